@@ -1,0 +1,15 @@
+#include "CommonConst.h"
+
+std::atomic<int> EngineType{0};
+std::atomic<bool> UseSkegnEngine{false};
+
+QString FontFashionStr;
+QString FontWQYdzStr;
+
+const char* const ScoreTypeAsString[ScoreTypeCount] = {
+    "en.word.score", // stWord
+    "en.sent.score", // stSent
+    "en.pred.exam",  // stPred
+    "en.sent.rec",   // stChoc
+    "",              // stNone
+};

@@ -1,0 +1,34 @@
+#pragma once
+// Constants, enumerations and process-wide values shared by the host and every module.
+// The globals live in libFundora: one instance per process.
+
+#include "FundoraGlobal.h"
+
+#include <atomic>
+
+// What a grade engine scores.
+enum TScoreType { stWord, stSent, stPred, stChoc, stNone };
+constexpr int ScoreTypeCount = stNone + 1;
+
+// Selection kind of the line-connecting question: one-to-one ... many-to-many.
+enum TMultiSelectType { mstS_S, mstS_M, mstM_S, mstM_M };
+
+// Result kind of the study module: 1 word study, 5 whole-text reading, 7 repeat.
+using TPointType = int;
+// Run state of the word-study page: 2 idle, 3 recording, 4 playing.
+using TWorkState = int;
+
+// Kind of grade engine chosen at login: 0 none yet, 1 the bridge-backed engine that
+// scores while recording, 2 the cloud evaluator. Written by the host on the main
+// thread, read by modules and the engine start-up thread.
+extern FUNDORA_EXPORT std::atomic<int> EngineType;
+// True when EngineType is 1.
+extern FUNDORA_EXPORT std::atomic<bool> UseSkegnEngine;
+
+// Font family of ordinary interface text; set by the host at start.
+extern FUNDORA_EXPORT QString FontFashionStr;
+// Font family of the shared services' own windows (dialogs, hints, transfer, devices).
+extern FUNDORA_EXPORT QString FontWQYdzStr;
+
+// Evaluation type names by score type; empty for stNone.
+extern FUNDORA_EXPORT const char* const ScoreTypeAsString[ScoreTypeCount];

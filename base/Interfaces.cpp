@@ -1,0 +1,12 @@
+// Out-of-line destructors: each interface's type information lives in libFundora once.
+
+#include "BaseUnit.h"
+
+IFundora::~IFundora() = default;
+IArchive::~IArchive() = default;
+ILoginInfo::~ILoginInfo() = default;
+IUserInfo::~IUserInfo() = default;
+ICustomMessage::~ICustomMessage() = default;
+ICustomHint::~ICustomHint() = default;
+ISoundEngine::~ISoundEngine() = default;
+IAudioEngine::~IAudioEngine() = default;

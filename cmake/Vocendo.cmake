@@ -1,0 +1,32 @@
+# Build helpers shared by every folder.
+
+# vocendo_module(<Name> SOURCES ... [LIBS ...] [OUTPUT_DIR dir])
+# A module library: no "lib" prefix (the host looks for names beginning with "Mod"),
+# hidden visibility, no undefined symbols, RPATH $ORIGIN, linked against Fundora.
+function(vocendo_module NAME)
+  cmake_parse_arguments(ARG "" "OUTPUT_DIR" "SOURCES;LIBS" ${ARGN})
+  add_library(${NAME} MODULE ${ARG_SOURCES})
+  set_target_properties(${NAME} PROPERTIES PREFIX "" BUILD_RPATH "$ORIGIN" INSTALL_RPATH "$ORIGIN")
+  if(ARG_OUTPUT_DIR)
+    set_target_properties(${NAME} PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${ARG_OUTPUT_DIR}")
+  endif()
+  target_link_libraries(${NAME} PRIVATE Fundora ${ARG_LIBS})
+endfunction()
+
+set(VOCENDO_TEST_BIN_DIR "${CMAKE_BINARY_DIR}/tests")
+
+# vocendo_test(<name> SOURCES ... [LIBS ...] [LABELS ...])
+# A GoogleTest program outside the program folder; GUI tests run offscreen.
+function(vocendo_test NAME)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${NAME} ${ARG_SOURCES})
+  set_target_properties(${NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${VOCENDO_TEST_BIN_DIR}")
+  target_link_libraries(${NAME} PRIVATE GTest::gtest GTest::gmock VocendoTestSupport ${ARG_LIBS})
+  add_test(NAME ${NAME} COMMAND ${NAME})
+  set_tests_properties(${NAME} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VOCENDO_BIN_DIR=${VOCENDO_BIN_DIR}"
+    TIMEOUT 300)
+  if(ARG_LABELS)
+    set_tests_properties(${NAME} PROPERTIES LABELS "${ARG_LABELS}")
+  endif()
+endfunction()
