@@ -1,5 +1,17 @@
 # Build helpers shared by every folder.
 
+# Adds every direct subfolder of the current folder that has a CMakeLists.txt, in name
+# order, so that a new module, platform stand-in or tool needs no edit here.
+function(vocendo_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/*")
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/${child}" AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt")
+      add_subdirectory("${child}")
+    endif()
+  endforeach()
+endfunction()
+
 # vocendo_module(<Name> SOURCES ... [LIBS ...] [OUTPUT_DIR dir])
 # A module library: no "lib" prefix (the host looks for names beginning with "Mod"),
 # hidden visibility, no undefined symbols, RPATH $ORIGIN, linked against Fundora.
