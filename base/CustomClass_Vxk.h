@@ -153,7 +153,7 @@ private:
     X(int, completeCount)                                                                     \
     X(int, lessonCount)                                                                       \
     X(QString, examType)      /* "S" for a mock exam */                                      \
-    X(QList<TeduLastAssignMent_Detail>, Details)
+    X(QList<TeduLastAssignMent_Detail>, Details) /* held by value: SetDetails frees the old list */
 
 // One assignment as the home module hands it to the study and exam modules.
 class FUNDORA_EXPORT TeduLastAssignMent
