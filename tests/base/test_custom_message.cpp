@@ -355,6 +355,18 @@ TEST_F(CustomMessageTest, OpenDialogIsNotReentered)
     EXPECT_EQ(inner, mrYes);
     EXPECT_EQ(visibleDuringInner, 1);
     EXPECT_EQ(Said, (QStringList{ShowModule, CloseModule}));
+
+    // The same for a one-button message: the second caller returns once it is closed.
+    Said.clear();
+    bool innerReturned = false;
+    WhenShown([&](QWidget* outerDialog) {
+        QTimer::singleShot(0, outerDialog, [outerDialog] { Click(outerDialog, "MsgButton"); });
+        Msg->ShowMessage(QStringLiteral("连接已断开"));
+        innerReturned = true;
+    });
+    Msg->ShowMessage(QStringLiteral("连接已断开"));
+    EXPECT_TRUE(innerReturned);
+    EXPECT_EQ(Said, (QStringList{ShowModule, CloseModule}));
 }
 
 // Another text while a dialog is open opens a second dialog just below and right of it.
