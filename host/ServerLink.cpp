@@ -2,6 +2,7 @@
 
 #include "AppPath.h"
 #include "JsonValues.h"
+#include "ProgramSettings.h"
 #include "TcpClient.h"
 #include "tools.h"
 
@@ -17,6 +18,15 @@ const char* const ConnectFailedText = "{\"apiCode\":88888,\"errorCode\":0}$_";
 constexpr int HeartbeatCode = 1;
 
 } // namespace
+
+TLinkTimings LinkTimingsFromSettings(const TProgramSettings& Settings)
+{
+    TLinkTimings t;
+    t.ReplyTimeoutMs = Settings.ReplyTimeoutMs();
+    t.HeartbeatMs = Settings.HeartbeatMs();
+    t.ConnectTimeoutMs = Settings.ConnectTimeoutMs();
+    return t;
+}
 
 // Runs on the client's thread: hands every event to the main thread.
 class TServerLink::TListener : public hpsocket::ITcpClientListener

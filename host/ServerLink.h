@@ -39,6 +39,10 @@ struct TLinkTimings
     int DispatchDelayMs = 10; // from a complete reply to its dispatch
 };
 
+class TProgramSettings;
+// The link's timings as the settings give them.
+TLinkTimings LinkTimingsFromSettings(const TProgramSettings& Settings);
+
 class TServerLink : public QObject
 {
     Q_OBJECT
