@@ -1,4 +1,4 @@
-// Draws the skin pictures of the course tiles. Run once by draw-skin.sh; the PNG files it
+// Draws the skin pictures of the course tiles and the default avatars. Run once by draw-skin.sh; the PNG files it
 // writes are kept in the repository and packed into UI.data by the build.
 //
 //   DrawSkin <skin folder>
@@ -98,6 +98,29 @@ void DrawMaterial(QPainter& p)
     p.drawPath(play);
 }
 
+// A default avatar: a person's outline on a round background (blue for students,
+// orange for teachers).
+QImage Avatar(const QColor& Top, const QColor& Bottom)
+{
+    constexpr int side = 120;
+    QImage img(side, side, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, side);
+    g.setColorAt(0, Top);
+    g.setColorAt(1, Bottom);
+    QPainterPath round;
+    round.addEllipse(QRectF(0, 0, side, side));
+    p.setClipPath(round);
+    p.fillRect(img.rect(), g);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 235));
+    p.drawEllipse(QPointF(side / 2.0, 46), 22, 22);          // head
+    p.drawEllipse(QRectF(side / 2.0 - 42, 76, 84, 80));       // shoulders
+    return img;
+}
+
 bool Save(const QImage& img, const QString& file)
 {
     QDir().mkpath(QFileInfo(file).path());
@@ -136,5 +159,10 @@ int main(int argc, char** argv)
         DrawMaterial(p);
     }
     ok &= Save(material, skin + QStringLiteral("/png/study/home/MateriaIcon.png"));
+
+    ok &= Save(Avatar(QColor(0x7E, 0xD3, 0xF7), QColor(0x29, 0x8C, 0xE0)),
+               skin + QStringLiteral("/png/home/defaultStudent.png"));
+    ok &= Save(Avatar(QColor(0xFF, 0xC9, 0x7A), QColor(0xF0, 0x8A, 0x1C)),
+               skin + QStringLiteral("/png/home/defaultTeacher.png"));
     return ok ? 0 : 1;
 }
