@@ -65,7 +65,15 @@ bool ParseFormData(const QByteArray& Body, const QByteArray& Boundary, QList<TFo
             }
         }
         const qsizetype dataStart = headerEnd + 4;
-        const qsizetype next = Body.indexOf(delimiter, dataStart);
+        // A delimiter is the boundary followed by "--" or a line end; the same bytes
+        // followed by anything else are data.
+        qsizetype next = Body.indexOf(delimiter, dataStart);
+        while (next >= 0) {
+            const QByteArray after = Body.mid(next + delimiter.size(), 2);
+            if (after == "--" || after == "\r\n")
+                break;
+            next = Body.indexOf(delimiter, next + 1);
+        }
         if (next < 0)
             return false;
         part.Data = Body.mid(dataStart, next - dataStart);

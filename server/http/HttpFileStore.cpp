@@ -71,6 +71,10 @@ bool ParseRange(const QByteArray& Header, qint64 Size, qint64* First, qint64* La
         *First = a.toLongLong(&ok);
         if (!ok || *First < 0)
             return false;
+        if (*First >= Size) {
+            *Unsatisfiable = true;
+            return true;
+        }
         *Last = b.isEmpty() ? Size - 1 : b.toLongLong(&ok);
         if (!ok || *Last < *First)
             return false;
