@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <mutex>
 
 namespace CurlHttp {
@@ -23,6 +24,11 @@ struct THop
     bool HeadersDone = false;
     bool Final = false;          // headers of the final answer are in
     bool StoppedByCallback = false;
+    // Read time-out: the longest stretch without a byte moving once connected.
+    std::chrono::steady_clock::time_point LastMove = std::chrono::steady_clock::now();
+    curl_off_t LastDown = -1;
+    curl_off_t LastUp = -1;
+    bool TimedOut = false;
 };
 
 bool IsRedirect(long Status)
@@ -105,11 +111,23 @@ int SeekCallback(void* User, curl_off_t Offset, int Origin)
     return hop->Request->RewindBody() ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_FAIL;
 }
 
-int ProgressCallback(void* User, curl_off_t, curl_off_t, curl_off_t, curl_off_t UploadNow)
+int ProgressCallback(void* User, curl_off_t, curl_off_t DownloadNow, curl_off_t, curl_off_t UploadNow)
 {
     auto* hop = static_cast<THop*>(User);
     if (hop->Request->Abort && hop->Request->Abort->load())
         return 1;
+    const auto now = std::chrono::steady_clock::now();
+    curl_off_t connected = 0;
+    curl_easy_getinfo(hop->Handle, CURLINFO_CONNECT_TIME_T, &connected);
+    if (connected == 0 || DownloadNow != hop->LastDown || UploadNow != hop->LastUp) {
+        // Connecting has its own time-out; any byte moving restarts the wait.
+        hop->LastMove = now;
+        hop->LastDown = DownloadNow;
+        hop->LastUp = UploadNow;
+    } else if (now - hop->LastMove > std::chrono::milliseconds(hop->Request->ReadTimeoutMs)) {
+        hop->TimedOut = true;
+        return 1;
+    }
     if (hop->Request->OnSent && hop->Request->Method == TMethod::Post)
         hop->Request->OnSent(qint64(UploadNow));
     return 0;
@@ -162,8 +180,6 @@ TResult Perform(const TRequest& Request)
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, Request.ConnectTimeoutMs);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, std::max(1L, (Request.ReadTimeoutMs + 999) / 1000));
         curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, HeaderCallback);
         curl_easy_setopt(curl, CURLOPT_HEADERDATA, &hop);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteCallback);
@@ -204,11 +220,14 @@ TResult Perform(const TRequest& Request)
         curl_easy_cleanup(curl);
 
         if (code != CURLE_OK) {
-            result.Aborted = hop.StoppedByCallback || code == CURLE_ABORTED_BY_CALLBACK
-                             || (Request.Abort && Request.Abort->load());
+            result.Aborted = !hop.TimedOut && (hop.StoppedByCallback || code == CURLE_ABORTED_BY_CALLBACK
+                                               || (Request.Abort && Request.Abort->load()));
             result.Status = hop.Final ? hop.Status : 0;
-            result.Error = errorBuffer[0] ? QString::fromLocal8Bit(errorBuffer)
-                                          : QString::fromLatin1(curl_easy_strerror(code));
+            if (hop.TimedOut)
+                result.Error = QStringLiteral("no data for %1 ms").arg(Request.ReadTimeoutMs);
+            else
+                result.Error = errorBuffer[0] ? QString::fromLocal8Bit(errorBuffer)
+                                              : QString::fromLatin1(curl_easy_strerror(code));
             return result;
         }
         if (hop.FollowRedirects && IsRedirect(status) && !hop.Location.isEmpty()) {

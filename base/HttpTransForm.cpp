@@ -3,6 +3,7 @@
 #include "CommonConst.h"
 #include "CurlHttp.h"
 #include "MultiDownload.h"
+#include "ProgramSettings.h"
 #include "Uploader.h"
 #include "tools.h"
 
@@ -293,8 +294,9 @@ void THttpTransfer::DownloadingQuiet()
     qint64 announced = -1;
     CurlHttp::TRequest request;
     request.Url = QUrl(FDownloadURL);
-    request.ConnectTimeoutMs = 10000;
-    request.ReadTimeoutMs = 10000;
+    const TProgramSettings settings = TProgramSettings::Load();
+    request.ConnectTimeoutMs = settings.TransferConnectTimeoutMs();
+    request.ReadTimeoutMs = settings.QuietDownloadReadTimeoutMs();
     request.OnHeaders = [&](long Status, qint64 Length, const QByteArray&) {
         if (Status >= 200 && Status <= 299)
             announced = Length;

@@ -1,6 +1,7 @@
 #include "MultiDownload.h"
 
 #include "CurlHttp.h"
+#include "ProgramSettings.h"
 #include "tools.h"
 
 #include <QDir>
@@ -13,8 +14,6 @@
 
 namespace {
 
-constexpr long ConnectTimeoutMs = 10000;
-constexpr long ReadTimeoutMs = 5000;
 
 // "bytes a-b/total" of a 206 answer.
 bool ParseContentRange(const QByteArray& Text, qint64* First, qint64* Last, qint64* Total)
@@ -42,6 +41,8 @@ struct TMultiPartDownload::TRun
 {
     QUrl Url;
     QString TempFile;
+    long ConnectTimeoutMs = 10000;
+    long ReadTimeoutMs = 5000;
     bool Single = false;       // one GET without a range
     qint64 Size = 0;           // from the size query; 0 when unknown (single stream)
     qint64 PartSize = 0;       // last byte of the first range
@@ -76,8 +77,11 @@ void TMultiPartDownload::SetDownloadURL(const QString& Url)
     CurlHttp::TRequest request;
     request.Url = QUrl(Url);
     request.Method = CurlHttp::TMethod::Head;
-    request.ConnectTimeoutMs = ConnectTimeoutMs;
-    request.ReadTimeoutMs = ReadTimeoutMs;
+    const TProgramSettings settings = TProgramSettings::Load();
+    FConnectTimeoutMs = settings.TransferConnectTimeoutMs();
+    FReadTimeoutMs = settings.DownloadReadTimeoutMs();
+    request.ConnectTimeoutMs = FConnectTimeoutMs;
+    request.ReadTimeoutMs = FReadTimeoutMs;
     const CurlHttp::TResult result = CurlHttp::Perform(request);
     if (result.Completed && result.Status >= 200 && result.Status <= 299 && result.ContentLength >= 0) {
         FDownloadSize = result.ContentLength;
@@ -137,6 +141,8 @@ void TMultiPartDownload::StartDownload()
     }
     run->Url = QUrl(FDownloadURL);
     run->TempFile = FLocalFile1;
+    run->ConnectTimeoutMs = FConnectTimeoutMs;
+    run->ReadTimeoutMs = FReadTimeoutMs;
     run->Size = bSingleDownload ? 0 : FDownloadSize.load();
     run->PartSize = FDownloadPartSize;
     // Files too small to give the second range a byte are fetched whole.
@@ -187,8 +193,8 @@ void TMultiPartDownload::RunPart(const std::shared_ptr<TRun>& Run, int Part)
     qint64 expected = -1; // bytes this part must receive; -1 unknown
     CurlHttp::TRequest request;
     request.Url = Run->Url;
-    request.ConnectTimeoutMs = ConnectTimeoutMs;
-    request.ReadTimeoutMs = ReadTimeoutMs;
+    request.ConnectTimeoutMs = Run->ConnectTimeoutMs;
+    request.ReadTimeoutMs = Run->ReadTimeoutMs;
     request.Abort = &Run->Abort[Part];
     if (!Run->Single) {
         if (Part == 0) {

@@ -67,6 +67,8 @@ private:
     std::atomic<qint64> FDownloadCount{0};
     bool bSingleDownload = false;
     bool FDownloadURLError = false;
+    long FConnectTimeoutMs = 10000;
+    long FReadTimeoutMs = 5000;
     TNotifyEvent FOnProgress;
     TNotifyEvent FOnFinish;
     TNotifyEvent FOnDownloadError;

@@ -2,6 +2,7 @@
 
 #include "CurlHttp.h"
 #include "IdMultipartFormDataSkegn.h"
+#include "ProgramSettings.h"
 #include "tools.h"
 
 #include <QUrl>
@@ -58,6 +59,9 @@ void TUploader::StartUpload()
     if (FThread->Started)
         return; // one object serves one upload
     FThread->Started = true;
+    const TProgramSettings settings = TProgramSettings::Load();
+    FConnectTimeoutMs = settings.TransferConnectTimeoutMs();
+    FReadTimeoutMs = settings.UploadReadTimeoutMs();
     FUploadCount = 0;
     FUploadError = false;
     if (FBadFile) {
@@ -79,8 +83,8 @@ void TUploader::Run()
     CurlHttp::TRequest request;
     request.Url = QUrl(FUploadServer);
     request.Method = CurlHttp::TMethod::Post;
-    request.ConnectTimeoutMs = 10000;
-    request.ReadTimeoutMs = 10000;
+    request.ConnectTimeoutMs = FConnectTimeoutMs;
+    request.ReadTimeoutMs = FReadTimeoutMs;
     // The answer to a post is final: a redirect is not 204, so it is a failure.
     request.MaxRedirects = 0;
     request.Headers << ("Content-Type: " + FUploadData->RequestContentType().toLatin1());

@@ -53,6 +53,8 @@ private:
     std::atomic<qint64> FUploadCount{0};
     std::atomic<bool> FUploadError{false};
     bool FBadFile = false;
+    long FConnectTimeoutMs = 10000;
+    long FReadTimeoutMs = 10000;
     QString FErrorText;
     TNotifyEvent FOnUploading;
     TNotifyEvent FOnUploadEnd;

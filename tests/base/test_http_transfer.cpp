@@ -1,6 +1,7 @@
 // The two-part download, the uploader and the transfer form against the real file
 // storage on loopback.
 
+#include "AppPath.h"
 #include "BaseMessage.h"
 #include "CurlHttp.h"
 #include "HttpTransForm.h"
@@ -223,6 +224,36 @@ TEST_F(HttpTransfer, StoppingMidwayReportsTheErrorOnce)
     EXPECT_EQ(e.Finish, 0);
     EXPECT_FALSE(QFileInfo::exists(Target()));
     EXPECT_FALSE(QFileInfo::exists(d.LocalFile1()));
+}
+
+TEST_F(HttpTransfer, SilentServerFailsAfterTheReadTimeOut)
+{
+    // The time-outs come from the settings beside the program.
+    const QString saved = TAppPath::ProgramFolder();
+    QTemporaryDir program;
+    QDir().mkpath(program.filePath(QStringLiteral("config")));
+    QFile ini(program.filePath(QStringLiteral("config/Settings.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Transfer]\r\nDownloadReadTimeoutMs=1000\r\n");
+    ini.close();
+    TAppPath::SetProgramFolder(program.path());
+
+    const QString key = QStringLiteral("goodVoice/7_silent.bin");
+    Server.Put(key, PatternBytes(1024 * 1024));
+    Server.Store().SetStallAfter(1000);
+    TMultiPartDownload d;
+    TEvents e;
+    Wire(d, e);
+    d.SetDownloadURL(Server.Store().DownloadUrl(key));
+    d.SetLocalFileName(Target());
+    d.StartDownload();
+    const bool ended = QTest::qWaitFor([&] { return e.Ended() > 0; }, 20000);
+    TAppPath::SetProgramFolder(saved);
+    ASSERT_TRUE(ended);
+    Settle();
+    EXPECT_EQ(e.Error, 1);
+    EXPECT_EQ(e.Finish, 0);
+    EXPECT_FALSE(QFileInfo::exists(Target()));
 }
 
 TEST_F(HttpTransfer, DestroyedDownloaderCallsNothing)
