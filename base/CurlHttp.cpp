@@ -156,7 +156,7 @@ TResult Perform(const TRequest& Request)
     TResult result;
     QUrl url = Request.Url;
     if (!IsAllowedUrl(url)) {
-        result.Error = QStringLiteral("not an http or https address: ") + url.toString(QUrl::RemoveUserInfo);
+        result.Error = QStringLiteral("not an http or https address: ") + url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
         return result;
     }
     int redirects = 0;
@@ -234,7 +234,7 @@ TResult Perform(const TRequest& Request)
             const QUrl next = url.resolved(QUrl::fromEncoded(hop.Location));
             if (!IsAllowedRedirect(url, next)) {
                 result.Status = status;
-                result.Error = QStringLiteral("redirect refused: ") + next.toString(QUrl::RemoveUserInfo);
+                result.Error = QStringLiteral("redirect refused: ") + next.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
                 return result;
             }
             if (++redirects > Request.MaxRedirects) {
