@@ -238,6 +238,12 @@ void THttpFileStore::SetStallAfter(qint64 Bytes)
     FStallAfter = Bytes;
 }
 
+void THttpFileStore::SetHeadWithoutLength(bool Value)
+{
+    QMutexLocker lock(&FLock);
+    FHeadWithoutLength = Value;
+}
+
 void THttpFileStore::AddRedirect(const QString& Key, const QString& Location)
 {
     QMutexLocker lock(&FLock);
@@ -348,11 +354,13 @@ void THttpFileStore::HandleFile(TConnection* C, bool Head)
     QString redirect;
     bool forbidHead = false;
     bool ignoreRange = false;
+    bool headWithoutLength = false;
     {
         QMutexLocker lock(&FLock);
         redirect = FRedirects.value(key);
         forbidHead = FForbidHead.contains(key);
         ignoreRange = FIgnoreRange;
+        headWithoutLength = FHeadWithoutLength;
         C->StallAfter = FStallAfter;
     }
     if (!redirect.isEmpty()) {
@@ -395,8 +403,10 @@ void THttpFileStore::HandleFile(TConnection* C, bool Head)
     QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + " " + ReasonOf(status) + "\r\n";
     for (const auto& h : headers)
         head += h.first + ": " + h.second + "\r\n";
-    head += "Content-Type: application/octet-stream\r\nContent-Length: " + QByteArray::number(length)
-            + "\r\nConnection: close\r\n\r\n";
+    head += "Content-Type: application/octet-stream\r\n";
+    if (!(Head && headWithoutLength))
+        head += "Content-Length: " + QByteArray::number(length) + "\r\n";
+    head += "Connection: close\r\n\r\n";
     Record(C, status);
     C->Done = true;
     C->Socket->write(head);

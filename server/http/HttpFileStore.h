@@ -57,6 +57,7 @@ public:
     void SetIgnoreRange(bool Value);          // answer every GET 200 with the whole file
     void SetUploadStatus(int Status);         // status of an accepted upload (204)
     void SetStallAfter(qint64 Bytes);         // stop sending a body after so many bytes; -1 off
+    void SetHeadWithoutLength(bool Value);    // answer HEAD without Content-Length
     void AddRedirect(const QString& Key, const QString& Location); // GET/HEAD of Key -> 302
 
     // What was received, in order.
@@ -98,5 +99,6 @@ private:
     bool FIgnoreRange = false;
     int FUploadStatus = 204;
     qint64 FStallAfter = -1;
+    bool FHeadWithoutLength = false;
     QList<TRecord> FReceived;
 };

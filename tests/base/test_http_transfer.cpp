@@ -158,26 +158,34 @@ TEST_F(HttpTransfer, ServerIgnoringRangeIsReadAsOneStream)
     EXPECT_EQ(ReadFile(Target()), bytes); // never joined twice
 }
 
-TEST_F(HttpTransfer, RefusedSizeQueryFallsBackToOnePlainGet)
+TEST_F(HttpTransfer, RefusedOrSizelessSizeQueryFallsBackToOnePlainGet)
 {
-    const QString key = QStringLiteral("goodVoice/7_h.bin");
-    const QByteArray bytes = PatternBytes(100001);
-    Server.Put(key, bytes);
-    Server.Store().ForbidHead(key);
-    TMultiPartDownload d;
-    TEvents e;
-    Wire(d, e);
-    d.SetDownloadURL(Server.Store().DownloadUrl(key));
-    EXPECT_FALSE(d.DownloadURLError());
-    EXPECT_TRUE(d.SingleDownload());
-    EXPECT_EQ(d.DownloadSize(), 0);
-    d.SetLocalFileName(Target());
-    d.StartDownload();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return e.Ended() > 0; }, 20000));
-    EXPECT_EQ(e.Finish, 1);
-    EXPECT_EQ(ReadFile(Target()), bytes);
-    EXPECT_EQ(d.DownloadSize(), bytes.size()); // learnt from the answer
-    EXPECT_EQ(GetRanges(Server.Store()), QList<QByteArray>{QByteArray()});
+    for (bool forbid : {true, false}) {
+        SCOPED_TRACE(forbid ? "403" : "no Content-Length");
+        TStoreThread server;
+        const QString key = QStringLiteral("goodVoice/7_h.bin");
+        const QByteArray bytes = PatternBytes(100001);
+        server.Put(key, bytes);
+        if (forbid)
+            server.Store().ForbidHead(key);
+        else
+            server.Store().SetHeadWithoutLength(true);
+        const QString target = Target(forbid ? QStringLiteral("a") : QStringLiteral("b"));
+        TMultiPartDownload d;
+        TEvents e;
+        Wire(d, e);
+        d.SetDownloadURL(server.Store().DownloadUrl(key));
+        EXPECT_FALSE(d.DownloadURLError());
+        EXPECT_TRUE(d.SingleDownload());
+        EXPECT_EQ(d.DownloadSize(), 0);
+        d.SetLocalFileName(target);
+        d.StartDownload();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return e.Ended() > 0; }, 20000));
+        EXPECT_EQ(e.Finish, 1);
+        EXPECT_EQ(ReadFile(target), bytes);
+        EXPECT_EQ(d.DownloadSize(), bytes.size()); // learnt from the answer
+        EXPECT_EQ(GetRanges(server.Store()), QList<QByteArray>{QByteArray()});
+    }
 }
 
 TEST_F(HttpTransfer, FailedSizeQueryNeverStartsADownload)
