@@ -23,6 +23,7 @@ const char* const KeySettingsPassword = "Archives/SettingsPassword";
 const char* const KeyUpdaterEnabled = "Updater/Enabled";
 const char* const KeyUpdaterToken = "Updater/Token";
 const char* const KeyLame = "Tools/Lame";
+const char* const KeyLameTimeout = "Tools/LameTimeout";
 
 } // namespace
 
@@ -69,3 +70,4 @@ QString TProgramSettings::SettingsPassword() const { return Value(KeySettingsPas
 bool TProgramSettings::UpdaterEnabled() const { return BoolValue(KeyUpdaterEnabled, false); }
 QString TProgramSettings::UpdaterToken() const { return Value(KeyUpdaterToken); }
 QString TProgramSettings::LamePath() const { return Value(KeyLame, QStringLiteral("/usr/bin/lame")); }
+int TProgramSettings::LameTimeoutSeconds() const { return IntValue(KeyLameTimeout, 60); }

@@ -50,6 +50,8 @@ public:
 
     // The MP3 encoder program.
     QString LamePath() const;
+    // How long one MP3 conversion may take before the encoder is stopped.
+    int LameTimeoutSeconds() const;
 
     // Any value by "Section/Key", for settings that only one part of the program reads.
     QString Value(const QString& Key, const QString& Default = {}) const;
