@@ -131,3 +131,18 @@ TEST_F(JclArchiveTest, AddDirReportsEmptyOrUnreadableSources)
 }
 
 } // namespace
+
+namespace {
+
+// The skin archive the build packed opens with the password the settings ship.
+TEST(SkinArchive, BuiltArchiveOpensWithTheShippedPassword)
+{
+    auto skin = OpenArchive(QStringLiteral(SKIN_ARCHIVE), QStringLiteral(EXPECTED_SKIN_PASSWORD));
+    const auto picture = skin->ExtractFileToStream(QStringLiteral("png\\study\\LessonPictureDefault.png"));
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(picture->data().startsWith("\x89PNG"));
+    EXPECT_FALSE(OpenArchive(QStringLiteral(SKIN_ARCHIVE), QStringLiteral("wrong"))
+                     ->ExtractFileToStream(QStringLiteral("png\\study\\LessonPictureDefault.png")));
+}
+
+} // namespace
