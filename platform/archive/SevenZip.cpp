@@ -453,6 +453,10 @@ bool WriteArchive(const QString& Archive, const QString& Password, int Level, bo
                   const QVector<TNewEntry>& Entries, QString* Error)
 {
     const QFileInfo target(Archive);
+    if (Archive.isEmpty() || target.isDir()) {
+        SetError(Error, QStringLiteral("no archive file named"));
+        return false;
+    }
     if (!target.absoluteDir().exists()) {
         SetError(Error, QStringLiteral("folder missing: ") + target.absolutePath());
         return false;
