@@ -253,13 +253,11 @@ std::unique_ptr<QBuffer> GetFileBytePackage(const QString& package, const QStrin
     TJclArchive archive;
     archive.SetArchiveFile(file);
     archive.SetPassword(TProgramSettings::Load().PackagePassword());
-    if (!name.isEmpty() && QFileInfo(file).isFile()) {
-        if (const auto stream = archive.ExtractFileToStream(entry))
-            result->setData(stream->data());
-        else if (!archive.LastError().isEmpty())
-            procSaveLog(QStringLiteral("error:Tools_GetFileBytePackage") + archive.LastError() +
-                        QStringLiteral(";packname:") + package + QStringLiteral(";picture:") + entry);
-    }
+    if (const auto stream = archive.ExtractFileToStream(entry))
+        result->setData(stream->data());
+    else if (!archive.LastError().isEmpty()) // absent entries are no failure; unreadable packages are
+        procSaveLog(QStringLiteral("error:Tools_GetFileBytePackage") + archive.LastError() +
+                    QStringLiteral(";packname:") + package + QStringLiteral(";picture:") + entry);
     result->open(QIODevice::ReadWrite);
     return result;
 }
