@@ -8,7 +8,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
+#include <thread>
+#include <vector>
 
 using namespace SevenZip;
 
@@ -213,6 +216,45 @@ TEST_F(SevenZipTest, FailedWritesLeaveTheOldArchive)
     EXPECT_FALSE(WriteArchive(Dir.path() + "/no/folder/x.7z", Password, 5, false, {{"a", {}, "a"}}));
     // No temporary leftovers beside the archive.
     EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden).filter(".tmp").size(), 0);
+}
+
+TEST_F(SevenZipTest, FolderEntriesNeverMatchAndOddNamesAreListed)
+{
+    // 7zz makes a folder entry when given a folder.
+    QTemporaryDir src;
+    WriteFile(src.path() + "/dir/a = b.txt", "odd");
+    QProcess p;
+    p.setWorkingDirectory(src.path());
+    p.start("7zz", {"a", "-t7z", "-spd", "--", Dir.path() + "/folders.7z", "dir"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0);
+    auto listing = List(Dir.path() + "/folders.7z", QString());
+    ASSERT_TRUE(listing);
+    ASSERT_EQ(listing->Entries().size(), 2);
+    EXPECT_EQ(listing->Find("dir", TNameMatch::IgnoreCase), -1);
+    QByteArray data;
+    ASSERT_EQ(ReadEntry(Dir.path() + "/folders.7z", QString(), "DIR\\A = B.TXT", TNameMatch::IgnoreCase, &data),
+              TStatus::Ok);
+    EXPECT_EQ(data, "odd");
+}
+
+TEST_F(SevenZipTest, ManyThreadsReadOneArchive)
+{
+    const QStringList names = {"png/login/scolor.png", "Data.json", "empty.txt", "sub/中文.txt", "-dash.txt"};
+    std::atomic<int> good{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int round = 0; round < 3; ++round)
+                for (const QString& name : names) {
+                    QByteArray data;
+                    if (ReadEntry(Archive, Password, name, TNameMatch::Exact, &data) == TStatus::Ok)
+                        ++good;
+                }
+        });
+    for (auto& th : threads)
+        th.join();
+    EXPECT_EQ(good, 4 * 3 * names.size());
 }
 
 } // namespace
