@@ -4,11 +4,16 @@
 
 #include "IniFile.h"
 
+#include <algorithm>
+
 namespace {
 
 // Keys of the settings file ("Section/Key").
 const char* const KeyServerAddress = "Server/Address";
 const char* const KeyServerPort = "Server/Port";
+const char* const KeyReplyTimeout = "Server/ReplyTimeoutMs";
+const char* const KeyHeartbeat = "Server/HeartbeatMs";
+const char* const KeyConnectTimeout = "Server/ConnectTimeoutMs";
 const char* const KeyEvaluatorHost = "Evaluator/Host";
 const char* const KeyEvaluatorPort = "Evaluator/Port";
 const char* const KeyEvaluatorAppKey = "Evaluator/AppKey";
@@ -56,6 +61,9 @@ bool TProgramSettings::BoolValue(const QString& Key, bool Default) const
 
 QString TProgramSettings::DefaultServerAddress() const { return Value(KeyServerAddress, QStringLiteral("127.0.0.1")); }
 int TProgramSettings::DefaultServerPort() const { return IntValue(KeyServerPort, 9001); }
+int TProgramSettings::ReplyTimeoutMs() const { return std::max(100, IntValue(KeyReplyTimeout, 9000)); }
+int TProgramSettings::HeartbeatMs() const { return std::max(100, IntValue(KeyHeartbeat, 13000)); }
+int TProgramSettings::ConnectTimeoutMs() const { return std::max(100, IntValue(KeyConnectTimeout, 10000)); }
 QString TProgramSettings::EvaluatorHost() const { return Value(KeyEvaluatorHost, QStringLiteral("127.0.0.1")); }
 int TProgramSettings::EvaluatorPort() const { return IntValue(KeyEvaluatorPort, 8085); }
 QString TProgramSettings::EvaluatorAppKey() const { return Value(KeyEvaluatorAppKey); }

@@ -25,6 +25,12 @@ public:
     QString DefaultServerAddress() const;
     int DefaultServerPort() const;
 
+    // The server link: the reply time-out (one re-send, then "no answer"), the
+    // heartbeat interval, and how long a connect may take.
+    int ReplyTimeoutMs() const;
+    int HeartbeatMs() const;
+    int ConnectTimeoutMs() const;
+
     // The cloud evaluator.
     QString EvaluatorHost() const;
     int EvaluatorPort() const;

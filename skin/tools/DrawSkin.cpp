@@ -1,7 +1,7 @@
-// Draws the project's own simple skin pictures. Not part of the build: run it by hand
-// when a picture changes and commit the PNGs it writes.
-//   g++ -std=c++17 -fPIC DrawSkin.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/DrawSkin
-//   QT_QPA_PLATFORM=offscreen /tmp/DrawSkin <skin folder>
+// Draws the skin pictures of the course tiles, the default avatars and the default lesson picture. Run once by draw-skin.sh; the PNG files it
+// writes are kept in the repository and packed into UI.data by the build.
+//
+//   DrawSkin <skin folder>
 
 #include <QDir>
 #include <QFontDatabase>
@@ -10,8 +10,117 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <cstdio>
 
 namespace {
+
+// Pictures are drawn at twice the tile's size so they stay sharp on dense screens.
+constexpr int Side = 150;
+
+QImage Canvas(const QColor& Top, const QColor& Bottom)
+{
+    QImage img(Side, Side, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    QLinearGradient g(0, 0, Side, Side);
+    g.setColorAt(0, Top);
+    g.setColorAt(1, Bottom);
+    p.fillRect(img.rect(), g);
+    // A soft light circle behind the symbol.
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 38));
+    p.drawEllipse(QPointF(Side / 2.0, Side / 2.0), 52, 52);
+    return img;
+}
+
+// An open book: two pages bent towards the spine.
+void DrawBook(QPainter& p)
+{
+    const QColor page(255, 255, 255);
+    p.setPen(Qt::NoPen);
+    p.setBrush(page);
+    QPainterPath left;
+    left.moveTo(73, 52);
+    left.cubicTo(62, 45, 45, 44, 35, 47);
+    left.lineTo(35, 101);
+    left.cubicTo(45, 98, 62, 99, 73, 106);
+    left.closeSubpath();
+    QPainterPath right;
+    right.moveTo(77, 52);
+    right.cubicTo(88, 45, 105, 44, 115, 47);
+    right.lineTo(115, 101);
+    right.cubicTo(105, 98, 88, 99, 77, 106);
+    right.closeSubpath();
+    p.drawPath(left);
+    p.drawPath(right);
+    // Lines of text on the pages, in the background colour.
+    p.setPen(QPen(QColor(255, 138, 4, 110), 3, Qt::SolidLine, Qt::RoundCap));
+    for (int i = 0; i < 4; ++i) {
+        const int y = 60 + i * 10;
+        p.drawLine(43, y, 64, y + 2);
+        p.drawLine(86, y + 2, 107, y);
+    }
+}
+
+// A stack of two sheets with a folded corner and a play mark: listening and reading
+// material.
+void DrawMaterial(QPainter& p)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 120));
+    p.drawRoundedRect(QRectF(54, 38, 54, 70), 6, 6);
+    QPainterPath sheet;
+    sheet.moveTo(48, 50);
+    sheet.lineTo(82, 50);
+    sheet.lineTo(98, 66);
+    sheet.lineTo(98, 114);
+    sheet.quadTo(98, 118, 94, 118);
+    sheet.lineTo(48, 118);
+    sheet.quadTo(44, 118, 44, 114);
+    sheet.lineTo(44, 54);
+    sheet.quadTo(44, 50, 48, 50);
+    p.setBrush(Qt::white);
+    p.drawPath(sheet);
+    QPainterPath fold;
+    fold.moveTo(82, 50);
+    fold.lineTo(82, 62);
+    fold.quadTo(82, 66, 86, 66);
+    fold.lineTo(98, 66);
+    fold.closeSubpath();
+    p.setBrush(QColor(0xCF, 0xE6, 0xFB));
+    p.drawPath(fold);
+    QPainterPath play;
+    play.moveTo(64, 76);
+    play.lineTo(82, 87);
+    play.lineTo(64, 98);
+    play.closeSubpath();
+    p.setBrush(QColor(0x1E, 0x88, 0xE5));
+    p.drawPath(play);
+}
+
+// A default avatar: a person's outline on a round background (blue for students,
+// orange for teachers).
+QImage Avatar(const QColor& Top, const QColor& Bottom)
+{
+    constexpr int side = 120;
+    QImage img(side, side, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, side);
+    g.setColorAt(0, Top);
+    g.setColorAt(1, Bottom);
+    QPainterPath round;
+    round.addEllipse(QRectF(0, 0, side, side));
+    p.setClipPath(round);
+    p.fillRect(img.rect(), g);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 235));
+    p.drawEllipse(QPointF(side / 2.0, 46), 22, 22);          // head
+    p.drawEllipse(QRectF(side / 2.0 - 42, 76, 84, 80));       // shoulders
+    return img;
+}
 
 QString ChineseFamily()
 {
@@ -22,7 +131,7 @@ QString ChineseFamily()
 
 // The picture a lesson or material shows when it has none of its own: an open book
 // on a soft blue card with "暂无图片" (no picture yet).
-void LessonPictureDefault(const QString& file)
+QImage LessonPictureDefault()
 {
     QImage image(320, 240, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
@@ -63,7 +172,18 @@ void LessonPictureDefault(const QString& file)
     p.setPen(QColor(0x3A, 0x68, 0x99));
     p.drawText(QRectF(0, 170, 320, 40), Qt::AlignCenter, QString::fromUtf8("暂无图片"));
     p.end();
-    image.save(file, "PNG");
+    return image;
+}
+
+bool Save(const QImage& img, const QString& file)
+{
+    QDir().mkpath(QFileInfo(file).path());
+    if (!img.save(file, "PNG")) {
+        std::fprintf(stderr, "DrawSkin: cannot write %s\n", qPrintable(file));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(file));
+    return true;
 }
 
 } // namespace
@@ -71,8 +191,33 @@ void LessonPictureDefault(const QString& file)
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    const QString skin = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
-    QDir().mkpath(skin + "/png/study");
-    LessonPictureDefault(skin + "/png/study/LessonPictureDefault.png");
-    return 0;
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: DrawSkin <skin folder>\n");
+        return 2;
+    }
+    const QString skin = QString::fromLocal8Bit(argv[1]);
+    bool ok = true;
+
+    QImage book = Canvas(QColor(0xFF, 0xB6, 0x4A), QColor(0xFF, 0x7A, 0x00));
+    {
+        QPainter p(&book);
+        p.setRenderHint(QPainter::Antialiasing);
+        DrawBook(p);
+    }
+    ok &= Save(book, skin + QStringLiteral("/png/study/home/BookIcon.png"));
+
+    QImage material = Canvas(QColor(0x5C, 0xC6, 0xF7), QColor(0x1E, 0x7F, 0xD8));
+    {
+        QPainter p(&material);
+        p.setRenderHint(QPainter::Antialiasing);
+        DrawMaterial(p);
+    }
+    ok &= Save(material, skin + QStringLiteral("/png/study/home/MateriaIcon.png"));
+
+    ok &= Save(Avatar(QColor(0x7E, 0xD3, 0xF7), QColor(0x29, 0x8C, 0xE0)),
+               skin + QStringLiteral("/png/home/defaultStudent.png"));
+    ok &= Save(Avatar(QColor(0xFF, 0xC9, 0x7A), QColor(0xF0, 0x8A, 0x1C)),
+               skin + QStringLiteral("/png/home/defaultTeacher.png"));
+    ok &= Save(LessonPictureDefault(), skin + QStringLiteral("/png/study/LessonPictureDefault.png"));
+    return ok ? 0 : 1;
 }

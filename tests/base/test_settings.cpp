@@ -32,6 +32,9 @@ TEST(ProgramSettings, MissingFileGivesDefaultsAndNoSecrets)
     EXPECT_EQ(s.EvaluatorPort(), 8085);
     EXPECT_FALSE(s.UpdaterEnabled());
     EXPECT_EQ(s.LamePath(), QStringLiteral("/usr/bin/lame"));
+    EXPECT_EQ(s.ReplyTimeoutMs(), 9000);
+    EXPECT_EQ(s.HeartbeatMs(), 13000);
+    EXPECT_EQ(s.ConnectTimeoutMs(), 10000);
     // No secret is built into the program.
     for (const QString& secret : {s.SkinPassword(), s.PackagePassword(), s.SettingsPassword(), s.EvaluatorAppKey(),
                                   s.BridgeAppKey(), s.BridgeSecretKey(), s.LocalEngineAppKey(),
