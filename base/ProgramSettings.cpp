@@ -32,6 +32,7 @@ const char* const KeyTransferConnect = "Transfer/ConnectTimeoutMs";
 const char* const KeyDownloadRead = "Transfer/DownloadReadTimeoutMs";
 const char* const KeyUploadRead = "Transfer/UploadReadTimeoutMs";
 const char* const KeyQuietRead = "Transfer/QuietReadTimeoutMs";
+const char* const KeyLameTimeout = "Tools/LameTimeout";
 
 } // namespace
 
@@ -85,3 +86,4 @@ int TProgramSettings::TransferConnectTimeoutMs() const { return std::max(1, IntV
 int TProgramSettings::DownloadReadTimeoutMs() const { return std::max(1, IntValue(KeyDownloadRead, 5000)); }
 int TProgramSettings::UploadReadTimeoutMs() const { return std::max(1, IntValue(KeyUploadRead, 10000)); }
 int TProgramSettings::QuietDownloadReadTimeoutMs() const { return std::max(1, IntValue(KeyQuietRead, 10000)); }
+int TProgramSettings::LameTimeoutSeconds() const { return IntValue(KeyLameTimeout, 60); }

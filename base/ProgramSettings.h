@@ -56,6 +56,8 @@ public:
 
     // The MP3 encoder program.
     QString LamePath() const;
+    // How long one MP3 conversion may take before the encoder is stopped.
+    int LameTimeoutSeconds() const;
 
     // HTTP transfers (milliseconds): connecting, and the longest stretch without data
     // for the two-part download, the uploader and the quiet download. Never below 1.
