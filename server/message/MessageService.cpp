@@ -13,6 +13,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <tuple>
+
 // One client connection: its bytes not yet framed, the user whose session it adopted, and
 // the user the reset road cleared it for (a successful 303 or a 510 login).
 class TMessageConnection : public QObject
@@ -62,7 +64,7 @@ enum : int
 constexpr qint64 CodeLifetimeMs = 10 * 60 * 1000;
 constexpr int MaxWrongCodeTries = 5;
 constexpr int MaxRecordedRequests = 20000;
-constexpr int SplitGapMs = 50;
+constexpr int SplitGapMs = 100;
 
 QJsonObject Ok()
 {
@@ -155,6 +157,7 @@ bool TMessageService::Listen(const QHostAddress& Address, quint16 Port, QString*
         return false;
     }
     FAddress = Address;
+    FPort = FServer->serverPort();
     return true;
 }
 
@@ -169,17 +172,18 @@ bool TMessageService::Listen2(const QHostAddress& Address, quint16 Port, QString
         return false;
     }
     FAddress2 = Address;
+    FPort2 = FServer2->serverPort();
     return true;
 }
 
 quint16 TMessageService::Port() const
 {
-    return FServer ? FServer->serverPort() : 0;
+    return FPort;
 }
 
 quint16 TMessageService::Port2() const
 {
-    return FServer2 ? FServer2->serverPort() : 0;
+    return FPort2;
 }
 
 bool TMessageService::SetRefuseConnections(bool Refuse, QString* Error)
@@ -187,17 +191,13 @@ bool TMessageService::SetRefuseConnections(bool Refuse, QString* Error)
     if (Refuse == FRefusing)
         return true;
     FRefusing = Refuse;
-    for (auto [Server, Address] : {std::pair{FServer, FAddress}, std::pair{FServer2, FAddress2}})
+    for (auto [Server, Address, Port] : {std::tuple{FServer, FAddress, FPort}, std::tuple{FServer2, FAddress2, FPort2}})
     {
         if (!Server)
             continue;
         if (Refuse)
-        {
-            // Remember the bound port: serverPort() is 0 once closed.
-            Server->setProperty("boundPort", Server->serverPort());
             Server->close();
-        }
-        else if (!Server->listen(Address, static_cast<quint16>(Server->property("boundPort").toUInt())))
+        else if (!Server->listen(Address, Port))
         {
             if (Error)
                 *Error = Server->errorString();
@@ -318,17 +318,12 @@ QJsonObject TMessageService::CheckIdentity(TMessageConnection* C, qint64 ApiCode
         return {};
     if (C->BoundUid != 0 && Uid != C->BoundUid)
         return Refuse(ecForbidden, QStringLiteral("该连接属于另一用户"));
+    // A connection stays with its user; it adopts that user's session (again, after a new
+    // login replaced it) only from the address the session was opened from.
     TSession* S = LiveSession(Uid);
-    if (C->BoundUid != 0 && (!S || S->Id != C->BoundSession))
-    {
-        // The session this connection adopted ended (logout, expiry, a new login).
-        C->BoundUid = 0;
-        C->BoundSession = 0;
-        S = nullptr;
-    }
     if (!S)
         return Refuse(ecNoSession, QStringLiteral("未登录或登录已过期，请重新登录"));
-    if (C->BoundUid == 0)
+    if (C->BoundSession != S->Id)
     {
         if (!SamePeer(S->Peer, C->Peer))
             return Refuse(ecNoSession, QStringLiteral("未登录或登录已过期，请重新登录"));

@@ -123,6 +123,7 @@ private:
     QTcpServer* FServer = nullptr;
     QTcpServer* FServer2 = nullptr;
     QHostAddress FAddress, FAddress2;
+    quint16 FPort = 0, FPort2 = 0;  // kept: a closed listener (refusing) reports 0
     bool FRefusing = false;
     QString FEngineType = QStringLiteral("cloud");
     qint64 FSessionIdleMs = 600 * 1000;
