@@ -74,6 +74,7 @@ TAccountStore::TAccountStore()
 
 TAccountStore::~TAccountStore()
 {
+    FQueries.clear();
     if (QSqlDatabase::contains(FConnection))
     {
         QSqlDatabase::database(FConnection, false).close();
@@ -203,10 +204,23 @@ bool TAccountStore::Seed(const QJsonObject& SeedData, QString* Error)
     return true;
 }
 
+QSqlQuery& TAccountStore::Prepared(const QString& Sql) const
+{
+    auto It = FQueries.find(Sql);
+    if (It == FQueries.end())
+    {
+        QSqlQuery Q(QSqlDatabase::database(FConnection));
+        Q.setForwardOnly(true);
+        Q.prepare(Sql);
+        It = FQueries.insert(Sql, Q);
+    }
+    It->finish();
+    return *It;
+}
+
 bool TAccountStore::FindByLogin(const QString& Login, TAccount& Out) const
 {
-    QSqlQuery Q(QSqlDatabase::database(FConnection));
-    Q.prepare(QStringLiteral("SELECT %1 FROM accounts WHERE login = ?").arg(QLatin1String(AccountColumns)));
+    QSqlQuery& Q = Prepared(QStringLiteral("SELECT %1 FROM accounts WHERE login = ?").arg(QLatin1String(AccountColumns)));
     Q.addBindValue(Login);
     if (!Q.exec() || !Q.next())
         return false;
@@ -216,8 +230,7 @@ bool TAccountStore::FindByLogin(const QString& Login, TAccount& Out) const
 
 bool TAccountStore::FindByUid(qint64 Uid, TAccount& Out) const
 {
-    QSqlQuery Q(QSqlDatabase::database(FConnection));
-    Q.prepare(QStringLiteral("SELECT %1 FROM accounts WHERE uid = ?").arg(QLatin1String(AccountColumns)));
+    QSqlQuery& Q = Prepared(QStringLiteral("SELECT %1 FROM accounts WHERE uid = ?").arg(QLatin1String(AccountColumns)));
     Q.addBindValue(Uid);
     if (!Q.exec() || !Q.next())
         return false;
@@ -242,8 +255,7 @@ TClassInfo ReadClass(const QSqlQuery& Q)
 
 bool TAccountStore::FindClass(qint64 ClassesId, TClassInfo& Out) const
 {
-    QSqlQuery Q(QSqlDatabase::database(FConnection));
-    Q.prepare(QStringLiteral("SELECT id, school_id, name, teacher_uid, monitor_uid, class_level FROM classes WHERE id = ?"));
+    QSqlQuery& Q = Prepared(QStringLiteral("SELECT id, school_id, name, teacher_uid, monitor_uid, class_level FROM classes WHERE id = ?"));
     Q.addBindValue(ClassesId);
     if (!Q.exec() || !Q.next())
         return false;
@@ -254,8 +266,7 @@ bool TAccountStore::FindClass(qint64 ClassesId, TClassInfo& Out) const
 QList<TClassInfo> TAccountStore::ClassesOfTeacher(qint64 TeacherUid) const
 {
     QList<TClassInfo> Result;
-    QSqlQuery Q(QSqlDatabase::database(FConnection));
-    Q.prepare(QStringLiteral("SELECT id, school_id, name, teacher_uid, monitor_uid, class_level FROM classes"
+    QSqlQuery& Q = Prepared(QStringLiteral("SELECT id, school_id, name, teacher_uid, monitor_uid, class_level FROM classes"
                              " WHERE teacher_uid = ? ORDER BY id"));
     Q.addBindValue(TeacherUid);
     if (Q.exec())
@@ -266,24 +277,21 @@ QList<TClassInfo> TAccountStore::ClassesOfTeacher(qint64 TeacherUid) const
 
 QString TAccountStore::SchoolName(qint64 SchoolId) const
 {
-    QSqlQuery Q(QSqlDatabase::database(FConnection));
-    Q.prepare(QStringLiteral("SELECT name FROM schools WHERE id = ?"));
+    QSqlQuery& Q = Prepared(QStringLiteral("SELECT name FROM schools WHERE id = ?"));
     Q.addBindValue(SchoolId);
     return Q.exec() && Q.next() ? Q.value(0).toString() : QString();
 }
 
 QString TAccountStore::Meta(const QString& Key) const
 {
-    QSqlQuery Q(QSqlDatabase::database(FConnection));
-    Q.prepare(QStringLiteral("SELECT value FROM meta WHERE key = ?"));
+    QSqlQuery& Q = Prepared(QStringLiteral("SELECT value FROM meta WHERE key = ?"));
     Q.addBindValue(Key);
     return Q.exec() && Q.next() ? Q.value(0).toString() : QString();
 }
 
 bool TAccountStore::UpdateProfile(const TAccount& P)
 {
-    QSqlQuery Q(QSqlDatabase::database(FConnection));
-    Q.prepare(QStringLiteral("UPDATE accounts SET truename = ?, nickname = ?, gender = ?, address = ?,"
+    QSqlQuery& Q = Prepared(QStringLiteral("UPDATE accounts SET truename = ?, nickname = ?, gender = ?, address = ?,"
                              " area_id = ?, telephone = ?, email = ?, signature = ? WHERE uid = ?"));
     Q.addBindValue(P.Truename);
     Q.addBindValue(P.Nickname);
@@ -299,8 +307,7 @@ bool TAccountStore::UpdateProfile(const TAccount& P)
 
 bool TAccountStore::SetPasswordHash(qint64 Uid, const QString& Hash)
 {
-    QSqlQuery Q(QSqlDatabase::database(FConnection));
-    Q.prepare(QStringLiteral("UPDATE accounts SET pwd_hash = ?, must_change = 0 WHERE uid = ?"));
+    QSqlQuery& Q = Prepared(QStringLiteral("UPDATE accounts SET pwd_hash = ?, must_change = 0 WHERE uid = ?"));
     Q.addBindValue(Hash);
     Q.addBindValue(Uid);
     return Q.exec() && Q.numRowsAffected() == 1;
@@ -308,8 +315,7 @@ bool TAccountStore::SetPasswordHash(qint64 Uid, const QString& Hash)
 
 bool TAccountStore::SetCellphone(qint64 Uid, const QString& Cellphone)
 {
-    QSqlQuery Q(QSqlDatabase::database(FConnection));
-    Q.prepare(QStringLiteral("UPDATE accounts SET cellphone = ? WHERE uid = ?"));
+    QSqlQuery& Q = Prepared(QStringLiteral("UPDATE accounts SET cellphone = ? WHERE uid = ?"));
     Q.addBindValue(Cellphone);
     Q.addBindValue(Uid);
     return Q.exec() && Q.numRowsAffected() == 1;
@@ -317,8 +323,7 @@ bool TAccountStore::SetCellphone(qint64 Uid, const QString& Cellphone)
 
 bool TAccountStore::SetAvatar(qint64 Uid, const QString& AvatarKey)
 {
-    QSqlQuery Q(QSqlDatabase::database(FConnection));
-    Q.prepare(QStringLiteral("UPDATE accounts SET avatar = ? WHERE uid = ?"));
+    QSqlQuery& Q = Prepared(QStringLiteral("UPDATE accounts SET avatar = ? WHERE uid = ?"));
     Q.addBindValue(AvatarKey);
     Q.addBindValue(Uid);
     return Q.exec() && Q.numRowsAffected() == 1;
@@ -326,8 +331,7 @@ bool TAccountStore::SetAvatar(qint64 Uid, const QString& AvatarKey)
 
 bool TAccountStore::SaveSession(qint64 Uid, const QString& Peer)
 {
-    QSqlQuery Q(QSqlDatabase::database(FConnection));
-    Q.prepare(QStringLiteral("INSERT OR REPLACE INTO sessions(uid, peer) VALUES(?, ?)"));
+    QSqlQuery& Q = Prepared(QStringLiteral("INSERT OR REPLACE INTO sessions(uid, peer) VALUES(?, ?)"));
     Q.addBindValue(Uid);
     Q.addBindValue(Peer);
     return Q.exec();
@@ -335,8 +339,7 @@ bool TAccountStore::SaveSession(qint64 Uid, const QString& Peer)
 
 bool TAccountStore::DeleteSession(qint64 Uid)
 {
-    QSqlQuery Q(QSqlDatabase::database(FConnection));
-    Q.prepare(QStringLiteral("DELETE FROM sessions WHERE uid = ?"));
+    QSqlQuery& Q = Prepared(QStringLiteral("DELETE FROM sessions WHERE uid = ?"));
     Q.addBindValue(Uid);
     return Q.exec();
 }
@@ -344,8 +347,8 @@ bool TAccountStore::DeleteSession(qint64 Uid)
 QList<TStoredSession> TAccountStore::Sessions() const
 {
     QList<TStoredSession> Result;
-    QSqlQuery Q(QSqlDatabase::database(FConnection));
-    if (Q.exec(QStringLiteral("SELECT uid, peer FROM sessions")))
+    QSqlQuery& Q = Prepared(QStringLiteral("SELECT uid, peer FROM sessions"));
+    if (Q.exec())
         while (Q.next())
             Result.append({Q.value(0).toLongLong(), Q.value(1).toString()});
     return Result;

@@ -3,7 +3,9 @@
 // profile, password hash, bound phone and avatar key, and the live sessions (kept so a
 // restarted server still knows who is logged in). Every statement is bound.
 
+#include <QHash>
 #include <QJsonObject>
+#include <QSqlQuery>
 #include <QList>
 #include <QString>
 
@@ -75,5 +77,9 @@ public:
     QList<TStoredSession> Sessions() const;
 
 private:
+    // Prepared once per statement text: lookups run on every request.
+    QSqlQuery& Prepared(const QString& Sql) const;
+
     QString FConnection;
+    mutable QHash<QString, QSqlQuery> FQueries;
 };

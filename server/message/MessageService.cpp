@@ -412,6 +412,14 @@ void TMessageService::Write(TMessageConnection* C, const QByteArray& Bytes)
         C->Socket->write(Bytes);
 }
 
+QJsonArray TMessageService::ReceivedRequests() const
+{
+    QJsonArray Items;
+    for (const QJsonObject& Item : FRequests)
+        Items.append(Item);
+    return Items;
+}
+
 void TMessageService::Record(TMessageConnection* C, qint64 ApiCode, qint64 Uid, const QJsonValue& Request)
 {
     if (FRequests.size() >= MaxRecordedRequests)
@@ -589,9 +597,9 @@ QJsonObject TMessageService::QueryUserCard(qint64 Uid, const QJsonObject& Req)
 {
     const qint64 Wanted = Req.contains(QStringLiteral("userId")) ? Int64Of(Req, QStringLiteral("userId")) : Uid;
     TAccount Self, A;
-    if (!FStore.FindByUid(Uid, Self) || !FStore.FindByUid(Wanted, A))
+    if (!FStore.FindByUid(Wanted, A) || (Wanted != Uid && !FStore.FindByUid(Uid, Self)))
         return Refuse(ecNotFound, QStringLiteral("用户不存在"));
-    if (A.Uid != Self.Uid && A.SchoolId != Self.SchoolId)
+    if (Wanted != Uid && A.SchoolId != Self.SchoolId)
         return Refuse(ecForbidden, QStringLiteral("无权查看该用户"));
     QJsonObject R = Ok();
     R.insert(QStringLiteral("items"), QJsonArray{UserCard(A)});

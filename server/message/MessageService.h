@@ -60,8 +60,8 @@ public:
     bool RefuseConnections() const { return FRefusing; }
 
     // Every request received, passwords masked: {"conn","peer","apiCode","uid","request"}.
-    QJsonArray ReceivedRequests() const { return FRequests; }
-    void ClearReceivedRequests() { FRequests = {}; }
+    QJsonArray ReceivedRequests() const;
+    void ClearReceivedRequests() { FRequests.clear(); }
     // Every phone and reset code issued: {"kind","uid","login","cellphone","code"}.
     QJsonArray IssuedCodes() const { return FIssuedCodes; }
     // Ends a user's session as if it had run out.
@@ -135,7 +135,7 @@ private:
     QHash<qint64, TPendingCode> FPhoneCodes;
     QHash<qint64, TPendingCode> FResetCodes;
     QHash<qint64, TFault> FFaults;
-    QJsonArray FRequests;
+    QList<QJsonObject> FRequests;  // oldest first, capped
     QJsonArray FIssuedCodes;
     std::function<void(const QString&)> FCodeReporter;
 };
