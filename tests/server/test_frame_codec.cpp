@@ -82,7 +82,7 @@ TEST(FrameCodec, DollarInsideAStringNeverEndsTheFrame)
 
 TEST(FrameCodec, DecodeRefusesWhatIsNotAnObject)
 {
-    for (const QByteArray Text : {QByteArray("[1,2]"), QByteArray("nonsense"), QByteArray(""), QByteArray("{\"a\":"),
+    for (const QByteArray& Text : {QByteArray("[1,2]"), QByteArray("nonsense"), QByteArray(""), QByteArray("{\"a\":"),
                                   QByteArray("\xff\xfe{}")})
     {
         QJsonObject O;

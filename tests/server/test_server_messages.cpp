@@ -125,7 +125,9 @@ TEST_F(Server, RefusesWhatNoSessionCovers)
         EXPECT_EQ(Err(Reply), Case.ErrorCode) << Case.Name;
         EXPECT_EQ(Reply.value("apiCode").toInt(), Case.Request.value("apiCode").toInt() + 1) << Case.Name;
         if (Case.ErrorCode > 0)
+        {
             EXPECT_FALSE(Reply.value("errorText").toString().isEmpty()) << Case.Name;
+        }
     }
 
     TWireClient A;
@@ -453,7 +455,7 @@ TEST(ServerFrames, BadAndOversizedFramesNeverStopTheServer)
     ASSERT_TRUE(S.Start({"--max-frame", "1024"})) << S.Error().toStdString();
     TWireClient C;
     ASSERT_TRUE(C.Connect(S.Port()));
-    for (const QByteArray Bad : {QByteArray("nonsense"), QByteArray("[1]"), QByteArray("{}"), QByteArray("{\"apiCode\":\"x\"}"),
+    for (const QByteArray& Bad : {QByteArray("nonsense"), QByteArray("[1]"), QByteArray("{}"), QByteArray("{\"apiCode\":\"x\"}"),
                                  QByteArray("\xff\xfe{\"apiCode\":1}"), QByteArray("")})
     {
         ASSERT_TRUE(C.SendRaw(Bad + "$_"));
@@ -474,7 +476,7 @@ TEST(ServerFrames, BadAndOversizedFramesNeverStopTheServer)
     EXPECT_EQ(Item(QJsonDocument::fromJson(Raw).object()).value("nickname").toString(), "a$_b");
 
     // Over the cap, finished or not: a clear error, then the connection is closed.
-    for (const QByteArray Big : {QByteArray(2000, 'x'), QByteArray(1500, 'x') + "$_"})
+    for (const QByteArray& Big : {QByteArray(2000, 'x'), QByteArray(1500, 'x') + "$_"})
     {
         TWireClient B;
         ASSERT_TRUE(B.Connect(S.Port()));
