@@ -10,6 +10,9 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <future>
+#include <vector>
+
 namespace
 {
 QAtomicInt ConnectionCounter;
@@ -146,9 +149,16 @@ bool TAccountStore::Seed(const QJsonObject& SeedData, QString* Error)
                              " classes_id, school_user_id, engine_type, truename, nickname, gender,"
                              " address, area_id, telephone, email, cellphone, avatar, signature, status,"
                              " source, stats) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
-    for (const QJsonValue& V : SeedData.value(QLatin1String("accounts")).toArray())
+    // The slow hashes of the seed passwords, worked out side by side.
+    const QJsonArray Accounts = SeedData.value(QLatin1String("accounts")).toArray();
+    std::vector<std::future<QString>> Hashes;
+    for (const QJsonValue& V : Accounts)
+        Hashes.push_back(std::async(std::launch::async, PasswordHash::Make,
+                                    V.toObject().value(QLatin1String("password")).toString(),
+                                    PasswordHash::DefaultIterations));
+    for (qsizetype Index = 0; Index < Accounts.size(); ++Index)
     {
-        const QJsonObject A = V.toObject();
+        const QJsonObject A = Accounts[Index].toObject();
         const QString Login = A.value(QLatin1String("login")).toString();
         const QString Password = A.value(QLatin1String("password")).toString();
         const int Role = A.value(QLatin1String("role")).toInt();
@@ -157,7 +167,7 @@ bool TAccountStore::Seed(const QJsonObject& SeedData, QString* Error)
         Q.addBindValue(Int64Of(A, "uid"));
         Q.addBindValue(Login);
         Q.addBindValue(Role);
-        Q.addBindValue(PasswordHash::Make(Password));
+        Q.addBindValue(Hashes[static_cast<size_t>(Index)].get());
         Q.addBindValue(A.value(QLatin1String("mustChangePassword")).toBool() ? 1 : 0);
         Q.addBindValue(Int64Of(A, "schoolId"));
         Q.addBindValue(Int64Of(A, "classesId"));

@@ -791,7 +791,7 @@ QJsonObject TMessageService::AskResetCode(const QJsonObject& Req)
     if (!FindResetAccount(Req, A, Refusal))
         return Refusal;
     if (A.Cellphone.isEmpty())
-        return Refuse(ecNoBoundPhone, QStringLiteral("该账号没有绑定手机\\r\\n请联系老师重置密码"));
+        return Refuse(ecNoBoundPhone, QStringLiteral("该账号没有绑定手机，请联系老师重置密码"));
     if (TextOf(Req, QStringLiteral("cellphone")).trimmed() != A.Cellphone)
         return Refuse(ecWrongPhone, QStringLiteral("手机号与账号绑定的手机号不一致"));
     IssueCode(QStringLiteral("reset"), A, A.Cellphone, FResetCodes);

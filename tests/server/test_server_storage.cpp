@@ -4,6 +4,7 @@
 #include "IFileStorage.h"
 #include "ServerProcess.h"
 #include "ServerRunner.h"
+#include "ServerTestKit.h"
 
 #include <QJsonArray>
 #include <QMap>
@@ -14,6 +15,8 @@
 
 namespace
 {
+using namespace ServerTestKit;
+
 class TFakeStorage : public IFileStorage
 {
 public:
@@ -87,20 +90,6 @@ private:
     QString FError;
     quint16 FPort = 0;
 };
-
-QJsonObject Req(int ApiCode, qint64 Uid, QJsonObject Keys = {})
-{
-    Keys.insert("apiCode", ApiCode);
-    Keys.insert("uid", Uid);
-    return Keys;
-}
-
-int Err(const QJsonObject& Reply)
-{
-    return Reply.value("errorCode").toInt(-1);
-}
-
-constexpr qint64 Student1 = 30001;
 
 TEST(ServerStorage, UploadAndDownloadAddressesAndTheAvatarChange)
 {
