@@ -13,6 +13,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <cmath>
 #include <tuple>
 
 // One client connection: its bytes not yet framed, the user whose session it adopted, and
@@ -82,7 +83,9 @@ qint64 Int64Of(const QJsonObject& O, const QString& Key)
     const QJsonValue V = O.value(Key);
     if (V.isString())
         return V.toString().trimmed().toLongLong();
-    if (V.isDouble())
+    // Beyond 2^53 a JSON number is no longer an exact integer (and beyond 2^63 the cast
+    // would be undefined): such ids and codes read as 0, which nothing accepts.
+    if (V.isDouble() && std::abs(V.toDouble()) < 9.0e15)
         return static_cast<qint64>(V.toDouble());
     return 0;
 }

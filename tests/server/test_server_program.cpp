@@ -22,7 +22,8 @@ TEST(ServerFrames, BadAndOversizedFramesNeverStopTheServer)
     TWireClient C;
     ASSERT_TRUE(C.Connect(S.Port()));
     for (const QByteArray& Bad : {QByteArray("nonsense"), QByteArray("[1]"), QByteArray("{}"), QByteArray("{\"apiCode\":\"x\"}"),
-                                 QByteArray("\xff\xfe{\"apiCode\":1}"), QByteArray("")})
+                                 QByteArray("\xff\xfe{\"apiCode\":1}"), QByteArray(""),
+                                  QByteArray("{\"apiCode\":1e300}"), QByteArray("{\"apiCode\":-5}")})
     {
         ASSERT_TRUE(C.SendRaw(Bad + "$_"));
         const QJsonObject Reply = C.Next().value_or(QJsonObject{});
