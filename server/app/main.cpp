@@ -1,48 +1,83 @@
-// vocendo-server: the stand-in for the vendor's server. Each service it runs reports
-// the port it bound on standard output ("http 127.0.0.1:PORT") and in DIR/ports.txt
-// ("http=PORT"), so tests can start it on port 0.
+// vocendo-server: parses the command line, starts the file storage and the message
+// service, reports the bound ports, and runs until it is stopped.
 
+#include "AppPath.h"
 #include "HttpFileStore.h"
-#include "ServerOptions.h"
+#include "HttpStorage.h"
+#include "ServerRunner.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QRandomGenerator>
-#include <QSaveFile>
 
 #include <cstdio>
+#include <memory>
+
+namespace
+{
+void PrintLine(const QString& Line)
+{
+    std::fputs(qPrintable(Line + QLatin1Char('\n')), stdout);
+    std::fflush(stdout);
+}
+}
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    TServerOptions options;
-    QString error;
-    if (!ParseServerOptions(app.arguments(), &options, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    QCoreApplication App(argc, argv);
+    TServerOptions Options;
+    QString Message;
+    switch (ParseServerOptions(App.arguments(), Options, Message))
+    {
+    case TParseResult::Help:
+        PrintLine(Message);
+        return 0;
+    case TParseResult::Error:
+        std::fprintf(stderr, "vocendo-server: %s\n", qPrintable(Message));
         return 2;
+    case TParseResult::Run:
+        break;
     }
-    if (!QDir().mkpath(options.DataDir)) {
-        std::fprintf(stderr, "cannot create %s\n", qPrintable(options.DataDir));
+    // The seed is laid beside the program by the build, never read from the sources.
+    Options.SeedDir = TAppPath::ProgramPath(QStringLiteral("server-seed/"));
+    if (!QDir().mkpath(Options.DataDir))
+    {
+        std::fprintf(stderr, "vocendo-server: cannot create %s\n", qPrintable(Options.DataDir));
         return 1;
     }
 
-    QByteArray ports;
-    // Upload tickets are signed with a key that lives only as long as this process.
-    QByteArray signingKey(32, '\0');
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(signingKey.data()), 8);
-    THttpFileStore store(options.DataDir, signingKey);
-    if (!store.Listen(options.HttpHost, options.HttpPort, &error)) {
-        std::fprintf(stderr, "http: %s\n", qPrintable(error));
-        return 1;
+    // The HTTP file storage, handed to the message service for replies 12 and 14 and
+    // the seed pictures. Upload tickets are signed with a key that lives only as long
+    // as this process.
+    std::unique_ptr<THttpFileStore> Store;
+    std::unique_ptr<IFileStorage> Files;
+    quint16 HttpPort = 0;
+    if (Options.HasHttp)
+    {
+        QByteArray SigningKey(32, '\0');
+        QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(SigningKey.data()), 8);
+        Store = std::make_unique<THttpFileStore>(Options.DataDir, SigningKey);
+        QString Error;
+        if (!Store->Listen(Options.HttpHost, Options.HttpPort, &Error))
+        {
+            std::fprintf(stderr, "vocendo-server: --http: %s\n", qPrintable(Error));
+            return 1;
+        }
+        HttpPort = Store->Port();
+        Files = std::make_unique<THttpStorage>(Store.get());
     }
-    std::printf("http %s:%u\n", qPrintable(options.HttpHost.toString()), unsigned(store.Port()));
-    ports += "http=" + QByteArray::number(store.Port()) + "\n";
 
-    QSaveFile portsFile(QDir(options.DataDir).filePath(QStringLiteral("ports.txt")));
-    if (!portsFile.open(QIODevice::WriteOnly) || portsFile.write(ports) != ports.size() || !portsFile.commit()) {
-        std::fprintf(stderr, "cannot write ports.txt\n");
+    TServerRunner Runner;
+    QString Error;
+    if (!Runner.Start(Options, Files.get(), &Error) || !Runner.WritePortsFile(HttpPort, &Error))
+    {
+        std::fprintf(stderr, "vocendo-server: %s\n", qPrintable(Error));
         return 1;
     }
-    std::fflush(stdout);
-    return app.exec();
+    Runner.Service()->SetCodeReporter([](const QString& Line) { PrintLine(QStringLiteral("code ") + Line); });
+    PrintLine(QStringLiteral("data %1").arg(Options.DataDir));
+    for (const QString& Line : Runner.PortLines(HttpPort))
+        PrintLine(Line);
+    PrintLine(QStringLiteral("ready"));
+    return App.exec();
 }

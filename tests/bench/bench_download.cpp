@@ -112,13 +112,17 @@ int main(int argc, char** argv)
 
     QProcess server;
     server.start(QStringLiteral(VOCENDO_SERVER), {QStringLiteral("--http"), QStringLiteral("127.0.0.1:0"),
+                                                  QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"),
                                                   QStringLiteral("--data"), data});
-    QByteArray line;
-    while (!line.contains('\n') && server.waitForReadyRead(5000))
-        line += server.readAllStandardOutput();
-    const QByteArray port = line.trimmed().mid(15);
-    if (!line.startsWith("http 127.0.0.1:")) {
-        std::fprintf(stderr, "server did not start: %s\n", line.constData());
+    QByteArray output;
+    while (!output.contains("ready\n") && server.waitForReadyRead(10000))
+        output += server.readAllStandardOutput();
+    QByteArray port;
+    for (const QByteArray& line : output.split('\n'))
+        if (line.startsWith("http 127.0.0.1:"))
+            port = line.trimmed().mid(15);
+    if (port.isEmpty()) {
+        std::fprintf(stderr, "server did not start: %s\n", output.constData());
         return 1;
     }
     const QString url = QStringLiteral("http://127.0.0.1:") + QString::fromLatin1(port) + QStringLiteral("/files/") + key;

@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -203,17 +205,20 @@ TEST(VocendoServer, ReportsItsPortAndServes)
     const QString program = qEnvironmentVariable("VOCENDO_BIN_DIR") + QStringLiteral("/vocendo-server");
     QTemporaryDir data;
     QProcess server;
-    server.start(program, {QStringLiteral("--http"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--data"), data.path()});
+    server.start(program, {QStringLiteral("--http"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--listen"),
+                           QStringLiteral("127.0.0.1:0"), QStringLiteral("--data"), data.path()});
     ASSERT_TRUE(server.waitForStarted(5000));
-    QByteArray line;
-    while (!line.contains('\n') && server.waitForReadyRead(5000))
-        line += server.readAllStandardOutput();
-    ASSERT_TRUE(line.startsWith("http 127.0.0.1:")) << line.constData();
-    const quint16 port = quint16(line.trimmed().mid(15).toUInt());
-    ASSERT_GT(port, 0);
-    QFile ports(data.filePath(QStringLiteral("ports.txt")));
+    QByteArray output;
+    while (!output.contains("ready\n") && server.waitForReadyRead(10000))
+        output += server.readAllStandardOutput();
+    quint16 port = 0;
+    for (const QByteArray& line : output.split('\n'))
+        if (line.startsWith("http 127.0.0.1:"))
+            port = quint16(line.trimmed().mid(15).toUInt());
+    ASSERT_GT(port, 0) << output.constData();
+    QFile ports(data.filePath(QStringLiteral("ports.json")));
     ASSERT_TRUE(ports.open(QIODevice::ReadOnly));
-    EXPECT_EQ(ports.readAll(), "http=" + QByteArray::number(port) + "\n");
+    EXPECT_EQ(QJsonDocument::fromJson(ports.readAll()).object().value(QStringLiteral("http")).toInt(), port);
 
     QDir().mkpath(data.filePath(QStringLiteral("files/avatar")));
     QFile f(data.filePath(QStringLiteral("files/avatar/1_a.txt")));
@@ -236,7 +241,6 @@ TEST(VocendoServer, RefusesBadCommandLines)
         {QStringLiteral("--http"), QStringLiteral("127.0.0.1:70000"), QStringLiteral("--data"), data.path()},
         {QStringLiteral("--http"), QStringLiteral("nohost:1"), QStringLiteral("--data"), data.path()},
         {QStringLiteral("--http"), QStringLiteral("127.0.0.1:0")},
-        {QStringLiteral("--data"), data.path()},
         {QStringLiteral("--bogus")},
     };
     for (const QStringList& args : bad) {
