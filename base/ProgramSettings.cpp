@@ -28,6 +28,11 @@ const char* const KeySettingsPassword = "Archives/SettingsPassword";
 const char* const KeyUpdaterEnabled = "Updater/Enabled";
 const char* const KeyUpdaterToken = "Updater/Token";
 const char* const KeyLame = "Tools/Lame";
+const char* const KeyTransferConnect = "Transfer/ConnectTimeoutMs";
+const char* const KeyDownloadRead = "Transfer/DownloadReadTimeoutMs";
+const char* const KeyUploadRead = "Transfer/UploadReadTimeoutMs";
+const char* const KeyQuietRead = "Transfer/QuietReadTimeoutMs";
+const char* const KeyLameTimeout = "Tools/LameTimeout";
 
 } // namespace
 
@@ -77,3 +82,8 @@ QString TProgramSettings::SettingsPassword() const { return Value(KeySettingsPas
 bool TProgramSettings::UpdaterEnabled() const { return BoolValue(KeyUpdaterEnabled, false); }
 QString TProgramSettings::UpdaterToken() const { return Value(KeyUpdaterToken); }
 QString TProgramSettings::LamePath() const { return Value(KeyLame, QStringLiteral("/usr/bin/lame")); }
+int TProgramSettings::TransferConnectTimeoutMs() const { return std::max(1, IntValue(KeyTransferConnect, 10000)); }
+int TProgramSettings::DownloadReadTimeoutMs() const { return std::max(1, IntValue(KeyDownloadRead, 5000)); }
+int TProgramSettings::UploadReadTimeoutMs() const { return std::max(1, IntValue(KeyUploadRead, 10000)); }
+int TProgramSettings::QuietDownloadReadTimeoutMs() const { return std::max(1, IntValue(KeyQuietRead, 10000)); }
+int TProgramSettings::LameTimeoutSeconds() const { return IntValue(KeyLameTimeout, 60); }

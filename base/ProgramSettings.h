@@ -56,6 +56,15 @@ public:
 
     // The MP3 encoder program.
     QString LamePath() const;
+    // How long one MP3 conversion may take before the encoder is stopped.
+    int LameTimeoutSeconds() const;
+
+    // HTTP transfers (milliseconds): connecting, and the longest stretch without data
+    // for the two-part download, the uploader and the quiet download. Never below 1.
+    int TransferConnectTimeoutMs() const;
+    int DownloadReadTimeoutMs() const;
+    int UploadReadTimeoutMs() const;
+    int QuietDownloadReadTimeoutMs() const;
 
     // Any value by "Section/Key", for settings that only one part of the program reads.
     QString Value(const QString& Key, const QString& Default = {}) const;

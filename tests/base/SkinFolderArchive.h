@@ -25,34 +25,33 @@ public:
     void SetArchiveFile(const QString&) override {}
     void SetCompressLevel(int) override {}
     void SetPassword(const QString&) override {}
-    void AddDir(const QString&) override {}
-    void AddFile(const QString&, bool) override {}
-    void AddFileStream(const QString&, QIODevice*, bool) override {}
-    void UpdateArchive() override {}
-    void ExtractToFile(const QString&, const QString&) override {}
+    bool AddDir(const QString&) override { return false; }
+    bool AddFile(const QString&, bool) override { return false; }
+    bool AddFileStream(const QString&, QIODevice*, bool) override { return false; }
+    bool UpdateArchive() override { return false; }
+    bool ExtractToFile(const QString&, const QString&) override { return false; }
 
-    QBuffer* ExtractFileToStream(const QString& filename) override
+    std::unique_ptr<QBuffer> ExtractFileToStream(const QString& filename) override
     {
         QString name = filename;
         name.replace(QLatin1Char('\\'), QLatin1Char('/'));
         QFile f(FFolder + QLatin1Char('/') + name);
         if (name.contains(QStringLiteral("..")) || !f.open(QIODevice::ReadOnly))
             return nullptr;
-        FStream.close();
-        FStream.setData(f.readAll());
-        FStream.open(QIODevice::ReadOnly);
-        return &FStream;
+        auto stream = std::make_unique<QBuffer>();
+        stream->setData(f.readAll());
+        stream->open(QIODevice::ReadWrite);
+        return stream;
     }
 
 private:
     QString FFolder;
-    QBuffer FStream;
 };
 
 // The bytes of one skin entry, empty when absent. The one place that reads the archive.
 inline QByteArray SkinEntry(IArchive& Archive, const QString& Name)
 {
-    QBuffer* stream = Archive.ExtractFileToStream(Name);
+    const std::unique_ptr<QBuffer> stream = Archive.ExtractFileToStream(Name);
     return stream ? stream->data() : QByteArray();
 }
 

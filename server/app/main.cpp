@@ -1,0 +1,83 @@
+// vocendo-server: parses the command line, starts the file storage and the message
+// service, reports the bound ports, and runs until it is stopped.
+
+#include "AppPath.h"
+#include "HttpFileStore.h"
+#include "HttpStorage.h"
+#include "ServerRunner.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QRandomGenerator>
+
+#include <cstdio>
+#include <memory>
+
+namespace
+{
+void PrintLine(const QString& Line)
+{
+    std::fputs(qPrintable(Line + QLatin1Char('\n')), stdout);
+    std::fflush(stdout);
+}
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication App(argc, argv);
+    TServerOptions Options;
+    QString Message;
+    switch (ParseServerOptions(App.arguments(), Options, Message))
+    {
+    case TParseResult::Help:
+        PrintLine(Message);
+        return 0;
+    case TParseResult::Error:
+        std::fprintf(stderr, "vocendo-server: %s\n", qPrintable(Message));
+        return 2;
+    case TParseResult::Run:
+        break;
+    }
+    // The seed is laid beside the program by the build, never read from the sources.
+    Options.SeedDir = TAppPath::ProgramPath(QStringLiteral("server-seed/"));
+    if (!QDir().mkpath(Options.DataDir))
+    {
+        std::fprintf(stderr, "vocendo-server: cannot create %s\n", qPrintable(Options.DataDir));
+        return 1;
+    }
+
+    // The HTTP file storage, handed to the message service for replies 12 and 14 and
+    // the seed pictures. Upload tickets are signed with a key that lives only as long
+    // as this process.
+    std::unique_ptr<THttpFileStore> Store;
+    std::unique_ptr<IFileStorage> Files;
+    quint16 HttpPort = 0;
+    if (Options.HasHttp)
+    {
+        QByteArray SigningKey(32, '\0');
+        QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(SigningKey.data()), 8);
+        Store = std::make_unique<THttpFileStore>(Options.DataDir, SigningKey);
+        QString Error;
+        if (!Store->Listen(Options.HttpHost, Options.HttpPort, &Error))
+        {
+            std::fprintf(stderr, "vocendo-server: --http: %s\n", qPrintable(Error));
+            return 1;
+        }
+        HttpPort = Store->Port();
+        Files = std::make_unique<THttpStorage>(Store.get());
+    }
+
+    TServerRunner Runner;
+    QString Error;
+    if (!Runner.Start(Options, Files.get(), &Error) || !Runner.WritePortsFile(HttpPort, &Error))
+    {
+        std::fprintf(stderr, "vocendo-server: %s\n", qPrintable(Error));
+        return 1;
+    }
+    Runner.Service()->SetCodeReporter([](const QString& Line) { PrintLine(QStringLiteral("code ") + Line); });
+    PrintLine(QStringLiteral("data %1").arg(Options.DataDir));
+    for (const QString& Line : Runner.PortLines(HttpPort))
+        PrintLine(Line);
+    PrintLine(QStringLiteral("ready"));
+    return App.exec();
+}

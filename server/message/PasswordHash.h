@@ -1,0 +1,14 @@
+#pragma once
+// Stored passwords: PBKDF2-HMAC-SHA256 with a random salt per password, written as
+// "pbkdf2-sha256$<iterations>$<salt base64>$<key base64>", never the password itself.
+
+#include <QString>
+
+namespace PasswordHash
+{
+// The cost of new hashes. Kept per hash, so it can be raised without breaking old ones.
+inline constexpr int DefaultIterations = 60000;
+
+QString Make(const QString& Password, int Iterations = DefaultIterations);
+bool Verify(const QString& Password, const QString& Stored);
+}

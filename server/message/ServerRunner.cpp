@@ -1,0 +1,246 @@
+#include "ServerRunner.h"
+
+#include "AdminChannel.h"
+#include "IFileStorage.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+namespace
+{
+bool ParseHostPort(const QString& Text, QHostAddress& Host, quint16& Port)
+{
+    const qsizetype Colon = Text.lastIndexOf(QLatin1Char(':'));
+    if (Colon <= 0)
+        return false;
+    bool Ok = false;
+    const uint Number = Text.mid(Colon + 1).toUInt(&Ok);
+    if (!Ok || Number > 65535)
+        return false;
+    QString HostText = Text.left(Colon);
+    if (HostText.startsWith(QLatin1Char('[')) && HostText.endsWith(QLatin1Char(']')))
+        HostText = HostText.mid(1, HostText.size() - 2);
+    if (HostText == QLatin1String("localhost"))
+        HostText = QStringLiteral("127.0.0.1");
+    if (!Host.setAddress(HostText))
+        return false;
+    Port = static_cast<quint16>(Number);
+    return true;
+}
+
+QString HostPort(const QHostAddress& Host, quint16 Port)
+{
+    return Host.protocol() == QAbstractSocket::IPv6Protocol ? QStringLiteral("[%1]:%2").arg(Host.toString()).arg(Port)
+                                                             : QStringLiteral("%1:%2").arg(Host.toString()).arg(Port);
+}
+}
+
+TParseResult ParseServerOptions(const QStringList& Arguments, TServerOptions& O, QString& Message)
+{
+    QCommandLineParser P;
+    P.setApplicationDescription(QStringLiteral(
+        "vocendo-server: the local stand-in for the school server (message service, accounts, file storage).\n"
+        "Every listener accepts port 0; the ports bound are printed and written to DIR/ports.json."));
+    const QCommandLineOption Help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
+    const QCommandLineOption Listen(QStringLiteral("listen"), QStringLiteral("Message service address (default 127.0.0.1:9001)."), QStringLiteral("HOST:PORT"));
+    const QCommandLineOption Listen2(QStringLiteral("listen2"), QStringLiteral("Second message port, the one a login reply names (default: the first)."), QStringLiteral("HOST:PORT"));
+    const QCommandLineOption Http(QStringLiteral("http"), QStringLiteral("HTTP file storage address."), QStringLiteral("HOST:PORT"));
+    const QCommandLineOption Data(QStringLiteral("data"), QStringLiteral("Data folder; created and seeded with the demo school when it does not exist."), QStringLiteral("DIR"));
+    const QCommandLineOption Admin(QStringLiteral("admin"), QStringLiteral("Control channel for tests (loopback only): faults, received requests, issued codes."), QStringLiteral("HOST:PORT"));
+    const QCommandLineOption Engine(QStringLiteral("engine"), QStringLiteral("\"engineType\" of login replies: skegn or cloud (default cloud); an account may name its own."), QStringLiteral("TYPE"));
+    const QCommandLineOption Fault(QStringLiteral("fault"), QStringLiteral("Inject a fault, repeatable. KIND: noreply, delay (ARG ms), split (at byte ARG, 0 = half), splitdollar, double, close, replyclose. COUNT: requests hit, 0 = all."), QStringLiteral("CODE:KIND[:ARG[:COUNT]]"));
+    const QCommandLineOption Refuse(QStringLiteral("refuse"), QStringLiteral("Start with the message ports refusing connections (the admin channel can open them)."));
+    const QCommandLineOption Idle(QStringLiteral("session-idle"), QStringLiteral("Seconds without a request after which a session ends (default 600, 0 = never)."), QStringLiteral("SECONDS"));
+    const QCommandLineOption MaxFrame(QStringLiteral("max-frame"), QStringLiteral("Largest accepted message in bytes (default 1048576)."), QStringLiteral("BYTES"));
+    P.addOptions({Help, Listen, Listen2, Http, Data, Admin, Engine, Fault, Refuse, Idle, MaxFrame});
+    if (!P.parse(Arguments))
+    {
+        Message = P.errorText();
+        return TParseResult::Error;
+    }
+    if (P.isSet(Help))
+    {
+        Message = P.helpText();
+        return TParseResult::Help;
+    }
+    if (!P.positionalArguments().isEmpty())
+    {
+        Message = QStringLiteral("unexpected argument \"%1\" (see --help)").arg(P.positionalArguments().first());
+        return TParseResult::Error;
+    }
+    auto Address = [&](const QCommandLineOption& Opt, QHostAddress& Host, quint16& Port) {
+        if (ParseHostPort(P.value(Opt), Host, Port))
+            return true;
+        Message = QStringLiteral("--%1: expected HOST:PORT, got \"%2\"").arg(Opt.names().first(), P.value(Opt));
+        return false;
+    };
+    if (P.isSet(Listen) && !Address(Listen, O.ListenHost, O.ListenPort))
+        return TParseResult::Error;
+    if ((O.HasListen2 = P.isSet(Listen2)) && !Address(Listen2, O.Listen2Host, O.Listen2Port))
+        return TParseResult::Error;
+    if ((O.HasHttp = P.isSet(Http)) && !Address(Http, O.HttpHost, O.HttpPort))
+        return TParseResult::Error;
+    if ((O.HasAdmin = P.isSet(Admin)) && !Address(Admin, O.AdminHost, O.AdminPort))
+        return TParseResult::Error;
+    if (!P.isSet(Data) || P.value(Data).isEmpty())
+    {
+        Message = QStringLiteral("--data DIR is required (see --help)");
+        return TParseResult::Error;
+    }
+    O.DataDir = QDir(P.value(Data)).absolutePath();
+    if (P.isSet(Engine))
+    {
+        O.EngineType = P.value(Engine);
+        if (O.EngineType != QLatin1String("skegn") && O.EngineType != QLatin1String("cloud"))
+        {
+            Message = QStringLiteral("--engine: skegn or cloud, got \"%1\"").arg(O.EngineType);
+            return TParseResult::Error;
+        }
+    }
+    for (const QString& Spec : P.values(Fault))
+    {
+        qint64 Code = 0;
+        TFault F;
+        if (!TMessageService::ParseFault(Spec, Code, F, &Message))
+            return TParseResult::Error;
+        O.Faults.append({Code, F});
+    }
+    O.Refuse = P.isSet(Refuse);
+    bool Ok = true;
+    if (P.isSet(Idle) && ((O.SessionIdleSeconds = P.value(Idle).toInt(&Ok)), !Ok || O.SessionIdleSeconds < 0))
+    {
+        Message = QStringLiteral("--session-idle: a number of seconds, got \"%1\"").arg(P.value(Idle));
+        return TParseResult::Error;
+    }
+    if (P.isSet(MaxFrame) && ((O.MaxFrameBytes = P.value(MaxFrame).toLongLong(&Ok)), !Ok || O.MaxFrameBytes < 64))
+    {
+        Message = QStringLiteral("--max-frame: a number of bytes (64 or more), got \"%1\"").arg(P.value(MaxFrame));
+        return TParseResult::Error;
+    }
+    return TParseResult::Run;
+}
+
+TServerRunner::TServerRunner() = default;
+TServerRunner::~TServerRunner() = default;
+
+bool TServerRunner::Start(const TServerOptions& Options, IFileStorage* Files, QString* Error)
+{
+    FOptions = Options;
+    if (!QDir().mkpath(Options.DataDir))
+    {
+        *Error = QStringLiteral("cannot create the data folder %1").arg(Options.DataDir);
+        return false;
+    }
+    FStore = std::make_unique<TAccountStore>();
+    if (!FStore->Open(QDir(Options.DataDir).filePath(QStringLiteral("vocendo.db")), Error))
+        return false;
+    if (!FStore->IsSeeded())
+    {
+        const QString SeedFile = QDir(Options.SeedDir).filePath(QStringLiteral("school.json"));
+        QFile F(SeedFile);
+        if (!F.open(QIODevice::ReadOnly))
+        {
+            *Error = QStringLiteral("cannot read the seed %1: %2").arg(SeedFile, F.errorString());
+            return false;
+        }
+        QJsonParseError Parse{};
+        const QJsonDocument Seed = QJsonDocument::fromJson(F.readAll(), &Parse);
+        if (!Seed.isObject())
+        {
+            *Error = QStringLiteral("the seed %1 is not a JSON object: %2").arg(SeedFile, Parse.errorString());
+            return false;
+        }
+        if (!FStore->Seed(Seed.object(), Error))
+            return false;
+    }
+    if (Files && !SeedPictures(Files, Error))
+        return false;
+
+    FService = std::make_unique<TMessageService>(*FStore, Files);
+    FService->SetEngineType(Options.EngineType);
+    FService->SetSessionIdleSeconds(Options.SessionIdleSeconds);
+    FService->SetMaxFrameBytes(Options.MaxFrameBytes);
+    for (const auto& [Code, Fault] : Options.Faults)
+        FService->SetFault(Code, Fault);
+    QString Why;
+    if (!FService->Listen(Options.ListenHost, Options.ListenPort, &Why))
+    {
+        *Error = QStringLiteral("--listen %1: %2").arg(HostPort(Options.ListenHost, Options.ListenPort), Why);
+        return false;
+    }
+    if (Options.HasListen2 && !FService->Listen2(Options.Listen2Host, Options.Listen2Port, &Why))
+    {
+        *Error = QStringLiteral("--listen2 %1: %2").arg(HostPort(Options.Listen2Host, Options.Listen2Port), Why);
+        return false;
+    }
+    if (Options.HasAdmin)
+    {
+        FAdmin = std::make_unique<TAdminChannel>(*FService);
+        if (!FAdmin->Listen(Options.AdminHost, Options.AdminPort, &Why))
+        {
+            *Error = QStringLiteral("--admin %1: %2").arg(HostPort(Options.AdminHost, Options.AdminPort), Why);
+            return false;
+        }
+    }
+    if (Options.Refuse && !FService->SetRefuseConnections(true, Error))
+        return false;
+    return true;
+}
+
+bool TServerRunner::SeedPictures(IFileStorage* Files, QString* Error) const
+{
+    // The seed pictures are laid in whenever they are missing, so a data folder seeded
+    // before the storage existed gets them too.
+    const QDir Root(FOptions.SeedDir);
+    QDirIterator It(Root.filePath(QStringLiteral("files")), QDir::Files, QDirIterator::Subdirectories);
+    while (It.hasNext())
+    {
+        const QString Path = It.next();
+        const QString Key = QDir(Root.filePath(QStringLiteral("files"))).relativeFilePath(Path);
+        if (!Files->DownloadUrl(Key).isEmpty())
+            continue;
+        QFile F(Path);
+        if (!F.open(QIODevice::ReadOnly) || !Files->PutFile(Key, F.readAll()))
+        {
+            *Error = QStringLiteral("cannot store the seed picture %1").arg(Key);
+            return false;
+        }
+    }
+    return true;
+}
+
+QStringList TServerRunner::PortLines(quint16 HttpPort) const
+{
+    QStringList Lines;
+    Lines << QStringLiteral("listen %1").arg(HostPort(FOptions.ListenHost, FService->Port()));
+    if (FOptions.HasListen2)
+        Lines << QStringLiteral("listen2 %1").arg(HostPort(FOptions.Listen2Host, FService->Port2()));
+    if (HttpPort)
+        Lines << QStringLiteral("http %1").arg(HostPort(FOptions.HttpHost, HttpPort));
+    if (FAdmin)
+        Lines << QStringLiteral("admin %1").arg(HostPort(FOptions.AdminHost, FAdmin->Port()));
+    return Lines;
+}
+
+bool TServerRunner::WritePortsFile(quint16 HttpPort, QString* Error) const
+{
+    QJsonObject Ports{{QStringLiteral("listen"), FService->Port()}};
+    if (FOptions.HasListen2)
+        Ports.insert(QStringLiteral("listen2"), FService->Port2());
+    if (HttpPort)
+        Ports.insert(QStringLiteral("http"), HttpPort);
+    if (FAdmin)
+        Ports.insert(QStringLiteral("admin"), FAdmin->Port());
+    QSaveFile F(QDir(FOptions.DataDir).filePath(QStringLiteral("ports.json")));
+    if (!F.open(QIODevice::WriteOnly) || F.write(QJsonDocument(Ports).toJson()) < 0 || !F.commit())
+    {
+        *Error = QStringLiteral("cannot write ports.json: %1").arg(F.errorString());
+        return false;
+    }
+    return true;
+}
