@@ -408,20 +408,49 @@ void TModuleHost::DoFormJob(const QString& Command)
             FView->ShowUnread(std::clamp(total, 0, 99));
         return;
     }
-    switch (JsonInt(json, QStringLiteral("apiCode"))) {
+    const int apiCode = JsonInt(json, QStringLiteral("apiCode"));
+    switch (apiCode) {
     case 10009:
-        ModimgClick(JsonInt(json, QStringLiteral("DstMod")), true);
+    case 10000:
+    case 10002:
+    case 10004:
+    case 10006: {
+        // These remove the module that sent them: they run once its call has returned.
+        QPointer<TModuleHost> self(this);
+        QMetaObject::invokeMethod(
+            this,
+            [self, Command, json, apiCode] {
+                if (self)
+                    self->RunSwitchCommand(apiCode, Command, json);
+            },
+            Qt::QueuedConnection);
+        break;
+    }
+    case 10007:
+        if (FView)
+            FView->RepaintSoon();
+        break;
+    default:
+        break;
+    }
+}
+
+void TModuleHost::RunSwitchCommand(int ApiCode, const QString& Command, const QJsonObject& Json)
+{
+    switch (ApiCode) {
+    case 10009:
+        ModimgClick(JsonInt(Json, QStringLiteral("DstMod")), true);
         break;
     case 10000:
     case 10002:
-        HandleAssignment(Command, json);
+        HandleAssignment(Command, Json);
         break;
     case 10004:
         FCanCloseApp = true;
         if (FView)
             FView->CloseMainWindow();
         break;
-    case 10006: {
+    case 10006:
         FCanChangeMod = true;
         if (FMoreClicked)
             ShowMoreModule(FModName);
@@ -436,11 +465,6 @@ void TModuleHost::DoFormJob(const QString& Command)
         }
         FLastMsg.clear();
         FMoreClicked = false;
-        break;
-    }
-    case 10007:
-        if (FView)
-            FView->RepaintSoon();
         break;
     default:
         break;

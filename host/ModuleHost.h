@@ -9,6 +9,7 @@
 #include "BaseUnit.h"
 #include "HostView.h"
 
+#include <QJsonObject>
 #include <QObject>
 #include <QStringList>
 
@@ -140,6 +141,7 @@ private:
     TLibraryRecord* LoadLibrary(const QString& FileName);
     void ReadServerAddress();
     void HandleAssignment(const QString& Command, const QJsonObject& Json);
+    void RunSwitchCommand(int ApiCode, const QString& Command, const QJsonObject& Json);
     void LoginClicked();
 
     TServerLink* FLink;
