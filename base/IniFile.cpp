@@ -42,13 +42,31 @@ TIniFile::TIniFile(const QString& FileName)
     if (!f.open(QIODevice::ReadOnly))
         return;
     FExists = true;
-    QString text = QString::fromUtf8(f.readAll());
+    Parse(f.readAll());
+}
+
+TIniFile TIniFile::FromBytes(const QByteArray& Bytes)
+{
+    TIniFile ini;
+    ini.FExists = true;
+    ini.Parse(Bytes);
+    return ini;
+}
+
+void TIniFile::Parse(const QByteArray& Bytes)
+{
+    QString text = QString::fromUtf8(Bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     FLines = text.split(QLatin1Char('\n'));
     if (!FLines.isEmpty() && FLines.last().isEmpty())
         FLines.removeLast();
+}
+
+QByteArray TIniFile::ToBytes() const
+{
+    return (FLines.join(QLatin1String("\r\n")) + QLatin1String("\r\n")).toUtf8();
 }
 
 int TIniFile::FindSection(const QString& Section) const

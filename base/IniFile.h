@@ -14,6 +14,10 @@ public:
     TIniFile() = default;
     // Reads the file; a missing file gives an empty ini (Exists() is then false).
     explicit TIniFile(const QString& FileName);
+    // An ini held in memory (from an archive entry, say); UpdateFile is not for it.
+    static TIniFile FromBytes(const QByteArray& Bytes);
+    // The whole ini as UTF-8 text, CR LF line ends.
+    QByteArray ToBytes() const;
 
     bool Exists() const { return FExists; }
     QString FileName() const { return FFileName; }
@@ -36,6 +40,7 @@ public:
     bool UpdateFile() const;
 
 private:
+    void Parse(const QByteArray& Bytes);
     int FindSection(const QString& Section) const;
     int FindKey(const QString& Section, const QString& Key) const;
 

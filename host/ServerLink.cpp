@@ -87,6 +87,12 @@ void TServerLink::SetTimings(const TLinkTimings& Timings)
     FHeartbeat.setInterval(FTimings.HeartbeatMs);
 }
 
+bool TServerLink::HostRequestPending() const
+{
+    return std::any_of(FOutstanding.begin(), FOutstanding.end(),
+                       [](const TRequest& r) { return r.Party == TLinkParty::Host; });
+}
+
 void TServerLink::SetHeartbeatEnabled(bool Enabled)
 {
     if (Enabled && !FHeartbeat.isActive())

@@ -86,6 +86,8 @@ public:
     bool ConnectFailed() const { return FConnectingErr; }
     // Requests sent whose reply has not come yet.
     int Outstanding() const { return static_cast<int>(FOutstanding.size()); }
+    // A request of the host's own is waiting for its reply (the menu waits for it).
+    bool HostRequestPending() const;
 
 signals:
     // A complete message for a party. Text has no frame end, except 88888, which goes
