@@ -276,9 +276,9 @@ TEST_F(ServerLinkTest, ServerCloseWhileLoggedInIsRepairedByTheNextBeat)
     Connect();
     Link->SetLoggedIn(true);
     Link->SetHeartbeatEnabled(true);
+    ASSERT_TRUE(WaitUntil([this] { return Server.Connections() == 1; })); // the server has taken it
     Server.CloseAll();
-    ASSERT_TRUE(WaitUntil([this] { return Connects >= 2; }));
-    EXPECT_EQ(Server.Connections(), 2);
+    ASSERT_TRUE(WaitUntil([this] { return Connects >= 2 && Server.Connections() == 2; }));
     Link->Send(QStringLiteral(R"({"apiCode":2015,"uid":17})"), TLinkParty::Module);
     ASSERT_TRUE(WaitUntil([this] { return !Arrivals.empty(); }));
     EXPECT_EQ(Arrivals[0].ApiCode(), 2016);
