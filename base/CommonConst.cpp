@@ -3,6 +3,8 @@
 std::atomic<int> EngineType{0};
 std::atomic<bool> UseSkegnEngine{false};
 
+std::atomic<bool> GlobalUseDirect2D{true};
+
 QString FontFashionStr;
 QString FontWQYdzStr;
 

@@ -30,5 +30,9 @@ extern FUNDORA_EXPORT QString FontFashionStr;
 // Font family of the shared services' own windows (dialogs, hints, transfer, devices).
 extern FUNDORA_EXPORT QString FontWQYdzStr;
 
+// The render mode chosen at start: false for "GDI", when the windows use the font tables
+// of the plain renderer (smaller sizes on some labels). Set once by the program entry.
+extern FUNDORA_EXPORT std::atomic<bool> GlobalUseDirect2D;
+
 // Evaluation type names by score type; empty for stNone.
 extern FUNDORA_EXPORT const char* const ScoreTypeAsString[ScoreTypeCount];

@@ -95,6 +95,22 @@ int TIniFile::FindKey(const QString& Section, const QString& Key) const
     return -1;
 }
 
+bool TIniFile::SectionExists(const QString& Section) const
+{
+    return FindSection(Section) >= 0;
+}
+
+void TIniFile::EraseSection(const QString& Section)
+{
+    const int start = FindSection(Section);
+    if (start < 0)
+        return;
+    int end = start + 1;
+    while (end < FLines.size() && !IsSectionLine(FLines[end].trimmed()))
+        ++end;
+    FLines.erase(FLines.begin() + start, FLines.begin() + end);
+}
+
 bool TIniFile::ValueExists(const QString& Section, const QString& Key) const
 {
     return FindKey(Section, Key) >= 0;

@@ -22,6 +22,7 @@ public:
     bool Exists() const { return FExists; }
     QString FileName() const { return FFileName; }
 
+    bool SectionExists(const QString& Section) const;
     bool ValueExists(const QString& Section, const QString& Key) const;
     QString ReadString(const QString& Section, const QString& Key, const QString& Default = {}) const;
     int ReadInteger(const QString& Section, const QString& Key, int Default) const;
@@ -35,6 +36,9 @@ public:
     void WriteInteger(const QString& Section, const QString& Key, int Value);
     // Written as "1" or "0".
     void WriteBool(const QString& Section, const QString& Key, bool Value);
+
+    // Removes a section with all its keys.
+    void EraseSection(const QString& Section);
 
     // Writes the file (atomically: a crash never leaves half a file). False on failure.
     bool UpdateFile() const;

@@ -1,10 +1,25 @@
-// Program entry.
+// Program entry: the start-up checks, then the windows.
 
 #include "AppPath.h"
 #include "ProgramSettings.h"
+#include "StartUp.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <cstdio>
+
+namespace {
+
+// A plain message before any window exists. Where nobody can see a window (offscreen),
+// it goes to standard error only.
+void PlainMessage(const QString& Text)
+{
+    std::fprintf(stderr, "Vocendo: %s\n", qPrintable(Text));
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        QMessageBox::information(nullptr, QStringLiteral("Vocendo"), Text);
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -16,7 +31,22 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "Vocendo: settings file not found: %s\n", qPrintable(settings.FileName()));
         return 1;
     }
-    std::printf("Vocendo: program folder %s, server %s:%d\n", qPrintable(TAppPath::ProgramFolder()),
-                qPrintable(settings.DefaultServerAddress()), settings.DefaultServerPort());
+
+    TStartUp startUp(settings);
+    const TStartDecision decision = startUp.Run(QApplication::arguments().mid(1));
+    switch (decision.Action) {
+    case TStartDecision::Refuse:
+        PlainMessage(decision.Message);
+        return 1;
+    case TStartDecision::StartUpdater:
+    case TStartDecision::AskRenderMode:
+        return 0;
+    case TStartDecision::Run:
+        break;
+    }
+
+    std::printf("Vocendo: program folder %s, server %s:%d, render mode %s\n", qPrintable(TAppPath::ProgramFolder()),
+                qPrintable(settings.DefaultServerAddress()), settings.DefaultServerPort(),
+                qPrintable(startUp.RenderMode()));
     return 0;
 }

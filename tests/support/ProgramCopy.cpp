@@ -42,7 +42,13 @@ TProgramCopy::TProgramCopy()
         FError = QStringLiteral("cannot create a temporary folder");
         return;
     }
-    CopyTree(built, FDir.path(), &FError);
+    if (!CopyTree(built, FDir.path(), &FError))
+        return;
+    // A render mode is chosen, so the program starts without asking for one.
+    TIniFile render(Path(QStringLiteral("render.cfg")));
+    render.WriteString(QStringLiteral("Render"), QStringLiteral("Type"), QStringLiteral("DX"));
+    if (!render.UpdateFile())
+        FError = QStringLiteral("cannot write render.cfg");
 }
 
 QString TProgramCopy::Folder() const

@@ -1,6 +1,7 @@
 #pragma once
-// A private copy of the program folder (build/bin) for one test: whatever the program
-// writes there (Login.cfg, logs, Fail/, the single-instance lock) stays in the copy.
+// A private copy of the program folder (build/bin) for one test, with a render mode
+// chosen (render.cfg): whatever the program writes there (Login.cfg, logs, Fail/, the
+// single-instance lock) stays in the copy.
 
 #include <QProcess>
 #include <QString>
