@@ -1,6 +1,7 @@
 #include "HostDispatcher.h"
 
 #include "CommonConst.h"
+#include "HttpTransForm.h"
 #include "JsonValues.h"
 #include "ServerMessage.h"
 #include "UserInfo.h"
@@ -32,6 +33,14 @@ THostDispatcher::THostDispatcher(TServerLink* Link, ILoginInfoPtr LoginInfos, IU
     , FLoginInfos(std::move(LoginInfos))
     , FUserInfos(std::move(UserInfos))
 {
+    // The avatar is fetched quietly by the transfer form unless a test gives its own.
+    FDownloader = [](const QString& Url, const QString& File) {
+        THttpTransfer transfer;
+        transfer.SetDownloadURL(Url);
+        transfer.SetSaveFile(File);
+        transfer.DownloadingQuiet();
+        return transfer.DownloadResult();
+    };
     connect(FLink, &TServerLink::MessageArrived, this, &THostDispatcher::HandleServerMessage);
     connect(FLink, &TServerLink::LinkConnected, this, &THostDispatcher::HandleLinkConnected);
     connect(FLink, &TServerLink::LinkConnectFailed, this, &THostDispatcher::HandleLinkConnectFailed);
