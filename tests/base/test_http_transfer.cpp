@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include "ServiceFakes.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -285,24 +287,7 @@ TEST_F(HttpTransfer, DestroyedDownloaderCallsNothing)
 
 TEST_F(HttpTransfer, StartWithoutAddressOrTargetOnlyTellsTheUser)
 {
-    struct TMsg : ICustomMessage
-    {
-        QStringList Shown;
-        int MessageDialog(const QString&, TMsgDlgButtons) override { return mrCancel; }
-        void SetConfirmButtonText(const QString&) override {}
-        void SetCancelButtonText(const QString&) override {}
-        void SetDoSomething(const TGetStrProc&) override {}
-        void SetMsgButtonText(const QString&) override {}
-        void SetMsgTitle(const QString&) override {}
-        void SetMsgDescription(const QString&) override {}
-        QString GetConfirmButtonText() const override { return {}; }
-        QString GetCancelButtonText() const override { return {}; }
-        QString GetMsgButtonText() const override { return {}; }
-        QString GetMsgTitle() const override { return {}; }
-        QString GetMsgDescription() const override { return {}; }
-        void ShowMessage(const QString& Msg) override { Shown << Msg; }
-    };
-    auto msg = std::make_shared<TMsg>();
+    auto msg = std::make_shared<TFakeMessages>();
     TMultiPartDownload d;
     TEvents e;
     Wire(d, e);

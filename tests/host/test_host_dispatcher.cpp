@@ -4,7 +4,7 @@
 #include "AppPath.h"
 #include "CommonConst.h"
 #include "FakeMessageServer.h"
-#include "HostFakes.h"
+#include "ServiceFakes.h"
 #include "HostDispatcher.h"
 #include "LoginInfo.h"
 #include "ServerMessage.h"
@@ -16,20 +16,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include "TestWait.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-
-bool WaitUntil(const std::function<bool()>& condition, int ms = 5000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 int CodeOf(const QByteArray& request)
 {

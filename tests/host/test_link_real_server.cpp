@@ -4,7 +4,7 @@
 
 #include "AppPath.h"
 #include "HostDispatcher.h"
-#include "HostFakes.h"
+#include "ServiceFakes.h"
 #include "LoginInfo.h"
 #include "ServerMessage.h"
 #include "ServerProcess.h"
@@ -15,20 +15,11 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QTemporaryDir>
+#include "TestWait.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-
-bool WaitUntil(const std::function<bool()>& condition, int ms = 20000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 struct TArrival
 {
@@ -113,7 +104,7 @@ protected:
     {
         Link->Send(QStringLiteral(R"({"apiCode":5,"username":"student1","password":"study123","clientType":1,"userType":1})"),
                    TLinkParty::Neutral);
-        ASSERT_TRUE(WaitUntil([this] { return View.Menu == 1; }));
+        ASSERT_TRUE(WaitUntil([this] { return View.Menu == 1; }, 20000));
     }
 
     TServerProcess Server;
@@ -157,11 +148,11 @@ TEST_F(LinkWithServerTest, ALostReplyIsSentOnceMoreThen99999AndTheLinkRecovers)
     ASSERT_TRUE(Fault("2015:noreply:0:2"));
     const qint64 uid = Login->GetUID();
     Link->Send(QStringLiteral(R"({"apiCode":2015,"uid":%1,"userId":%1})").arg(uid), TLinkParty::Module);
-    ASSERT_TRUE(WaitUntil([this] { return Gate.Codes.contains(99999); }));
+    ASSERT_TRUE(WaitUntil([this] { return Gate.Codes.contains(99999); }, 20000));
     EXPECT_EQ(Received(2015), 2);
     // reconnected, and the same user's next request is answered
     Link->Send(QStringLiteral(R"({"apiCode":2015,"uid":%1,"userId":%1})").arg(uid), TLinkParty::Module);
-    ASSERT_TRUE(WaitUntil([this] { return Gate.Codes.contains(2016); }));
+    ASSERT_TRUE(WaitUntil([this] { return Gate.Codes.contains(2016); }, 20000));
     EXPECT_EQ(Received(2015), 3); // the given-up request was not sent a third time
 }
 
@@ -169,8 +160,8 @@ TEST_F(LinkWithServerTest, ARefusedConnectGives88888AndTheBeatReconnectsLater)
 {
     ASSERT_TRUE(Server.Admin({{"cmd", "refuse"}, {"on", true}}).value("ok").toBool());
     Link->ConnectServer();
-    ASSERT_TRUE(WaitUntil([this] { return Gate.Codes.contains(88888); }));
+    ASSERT_TRUE(WaitUntil([this] { return Gate.Codes.contains(88888); }, 20000));
     EXPECT_TRUE(Link->ConnectFailed());
     ASSERT_TRUE(Server.Admin({{"cmd", "refuse"}, {"on", false}}).value("ok").toBool());
-    ASSERT_TRUE(WaitUntil([this] { return Link->Connected(); }));
+    ASSERT_TRUE(WaitUntil([this] { return Link->Connected(); }, 20000));
 }

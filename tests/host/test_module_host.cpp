@@ -4,7 +4,7 @@
 
 #include "AppPath.h"
 #include "FakeMessageServer.h"
-#include "HostFakes.h"
+#include "ServiceFakes.h"
 #include "LoginInfo.h"
 #include "ModuleHost.h"
 #include "ServerLink.h"
@@ -18,22 +18,13 @@
 #include <QLibrary>
 #include <QTemporaryDir>
 #include <QWidget>
+#include "TestWait.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
 
 namespace {
-
-bool WaitUntil(const std::function<bool()>& condition, int ms = 5000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 class TFakeHostView : public IModuleHostView
 {

@@ -13,6 +13,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include "TestWait.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -27,22 +29,6 @@ struct TArrival
     int ApiCode() const { return QJsonDocument::fromJson(Text.section(QStringLiteral("$_"), 0, 0).toUtf8())
                                      .object().value(QStringLiteral("apiCode")).toInt(); }
 };
-
-bool WaitUntil(const std::function<bool()>& condition, int ms = 5000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
-void Pump(int ms)
-{
-    WaitUntil([] { return false; }, ms);
-}
 
 class ServerLinkTest : public ::testing::Test
 {

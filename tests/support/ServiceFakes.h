@@ -1,5 +1,5 @@
 #pragma once
-// Fakes of the shared services for the host's tests.
+// Fakes of the shared services for tests.
 
 #include "AudioEngine.h"
 #include "BaseMessage.h"

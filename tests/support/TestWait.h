@@ -1,0 +1,25 @@
+#pragma once
+// Runs the event loop until a condition holds, at most Ms milliseconds (the tests' only
+// way to wait for queued calls, timers and sockets).
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+#include <functional>
+
+inline bool WaitUntil(const std::function<bool()>& Condition, int Ms = 5000)
+{
+    QDeadlineTimer deadline(Ms);
+    while (!Condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// Runs the event loop for Ms milliseconds.
+inline void Pump(int Ms)
+{
+    WaitUntil([] { return false; }, Ms);
+}
