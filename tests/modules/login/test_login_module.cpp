@@ -597,3 +597,18 @@ TEST_F(LoginModuleTest, LostRequestsGiveTheFormBack)
     Click(Get<QPushButton>("ConfirmLogin"));
     ASSERT_TRUE(LoggedIn());
 }
+
+TEST_F(LoginModuleTest, ASessionBusWithoutKeyringFallsBackToTheKeyFile)
+{
+    qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray("unix:path=") + QFile::encodeName(Home.path() + "/no-bus"));
+    Fill(QStringLiteral("student2"), QStringLiteral("study123"), true);
+    Get<QCheckBox>("Remember")->setChecked(true);
+    Click(Get<QPushButton>("ConfirmLogin"));
+    ASSERT_TRUE(LoggedIn());
+    TLoginConfig config;
+    ASSERT_TRUE(ReadLoginConfig(LoginConfigFile(), Settings.SettingsPassword(), &config));
+    EXPECT_TRUE(config.Password.startsWith(QStringLiteral("vocendo-protected:file:")));
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    ShowAgain();
+    EXPECT_EQ(Get<QLineEdit>("Password")->text(), QStringLiteral("study123"));
+}
