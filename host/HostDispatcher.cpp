@@ -236,9 +236,10 @@ void THostDispatcher::HandleLinkConnected()
 
 void THostDispatcher::HandleLinkConnectFailed(bool FirstOfOutage)
 {
-    // One message per outage; none inside the exam module, which runs its own waits.
-    const QString key = FGate ? FGate->ModuleKey().toLower() : QString();
-    if (FirstOfOutage && key != QLatin1String("exam"))
+    // One message per outage; none inside the exam module, which runs its own waits,
+    // and none over the login screen, which tells the user itself.
+    const QString key = FGate && FGate->HasModule() ? FGate->ModuleKey().toLower() : QString();
+    if (FirstOfOutage && key != QLatin1String("exam") && key != QLatin1String("login"))
         ShowText(QStringLiteral("连接服务器时出错"));
 }
 

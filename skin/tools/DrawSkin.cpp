@@ -1,4 +1,4 @@
-// Draws the skin pictures of the course tiles, the default avatars and the default lesson picture. Run once by draw-skin.sh; the PNG files it
+// Draws the skin pictures of the course tiles, the default avatars, the default lesson picture and the login screen's role pictures. Run once by draw-skin.sh; the PNG files it
 // writes are kept in the repository and packed into UI.data by the build.
 //
 //   DrawSkin <skin folder>
@@ -175,6 +175,56 @@ QImage LessonPictureDefault()
     return image;
 }
 
+// A role picture of the login screen: a round badge with a person in it, a mortarboard
+// for the student and a pointer at a little board for the teacher. Drawn in colour for
+// the chosen role and in grey for the other; the login screen fades between the two.
+QImage RolePicture(bool Teacher, bool Colour)
+{
+    constexpr int side = 96;
+    QImage img(side, side, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor top = !Colour ? QColor(0xE4, 0xE4, 0xE4) : Teacher ? QColor(0x7E, 0xC8, 0xF7) : QColor(0xFF, 0xCB, 0x6B);
+    const QColor bottom = !Colour ? QColor(0xBD, 0xBD, 0xBD) : Teacher ? QColor(0x2A, 0x86, 0xDA) : QColor(0xFF, 0x8A, 0x12);
+    QLinearGradient g(0, 0, 0, side);
+    g.setColorAt(0, top);
+    g.setColorAt(1, bottom);
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawEllipse(QRectF(2, 2, side - 4, side - 4));
+
+    QPainterPath round;
+    round.addEllipse(QRectF(2, 2, side - 4, side - 4));
+    p.setClipPath(round);
+    const QColor body(255, 255, 255, Colour ? 240 : 220);
+    p.setBrush(body);
+    const double cx = Teacher ? 40 : side / 2.0;
+    p.drawEllipse(QPointF(cx, 42), 15, 15);                 // head
+    p.drawEllipse(QRectF(cx - 28, 62, 56, 60));             // shoulders
+    if (Teacher) {
+        // A small board at the right with a pointer reaching to it.
+        p.setBrush(QColor(255, 255, 255, Colour ? 250 : 230));
+        p.drawRoundedRect(QRectF(58, 26, 28, 22), 3, 3);
+        p.setPen(QPen(bottom, 2.5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(63, 33), QPointF(80, 33));
+        p.drawLine(QPointF(63, 40), QPointF(75, 40));
+        p.setPen(QPen(QColor(255, 255, 255, 240), 3, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(52, 70), QPointF(66, 50));
+    } else {
+        // A mortarboard on the head: the flat top and its tassel.
+        QPolygonF board;
+        board << QPointF(cx, 16) << QPointF(cx + 26, 25) << QPointF(cx, 34) << QPointF(cx - 26, 25);
+        p.setBrush(Colour ? QColor(0x5A, 0x3A, 0x12) : QColor(0x70, 0x70, 0x70));
+        p.drawPolygon(board);
+        p.drawRect(QRectF(cx - 12, 28, 24, 8));
+        p.setPen(QPen(Colour ? QColor(0xFF, 0xE0, 0x66) : QColor(0xF0, 0xF0, 0xF0), 2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(cx + 20, 27), QPointF(cx + 22, 40));
+    }
+    p.end();
+    return img;
+}
+
 bool Save(const QImage& img, const QString& file)
 {
     QDir().mkpath(QFileInfo(file).path());
@@ -219,5 +269,9 @@ int main(int argc, char** argv)
     ok &= Save(Avatar(QColor(0xFF, 0xC9, 0x7A), QColor(0xF0, 0x8A, 0x1C)),
                skin + QStringLiteral("/png/home/defaultTeacher.png"));
     ok &= Save(LessonPictureDefault(), skin + QStringLiteral("/png/study/LessonPictureDefault.png"));
+    ok &= Save(RolePicture(false, true), skin + QStringLiteral("/png/login/scolor.png"));
+    ok &= Save(RolePicture(false, false), skin + QStringLiteral("/png/login/sgray.png"));
+    ok &= Save(RolePicture(true, true), skin + QStringLiteral("/png/login/tcolor.png"));
+    ok &= Save(RolePicture(true, false), skin + QStringLiteral("/png/login/tgray.png"));
     return ok ? 0 : 1;
 }

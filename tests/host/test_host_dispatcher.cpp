@@ -313,9 +313,10 @@ TEST_F(HostDispatcherTest, LostOrRefusedHostRequestsRecover)
     ASSERT_TRUE(WaitUntil([this] { return W->Dialogs.Calls.contains("ProfileSaveFailed"); }));
 }
 
-TEST_F(HostDispatcherTest, ConnectFailureIsShownOncePerOutageAndNeverInTheExamModule)
+TEST_F(HostDispatcherTest, ConnectFailureIsShownOncePerOutageAndNeverInTheExamOrLoginModule)
 {
     W->Server.Stop();
+    W->Gate.Key = QStringLiteral("Home");
     W->StartLogin();
     ASSERT_TRUE(WaitUntil([this] { return W->Gate.Received.size() >= 1; }));
     EXPECT_EQ(W->Gate.Received.first(), QStringLiteral("{\"apiCode\":88888,\"errorCode\":0}$_"));
@@ -327,6 +328,14 @@ TEST_F(HostDispatcherTest, ConnectFailureIsShownOncePerOutageAndNeverInTheExamMo
     Fresh();
     W->Server.Stop();
     W->Gate.Key = QStringLiteral("Exam");
+    W->Link->ConnectServer();
+    ASSERT_TRUE(WaitUntil([this] { return !W->Gate.Received.isEmpty(); }));
+    EXPECT_TRUE(W->Messages->Shown.isEmpty());
+
+    // The login screen says "无法连接服务器" itself: one message, not two.
+    Fresh();
+    W->Server.Stop();
+    W->Gate.Key = QStringLiteral("Login");
     W->Link->ConnectServer();
     ASSERT_TRUE(WaitUntil([this] { return !W->Gate.Received.isEmpty(); }));
     EXPECT_TRUE(W->Messages->Shown.isEmpty());
