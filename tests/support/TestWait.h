@@ -14,6 +14,8 @@ inline bool WaitUntil(const std::function<bool()>& Condition, int Ms = 5000)
         if (deadline.hasExpired())
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        // deleteLater() is only carried out by the loop that was running when it was called
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return true;
 }

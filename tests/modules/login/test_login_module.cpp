@@ -4,7 +4,8 @@
 
 #include "AppPath.h"
 #include "HostDispatcher.h"
-#include "HostFakes.h"
+#include "ServiceFakes.h"
+#include "TestWait.h"
 #include "IniFile.h"
 #include "JclArchive.h"
 #include "LoginConfig.h"
@@ -34,16 +35,10 @@
 
 namespace {
 
-bool WaitUntil(const std::function<bool()>& condition, int ms = 8000)
+// Logins check a slow password hash, and the machine may be busy.
+bool WaitLong(const std::function<bool()>& Condition)
 {
-    QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
+    return WaitUntil(Condition, 8000);
 }
 
 class TFakeModuleView : public IModuleHostView
@@ -214,7 +209,7 @@ protected:
     }
     void Admin(const QJsonObject& Command) { ASSERT_TRUE(Server.Admin(Command).value("ok").toBool()); }
 
-    bool LoggedIn() { return WaitUntil([this] { return HostView.MenuArrivals > 0; }); }
+    bool LoggedIn() { return WaitLong([this] { return HostView.MenuArrivals > 0; }); }
 
     QTemporaryDir Home, Program;
     TServerProcess Server;
@@ -368,7 +363,7 @@ TEST_F(LoginModuleTest, ARefusedLoginShowsTheServersTextAfterTheShake)
         Messages->Shown.clear();
         Fill(c.User, c.Password, c.Student);
         Click(Get<QPushButton>("ConfirmLogin"));
-        ASSERT_TRUE(WaitUntil([this] { return !Messages->Shown.isEmpty(); }));
+        ASSERT_TRUE(WaitLong([this] { return !Messages->Shown.isEmpty(); }));
         EXPECT_EQ(Messages->Shown, QStringList{c.Text});
         EXPECT_EQ(Tag(), 0);
         EXPECT_TRUE(Get<QPushButton>("ConfirmLogin")->isEnabled());
@@ -382,7 +377,7 @@ TEST_F(LoginModuleTest, Error510LeadsToTheForcedChangeAndBackToALogin)
 {
     Fill(QStringLiteral("student3"), QStringLiteral("study123"), true);
     Click(Get<QPushButton>("ConfirmLogin"));
-    ASSERT_TRUE(WaitUntil([this] { return !Messages->Shown.isEmpty(); }));
+    ASSERT_TRUE(WaitLong([this] { return !Messages->Shown.isEmpty(); }));
     EXPECT_EQ(Messages->Shown, QStringList{QStringLiteral("首次登录需要修改密码\n请设置新密码")});
     EXPECT_EQ(Tag(), 0);
     QWidget* panel = Get<QWidget>("ResetPasswordPanel");
@@ -418,7 +413,7 @@ TEST_F(LoginModuleTest, Error510LeadsToTheForcedChangeAndBackToALogin)
     Type("NewPasswordEdit", QStringLiteral("newpass1"));
     Type("NewAgainEdit", QStringLiteral("newpass1"));
     Click(confirm);
-    ASSERT_TRUE(WaitUntil([this] { return !Messages->Shown.isEmpty(); }));
+    ASSERT_TRUE(WaitLong([this] { return !Messages->Shown.isEmpty(); }));
     EXPECT_EQ(Messages->Shown, QStringList{QStringLiteral("修改密码成功\n请用新密码登录")});
     EXPECT_FALSE(panel->isVisible());
     EXPECT_EQ(Get<QLineEdit>("Password")->text(), QStringLiteral("newpass1"));
@@ -434,7 +429,7 @@ TEST_F(LoginModuleTest, ResetRoadWithThePhoneCodeTheServerIssued)
 {
     Fill(QStringLiteral("student1"), QString(), true);
     Click(Get<QLabel>("ResetPasswordLabel"));
-    ASSERT_TRUE(WaitUntil([this] { return View.Login.findChild<QWidget*>("ResetPasswordPanel") != nullptr; }));
+    ASSERT_TRUE(WaitLong([this] { return View.Login.findChild<QWidget*>("ResetPasswordPanel") != nullptr; }));
     EXPECT_EQ(Get<QLabel>("TopLabel")->text(), QStringLiteral("重置密码"));
     EXPECT_EQ(Get<QLineEdit>("UserNameEdit")->text(), QStringLiteral("student1"));
     EXPECT_FALSE(Get<QLineEdit>("UserNameEdit")->isEnabled());
@@ -447,7 +442,7 @@ TEST_F(LoginModuleTest, ResetRoadWithThePhoneCodeTheServerIssued)
     Type("BindPhoneEdit", QStringLiteral("13900000000"));
     ASSERT_TRUE(getCode->isEnabled());
     Click(getCode);
-    ASSERT_TRUE(WaitUntil([this] { return !Messages->Shown.isEmpty(); }));
+    ASSERT_TRUE(WaitLong([this] { return !Messages->Shown.isEmpty(); }));
     EXPECT_EQ(Messages->Shown, QStringList{QStringLiteral("手机号与账号绑定的手机号不一致")});
     EXPECT_TRUE(getCode->isEnabled());
 
@@ -456,7 +451,7 @@ TEST_F(LoginModuleTest, ResetRoadWithThePhoneCodeTheServerIssued)
     EXPECT_EQ(Get<QLineEdit>("BindPhoneEdit")->text(), QStringLiteral("13800000001"));
     Type("BindPhoneEdit", QStringLiteral("13800000001"));
     Click(getCode);
-    ASSERT_TRUE(WaitUntil([this] { return !Messages->Shown.isEmpty(); }));
+    ASSERT_TRUE(WaitLong([this] { return !Messages->Shown.isEmpty(); }));
     EXPECT_EQ(Messages->Shown, QStringList{QStringLiteral("验证码已发送，请留意手机短信")});
     EXPECT_FALSE(getCode->isEnabled());
     EXPECT_FALSE(Get<QPushButton>("CloseButton")->isEnabled());
@@ -473,19 +468,19 @@ TEST_F(LoginModuleTest, ResetRoadWithThePhoneCodeTheServerIssued)
     Type("IdentifyCodeEdit", code == QLatin1String("000000") ? QStringLiteral("111111") : QStringLiteral("000000"));
     ASSERT_TRUE(step->isEnabled());
     Click(step);
-    ASSERT_TRUE(WaitUntil([this] { return !Messages->Shown.isEmpty(); }));
+    ASSERT_TRUE(WaitLong([this] { return !Messages->Shown.isEmpty(); }));
     EXPECT_EQ(Messages->Shown, QStringList{QStringLiteral("验证码错误")});
     EXPECT_TRUE(step->isEnabled());
 
     Type("IdentifyCodeEdit", code);
     Click(step);
-    ASSERT_TRUE(WaitUntil([this] { return Get<QWidget>("PasswordLayout")->isVisible(); }));
+    ASSERT_TRUE(WaitLong([this] { return Get<QWidget>("PasswordLayout")->isVisible(); }));
 
     Messages->Shown.clear();
     Type("NewPasswordEdit", QStringLiteral("fresh123"));
     Type("NewAgainEdit", QStringLiteral("fresh123"));
     Click(Get<QPushButton>("ConfirmNewButton"));
-    ASSERT_TRUE(WaitUntil([this] { return !Messages->Shown.isEmpty(); }));
+    ASSERT_TRUE(WaitLong([this] { return !Messages->Shown.isEmpty(); }));
     EXPECT_EQ(Messages->Shown, QStringList{QStringLiteral("重置密码成功\n请用新密码登录")});
     EXPECT_EQ(Get<QLineEdit>("Password")->text(), QStringLiteral("fresh123"));
 
@@ -493,19 +488,19 @@ TEST_F(LoginModuleTest, ResetRoadWithThePhoneCodeTheServerIssued)
     QTimer* timer = View.Login.findChild<QTimer*>(QStringLiteral("BindTimer"));
     ASSERT_NE(timer, nullptr);
     timer->setInterval(1);
-    ASSERT_TRUE(WaitUntil([getCode] { return getCode->text() == QStringLiteral("获取验证码"); }));
+    ASSERT_TRUE(WaitLong([getCode] { return getCode->text() == QStringLiteral("获取验证码"); }));
     EXPECT_TRUE(getCode->isEnabled());
     EXPECT_TRUE(Get<QPushButton>("CloseButton")->isEnabled());
 
     // Opened again, the kept panel starts over at the phone step.
     Click(Get<QLabel>("ResetPasswordLabel"));
-    ASSERT_TRUE(WaitUntil([this] { return Get<QWidget>("ResetPasswordPanel")->isVisible(); }));
+    ASSERT_TRUE(WaitLong([this] { return Get<QWidget>("ResetPasswordPanel")->isVisible(); }));
     EXPECT_TRUE(Get<QWidget>("PhoneLayout")->isVisible());
     EXPECT_FALSE(Get<QWidget>("PasswordLayout")->isVisible());
     for (const char* edit : {"BindPhoneEdit", "IdentifyCodeEdit", "NewPasswordEdit", "NewAgainEdit"})
         EXPECT_TRUE(Get<QLineEdit>(edit)->text().isEmpty()) << edit;
     Click(Get<QPushButton>("CloseButton"));
-    ASSERT_TRUE(WaitUntil([this] { return View.Login.findChild<QWidget*>("ResetPasswordPanel") == nullptr; }));
+    ASSERT_TRUE(WaitLong([this] { return View.Login.findChild<QWidget*>("ResetPasswordPanel") == nullptr; }));
 
     Click(Get<QPushButton>("ConfirmLogin"));
     ASSERT_TRUE(LoggedIn());
@@ -516,24 +511,24 @@ TEST_F(LoginModuleTest, ResetRequestsWithoutARoleLeaveUserTypeOut)
 {
     Type("UserName", QStringLiteral("student2"));
     Click(Get<QLabel>("ResetPasswordLabel"));
-    ASSERT_TRUE(WaitUntil([this] { return View.Login.findChild<QWidget*>("ResetPasswordPanel") != nullptr; }));
+    ASSERT_TRUE(WaitLong([this] { return View.Login.findChild<QWidget*>("ResetPasswordPanel") != nullptr; }));
     Type("BindPhoneEdit", QStringLiteral("13800000002"));
     Click(Get<QPushButton>("GetIdentifyCodeButton"));
-    ASSERT_TRUE(WaitUntil([this] { return !Received(301).isEmpty(); }));
+    ASSERT_TRUE(WaitLong([this] { return !Received(301).isEmpty(); }));
     EXPECT_FALSE(Received(301).first().contains("userType"));
     EXPECT_EQ(Received(301).first().value("username").toString(), QStringLiteral("student2"));
 
     // Closed and opened again: the steps start empty.
-    ASSERT_TRUE(WaitUntil([this] { return !Messages->Shown.isEmpty(); }));
+    ASSERT_TRUE(WaitLong([this] { return !Messages->Shown.isEmpty(); }));
     QTimer* timer = View.Login.findChild<QTimer*>(QStringLiteral("BindTimer"));
     if (timer->isActive()) {
         timer->setInterval(1);
-        ASSERT_TRUE(WaitUntil([timer] { return !timer->isActive(); }));
+        ASSERT_TRUE(WaitLong([timer] { return !timer->isActive(); }));
     }
     Click(Get<QPushButton>("CloseButton"));
-    ASSERT_TRUE(WaitUntil([this] { return View.Login.findChild<QWidget*>("ResetPasswordPanel") == nullptr; }));
+    ASSERT_TRUE(WaitLong([this] { return View.Login.findChild<QWidget*>("ResetPasswordPanel") == nullptr; }));
     Click(Get<QLabel>("ResetPasswordLabel"));
-    ASSERT_TRUE(WaitUntil([this] { return View.Login.findChild<QWidget*>("ResetPasswordPanel") != nullptr; }));
+    ASSERT_TRUE(WaitLong([this] { return View.Login.findChild<QWidget*>("ResetPasswordPanel") != nullptr; }));
     EXPECT_TRUE(Get<QLineEdit>("BindPhoneEdit")->text().isEmpty());
 }
 
@@ -542,7 +537,7 @@ TEST_F(LoginModuleTest, AFailedConnectShowsOneMessageAndAReconnectSendsNothingBy
     Admin({{"cmd", "refuse"}, {"on", true}});
     Fill(QStringLiteral("student1"), QStringLiteral("study123"), true);
     Click(Get<QPushButton>("ConfirmLogin"));
-    ASSERT_TRUE(WaitUntil([this] { return !Messages->Shown.isEmpty(); }));
+    ASSERT_TRUE(WaitLong([this] { return !Messages->Shown.isEmpty(); }));
     QTest::qWait(100); // anything else that might follow the connect failure
     EXPECT_EQ(Messages->Shown, QStringList{QStringLiteral("无法连接服务器\n请稍后重试")});
     EXPECT_EQ(Tag(), 0);
@@ -552,7 +547,7 @@ TEST_F(LoginModuleTest, AFailedConnectShowsOneMessageAndAReconnectSendsNothingBy
     // The link comes back by itself: the module hears "Server Connected" but sends nothing.
     Admin({{"cmd", "refuse"}, {"on", false}});
     Link->ConnectServer();
-    ASSERT_TRUE(WaitUntil([this] { return Link->Connected() && !Link->ConnectFailed(); }));
+    ASSERT_TRUE(WaitLong([this] { return Link->Connected() && !Link->ConnectFailed(); }));
     QTest::qWait(200);
     EXPECT_TRUE(Received(5).isEmpty());
     EXPECT_TRUE(Received(301).isEmpty());
@@ -570,7 +565,7 @@ TEST_F(LoginModuleTest, LostRequestsGiveTheFormBack)
     Fill(QStringLiteral("student1"), QStringLiteral("study123"), true);
     Click(Get<QPushButton>("ConfirmLogin"));
     ASSERT_EQ(Tag(), 1);
-    ASSERT_TRUE(WaitUntil([this] { return Tag() == 0; }));
+    ASSERT_TRUE(WaitLong([this] { return Tag() == 0; }));
     EXPECT_TRUE(Get<QPushButton>("ConfirmLogin")->isEnabled());
     EXPECT_TRUE(Messages->Shown.isEmpty());
 
@@ -584,12 +579,12 @@ TEST_F(LoginModuleTest, LostRequestsGiveTheFormBack)
     // The reset panel's button is given back after a lost code request too.
     Admin({{"cmd", "fault"}, {"fault", "301:noreply"}});
     Click(Get<QLabel>("ResetPasswordLabel"));
-    ASSERT_TRUE(WaitUntil([this] { return View.Login.findChild<QWidget*>("ResetPasswordPanel") != nullptr; }));
+    ASSERT_TRUE(WaitLong([this] { return View.Login.findChild<QWidget*>("ResetPasswordPanel") != nullptr; }));
     Type("BindPhoneEdit", QStringLiteral("13800000001"));
     QPushButton* getCode = Get<QPushButton>("GetIdentifyCodeButton");
     Click(getCode);
     EXPECT_FALSE(getCode->isEnabled());
-    ASSERT_TRUE(WaitUntil([getCode] { return getCode->isEnabled(); }));
+    ASSERT_TRUE(WaitLong([getCode] { return getCode->isEnabled(); }));
 
     // With the faults gone the login goes through.
     Admin({{"cmd", "clearFaults"}});

@@ -6,6 +6,8 @@
 #include <QDeadlineTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include "TestWait.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -66,18 +68,6 @@ private:
     std::mutex Lock;
     std::vector<TEvent> List;
 };
-
-// Runs the event loop until the condition holds, at most 5 s.
-bool WaitUntil(const std::function<bool()>& condition)
-{
-    QDeadlineTimer deadline(5000);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 } // namespace
 
