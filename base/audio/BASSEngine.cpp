@@ -995,3 +995,8 @@ int TBASSEngine::GetRecordingVol()
     const int level = int(std::trunc(std::sqrt(sum / std::log10(1032.0)) * 1.7 * 100 - 4));
     return level > 100 ? 100 : level;
 }
+
+TSndConfig* TBASSEngine::GetConfigForm() const
+{
+    return ConfigForm.data();
+}

@@ -90,7 +90,7 @@ public:
     // The text of an audio library error code ("未知错误" for codes not in the table).
     QString ErrorText(int Code) const;
     // The device form while it exists (tests drive it).
-    TSndConfig* GetConfigForm() const { return ConfigForm; }
+    TSndConfig* GetConfigForm() const;
 
 private:
     struct TLife;
