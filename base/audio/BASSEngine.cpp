@@ -1,6 +1,7 @@
 #include "BASSEngine.h"
 
 #include "AppPath.h"
+#include "CommonConst.h"
 #include "Bass.h"
 #include "IniFile.h"
 #include "RecordStream.h"
@@ -301,7 +302,8 @@ void TBASSEngine::ShowConfigForm(bool Preselect)
     form->SetRecVolChange([this](QObject*) { RecVolChange(); });
     form->SetRecordTesting([this](QObject*) { RecordTesting(); });
     form->SetPlayTesting([this](QObject*) { PlayTesting(); });
-    form->SetFontStr("WenQuanYi Micro Hei");
+    form->SetFontStr(FontWQYdzStr);
+    // 11: the size for the program's software rendering (13 belongs to DirectX rendering).
     form->SetFontSize(11);
 
     // Filled without running the change handlers: a device opens only when chosen.
@@ -466,6 +468,8 @@ void TBASSEngine::RecDeviceChange()
     RecDevice = index;
     f->RecordDeviceInput()->setEnabled(true);
     FRecorderInit = true;
+    // Only now that the device is open (the library opens its inputs switched on).
+    FMicrophoneInit = true;
     {
         // The user picks the input; filling the list selects none.
         QSignalBlocker block(f->RecordDeviceInput());
