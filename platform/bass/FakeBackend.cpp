@@ -30,8 +30,9 @@ struct TFakeShared
 
 TFakeShared& Shared()
 {
-    static TFakeShared s;
-    return s;
+    // Never destroyed: the library's threads may still use it while the program exits.
+    static TFakeShared* s = new TFakeShared;
+    return *s;
 }
 
 class TFakeOutput : public TOutputSink

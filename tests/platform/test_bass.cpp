@@ -80,8 +80,9 @@ protected:
     {
         TEndCounter end;
         EXPECT_NE(ChannelSetSync(h, BASS_SYNC_END, 0, end.Proc()), 0u);
-        if (tempo != 0)
+        if (tempo != 0) {
             EXPECT_TRUE(ChannelSetAttribute(h, BASS_ATTRIB_TEMPO, tempo));
+        }
         FakeResetOutputStats();
         EXPECT_TRUE(ChannelPlay(h, false));
         EXPECT_TRUE(end.WaitFor(1));
@@ -92,7 +93,7 @@ protected:
     static void WaitForOutput(uint64_t frames)
     {
         const uint64_t until = FakeOutputFrames() + frames;
-        for (int i = 0; i < 2000 && FakeOutputFrames() < until; ++i)
+        for (int i = 0; i < 10000 && FakeOutputFrames() < until; ++i)
             std::this_thread::sleep_for(1ms);
     }
     QTemporaryDir Dir;
@@ -198,15 +199,15 @@ TEST_F(BassFake, SeveralStreamsMixWithTheGlobalVolume)
     HSTREAM b = TempoStream(Wav("b.wav", 44100, 2, 0.6, 0.4), BASS_FX_FREESOURCE | BASS_SAMPLE_LOOP);
     ASSERT_TRUE(ChannelPlay(a, false));
     ASSERT_TRUE(ChannelPlay(b, false));
-    std::this_thread::sleep_for(100ms);
+    WaitForOutput(2048);
     FakeResetOutputStats();
-    std::this_thread::sleep_for(100ms);
+    WaitForOutput(8192);
     // Two equal sines in phase add up: 0.8.
     EXPECT_NEAR(FakeOutputPeak(), 0.8, 0.02);
     SetConfig(BASS_CONFIG_GVOL_STREAM, 5000);
-    std::this_thread::sleep_for(100ms);
+    WaitForOutput(2048);
     FakeResetOutputStats();
-    std::this_thread::sleep_for(100ms);
+    WaitForOutput(8192);
     EXPECT_NEAR(FakeOutputPeak(), 0.4, 0.02);
     EXPECT_EQ(GetConfig(BASS_CONFIG_GVOL_STREAM), 5000u);
 }
