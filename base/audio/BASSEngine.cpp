@@ -598,9 +598,10 @@ void TBASSEngine::StartStream(const QString& Name, quint32 Handle, bool Looping)
 {
     SndList.insert(Name, Handle);
     FLooping.insert(Handle, Looping);
-    bass::ChannelPlay(Handle, false);
     std::weak_ptr<TLife> life = FLife;
-    // Runs on the library's event thread: only hands the end over to the main thread.
+    // The end sync is set before the stream starts: a short sound on a fast device may
+    // end before a sync set afterwards would exist, and its end would be lost.
+    // It runs on the library's event thread and only hands the end to the main thread.
     bass::ChannelSetSync(Handle, bass::BASS_SYNC_END, 0, [life, Name, Handle, Looping](bass::HSYNC, bass::DWORD, bass::DWORD) {
         QCoreApplication* app = QCoreApplication::instance();
         if (!app)
@@ -613,6 +614,7 @@ void TBASSEngine::StartStream(const QString& Name, quint32 Handle, bool Looping)
             },
             Qt::QueuedConnection);
     });
+    bass::ChannelPlay(Handle, false);
 }
 
 void TBASSEngine::OnStreamEnd(const QString& Name, quint32 Handle, bool Looping)

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
@@ -395,8 +396,10 @@ void MixerRun()
             for (float& v : mix)
                 v = std::clamp(v, -1.0f, 1.0f);
         }
-        if (!sink || !sink->Write(mix.data(), kMixFrames))
-            break;
+        if (!sink || !sink->Write(mix.data(), kMixFrames)) {
+            // A device error must not stop the streams for good: keep time, try again.
+            std::this_thread::sleep_for(std::chrono::microseconds(1000000LL * kMixFrames / std::max(1, s.outRate)));
+        }
     }
 }
 
