@@ -42,7 +42,13 @@ TProgramCopy::TProgramCopy()
         FError = QStringLiteral("cannot create a temporary folder");
         return;
     }
-    CopyTree(built, FDir.path(), &FError);
+    if (!CopyTree(built, FDir.path(), &FError))
+        return;
+    // The sound engine's device choice: without it the program opens the modal device
+    // form at its first start. A test of that start removes this file.
+    QFile audio(Path(QStringLiteral("audio.cfg")));
+    if (!audio.exists() && audio.open(QIODevice::WriteOnly))
+        audio.write("[Sound Output]\r\nDevice=-1\r\nVolume=1\r\n[Sound Input]\r\nDevice=-1\r\nMicrophone=0\r\nVolume=1\r\n");
 }
 
 QString TProgramCopy::Folder() const
