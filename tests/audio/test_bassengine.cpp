@@ -10,10 +10,12 @@
 #include "IniFile.h"
 #include "RecordStream.h"
 #include "SndCfgForm.h"
+#include "OneShotHttp.h"
 #include "SoundFixtures.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -463,4 +465,24 @@ TEST_F(SoundEngine, RecordAndPlayTestsInTheForm)
     EXPECT_TRUE(checked);
     Engine.EngineFree();
     EXPECT_FALSE(QFile::exists(Dir.filePath("testrec.wav")));
+}
+
+TEST_F(SoundEngine, NetSoundsPlayAndFailuresAreLogged)
+{
+    WriteCfg(-1, -1);
+    Engine.EngineInit(7);
+    const QByteArray wav = SoundFixtures::WavBytes(16000, 1, SoundFixtures::Tone(16000, 0.3, 440, 0.5));
+    TOneShotServer server("HTTP/1.0 200 OK\r\nContent-Length: " + QByteArray::number(wav.size()) + "\r\n\r\n" + wav);
+    int ends = 0;
+    Engine.SetSndStopProc([&](QObject*) { ++ends; });
+    bass::FakeResetOutputStats();
+    Engine.PlayNetSound(server.Url("/voice.wav"), true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ends == 1; }, 10000));
+    EXPECT_NEAR(double(bass::FakeOutputAudibleFrames()), 0.3 * 44100, 10);
+
+    TOneShotServer missing("HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+    Engine.PlayNetSound(missing.Url("/none.mp3"), false);
+    QFile log(Dir.filePath("Log/" + QDate::currentDate().toString("yyyy-MM-dd") + ".txt"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("error:CreateNetStream( error code + 2)"));
 }

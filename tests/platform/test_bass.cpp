@@ -4,15 +4,12 @@
 #include "Bass.h"
 #include "BassBackend.h"
 #include "Dsp.h"
+#include "OneShotHttp.h"
 #include "SoundFixtures.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -386,56 +383,6 @@ TEST(BassDsp, ResamplerKeepsLengthAndAmplitude)
         EXPECT_NEAR(peak, 0.5f, 0.03f) << c.in << "->" << c.out;
     }
 }
-
-namespace {
-
-// A one-shot HTTP server on 127.0.0.1 answering every request with one reply.
-class TOneShotServer
-{
-public:
-    explicit TOneShotServer(QByteArray reply) : FReply(std::move(reply))
-    {
-        FSock = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(FSock, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        listen(FSock, 4);
-        socklen_t len = sizeof a;
-        getsockname(FSock, reinterpret_cast<sockaddr*>(&a), &len);
-        FPort = ntohs(a.sin_port);
-        FThread = std::thread([this] {
-            int c = accept(FSock, nullptr, nullptr);
-            if (c < 0)
-                return;
-            char buf[4096];
-            QByteArray req;
-            while (!req.contains("\r\n\r\n")) {
-                ssize_t n = recv(c, buf, sizeof buf, 0);
-                if (n <= 0)
-                    break;
-                req.append(buf, int(n));
-            }
-            send(c, FReply.constData(), size_t(FReply.size()), MSG_NOSIGNAL);
-            close(c);
-        });
-    }
-    ~TOneShotServer()
-    {
-        shutdown(FSock, SHUT_RDWR);
-        close(FSock);
-        FThread.join();
-    }
-    QString Url(const QString& path) const { return QString("http://127.0.0.1:%1%2").arg(FPort).arg(path); }
-
-private:
-    QByteArray FReply;
-    int FSock = -1;
-    int FPort = 0;
-    std::thread FThread;
-};
-
-} // namespace
 
 TEST_F(BassFake, UrlStreamsPlayAndErrorsFail)
 {
