@@ -486,3 +486,42 @@ TEST_F(SoundEngine, NetSoundsPlayAndFailuresAreLogged)
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains("error:CreateNetStream( error code + 2)"));
 }
+
+TEST_F(SoundEngine, StopRules)
+{
+    WriteCfg(-1, -1);
+    Engine.EngineInit(7);
+    ASSERT_TRUE(SoundFixtures::WriteWav(Dir.filePath("skin/Audio/loop.wav"), 16000, 1,
+                                        SoundFixtures::Tone(16000, 0.1, 500, 0.5)));
+    const QString b = Wav("b.wav", 0.1);
+    auto silentFor = [](uint64_t frames) {
+        // Let a block mixed before the last call reach the device first.
+        const uint64_t settle = bass::FakeOutputFrames() + 2048;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bass::FakeOutputFrames() >= settle; }, 10000));
+        bass::FakeResetOutputStats();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bass::FakeOutputFrames() >= frames; }, 10000));
+        return bass::FakeOutputAudibleFrames() == 0;
+    };
+    // Sounds that loop play side by side until something stops them.
+    Engine.PlaySound("Audio\\loop.wav", true);
+    Engine.PlaySound(b, false, true);
+    EXPECT_FALSE(silentFor(8192));
+    // A file played once (#23) stops every other sound first.
+    int ends = 0;
+    Engine.SetSndStopProc([&](QObject*) { ++ends; });
+    Engine.PlaySound(Wav("c.wav", 0.1), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ends >= 1; }, 10000));
+    QTest::qWait(20);
+    EXPECT_TRUE(silentFor(8192));
+    // Stopped names play again; stopping all silences them all.
+    Engine.PlaySound("Audio\\loop.wav", true);
+    Engine.PlaySound(b, false, true);
+    EXPECT_FALSE(silentFor(8192));
+    Engine.PlayPause(b);
+    Engine.StopSound("Audio\\loop.wav");
+    EXPECT_TRUE(silentFor(8192));
+    Engine.PlayResume(b);
+    EXPECT_FALSE(silentFor(8192));
+    Engine.StopSound();
+    EXPECT_TRUE(silentFor(8192));
+}
