@@ -8,6 +8,7 @@
 #include "Backends.h"
 #include "Decoder.h"
 #include "Dsp.h"
+#include "FeedDecoder.h"
 #include "NetFetch.h"
 
 #include <soundtouch/SoundTouch.h>
@@ -129,6 +130,10 @@ struct TChannel
     std::vector<std::pair<HSYNC, SyncProc>> endSyncs;
     // http/https
     std::shared_ptr<TNetFetch> fetch;
+    std::unique_ptr<TFeedDecoder> feed;  // MP3 decoded while it downloads
+    size_t fed = 0;                      // body bytes handed to it
+    bool notMp3 = false;                 // other formats play once downloaded
+    bool stalled = false;                // waiting for bytes
     // recording
     std::shared_ptr<TRecordChannel> record;
 };
@@ -274,8 +279,43 @@ void QueueEndLocked(TChannel& c)
 
 // Decodes the next block into c.pending at the output rate. False at the end of the
 // source (after queuing the end event of a pass when looping and rewinding).
+bool FillFromFeed(TChannel& c, int outRate)
+{
+    std::vector<char> bytes;
+    c.fed += c.fetch->CopyFrom(c.fed, &bytes);
+    c.feed->Feed(bytes.data(), bytes.size());
+    const size_t block = 1024;
+    c.decoded.resize(block * 2);
+    bool needMore = false;
+    const size_t n = c.feed->Read(c.decoded.data(), block, &needMore);
+    if (n == 0) {
+        // Out of bytes: wait while more may come, else this is the end.
+        c.stalled = needMore && !(c.fetch->Done() && c.fetch->CopyFrom(c.fed, &bytes) == 0);
+        if (!c.stalled)
+            c.sourceEnded = true;
+        return false;
+    }
+    c.rate = c.feed->Rate();
+    c.chans = c.feed->Channels();
+    if (!c.resampler || c.resampler->IsIdentity() != (c.rate == outRate))
+        c.resampler = std::make_unique<TResampler>(c.rate, outRate, 2);
+    c.stereo.resize(n * 2);
+    for (size_t i = 0; i < n; ++i) {
+        const float l = c.decoded[i * size_t(c.chans)];
+        c.stereo[i * 2] = l;
+        c.stereo[i * 2 + 1] = c.chans > 1 ? c.decoded[i * size_t(c.chans) + 1] : l;
+    }
+    c.pending.erase(c.pending.begin(), c.pending.begin() + long(c.pendingPos * 2));
+    c.pendingPos = 0;
+    c.resampler->Process(c.stereo.data(), n, c.pending);
+    return true;
+}
+
 bool FillPending(TChannel& c, int outRate)
 {
+    c.stalled = false;
+    if (c.feed && c.fetch)
+        return FillFromFeed(c, outRate);
     if (!c.decoder)
         return false;
     if (!c.resampler || c.resampler->IsIdentity() != (c.rate == outRate))
@@ -310,20 +350,30 @@ bool FillPending(TChannel& c, int outRate)
 // Up to n stereo frames of channel c at the output rate.
 size_t Produce(TChannel& c, float* out, size_t n, int outRate)
 {
-    if (!c.decoder && c.fetch) {
-        if (!c.fetch->Done())
-            return n;  // stalled: silence while the download goes on
-        int err = 0;
-        if (!c.fetch->Failed()) {
-            c.decoder = TDecoder::OpenMemory(c.fetch->TakeBody(), &err);
+    c.stalled = false;
+    if (!c.decoder && !c.feed && c.fetch) {
+        std::vector<char> head;
+        c.fetch->CopyFrom(0, &head);
+        if (!c.notMp3 && head.size() >= 4) {
+            if (TFeedDecoder::LooksLikeMp3(head.data(), head.size()))
+                c.feed = TFeedDecoder::Create();
+            c.notMp3 = !c.feed;
         }
-        c.fetch.reset();
-        if (!c.decoder)
-            return 0;
-        c.rate = c.decoder->Rate();
-        c.chans = c.decoder->Channels();
-        c.frames = c.decoder->Frames();
-        c.state = BASS_ACTIVE_PLAYING;
+        if (!c.feed) {
+            if (!c.fetch->Done()) {
+                c.stalled = true;  // silence while the download goes on
+                return 0;
+            }
+            int err = 0;
+            if (!c.fetch->Failed())
+                c.decoder = TDecoder::OpenMemory(c.fetch->TakeBody(), &err);
+            c.fetch.reset();
+            if (!c.decoder)
+                return 0;
+            c.rate = c.decoder->Rate();
+            c.chans = c.decoder->Channels();
+            c.frames = c.decoder->Frames();
+        }
     }
     size_t got = 0;
     while (got < n) {
@@ -379,11 +429,14 @@ void MixerRun()
                 if (c->kind != TChannel::kPlay || (c->state != BASS_ACTIVE_PLAYING && c->state != BASS_ACTIVE_STALLED))
                     continue;
                 std::fill(one.begin(), one.end(), 0.0f);
-                size_t got = c->fetch && !c->fetch->Done() ? 0 : Produce(*c, one.data(), kMixFrames, s.outRate);
-                if (c->fetch)
-                    continue;  // still downloading
+                size_t got = Produce(*c, one.data(), kMixFrames, s.outRate);
                 for (size_t i = 0; i < got * 2; ++i)
                     mix[i] += one[i] * vol;
+                if (c->stalled) {
+                    c->state = BASS_ACTIVE_STALLED;  // more bytes are on their way
+                    continue;
+                }
+                c->state = BASS_ACTIVE_PLAYING;
                 if (got < size_t(kMixFrames)) {
                     c->state = BASS_ACTIVE_STOPPED;
                     QueueEndLocked(*c);

@@ -34,6 +34,15 @@ std::vector<char> TNetFetch::TakeBody()
     return std::move(FBody);
 }
 
+size_t TNetFetch::CopyFrom(size_t offset, std::vector<char>* out)
+{
+    std::lock_guard<std::mutex> lock(FMutex);
+    if (offset >= FBody.size())
+        return 0;
+    out->insert(out->end(), FBody.begin() + long(offset), FBody.end());
+    return FBody.size() - offset;
+}
+
 size_t TNetFetch::OnData(char* p, size_t size, size_t n, void* user)
 {
     auto* self = static_cast<TNetFetch*>(user);

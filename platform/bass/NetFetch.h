@@ -23,6 +23,8 @@ public:
     bool Done() const { return FDone; }
     bool Failed() const { return FFailed; }
     std::vector<char> TakeBody();
+    // Appends the body bytes from offset that have arrived so far; returns how many.
+    size_t CopyFrom(size_t offset, std::vector<char>* out);
 
     // Downloads larger than this fail: sounds are small.
     static constexpr size_t MaxBytes = 64u << 20;

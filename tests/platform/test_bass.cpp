@@ -8,6 +8,7 @@
 #include "SoundFixtures.h"
 
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 
@@ -402,4 +403,34 @@ TEST_F(BassFake, UrlStreamsPlayAndErrorsFail)
     }
     EXPECT_EQ(StreamCreateURL("file:///etc/passwd", 0, 0), 0u);
     EXPECT_EQ(ErrorGetCode(), BASS_ERROR_ILLPARAM);
+}
+
+TEST_F(BassFake, Mp3FromAnAddressPlaysWhileItDownloads)
+{
+    ASSERT_TRUE(Init(-1, 44100, 0, 0));
+    QString wav = Wav("long.wav", 44100, 1, 2.0);
+    QString mp3 = Dir.filePath("long.mp3");
+    ASSERT_TRUE(SoundFixtures::MakeMp3(wav, mp3));
+    QFile f(mp3);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray body = f.readAll();
+    const int half = body.size() / 2;
+    TOneShotServer server("HTTP/1.0 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body.left(half),
+                          body.mid(half));
+    HSTREAM h = StreamCreateURL(server.Url("/long.mp3").toStdString(), 0, BASS_STREAM_AUTOFREE);
+    ASSERT_NE(h, 0u) << ErrorGetCode();
+    TEndCounter end;
+    ChannelSetSync(h, BASS_SYNC_END, 0, end.Proc());
+    FakeResetOutputStats();
+    ASSERT_TRUE(ChannelPlay(h, false));
+    // The first half plays while the second is held back, then the stream waits.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ChannelIsActive(h) == BASS_ACTIVE_STALLED && FakeOutputAudibleFrames() > 0; }, 10000));
+    EXPECT_LT(FakeOutputAudibleFrames(), uint64_t(1.5 * 44100));
+    {
+        std::lock_guard<std::mutex> l(end.m);
+        EXPECT_EQ(end.count, 0);
+    }
+    server.ReleaseRest();
+    ASSERT_TRUE(end.WaitFor(1));
+    EXPECT_NEAR(double(FakeOutputAudibleFrames()), 2.0 * 44100, 0.1 * 44100);
 }

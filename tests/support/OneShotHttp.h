@@ -8,13 +8,17 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
 
 class TOneShotServer
 {
 public:
-    explicit TOneShotServer(QByteArray reply) : FReply(std::move(reply))
+    // With Rest, the reply's second part waits for ReleaseRest (at most 10 s): a slow download.
+    explicit TOneShotServer(QByteArray reply, QByteArray Rest = {}) : FReply(std::move(reply)), FRest(std::move(Rest))
     {
         FSock = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
@@ -38,11 +42,23 @@ public:
                 req.append(buf, int(n));
             }
             send(c, FReply.constData(), size_t(FReply.size()), MSG_NOSIGNAL);
+            if (!FRest.isEmpty()) {
+                std::unique_lock<std::mutex> l(FMutex);
+                FReleased.wait_for(l, std::chrono::seconds(10), [this] { return FRelease; });
+                send(c, FRest.constData(), size_t(FRest.size()), MSG_NOSIGNAL);
+            }
             close(c);
         });
     }
+    void ReleaseRest()
+    {
+        std::lock_guard<std::mutex> l(FMutex);
+        FRelease = true;
+        FReleased.notify_all();
+    }
     ~TOneShotServer()
     {
+        ReleaseRest();
         shutdown(FSock, SHUT_RDWR);
         close(FSock);
         FThread.join();
@@ -51,6 +67,10 @@ public:
 
 private:
     QByteArray FReply;
+    QByteArray FRest;
+    std::mutex FMutex;
+    std::condition_variable FReleased;
+    bool FRelease = false;
     int FSock = -1;
     int FPort = 0;
     std::thread FThread;
