@@ -34,6 +34,10 @@ function(vocendo_test NAME)
   add_executable(${NAME} ${ARG_SOURCES})
   set_target_properties(${NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${VOCENDO_TEST_BIN_DIR}")
   target_link_libraries(${NAME} PRIVATE GTest::gtest GTest::gmock VocendoTestSupport ${ARG_LIBS})
+  # The skin's source folder, served by the tests' stand-in for UI.data.
+  # Where rendered screens go to be looked at (not committed).
+  target_compile_definitions(${NAME} PRIVATE SKIN_SOURCE_DIR="${PROJECT_SOURCE_DIR}/skin"
+    SHOTS_DIR="${CMAKE_BINARY_DIR}/artefacts/screens")
   add_test(NAME ${NAME} COMMAND ${NAME})
   set_tests_properties(${NAME} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VOCENDO_BIN_DIR=${VOCENDO_BIN_DIR}"

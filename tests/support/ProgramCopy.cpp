@@ -49,6 +49,12 @@ TProgramCopy::TProgramCopy()
     render.WriteString(QStringLiteral("Render"), QStringLiteral("Type"), QStringLiteral("DX"));
     if (!render.UpdateFile())
         FError = QStringLiteral("cannot write render.cfg");
+
+    // The sound engine's device choice: without it the program opens the modal device
+    // form at its first start. A test of that start removes this file.
+    QFile audio(Path(QStringLiteral("audio.cfg")));
+    if (!audio.exists() && audio.open(QIODevice::WriteOnly))
+        audio.write("[Sound Output]\r\nDevice=-1\r\nVolume=1\r\n[Sound Input]\r\nDevice=-1\r\nMicrophone=0\r\nVolume=1\r\n");
 }
 
 QString TProgramCopy::Folder() const

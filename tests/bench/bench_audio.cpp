@@ -1,0 +1,94 @@
+// CPU cost of the audio paths per second of audio processed:
+//  - capture: the capture thread's blocks, the append to the recording stream, and the
+//    level meter's FFT read 30 times per second of audio;
+//  - playback: the mixer with four streams playing, one of them tempo-changed.
+// Goal: well under 0.05 CPU seconds per second of audio for each. Run: build/tests/bench_audio
+
+#include "Bass.h"
+#include "BassBackend.h"
+#include "RecordStream.h"
+#include "SoundFixtures.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <thread>
+
+namespace {
+
+double CpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+double Capture(double seconds)
+{
+    using namespace bass;
+    SelectFakeBackend({{"out", true}}, {{"mic", true}}, 1.0);
+    RecordInit(-1);
+    TRecordStream& stream = TRecordStream::Shared();
+    const quint64 gen = stream.Begin(QByteArray(44, 0));
+    const HRECORD h = RecordStart(16000, 1, 0, [gen](HRECORD, const void* buf, DWORD len) {
+        TRecordStream::Shared().Append(gen, static_cast<const char*>(buf), qint64(len));
+        return true;
+    });
+    const QVector<int16_t> voice = SoundFixtures::Tone(16000, 1.0 / 30, 220, 0.5);  // one meter period
+    float fft[1024];
+    const double start = CpuSeconds();
+    const int periods = int(seconds * 30);
+    for (int i = 0; i < periods; ++i) {
+        FakeFeedCapture(voice.constData(), size_t(voice.size()));
+        ChannelGetData(h, fft, BASS_DATA_FFT2048);
+    }
+    const qint64 want = 44 + qint64(periods) * voice.size() * 2;
+    while (stream.Size() < want)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const double cpu = CpuSeconds() - start;
+    ChannelStop(h);
+    stream.Finish();
+    RecordFree();
+    return cpu / (double(periods) / 30);
+}
+
+double Mix(double seconds, const QString& folder)
+{
+    using namespace bass;
+    SelectFakeBackend({{"out", true}}, {{"mic", true}}, 0.0);  // the output takes audio at once
+    Init(-1, 44100, 0, 0);
+    const int rates[] = {16000, 22050, 44100, 48000};
+    for (int i = 0; i < 4; ++i) {
+        const QString file = folder + QString("/s%1.wav").arg(i);
+        SoundFixtures::WriteWav(file, rates[i], i % 2 + 1, SoundFixtures::Tone(rates[i], 2.0, 200 + 100 * i, 0.2, i % 2 + 1));
+        HSTREAM d = StreamCreateFile(file.toStdString(), 0, 0, BASS_STREAM_DECODE);
+        HSTREAM t = FX_TempoCreate(d, BASS_FX_FREESOURCE | BASS_SAMPLE_LOOP);
+        if (i == 0)
+            ChannelSetAttribute(t, BASS_ATTRIB_TEMPO, 30.0f);
+        ChannelPlay(t, false);
+    }
+    const uint64_t from = FakeOutputFrames();
+    const uint64_t frames = uint64_t(seconds * 44100);
+    const double start = CpuSeconds();
+    while (FakeOutputFrames() - from < frames)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const double cpu = CpuSeconds() - start;
+    const uint64_t done = FakeOutputFrames() - from;
+    Free();
+    return cpu / (double(done) / 44100);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    const double capture = Capture(60);
+    std::printf("capture + append + FFT level at 30 Hz: %.4f CPU s per audio s (goal < 0.05)\n", capture);
+    const double mix = Mix(60, dir.path());
+    std::printf("mix of 4 streams, 1 tempo-changed:     %.4f CPU s per audio s (goal < 0.05)\n", mix);
+    return 0;
+}
