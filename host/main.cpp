@@ -1,6 +1,7 @@
 // Program entry.
 
 #include "AppPath.h"
+#include "MainUnit.h"
 #include "ProgramSettings.h"
 
 #include <QApplication>
@@ -18,5 +19,7 @@ int main(int argc, char* argv[])
     }
     std::printf("Vocendo: program folder %s, server %s:%d\n", qPrintable(TAppPath::ProgramFolder()),
                 qPrintable(settings.DefaultServerAddress()), settings.DefaultServerPort());
-    return 0;
+    std::fflush(stdout);
+    TStartOptions options;
+    return RunMainWindow(app, options);
 }
