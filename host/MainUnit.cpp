@@ -716,6 +716,8 @@ void TMainForm::FormShow()
     }
     FitToScreen();
     FModHost->LoadModule(); // the login module, into the login panel
+    if (FOptions.ClearRenderFailure)
+        FOptions.ClearRenderFailure();
     if (SndEngine)
         SndEngine->EngineInit(quintptr(winId()));
     raise();

@@ -41,6 +41,9 @@ struct TStartOptions
     // The render mode the program entry chose: "DX" (the default) or "GDI" (smaller
     // fonts for a plain software renderer).
     QString RenderMode = QStringLiteral("DX");
+    // Called each time the window is first shown: the entry's render-failure count is
+    // cleared once a start has reached the window. May be empty.
+    std::function<void()> ClearRenderFailure;
 };
 
 // Creates the main window, shows it and runs the event loop until it has closed.

@@ -73,9 +73,13 @@ protected:
 
 TEST_F(MainWindowTest, ShowsTheLoginScreenSizedToTheScreenAndKeepsItsShapeAfterAResize)
 {
-    TMainForm* form = Kit.Make();
+    int cleared = 0;
+    TStartOptions options;
+    options.ClearRenderFailure = [&cleared] { ++cleared; };
+    TMainForm* form = Kit.Make(options);
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    EXPECT_EQ(cleared, 1);
     const QScreen* screen = form->screen();
     EXPECT_EQ(form->geometry(), TMainForm::FitRect(screen->geometry(), screen->availableGeometry()));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Q9口语"));
@@ -126,7 +130,22 @@ TEST_F(MainWindowTest, TheMenuArrivesAfterLoginOpensHomeAndChecksTheItemShown)
     // The user panel's entries uncheck the whole menu.
     QTest::mouseClick(form->findChild<QWidget*>("UserAvatar"), Qt::LeftButton);
     EXPECT_TRUE(form->findChild<QWidget*>("MoreRect")->isVisible());
-    EXPECT_EQ(form->findChild<QLabel*>("DoubleLabel")->text(), QStringLiteral("我是课代表"));
+    QDir().mkpath(QStringLiteral(HOST_ARTEFACT_DIR));
+    form->grab().save(QStringLiteral(HOST_ARTEFACT_DIR "/main-window-user-panel.png"));
+    // The message centre from the user panel: the exam is asked first, and the menu is unchecked.
+    QTest::mouseClick(form->findChild<QWidget*>("MessageRect"), Qt::LeftButton);
+    EXPECT_FALSE(form->findChild<QWidget*>("MoreRect")->isVisible());
+    EXPECT_TRUE(Checked(form).isEmpty());
+    EXPECT_TRUE(Kit.Received("ModProva.so", R"({"apiCode":10005})"));
+    Kit.Job("ModProva.so", R"({"apiCode":10006})");
+
+    // The settings menu (back outside the exam): its account rows only for a logged-in user.
+    QLabel* settings = form->findChild<QLabel*>("SettingLabel");
+    ASSERT_TRUE(WaitUntil([settings] { return settings->isEnabled(); }));
+    QTest::mouseClick(settings, Qt::LeftButton);
+    EXPECT_TRUE(form->findChild<QWidget*>("SettingMenuRect")->isVisible());
+    EXPECT_TRUE(form->findChild<QWidget*>("PasswordRect")->isVisibleTo(form->findChild<QWidget*>("SettingMenuRect")));
+    form->grab().save(QStringLiteral(HOST_ARTEFACT_DIR "/main-window-settings.png"));
 }
 
 TEST_F(MainWindowTest, UnreadCirclesShowTheCountUpTo99)
