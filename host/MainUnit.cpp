@@ -215,7 +215,10 @@ void TMainForm::FormCreate()
         return transfer.DownloadResult();
     });
     connect(FDispatcher.get(), &THostDispatcher::LoggedInChanged, this, [this](bool) { UpdateSettingRows(); });
-    connect(FLink.get(), &TServerLink::ExitRequested, this, [this] { ExitTimer->start(); });
+    connect(FLink.get(), &TServerLink::ExitRequested, this, [this] {
+        LogoutWait->stop(); // the link is closed: no more waiting for the logout
+        ExitTimer->start();
+    });
 
     // Timers of the window (the link keeps its own).
     auto makeTimer = [this](const char* Name, int Ms) {
@@ -293,7 +296,13 @@ QLabel* TMainForm::MakeLabel(const QString& Name, const QString& Text, QWidget* 
 void TMainForm::BuildWindow()
 {
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#MainForm{background:#1E1E1E;}"));
+    // The window style: a style sheet beside the program, when there is one, on top of
+    // the window's own look.
+    QString style = QStringLiteral("#MainForm{background:#1E1E1E;}");
+    QFile styleFile(TAppPath::ProgramPath(QStringLiteral("Style-Use-10_1.style")));
+    if (styleFile.open(QIODevice::ReadOnly | QIODevice::Text))
+        style += QLatin1Char('\n') + QString::fromUtf8(styleFile.readAll());
+    setStyleSheet(style);
     FMainLayout = new QWidget(this);
     FMainLayout->setObjectName(QStringLiteral("MainLayout"));
     FMainLayout->setAttribute(Qt::WA_StyledBackground);
@@ -889,6 +898,8 @@ void TMainForm::ReturnToLogin()
     FLogoImg->show();
     static_cast<QGraphicsOpacityEffect*>(FLogoImg->graphicsEffect())->setOpacity(1);
     FIconsRect->show();
+    FContactRect->hide();
+    FBottomBlackLayer->show();
     FArrived = false;
     UpdateSettingRows();
 }
@@ -927,8 +938,10 @@ void TMainForm::ArrangeMenu()
     fadeOut(FIconsRect, "IconsAni");
     connect(group, &QAbstractAnimation::finished, this, [this, group] {
         // The menu items keep their fades; the group that ran them goes.
-        for (TMainMenuFrame* item : FMenu)
+        for (TMainMenuFrame* item : FMenu) {
             group->removeAnimation(item->FadeAni());
+            item->FadeAni()->setParent(item);
+        }
         group->deleteLater();
         LogoimgAniFinish();
     });
