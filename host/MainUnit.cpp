@@ -370,8 +370,12 @@ void TMainForm::BuildTopBar()
 
     // The window buttons, right to left: exit, full height / normal size, minimise, help.
     auto circle = [this](const QString& Name, const QString& Inner, int X, TRectangle** InnerRect) {
-        QWidget* c = MakePanel(Name, FTopImage, {X, 8, 26, 26},
-                               QStringLiteral("background:transparent;border-radius:13px;"));
+        QWidget* c = MakePanel(Name, FTopImage, {X, 8, 26, 26});
+        c->setAttribute(Qt::WA_StyledBackground);
+        c->setAttribute(Qt::WA_Hover);
+        c->setStyleSheet(QStringLiteral("#%1{background:transparent;border-radius:13px;}"
+                                        "#%1:hover{background:rgba(255,255,255,50);}")
+                             .arg(Name));
         c->setCursor(Qt::PointingHandCursor);
         *InnerRect = MakePicture(Inner, c, {0, 0, 26, 26});
         (*InnerRect)->setAttribute(Qt::WA_TransparentForMouseEvents);
