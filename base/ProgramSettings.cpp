@@ -33,6 +33,8 @@ const char* const KeyDownloadRead = "Transfer/DownloadReadTimeoutMs";
 const char* const KeyUploadRead = "Transfer/UploadReadTimeoutMs";
 const char* const KeyQuietRead = "Transfer/QuietReadTimeoutMs";
 const char* const KeyLameTimeout = "Tools/LameTimeout";
+const char* const KeyLogoutWait = "Closing/LogoutWaitMs";
+const char* const KeyChatLink = "Contact/ChatLink";
 
 } // namespace
 
@@ -87,3 +89,23 @@ int TProgramSettings::DownloadReadTimeoutMs() const { return std::max(1, IntValu
 int TProgramSettings::UploadReadTimeoutMs() const { return std::max(1, IntValue(KeyUploadRead, 10000)); }
 int TProgramSettings::QuietDownloadReadTimeoutMs() const { return std::max(1, IntValue(KeyQuietRead, 10000)); }
 int TProgramSettings::LameTimeoutSeconds() const { return IntValue(KeyLameTimeout, 60); }
+
+int TProgramSettings::LogoutWaitMs() const
+{
+    return std::clamp(IntValue(QLatin1String(KeyLogoutWait), 5000), 100, 60000);
+}
+
+QString TProgramSettings::ContactChatLink() const
+{
+    return Value(QLatin1String(KeyChatLink));
+}
+
+QString TProgramSettings::ContactAccount(int Index) const
+{
+    return Value(QStringLiteral("Contact/Account%1").arg(Index));
+}
+
+QString TProgramSettings::ContactText(int Index) const
+{
+    return Value(QStringLiteral("Contact/Text%1").arg(Index));
+}

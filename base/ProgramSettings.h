@@ -66,6 +66,16 @@ public:
     int UploadReadTimeoutMs() const;
     int QuietDownloadReadTimeoutMs() const;
 
+    // Closing: how long the logout's reply is waited for before the program closes anyway.
+    int LogoutWaitMs() const;
+
+    // The contact panel: the chat link of the instant messenger ("{account}" stands for
+    // the account; only http and https links are opened) and the three service accounts
+    // with the texts of their rows (Index 1 to 3).
+    QString ContactChatLink() const;
+    QString ContactAccount(int Index) const;
+    QString ContactText(int Index) const;
+
     // Any value by "Section/Key", for settings that only one part of the program reads.
     QString Value(const QString& Key, const QString& Default = {}) const;
     int IntValue(const QString& Key, int Default) const;

@@ -1,6 +1,8 @@
-// Program entry: the start-up checks, then the windows.
+// Program entry: the start-up checks, then the main window.
 
 #include "AppPath.h"
+#include "IniFile.h"
+#include "MainUnit.h"
 #include "ProgramSettings.h"
 #include "StartUp.h"
 
@@ -48,5 +50,15 @@ int main(int argc, char* argv[])
     std::printf("Vocendo: program folder %s, server %s:%d, render mode %s\n", qPrintable(TAppPath::ProgramFolder()),
                 qPrintable(settings.DefaultServerAddress()), settings.DefaultServerPort(),
                 qPrintable(startUp.RenderMode()));
-    return 0;
+    std::fflush(stdout);
+
+    TStartOptions options;
+    options.RenderMode = startUp.RenderMode();
+    // A start that reached the window no longer counts as a failed one.
+    options.ClearRenderFailure = [] {
+        TIniFile render(TAppPath::ProgramPath(QStringLiteral("render.cfg")));
+        ClearRenderFailure(render, CurrentSystemGeneration);
+        render.UpdateFile();
+    };
+    return RunMainWindow(app, options);
 }

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds DrawSkin in a temporary folder and draws the tile pictures into skin/png/.
+# Builds the drawing programs in a temporary folder and draws the skin pictures into skin/png/.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-g++ -std=c++17 -fPIC -O1 -o "$work/DrawSkin" "$here/DrawSkin.cpp" $(pkg-config --cflags --libs Qt6Gui)
-QT_QPA_PLATFORM=offscreen "$work/DrawSkin" "$here/.."
+for tool in DrawSkin DrawMainSkin; do
+  g++ -std=c++17 -fPIC -O1 -o "$work/$tool" "$here/$tool.cpp" $(pkg-config --cflags --libs Qt6Gui)
+  QT_QPA_PLATFORM=offscreen "$work/$tool" "$here/.."
+done

@@ -2,19 +2,50 @@
 
 #include "ProgramCopy.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
 #include <gtest/gtest.h>
 
-TEST(ProgramStart, StartsAndExitsCleanlyFromItsOwnCopy)
+namespace {
+
+bool WaitForFolder(const QString& Path)
+{
+    QDeadlineTimer deadline(10000);
+    while (!QFileInfo(Path).isDir()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(ProgramStart, StartsItsWindowFromItsOwnCopy)
 {
     TProgramCopy copy;
     ASSERT_TRUE(copy.IsValid()) << copy.Error().toStdString();
     copy.SetSetting(QStringLiteral("Server/Port"), QStringLiteral("19123"));
-    const TProgramCopy::TRun run = copy.Run();
-    ASSERT_TRUE(run.Finished) << run.Output.toStdString();
-    EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
-    EXPECT_TRUE(run.Output.contains(copy.Folder())) << run.Output.toStdString();
-    EXPECT_TRUE(run.Output.contains(QStringLiteral(":19123"))) << run.Output.toStdString();
+    QProcess program;
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(copy.Path(QStringLiteral("Vocendo")), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    QString output;
+    QDeadlineTimer deadline(20000);
+    while (!output.contains(QStringLiteral(":19123")) && !deadline.hasExpired() && program.state() == QProcess::Running) {
+        program.waitForReadyRead(200);
+        output += QString::fromLocal8Bit(program.readAll());
+    }
+    EXPECT_TRUE(output.contains(copy.Folder())) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral(":19123"))) << output.toStdString();
+    // The window runs until it is closed; the folders it writes to are there.
+    EXPECT_EQ(program.state(), QProcess::Running) << output.toStdString();
+    EXPECT_TRUE(WaitForFolder(copy.Path(QStringLiteral("Fail/Study"))));
+    program.kill();
+    program.waitForFinished(5000);
 }
 
 TEST(ProgramStart, RefusesToRunWithoutItsSettings)

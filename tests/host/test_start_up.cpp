@@ -13,6 +13,9 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include "TestWait.h"
+
+#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
@@ -167,9 +170,21 @@ TEST(StartUp, ASecondCopyInTheSameFolderIsRefused)
     EXPECT_TRUE(refused.Output.contains(QStringLiteral("程序已经运行了"))) << refused.Output.toStdString();
     running.unlock();
 
-    const TProgramCopy::TRun alone = copy.Run();
-    EXPECT_EQ(alone.ExitCode, 0) << alone.Output.toStdString();
-    EXPECT_TRUE(alone.Output.contains(QStringLiteral("render mode DX"))) << alone.Output.toStdString();
-    // the start's failure mark was written; the window's first showing clears it
-    EXPECT_EQ(TIniFile(copy.Path("render.cfg")).ReadInteger("Failure", "Count", 0), 1);
+    // Alone it starts; the start's failure mark is cleared once the window has shown.
+    QProcess alone;
+    alone.setProcessChannelMode(QProcess::MergedChannels);
+    alone.start(copy.Path(QStringLiteral("Vocendo")), {});
+    ASSERT_TRUE(alone.waitForStarted(10000));
+    QString output;
+    const bool shown = WaitUntil(
+        [&] {
+            output += QString::fromLocal8Bit(alone.readAll());
+            return output.contains(QStringLiteral("render mode DX")) &&
+                   TIniFile(copy.Path("render.cfg")).ReadInteger("Failure", "Count", -1) == -1;
+        },
+        20000);
+    alone.kill();
+    alone.waitForFinished(5000);
+    EXPECT_TRUE(shown) << output.toStdString();
+    EXPECT_EQ(TIniFile(copy.Path("render.cfg")).ReadString("Render", "Type"), QStringLiteral("DX"));
 }
