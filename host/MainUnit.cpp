@@ -314,7 +314,8 @@ void TMainForm::BuildWindow()
     FContentImage = MakePicture(QStringLiteral("ContentImage"), FMainLayout, {0, TopHeight, DesignWidth, 626});
     SetFillsChildren(FContentImage);
     FIconsRect = MakePicture(QStringLiteral("IconsRect"), FContentImage, {0, 0, DesignWidth, 626});
-    FLoginPanel = MakePanel(QStringLiteral("LoginPanel"), FIconsRect, {596, 88, 380, 440});
+    // The login screen is a 512 x 384 frame; right of the start picture.
+    FLoginPanel = MakePanel(QStringLiteral("LoginPanel"), FIconsRect, {500, 118, 512, 384});
     SetFillsChildren(FLoginPanel);
     FEditUserInfoBackground = MakePanel(QStringLiteral("EditUserInfoBackground"), FContentImage,
                                         {0, 0, DesignWidth, 626}, QStringLiteral("background:rgba(0,0,0,90);"));

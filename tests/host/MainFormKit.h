@@ -5,6 +5,7 @@
 
 #include "AppPath.h"
 #include "ServiceFakes.h"
+#include "TestWait.h"
 #include "MainUnit.h"
 #include "ModuleHost.h"
 
@@ -18,16 +19,6 @@
 #include <functional>
 #include <memory>
 
-inline bool WaitUntil(const std::function<bool()>& Condition, int Ms = 8000)
-{
-    QDeadlineTimer deadline(Ms);
-    while (!Condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 class TMainFormKit
 {

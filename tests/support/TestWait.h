@@ -1,13 +1,14 @@
 #pragma once
-// Runs the event loop until a condition holds, at most Ms milliseconds (the tests' only
-// way to wait for queued calls, timers and sockets).
+// Runs the event loop until a condition holds, at most Ms milliseconds: the tests' way
+// to wait for queued calls, timers and sockets. The default is generous: a wait only runs
+// out when a test fails, and the machine may be busy.
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 
 #include <functional>
 
-inline bool WaitUntil(const std::function<bool()>& Condition, int Ms = 5000)
+inline bool WaitUntil(const std::function<bool()>& Condition, int Ms = 10000)
 {
     QDeadlineTimer deadline(Ms);
     while (!Condition()) {
