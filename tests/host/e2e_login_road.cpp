@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -30,6 +31,10 @@ class LoginRoad : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // the user's own folders and keyring stay out of it
+        qputenv("XDG_DATA_HOME", Home.filePath("data").toUtf8());
+        qputenv("XDG_CONFIG_HOME", Home.filePath("config").toUtf8());
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
         ASSERT_TRUE(Server.Start()) << Server.Error().toStdString();
         Kit = std::make_unique<TMainFormKit>(Server.Port(), QStringList{});
         // the real login module, as the build laid it into the program folder
@@ -52,6 +57,7 @@ protected:
         QTest::mouseClick(Form->findChild<QPushButton*>("ConfirmLogin"), Qt::LeftButton);
     }
 
+    QTemporaryDir Home;
     TServerProcess Server;
     std::unique_ptr<TMainFormKit> Kit;
     TMainForm* Form = nullptr;
