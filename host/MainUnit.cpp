@@ -1,5 +1,7 @@
 #include "MainUnit.h"
 
+#include "BASSEngine.h"
+
 #include "AppPath.h"
 #include "CommonConst.h"
 #include "CustomHint.h"
@@ -123,7 +125,9 @@ QScreen* ScreenOf(const QWidget* Widget)
 int RunMainWindow(QApplication& App, const TStartOptions& Options)
 {
     App.setQuitOnLastWindowClosed(false); // hidden message dialogs must not end the run
-    auto* form = new TMainForm(Options);
+    TMainFormHooks hooks;
+    hooks.MakeSoundEngine = [] { return std::make_shared<TBASSEngine>(); };
+    auto* form = new TMainForm(Options, hooks);
     form->setAttribute(Qt::WA_DeleteOnClose, false);
     QObject::connect(form, &TMainForm::FormClosed, &App, &QCoreApplication::quit, Qt::QueuedConnection);
     form->show();
