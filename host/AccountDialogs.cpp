@@ -402,9 +402,6 @@ void TAccountDialogs::ApplyFonts()
                        static_cast<QWidget*>(ConfirmChangePwd)})
         set(w, direct ? 16 : 14);
     set(NickNameEdit, direct ? 12 : 11);
-    for (QWidget* w : {static_cast<QWidget*>(UserInfoTitle), static_cast<QWidget*>(ChangePwdTitle),
-                       static_cast<QWidget*>(BindPhoneLabel)})
-        set(w, direct ? 16 : 14);
 }
 
 void TAccountDialogs::LayoutProfileRows()
