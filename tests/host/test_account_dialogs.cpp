@@ -699,3 +699,34 @@ TEST_F(AccountDialogsTest, AvatarIsCutUploadedAndShownAfterTheRefresh)
     ASSERT_TRUE(WaitUntil([this] { return !Window->Received.isEmpty(); }));
     EXPECT_EQ(Window->Received.last().value("items").toArray().first().toObject().value("avatar").toString(), newKey);
 }
+
+TEST_F(AccountDialogsTest, FailedUploadKeepsTheOldAvatarAndTellsTheUser)
+{
+    LogIn("student1", "study123", 1);
+    OpenProfile();
+    const QImage before = Find<QLabel>("MyPortrait")->pixmap().toImage();
+    QTemporaryDir pictures;
+    const QString picked = WritePicture(pictures.path());
+    Dialogs->SetPicturePicker([&] { return picked; });
+    Click("SelectImage");
+    auto* frame = Window->findChild<TChangePortraitFrame*>();
+    ASSERT_NE(frame, nullptr);
+    const QString saved = frame->SavedFile();
+    ClearSent();
+    Click("ConfirmImage");
+    // the cut is gone before the upload address comes: the upload cannot read it
+    ASSERT_TRUE(QFile::remove(saved));
+    ASSERT_TRUE(Said(QStringLiteral("上传文件时出错，请稍后再试。")));
+    ASSERT_TRUE(WaitUntil([this] { return !Link->HostRequestPending(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Window->findChild<TChangePortraitFrame*>(), nullptr);
+    EXPECT_TRUE(Find<QWidget>("UserInfoDisable")->isHidden());
+    EXPECT_EQ(Sent(11).size(), 1);
+    EXPECT_TRUE(Sent(1077).isEmpty());
+    EXPECT_EQ(Find<QLabel>("MyPortrait")->pixmap().toImage(), before);
+    // nothing is left under way: once closed, a later 1078 is not taken for an avatar change
+    Click("CloseUserInfo");
+    ASSERT_TRUE(WaitUntil([this] { return !Dialogs->DialogOpen(); }));
+    EXPECT_FALSE(Dialogs->ProfilePanelOpen());
+    EXPECT_FALSE(Dialogs->AvatarChangeOpen());
+}
