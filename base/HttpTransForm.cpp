@@ -159,11 +159,11 @@ void THttpTransfer::AddField(const QString& FieldName, const QString& Value)
         uploader->AddField(FieldName, Value);
 }
 
-void THttpTransfer::SetUploadFile(const QString& FileName)
+void THttpTransfer::SetUploadFile(const QString& FileName, const QString& ContentType)
 {
     FUploadFile = FileName;
     if (uploader)
-        uploader->AddFile(QStringLiteral("file"), FileName);
+        uploader->AddFile(QStringLiteral("file"), FileName, ContentType);
 }
 
 void THttpTransfer::showEvent(QShowEvent* Event)

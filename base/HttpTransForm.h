@@ -36,8 +36,9 @@ public:
     void SetUploadServer(const QString& Url) { FUploadServer = Url; }
     // A text part of the upload, in call order.
     void AddField(const QString& FieldName, const QString& Value);
-    // The file part "file" (audio/mpeg); call it after the fields so it is the last part.
-    void SetUploadFile(const QString& FileName);
+    // The file part "file", of the given content type (recordings are audio/mpeg, the
+    // default; pictures say their own); call it after the fields so it is the last part.
+    void SetUploadFile(const QString& FileName, const QString& ContentType = QStringLiteral("audio/mpeg"));
 
     // GET the address into memory on the calling thread (10 s connect and read
     // time-outs, redirects followed) and write the save file only when the whole body

@@ -42,10 +42,10 @@ void TUploader::AddField(const QString& FieldName, const QString& FieldValue)
     FUploadSize = FUploadData->size();
 }
 
-void TUploader::AddFile(const QString& FieldName, const QString& FileName)
+void TUploader::AddFile(const QString& FieldName, const QString& FileName, const QString& ContentType)
 {
     try {
-        FUploadData->AddFile(FieldName, FileName, QStringLiteral("audio/mpeg"));
+        FUploadData->AddFile(FieldName, FileName, ContentType);
     } catch (const std::exception& e) {
         FBadFile = true;
         FErrorText = QString::fromStdString(e.what());

@@ -26,9 +26,10 @@ public:
 
     // A text part (written raw), in call order.
     void AddField(const QString& FieldName, const QString& FieldValue);
-    // The file part ("audio/mpeg", binary). A file that cannot be opened makes the
-    // upload fail with the error event.
-    void AddFile(const QString& FieldName, const QString& FileName);
+    // The file part (binary; "audio/mpeg" unless told otherwise). A file that cannot be
+    // opened makes the upload fail with the error event.
+    void AddFile(const QString& FieldName, const QString& FileName,
+                 const QString& ContentType = QStringLiteral("audio/mpeg"));
     void SetUploadServer(const QString& Url) { FUploadServer = Url; }
     void SetOnUploading(const TNotifyEvent& Event) { FOnUploading = Event; }
     void SetOnUploadEnd(const TNotifyEvent& Event) { FOnUploadEnd = Event; }

@@ -136,9 +136,11 @@ void THostDispatcher::HandleServerMessage(const QString& Text, TLinkParty Party,
         }
         break;
     case 12: // avatar upload address
-        if (errorCode != 0)
+        if (errorCode != 0) {
             ShowText(QStringLiteral("12 Error;") + errorText);
-        else if (hostParty && FDialogs)
+            if (FDialogs)
+                FDialogs->RequestLost(11);
+        } else if (hostParty && FDialogs)
             FDialogs->AvatarUploadAddress(message);
         break;
     case 18:
@@ -177,6 +179,7 @@ void THostDispatcher::HandleServerMessage(const QString& Text, TLinkParty Party,
                 FDialogs->RequestLost(1077);
         } else if (FView && FView->ProfilePanelOpen()) {
             ShowText(QStringLiteral("用户头像上传成功。"));
+            FCardRefresh = true;
             RequestUserCard();
         } else {
             ShowText(QStringLiteral("密码修改成功"));
@@ -245,13 +248,15 @@ void THostDispatcher::HandleLinkConnectFailed(bool FirstOfOutage)
 
 void THostDispatcher::HandleUserCard(const QJsonObject& Reply)
 {
+    const bool refresh = FCardRefresh;
+    FCardRefresh = false;
     if (JsonInt(Reply, QStringLiteral("errorCode")) != 0) {
         UserCardFailed(JsonString(Reply, QStringLiteral("errorText")));
         return;
     }
     FUserCardFailures = 0;
     FillUserInfo(*FUserInfos, Reply);
-    if (FGate && FGate->HasModule())
+    if (FGate && FGate->HasModule() && !refresh)
         FGate->GiveUserInfos();
     if (FView) {
         const bool student = FLoginInfos->GetUserType() == 1;
@@ -292,6 +297,7 @@ void THostDispatcher::HandleRequestLost(int RequestCode, const QJsonObject& Mess
     (void)Message;
     switch (RequestCode) {
     case 2015:
+        FCardRefresh = false;
         UserCardFailed(QString());
         break;
     case 13: // the avatar is shown as the default picture and the login goes on

@@ -50,6 +50,9 @@ public:
     void SendLogout();
     // A request of one of the account dialogs (host-only).
     void SendAccountRequest(const QString& Text);
+    // An account dialog keeps the link between its requests (the phone-code countdown):
+    // the menu does not switch modules meanwhile.
+    void HoldLink(bool Held) { FLink->SetHostHold(Held); }
 
     // The home module reported "HomeOK".
     void SetHomeLoaded();
@@ -96,6 +99,9 @@ private:
     int FHomeWaitMs = 120000;
     int FUserCardAttempts = 3;
     int FUserCardFailures = 0;
+    // The next user card refreshes the record after an avatar change: the module keeps
+    // the record it has (the same object) and is not started again.
+    bool FCardRefresh = false;
 
     mutable std::mutex FEngineLock; // guards FGradeEngine, FHomeLoaded, FStopping
     std::condition_variable FHomeWake;

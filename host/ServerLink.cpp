@@ -89,7 +89,7 @@ void TServerLink::SetTimings(const TLinkTimings& Timings)
 
 bool TServerLink::HostRequestPending() const
 {
-    return std::any_of(FOutstanding.begin(), FOutstanding.end(),
+    return FHostHold || std::any_of(FOutstanding.begin(), FOutstanding.end(),
                        [](const TRequest& r) { return r.Party == TLinkParty::Host; });
 }
 

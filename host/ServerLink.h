@@ -86,8 +86,13 @@ public:
     bool ConnectFailed() const { return FConnectingErr; }
     // Requests sent whose reply has not come yet.
     int Outstanding() const { return static_cast<int>(FOutstanding.size()); }
-    // A request of the host's own is waiting for its reply (the menu waits for it).
+    // A request of the host's own is waiting for its reply, or a host dialog holds the
+    // link between requests (the phone-code countdown): the menu waits for either.
     bool HostRequestPending() const;
+    // Held by a host dialog that keeps the link across several requests; replies are
+    // still routed by their code, so modules keep receiving theirs.
+    void SetHostHold(bool Held) { FHostHold = Held; }
+    bool HostHold() const { return FHostHold; }
 
 signals:
     // A complete message for a party. Text has no frame end, except 88888, which goes
@@ -145,6 +150,7 @@ private:
     bool FLoggedIn = false;
     bool FClosing = false;
     bool FExitConfirmed = false;
+    bool FHostHold = false;
     QString FModuleName;
 
     // The last request handed to Send, re-sent after a connect (ConnectingErrMsg).

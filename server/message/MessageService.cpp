@@ -660,7 +660,11 @@ QJsonObject TMessageService::ChangeProfile(qint64 Uid, const QJsonObject& Req, i
     if (Req.contains(QStringLiteral("nickname")))
         A.Nickname = TextOf(Req, QStringLiteral("nickname")).trimmed();
     if (Req.contains(QStringLiteral("gender")))
-        A.Gender = Int64Of(Req, QStringLiteral("gender")) == 1 ? 1 : 2;
+    {
+        // 0 is "not given" and stays so; the client sends it back when the user chose none.
+        const qint64 Gender = Int64Of(Req, QStringLiteral("gender"));
+        A.Gender = Gender == 1 ? 1 : Gender == 0 ? 0 : 2;
+    }
     if (Req.contains(QStringLiteral("areaId")))
         A.AreaId = Int64Of(Req, QStringLiteral("areaId"));
     if (A.Nickname.isEmpty() || A.Nickname.size() > 10)

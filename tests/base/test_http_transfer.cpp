@@ -5,6 +5,7 @@
 #include "BaseMessage.h"
 #include "CurlHttp.h"
 #include "HttpTransForm.h"
+#include "IdMultipartFormDataSkegn.h"
 #include "MultiDownload.h"
 #include "StoreThread.h"
 #include "Uploader.h"
@@ -378,6 +379,34 @@ TEST_F(HttpTransfer, UploadSucceedsOnlyOn204)
 
     // Not an http address: an error.
     EXPECT_EQ(Upload(QStringLiteral("file:///tmp/x"), fields, file).Error, 1);
+}
+
+TEST_F(HttpTransfer, FilePartCarriesItsContentType)
+{
+    // Recordings keep the byte-exact audio/mpeg part; pictures name their own type.
+    const QString file = Local.filePath(QStringLiteral("me.jpg"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("jpg");
+    }
+    struct TCase
+    {
+        QString Given; // empty: the default
+        QByteArray Expected;
+    };
+    const TCase cases[] = {{QString(), "audio/mpeg"}, {QStringLiteral("image/jpeg"), "image/jpeg"}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Expected.constData());
+        TUploader u;
+        if (c.Given.isEmpty())
+            u.AddFile(QStringLiteral("file"), file);
+        else
+            u.AddFile(QStringLiteral("file"), file, c.Given);
+        const QByteArray body = u.UploadData()->readAll();
+        EXPECT_TRUE(body.contains("Content-Type: " + c.Expected + "\r\n")) << body.constData();
+        EXPECT_EQ(body.count("Content-Type:"), 1);
+    }
 }
 
 TEST_F(HttpTransfer, StorageRefusesTicketsItDidNotIssue)

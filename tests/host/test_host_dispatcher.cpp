@@ -151,6 +151,9 @@ struct TWorld
         } else if (code == 13) {
             o.insert("url", QStringLiteral("http://127.0.0.1:1/avatar/u17.png"));
             o.insert("key", "avatar/u17.png");
+        } else if (code == 11) {
+            o.insert("errorCode", 403);
+            o.insert("errorText", "文件名不正确");
         } else if (code == 1077) {
             o.insert("errorCode", 7);
             o.insert("errorText", "旧密码不对");
@@ -311,6 +314,12 @@ TEST_F(HostDispatcherTest, LostOrRefusedHostRequestsRecover)
     W->Silent << 17;
     W->Dispatcher->SendAccountRequest(QStringLiteral(R"({"apiCode":17,"uid":17})"));
     ASSERT_TRUE(WaitUntil([this] { return W->Dialogs.Calls.contains("ProfileSaveFailed"); }));
+
+    // a refused upload address: shown with its code, and the dialogs give the avatar up
+    W->Dispatcher->SendAccountRequest(QStringLiteral(R"({"apiCode":11,"uid":17,"key":"avatar/x.jpg"})"));
+    ASSERT_TRUE(WaitUntil([this] { return W->Dialogs.Calls.contains("Lost 11"); }));
+    EXPECT_TRUE(W->Messages->Shown.contains(QStringLiteral("12 Error;文件名不正确")));
+    EXPECT_FALSE(W->Dialogs.Calls.contains("Upload"));
 }
 
 TEST_F(HostDispatcherTest, ConnectFailureIsShownOncePerOutageAndNeverInTheExamOrLoginModule)

@@ -183,6 +183,13 @@ TEST_F(Server, ProfileUpdatesChangeOnlyTheProfile)
     EXPECT_EQ(Err(A.Request(Req(17, Student1, {{"studentId", Student1}, {"nickname", "十一个字的昵称太长了啊"}}))), 400);
     EXPECT_EQ(Err(A.Request(Req(17, Student1, {{"studentId", Student1}, {"nickname", "  "}}))), 400);
 
+    // Gender: 0 (not given) stays 0, 1 a man, anything else a woman.
+    for (const auto& [Sent, Kept] : {std::pair{0, 0}, std::pair{1, 1}, std::pair{5, 2}})
+    {
+        ASSERT_EQ(Err(A.Request(Req(17, Student1, {{"studentId", Student1}, {"nickname", "x"}, {"gender", Sent}}))), 0);
+        EXPECT_EQ(Item(A.Request(Req(2017, Student1, {{"studentId", Student1}}))).value("gender").toInt(), Kept) << Sent;
+    }
+
     TWireClient T;
     ASSERT_TRUE(LoggedIn(T, "teacher1", "teach123", 2));
     const QJsonObject TeacherSaved = T.Request(Req(25, Teacher1, {{"teacherId", Teacher1}, {"schoolId", 9}, {"loginNo", "boss"},
