@@ -192,6 +192,10 @@ void TMainForm::FormCreate()
     THostDispatcher* dispatcher = FDispatcher.get();
     services.GradeEngine = [dispatcher] { return dispatcher->GradeEngine(); };
     BuildWindow();
+    // The account dialogs lie over the content area (EditUserInfoBackground).
+    FAccountDialogs = new TAccountDialogs(dispatcher, LoginInfos, UserInfos, MsgForm, this, FContentImage);
+    FAccountDialogs->hide();
+    FDispatcher->SetAccountDialogs(FAccountDialogs);
     FModHost = std::make_unique<TModuleHost>(FLink.get(), this, services);
     if (!FHooks.ModuleFolder.isEmpty())
         FModHost->SetModuleFolder(FHooks.ModuleFolder);
@@ -321,9 +325,6 @@ void TMainForm::BuildWindow()
     // The login screen is a 512 x 384 frame; right of the start picture.
     FLoginPanel = MakePanel(QStringLiteral("LoginPanel"), FIconsRect, {500, 118, 512, 384});
     SetFillsChildren(FLoginPanel);
-    FEditUserInfoBackground = MakePanel(QStringLiteral("EditUserInfoBackground"), FContentImage,
-                                        {0, 0, DesignWidth, 626}, QStringLiteral("background:rgba(0,0,0,90);"));
-    FEditUserInfoBackground->hide();
 
     BuildTopBar();
     BuildBottomBar();
@@ -455,8 +456,8 @@ void TMainForm::BuildPanels()
     OnClick(FAduioRect, [this] { AduioRectClick(); });
     // The profile and password dialogs come with the account dialogs; until then the
     // rows only close the menu.
-    OnClick(FBaseInfoRect, [this] { FSettingMenuRect->hide(); });
-    OnClick(FPasswordRect, [this] { FSettingMenuRect->hide(); });
+    OnClick(FBaseInfoRect, [this] { FAccountDialogs->OpenProfile(); });
+    OnClick(FPasswordRect, [this] { FAccountDialogs->OpenPassword(); });
 
     // The user panel.
     FMoreRect = MakePanel(QStringLiteral("MoreRect"), FMainLayout, {730, 100, 200, 268}, panelStyle);
@@ -884,13 +885,13 @@ void TMainForm::ShowDefaultAvatar(bool Teacher)
 
 bool TMainForm::AvatarChangeOpen() const
 {
-    return FEditUserInfoBackground->isVisible();
+    return FAccountDialogs->AvatarChangeOpen();
 }
 
 bool TMainForm::ProfilePanelOpen() const
 {
     // The profile panel belongs to the account dialogs; none is shown without them.
-    return FEditUserInfoBackground->isVisible() && FEditUserInfoBackground->property("profile").toBool();
+    return FAccountDialogs->ProfilePanelOpen();
 }
 
 void TMainForm::StartMenuArrival()
@@ -1032,7 +1033,7 @@ void TMainForm::HidePanels()
 
 void TMainForm::HideAccountDialog()
 {
-    FEditUserInfoBackground->hide();
+    FAccountDialogs->CloseDialogs();
 }
 
 void TMainForm::ShowUnread(int Count)
@@ -1104,6 +1105,34 @@ void TMainForm::AduioRectClick()
     SndEngine->EngineFree();
     SndEngine->EngineInit(1);
     SndEngine->SetSndStopProc(keep);
+}
+
+void TMainForm::HideSettingsMenu()
+{
+    FSettingMenuRect->hide();
+}
+
+QPixmap TMainForm::CurrentAvatar() const
+{
+    return FUserAvatar->FillBitmap();
+}
+
+QWidget* TMainForm::TakeCover()
+{
+    CoverWindow();
+    FBlackFrame->setProperty(TagProperty, CoverTagDialog);
+    return FBlackFrame;
+}
+
+void TMainForm::ReleaseCover()
+{
+    FBlackFrame->hide();
+    FBlackFrame->setProperty(TagProperty, 0);
+}
+
+void TMainForm::DoFormJob(const QString& Command)
+{
+    FModHost->DoFormJob(Command);
 }
 
 bool TMainForm::CoverOwnedByDialog() const

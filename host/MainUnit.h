@@ -11,6 +11,7 @@
 // the caption, a close from the window manager opens the exit dialog, and the run ends
 // when this window has closed. Main thread only.
 
+#include "AccountDialogs.h"
 #include "HostView.h"
 #include "ModuleHost.h"
 
@@ -61,7 +62,7 @@ struct TMainFormHooks
     QString ModuleFolder;                           // the program folder when empty
 };
 
-class TMainForm : public QWidget, public IHostView, public IModuleHostView
+class TMainForm : public QWidget, public IHostView, public IModuleHostView, public IAccountDialogsHost
 {
     Q_OBJECT
 public:
@@ -133,6 +134,14 @@ public:
     void ShowUnread(int Count) override;
     void RepaintSoon() override;
     void CloseMainWindow() override;
+
+    // IAccountDialogsHost
+    void HideSettingsMenu() override;
+    QPixmap CurrentAvatar() const override;
+    QWidget* TakeCover() override;
+    void ReleaseCover() override;
+    void DoFormJob(const QString& Command) override;
+    TAccountDialogs* AccountDialogs() const { return FAccountDialogs; }
 
 signals:
     // The window has finished closing (everything freed).
@@ -265,7 +274,7 @@ private:
     TRectangle* FContentImage = nullptr;
     TRectangle* FIconsRect = nullptr;
     QWidget* FLoginPanel = nullptr;
-    QWidget* FEditUserInfoBackground = nullptr;
+    TAccountDialogs* FAccountDialogs = nullptr; // EditUserInfoBackground
     QWidget* FBottomImage = nullptr;
     TRectangle* FContactRect = nullptr;
     QWidget* FBottomBlackLayer = nullptr;

@@ -77,6 +77,13 @@ TEST_F(LoginRoad, AStudentLogsInSeesTheirNameAndTheMenuThenLeaves)
     ASSERT_TRUE(WaitUntil([this] { return Form->ModuleHost()->ModName() == QLatin1String("Home"); }, 20000));
     Form->grab().save(QStringLiteral(SHOTS_DIR "/e2e-after-login.png"));
 
+    // the profile from the settings menu: the own record fills it
+    QTest::mouseClick(Form->findChild<QWidget*>("BaseInfoRect"), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([this] { return Form->AccountDialogs()->DialogOpen(); }));
+    ASSERT_TRUE(WaitUntil([this] { return Form->findChild<QPushButton*>("ConfirmInfos")->isEnabled(); }, 20000));
+    Form->grab().save(QStringLiteral(SHOTS_DIR "/e2e-profile.png"));
+    Form->AccountDialogs()->CloseDialogs();
+
     Kit->ExitAnswer = TFormExit::ResultConfirm;
     Form->ShowExitDialog();
     ASSERT_TRUE(WaitUntil([this] { return Form->Closed(); }, 20000));
