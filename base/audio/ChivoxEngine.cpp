@@ -1,29 +1,105 @@
 #include "ChivoxEngine.h"
 
+#include "AppPath.h"
 #include "AudioEngine_Second.h"
+#include "CommonConst.h"
 #include "CommonFunction.h"
+#include "ProgramSettings.h"
+#include "RecordStream.h"
 #include "EvalResult.h"
 #include "JsonValues.h"
 #include "tools.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLibrary>
+#include <QMutex>
 #include <QPointer>
 #include <QProgressBar>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <cmath>
 
 namespace {
 
-// The last normalised result, one for all engine objects (main thread only).
-QString& LastResult()
+// The last result, one for all engine objects. The local library's callback writes it
+// from the library's thread, so it is guarded.
+QMutex& ResultMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QString& LastResultValue()
 {
     static QString value;
     return value;
+}
+
+QString LastResultText()
+{
+    QMutexLocker lock(&ResultMutex());
+    return LastResultValue();
+}
+
+void SetLastResult(const QString& Text)
+{
+    QMutexLocker lock(&ResultMutex());
+    LastResultValue() = Text;
+}
+
+// ---- the local library (aiengine) ----
+// Its C face, resolved at run time from the program folder, all or nothing.
+struct TAiengine;
+using TAiCallback = int (*)(const void* usrdata, const char* id, int type, const void* message, int size);
+using TAiNew = TAiengine* (*)(const char* config);
+using TAiStart = int (*)(TAiengine* engine, const char* request, char* id, TAiCallback callback, const void* usrdata);
+using TAiFeed = int (*)(TAiengine* engine, const void* data, int size);
+using TAiStop = int (*)(TAiengine* engine);
+using TAiDelete = int (*)(TAiengine* engine);
+const int AiIdSize = 64;
+const int AiMessageTypeJson = 1;
+
+// The flags the callback shares with the feed loop and the final wait.
+std::atomic<bool> LocalResultArrived{false};
+std::atomic<bool> LocalStopFeeding{false};
+
+// Called on the library's thread: it only sets the shared values.
+int LocalCallback(const void*, const char*, int Type, const void* Message, int Size)
+{
+    if (Type != AiMessageTypeJson) {
+        SetLastResult(QString());
+        return 0;
+    }
+    const QByteArray text(static_cast<const char*>(Message), Size < 0 ? 0 : Size);
+    const QJsonDocument doc = QJsonDocument::fromJson(text);
+    if (!doc.isObject()) {
+        procSaveLog(QStringLiteral("error:_callback:") + QString::fromUtf8(text));
+        return 0;
+    }
+    const QJsonObject message = doc.object();
+    const qint64 errId = JsonInt64(message, QStringLiteral("errId"));
+    if (errId != 0) {
+        procSaveLog(QStringLiteral("error:errid=%1").arg(errId));
+        LocalStopFeeding = true;
+    }
+    const bool vad = message.contains(QStringLiteral("vad_status"));
+    if (!vad && !message.contains(QStringLiteral("sound_intensity"))) {
+        // The final message. Only a scored one becomes the result: an error reply would
+        // read as "judged" to the modules and never be judged again.
+        if (message.contains(QStringLiteral("result")))
+            SetLastResult(QString::fromUtf8(text));
+        LocalStopFeeding = true;
+        LocalResultArrived = true;
+    } else if (vad && JsonString(message, QStringLiteral("vad_status")) == QLatin1String("2")) {
+        LocalStopFeeding = true; // speech ended
+    }
+    return 0;
 }
 
 double Halves(double x) { return PrecisionChange(x); }
@@ -233,12 +309,52 @@ struct TChivoxEngine::TPrivate
     QPointer<TfrmAudioEngine_Second> Form;
     bool Busy = false;
     int JudgeBoundMs = 40000;
+
+    // The local-library path.
+    std::unique_ptr<QLibrary> Lib;
+    TAiNew AiNew = nullptr;
+    TAiStart AiStart = nullptr;
+    TAiFeed AiFeed = nullptr;
+    TAiStop AiStop = nullptr;
+    TAiDelete AiDelete = nullptr;
+    TAiengine* FEngine = nullptr;
+    bool LocalPath() const { return EngineType != 2; }
+    bool LoadLibrary();
+    int LocalExcute(TScoreType AScoreType, const QString& AVedioContent, int MinTime);
+    bool LocalFinalize();
 };
+
+bool TChivoxEngine::TPrivate::LoadLibrary()
+{
+    Lib = std::make_unique<QLibrary>(TAppPath::ProgramPath(QStringLiteral("libaiengine.so")));
+    Lib->setLoadHints(QLibrary::ResolveAllSymbolsHint);
+    if (Lib->load()) {
+        AiNew = reinterpret_cast<TAiNew>(Lib->resolve("aiengine_new"));
+        AiStart = reinterpret_cast<TAiStart>(Lib->resolve("aiengine_start"));
+        AiFeed = reinterpret_cast<TAiFeed>(Lib->resolve("aiengine_feed"));
+        AiStop = reinterpret_cast<TAiStop>(Lib->resolve("aiengine_stop"));
+        AiDelete = reinterpret_cast<TAiDelete>(Lib->resolve("aiengine_delete"));
+        if (AiNew && AiStart && AiFeed && AiStop && AiDelete)
+            return true;
+        Lib->unload();
+    }
+    procSaveLog(QStringLiteral("error:load aiengine:") + Lib->errorString());
+    AiNew = nullptr;
+    AiStart = nullptr;
+    AiFeed = nullptr;
+    AiStop = nullptr;
+    AiDelete = nullptr;
+    Lib.reset();
+    return false;
+}
 
 TChivoxEngine::TChivoxEngine() : d(std::make_unique<TPrivate>()) {}
 
 TChivoxEngine::~TChivoxEngine()
 {
+    if (d->FEngine && d->AiDelete)
+        d->AiDelete(d->FEngine);
+    d->FEngine = nullptr;
     if (!d->Timer)
         return;
     if (d->Timer->thread() == QThread::currentThread())
@@ -247,7 +363,7 @@ TChivoxEngine::~TChivoxEngine()
         d->Timer->deleteLater();
 }
 
-QString TChivoxEngine::GetScore() { return LastResult(); }
+QString TChivoxEngine::GetScore() { return LastResultText(); }
 
 void TChivoxEngine::InitializeEngine()
 {
@@ -268,10 +384,136 @@ void TChivoxEngine::InitializeEngine()
         if (QCoreApplication* app = QCoreApplication::instance(); app && timer->thread() != app->thread())
             timer->moveToThread(app->thread());
     }
-    d->FInitReady = true;
+    if (!d->LocalPath()) {
+        d->FInitReady = true;
+        return;
+    }
+    // The local library: keys from the settings, resources named as the library expects.
+    const TProgramSettings settings = TProgramSettings::Load();
+    const QJsonObject native{
+        {QStringLiteral("en.sent.score"), QJsonObject{{QStringLiteral("res"), QStringLiteral("resource/bin/eng.snt.g4.offline.0.2")}}},
+        {QStringLiteral("en.word.score"), QJsonObject{{QStringLiteral("res"), QStringLiteral("resource/bin/eng.wrd.g4.offline.0.2")}}},
+        {QStringLiteral("en.sent.rec"), QJsonObject{{QStringLiteral("res"), QStringLiteral("resource/bin/eng.rec.g4.offline.0.6")}}},
+        {QStringLiteral("en.pred.exam"), QJsonObject{{QStringLiteral("res"), QStringLiteral("resource/bin/eng.pred.0.0.8")}}}};
+    const QJsonObject config{
+        {QStringLiteral("prof"), QJsonObject{{QStringLiteral("enable"), 0}, {QStringLiteral("output"), QString()}}},
+        {QStringLiteral("vad"), QJsonObject{{QStringLiteral("enable"), 1}, {QStringLiteral("res"), QStringLiteral("vad.0.10.bin")},
+                                            {QStringLiteral("speechLowSeek"), 100}, {QStringLiteral("sampleRate"), 16000},
+                                            {QStringLiteral("strip"), 0}}},
+        {QStringLiteral("appKey"), settings.LocalEngineAppKey()},
+        {QStringLiteral("secretKey"), settings.LocalEngineSecretKey()},
+        {QStringLiteral("provision"), QStringLiteral("aiengine.provision")},
+        {QStringLiteral("native"), native}};
+    d->FInitReady = false;
+    if (!d->FEngine && d->LoadLibrary())
+        d->FEngine = d->AiNew(Compact(config).toUtf8().constData());
+    d->FInitReady = d->FEngine != nullptr;
+    if (!d->FInitReady)
+        procSaveLog(QStringLiteral("fail : init fail"));
 }
 
-bool TChivoxEngine::FinalizeEngine() { return false; }
+bool TChivoxEngine::FinalizeEngine()
+{
+    if (!d->LocalPath())
+        return false;
+    return d->LocalFinalize();
+}
+
+bool TChivoxEngine::TPrivate::LocalFinalize()
+{
+    if (!FEngine)
+        return false;
+    const int code = AiStop(FEngine);
+    if (code != 0)
+        procSaveLog(QStringLiteral("error:stop_state=%1").arg(code));
+    // The result comes on the library's thread; wait for it, at most 20 s.
+    QElapsedTimer waited;
+    waited.start();
+    while (!LocalResultArrived && waited.elapsed() < 20000)
+        WaitTime(100, &LocalResultArrived);
+    return code == 0 && LocalResultArrived;
+}
+
+int TChivoxEngine::TPrivate::LocalExcute(TScoreType AScoreType, const QString& AVedioContent, int MinTime)
+{
+    SetLastResult(QString());
+    if (!FEngine)
+        return -1;
+    LocalResultArrived = false;
+    LocalStopFeeding = false;
+
+    static const char* const CoreTypes[] = {"en.word.score", "en.sent.score", "en.pred.exam", "en.sent.rec", ""};
+    const QString coreType = QString::fromLatin1(CoreTypes[qBound(0, int(AScoreType), int(stNone))]);
+    const QString appKey = TProgramSettings::Load().LocalEngineAppKey();
+    // The JSON writer escapes the quotes of the text itself.
+    QJsonObject request;
+    if (AScoreType == stPred) {
+        request = QJsonObject{{QStringLiteral("coreType"), coreType}, {QStringLiteral("precision"), 0.5},
+                              {QStringLiteral("rank"), 100},
+                              {QStringLiteral("refText"), QJsonObject{{QStringLiteral("qid"), QStringLiteral("PAPER-000005-QT-000001")},
+                                                                      {QStringLiteral("lm"), AVedioContent}}},
+                              {QStringLiteral("client_params"), QJsonObject{{QStringLiteral("ext_subitem_rank4"), 0},
+                                                                            {QStringLiteral("ext_word_details"), 0},
+                                                                            {QStringLiteral("ext_phn_details"), 0}}}};
+    } else if (AScoreType == stChoc) {
+        request = QJsonObject{{QStringLiteral("robust"), 0}, {QStringLiteral("coreType"), coreType},
+                              {QStringLiteral("userId"), FAccount}, {QStringLiteral("refText"), AVedioContent}};
+    } else {
+        request = QJsonObject{{QStringLiteral("robust"), 0}, {QStringLiteral("coreType"), coreType},
+                              {QStringLiteral("refText"), AVedioContent}, {QStringLiteral("rank"), 100}};
+    }
+    const QJsonObject root{
+        {QStringLiteral("coreProvideType"), QStringLiteral("native")},
+        {QStringLiteral("vad"), QJsonObject{{QStringLiteral("vadEnable"), 1}, {QStringLiteral("refDuration"), MinTime}}},
+        {QStringLiteral("app"), QJsonObject{{QStringLiteral("userId"), FAccount}, {QStringLiteral("applicationId"), appKey}}},
+        {QStringLiteral("audio"), QJsonObject{{QStringLiteral("audioType"), QStringLiteral("wav")}, {QStringLiteral("sampleRate"), 16000},
+                                              {QStringLiteral("channel"), 1}, {QStringLiteral("sampleBytes"), 2}}},
+        {QStringLiteral("request"), request}};
+
+    char id[AiIdSize + 1] = {};
+    const int start = AiStart(FEngine, Compact(root).toUtf8().constData(), id, &LocalCallback, nullptr);
+    if (start != 0) {
+        procSaveLog(QStringLiteral("error:start_state=%1").arg(start));
+        AiStop(FEngine);
+        return start;
+    }
+
+    TRecordStream& stream = TRecordStream::Shared();
+    const quint64 generation = stream.Generation();
+    qint64 fed = 0;
+    int result = 0;
+    try {
+        while (!LocalStopFeeding) {
+            DelayTime(500);
+            if (stream.Size() > 12000000 && FSndEngine)
+                FSndEngine->StopRecord(); // the recording has run far too long
+            QByteArray chunk;
+            const TRecordStream::TReadState state = stream.Read(generation, fed, &chunk, 0x20000);
+            if (state == TRecordStream::rsGone)
+                break; // a newer recording took its place
+            if (!chunk.isEmpty()) {
+                const int code = AiFeed(FEngine, chunk.constData(), int(chunk.size()));
+                if (code != 0) {
+                    procSaveLog(QStringLiteral("error:feed_state=%1").arg(code));
+                    break;
+                }
+                fed += chunk.size();
+            } else if (!(FSndEngine && FSndEngine->GetisRecording())) {
+                break;
+            }
+        }
+    } catch (const std::exception& e) {
+        procSaveLog(QStringLiteral("error:EngineExcute:%1 RecordStream.Size:%2 tmpIndex:%3")
+                        .arg(QString::fromUtf8(e.what()))
+                        .arg(stream.Size())
+                        .arg(fed));
+        result = -1;
+    }
+    if (FSndEngine)
+        FSndEngine->StopRecord();
+    LocalFinalize();
+    return result;
+}
 bool TChivoxEngine::GetReady() { return d->FInitReady; }
 ISoundEnginePtr TChivoxEngine::GetSndEngine() { return d->FSndEngine; }
 void TChivoxEngine::SetSndEngine(const ISoundEnginePtr& Engine) { d->FSndEngine = Engine; }
@@ -296,9 +538,16 @@ QString TChivoxEngine::GetAccount() { return d->FAccount; }
 void TChivoxEngine::SetAccount(const QString& Account) { d->FAccount = Account; }
 void TChivoxEngine::SetJudgeBoundMs(int Ms) { d->JudgeBoundMs = Ms; }
 
-int TChivoxEngine::Excute(TScoreType, QString, QString, int)
+int TChivoxEngine::Excute(TScoreType AScoreType, QString, QString AVedioContent, int MinTime)
 {
-    return -1; // the cloud path scores saved recordings only
+    if (!d->LocalPath())
+        return -1; // the cloud path scores saved recordings only
+    if (d->Busy)
+        return -1;
+    d->Busy = true;
+    const int result = d->LocalExcute(AScoreType, AVedioContent, MinTime);
+    d->Busy = false;
+    return result;
 }
 
 void TChivoxEngine::StartExecute(TScoreType, QString) {}
@@ -327,7 +576,7 @@ QString TChivoxEngine::CloudExcute(TScoreType AScoreType, const QString& sConten
         return {};
     d->Busy = true;
     QString returned;
-    LastResult().clear();
+    SetLastResult(QString());
     try {
         if (d->Timer) {
             d->Timer->stop();
@@ -407,11 +656,11 @@ QString TChivoxEngine::CloudExcute(TScoreType AScoreType, const QString& sConten
             // garbage body) would read as judged and never be re-judged.
             if (HasScoredLines(returned)) {
                 switch (AScoreType) {
-                case stSent: LastResult() = Type2Transform_Sentence(returned); break;
-                case stPred: LastResult() = Type2Transform_Part(returned); break;
-                case stWord: LastResult() = Type2Transform_Word(returned); break;
-                case stChoc: LastResult() = Type2Transform_Choice(returned); break;
-                default: LastResult() = returned; break;
+                case stSent: SetLastResult(Type2Transform_Sentence(returned)); break;
+                case stPred: SetLastResult(Type2Transform_Part(returned)); break;
+                case stWord: SetLastResult(Type2Transform_Word(returned)); break;
+                case stChoc: SetLastResult(Type2Transform_Choice(returned)); break;
+                default: SetLastResult(returned); break;
                 }
             }
             d->FOnReceiveOutsideOperate = nullptr;
@@ -420,7 +669,7 @@ QString TChivoxEngine::CloudExcute(TScoreType AScoreType, const QString& sConten
         }
     } catch (const std::exception& e) {
         returned.clear();
-        LastResult().clear();
+        SetLastResult(QString());
         procSaveLog(QStringLiteral("error:ExcuteSecond：") + QString::fromUtf8(e.what()));
         d->FOnReceiveOutsideOperate = nullptr;
         delete d->Form.data();

@@ -4,6 +4,7 @@
 
 #include "AppPath.h"
 #include "ChivoxEngine.h"
+#include "CommonConst.h"
 #include "EvalEndpoint.h"
 #include "FakeSound.h"
 
@@ -127,6 +128,7 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray("ID3\x03\x00\r\n\xff\xfb", 10));
         f.close();
+        EngineType = 2; // the cloud path: the login reply named no bridge-backed engine
         Engine.InitializeEngine();
         Engine.SetSndEngine(Sound);
         Engine.SetAccount(QStringLiteral("student1"));

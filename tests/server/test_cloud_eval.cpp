@@ -4,6 +4,7 @@
 
 #include "AppPath.h"
 #include "ChivoxEngine.h"
+#include "CommonConst.h"
 #include "CloudEvalService.h"
 
 #include <QDir>
@@ -239,6 +240,7 @@ TEST(CloudEvalService, TheCloudEngineScoresThroughIt)
               + "\r\n");
     ini.close();
 
+    EngineType = 2;
     TChivoxEngine engine;
     engine.InitializeEngine();
     bool flag = false;
