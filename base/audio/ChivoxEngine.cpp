@@ -318,6 +318,7 @@ struct TChivoxEngine::TPrivate
     TAiStop AiStop = nullptr;
     TAiDelete AiDelete = nullptr;
     TAiengine* FEngine = nullptr;
+    bool SessionOpen = false; // a started session not yet stopped
     bool LocalPath() const { return EngineType != 2; }
     bool LoadLibrary();
     int LocalExcute(TScoreType AScoreType, const QString& AVedioContent, int MinTime);
@@ -421,8 +422,11 @@ bool TChivoxEngine::FinalizeEngine()
 
 bool TChivoxEngine::TPrivate::LocalFinalize()
 {
-    if (!FEngine)
+    // Without a session there is nothing to stop and no result to wait for (the host
+    // finalises at program end, where a 20 s wait would hold up the exit).
+    if (!FEngine || !SessionOpen)
         return false;
+    SessionOpen = false;
     const int code = AiStop(FEngine);
     if (code != 0)
         procSaveLog(QStringLiteral("error:stop_state=%1").arg(code));
@@ -477,6 +481,7 @@ int TChivoxEngine::TPrivate::LocalExcute(TScoreType AScoreType, const QString& A
         AiStop(FEngine);
         return start;
     }
+    SessionOpen = true;
 
     TRecordStream& stream = TRecordStream::Shared();
     const quint64 generation = stream.Generation();

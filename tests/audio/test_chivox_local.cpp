@@ -99,6 +99,8 @@ protected:
 TEST_F(ChivoxLocal, ConfigurationFromTheSettings)
 {
     ASSERT_TRUE(Engine.GetReady());
+    // Finalising without a session neither stops anything nor waits for a result.
+    EXPECT_FALSE(Engine.FinalizeEngine());
     const QJsonObject config = QJsonDocument::fromJson(FakeConfig()).object();
     EXPECT_EQ(config.value("appKey").toString(), QStringLiteral("local-app"));
     EXPECT_EQ(config.value("secretKey").toString(), QStringLiteral("local-secret"));
