@@ -1,5 +1,7 @@
 // The scorer's parsers: the streamed WAV header and the reference text's words.
 
+#include "IniFile.h"
+#include "PhoneCodes.h"
 #include "TextWords.h"
 #include "WavStream.h"
 
@@ -86,4 +88,34 @@ TEST(SkegnTextWords, NumbersAndLists) {
   EXPECT_EQ(NumberWords("2024"), (std::vector<std::string>{"two", "thousand", "twenty", "four"}));
   EXPECT_TRUE(NumberWords("12345678").empty());
   EXPECT_EQ(SplitList(" a | b||c |", '|'), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+// The codes the scorer reports are the codes config/Phonetic.ini knows, and the
+// symbol table reads back to them.
+TEST(SkegnPhonetic, ShippedTableCoversTheScorersCodes) {
+  const TIniFile ini(QString(CONFIG_SOURCE_DIR) + "/Phonetic.ini");
+  ASSERT_TRUE(ini.Exists());
+  QStringList codes, symbols;
+  for (const QString& key : ini.Keys()) {
+    const QString section = key.section('/', 0, 0), name = key.section('/', 1);
+    if (section == "phonetics") codes << name;
+    if (section == "phonemes") symbols << name;
+  }
+  EXPECT_EQ(codes.size(), 45);
+  EXPECT_EQ(symbols.size(), 45);
+  const char* const phones[] = {"AA", "AE", "AH", "AO", "AW", "AY", "B", "CH", "D", "DH", "EH", "ER", "EY",
+                                "F", "G", "HH", "IH", "IY", "JH", "K", "L", "M", "N", "NG", "OW", "OY",
+                                "P", "R", "S", "SH", "T", "TH", "UH", "UW", "V", "W", "Y", "Z", "ZH"};
+  for (const char* p : phones) EXPECT_TRUE(codes.contains(QString::fromStdString(PhoneCode(p)))) << p;
+  for (const QString& code : codes) {
+    const QString symbol = ini.ReadString("phonetics", code);
+    EXPECT_EQ(ini.ReadString("phonemes", symbol), code) << code.toStdString();
+  }
+  EXPECT_EQ(ini.ReadString("phonetics", "iy"), QString::fromUtf8("i\xef\xbc\x9a"));  // full-width colon
+  EXPECT_EQ(ini.ReadString("phonetics", "sh"), QString::fromUtf8("\xca\x83"));
+  // A longer symbol comes before every symbol it starts with.
+  for (int i = 0; i < symbols.size(); ++i)
+    for (int j = i + 1; j < symbols.size(); ++j)
+      EXPECT_FALSE(symbols[j].startsWith(symbols[i]) && symbols[j] != symbols[i])
+          << symbols[i].toStdString() << " before " << symbols[j].toStdString();
 }
