@@ -6,6 +6,8 @@
 // integrity with an unread clause appended. "24 rec." below = its first 24
 // recordings (--limit 24).
 
+#include <cstddef>
+
 namespace scoring {
 
 // Decoder beams. 24 rec.: beam 1e-48 / word beam 1e-48 gave AUC 0.943, 3.9% zeros,
@@ -22,6 +24,11 @@ constexpr int kSamplesPerFrame = 160;
 // Reading grammar. Costs are natural-log probabilities; the decoder converts them.
 // Skipping one reference word (and, per word, ending before the text's end).
 constexpr double kSkipLogProb = -8.0;
+// A segment's reading grammar holds the next kWindowWords + kWindowWordsPerSecond x
+// its length words of the text (learners read well under 4 words a second). Without
+// the window a 180 s passage cost 0.41 s of CPU per audio second instead of 0.12.
+constexpr size_t kWindowWords = 10;
+constexpr double kWindowWordsPerSecond = 5.0;
 // The longest jump in one transition; longer gaps chain several jumps.
 constexpr int kMaxJump = 4;
 // Entering a choice option or an answer anywhere but at its first word.
@@ -71,7 +78,12 @@ constexpr double kKeywordWeight = 0.4;
 // pause of kCutPauseFrames; with no pause it is cut at kMaxSegmentSeconds.
 constexpr double kMinSegmentSeconds = 6.0;
 constexpr int kCutPauseFrames = 35;
-constexpr double kMaxSegmentSeconds = 25.0;
+// The time to score a segment at stop bounds the latency: at about 0.15 s of CPU
+// per second of audio, 12 s keep it under 2 s.
+constexpr double kMaxSegmentSeconds = 12.0;
+// Where a segment reaches its longest, it is cut at the quietest frame of its last
+// stretch of this length.
+constexpr double kQuietestSearchSeconds = 3.0;
 // A frame is quiet when its energy is this many dB below the loudest frame so far.
 constexpr double kQuietBelowPeakDb = 30.0;
 

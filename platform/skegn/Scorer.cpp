@@ -86,9 +86,9 @@ struct TScorer::TImpl {
 
   // States of one branch's word chain from `from` to its end, entered from `entry`.
   // Returns nothing; arcs go into g. Ends at `exit` with the given cost per unread word.
-  void AddChain(TGrammar& g, const TBranch& b, size_t from, int entry, int exit, double lateEntry,
+  void AddChain(TGrammar& g, const TBranch& b, size_t from, size_t to, int entry, int exit, double lateEntry,
                 double endPerWord, double exitExtra) {
-    const size_t n = b.Words.size();
+    const size_t n = to;
     std::vector<int> st(n - from + 1);
     for (auto& s : st) s = g.AddState();
     for (size_t k = from; k <= n; ++k) {
@@ -105,23 +105,27 @@ struct TScorer::TImpl {
     }
   }
 
-  TGrammar BuildGrammar() {
+  TGrammar BuildGrammar(double seconds) {
     TGrammar g;
     if (Reading()) {
+      // Only the words this segment can hold: a long text would otherwise make every
+      // segment's grammar (and its cost) grow with the whole text.
+      const size_t window = kWindowWords + static_cast<size_t>(seconds * kWindowWordsPerSecond);
+      const size_t to = std::min(Branches[0].Words.size(), Position + window);
       // The text from where the previous segment ended. Ending early costs what
       // skipping the rest would: a segment cut at a pause still ends where the
       // reading stopped, because squeezing more words into it costs far more.
-      AddChain(g, Branches[0], Position, 0, 1, 0.0, kSkipLogProb, 0.0);
+      AddChain(g, Branches[0], Position, to, 0, 1, 0.0, kSkipLogProb, 0.0);
     } else if (Choice()) {
       // One option, said whole or in part; or nothing but fillers.
-      for (const TBranch& b : Branches) AddChain(g, b, 0, 0, 1, kLateEntryLogProb, kSkipLogProb, 0.0);
+      for (const TBranch& b : Branches) AddChain(g, b, 0, b.Words.size(), 0, 1, kLateEntryLogProb, kSkipLogProb, 0.0);
       g.Null(0, 1, 2.0 * kSkipLogProb);
     } else {
       // Open answer: any answer or keyword, in any order, as often as said.
       const int hub = g.AddState();
       g.Null(0, hub);
       g.Null(hub, 1);
-      for (const TBranch& b : Branches) AddChain(g, b, 0, hub, hub, kLateEntryLogProb, 0.0, -1.0);
+      for (const TBranch& b : Branches) AddChain(g, b, 0, b.Words.size(), hub, hub, kLateEntryLogProb, 0.0, -1.0);
     }
     return g;
   }
@@ -174,7 +178,7 @@ struct TScorer::TImpl {
     if (Decoder.FrameCount(audio.size()) < 10) return;
     const std::vector<double> loop = Decoder.LoopPass(audio);
     // Reading pass: which reference words were said (garbage competes with them).
-    const std::vector<TDecodedWord> words = Decoder.GrammarPass(BuildGrammar(), audio);
+    const std::vector<TDecodedWord> words = Decoder.GrammarPass(BuildGrammar(double(audio.size()) / (kFrameRate * kSamplesPerFrame)), audio);
     Fluency(words);
     for (size_t bi = 0; bi < Branches.size(); ++bi) {
       TBranch& b = Branches[bi];
@@ -249,6 +253,8 @@ struct TScorer::TImpl {
       w.Read = b.Read[k];
       w.Score = b.Read[k] ? std::max(1, Clamp100(b.Score[k])) : 0;  // a read word is never 0
       w.Phones = b.Phones[k];
+      if (w.Phones.empty())  // without a phone alignment each phone carries its word's score
+        for (const std::string& p : b.Words[k].Phones) w.Phones.emplace_back(PhoneCode(p), w.Score);
       if (w.Read) {
         sum += w.Score;
         ++read;
@@ -260,8 +266,7 @@ struct TScorer::TImpl {
     r.Pronunciation = Clamp100(pron);
     r.Integrity = Clamp100(integrity);
     r.Fluency = read ? FluencyScore() : 0;
-    const double blended = kPronunciationWeight * pron + (1.0 - kPronunciationWeight) * r.Fluency;
-    r.Overall = Clamp100(blended * std::pow(integrity / 100.0, kIntegrityExponent));
+    r.Overall = ReadingOverall(pron, r.Fluency, integrity);
     // Sentences: split where the text closes one.
     std::vector<int> current;
     std::string text;
@@ -336,7 +341,8 @@ bool TScorer::Begin(const TScoreRequest& request, std::string* error) {
   return true;
 }
 
-bool TScorer::Streams() const { return d->Reading() && d->Request.CoreType != "word.eval"; }
+// A word and a choice are short; everything else may run for minutes.
+bool TScorer::Streams() const { return d->Request.CoreType != "word.eval" && !d->Choice(); }
 
 void TScorer::ScoreSegment(const std::vector<int16_t>& audio) { d->Segment(audio); }
 
@@ -422,10 +428,17 @@ std::string TScorer::ResultJson() const {
   return QJsonDocument(result).toJson(QJsonDocument::Compact).toStdString();
 }
 
+int ReadingOverall(double pronunciation, double fluency, double integrity) {
+  const double blended = kPronunciationWeight * pronunciation + (1.0 - kPronunciationWeight) * fluency;
+  return Clamp100(blended * std::pow(std::clamp(integrity, 0.0, 100.0) / 100.0, kIntegrityExponent));
+}
+
 size_t NextSegmentEnd(const std::vector<int16_t>& audio, size_t start, size_t available) {
   const size_t minFrames = static_cast<size_t>(kMinSegmentSeconds * kFrameRate);
   const size_t maxFrames = static_cast<size_t>(kMaxSegmentSeconds * kFrameRate);
   const size_t frames = (std::min(available, audio.size()) - std::min(start, available)) / kSamplesPerFrame;
+  const size_t lookBack = static_cast<size_t>(kQuietestSearchSeconds * kFrameRate);
+  std::vector<double> level;
   double peak = 0;
   size_t quietRun = 0;
   for (size_t f = 0; f < frames; ++f) {
@@ -433,11 +446,19 @@ size_t NextSegmentEnd(const std::vector<int16_t>& audio, size_t start, size_t av
     const int16_t* s = audio.data() + start + f * kSamplesPerFrame;
     for (int i = 0; i < kSamplesPerFrame; ++i) e += double(s[i]) * s[i];
     const double db = 10.0 * std::log10(e / kSamplesPerFrame + 1.0);
+    level.push_back(db);
     peak = std::max(peak, db);
     quietRun = (db < peak - kQuietBelowPeakDb) ? quietRun + 1 : 0;
     if (f >= minFrames && quietRun >= static_cast<size_t>(kCutPauseFrames))
       return start + (f + 1 - quietRun / 2) * kSamplesPerFrame;  // the middle of the pause
-    if (f + 1 >= maxFrames) return start + (f + 1) * kSamplesPerFrame;
+    if (f + 1 >= maxFrames) {
+      // No pause: cut at the quietest frame of the last stretch (the first of equals),
+      // so a word is rarely split.
+      size_t best = f + 1 - lookBack;
+      for (size_t k = best; k <= f; ++k)
+        if (level[k] < level[best]) best = k;
+      return start + (best + 1) * kSamplesPerFrame;
+    }
   }
   return 0;
 }

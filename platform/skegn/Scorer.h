@@ -59,6 +59,9 @@ class TScorer {
   TImpl* d;
 };
 
+// Overall of a reading from its parts (0-100 each).
+int ReadingOverall(double pronunciation, double fluency, double integrity);
+
 // Splits the buffered audio at pauses, by sample position only, so the segments do
 // not depend on how the audio was chunked. Returns the end sample of the next
 // segment that is complete within the first `available` samples from `start`, or 0.

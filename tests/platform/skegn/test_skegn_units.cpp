@@ -44,8 +44,11 @@ TEST(SkegnWavStream, AcceptsOnlySixteenKilohertzMonoPcm) {
     std::vector<int16_t> samples;
     EXPECT_EQ(wav.Feed(bytes.data(), bytes.size(), &samples), c.ok) << c.name;
     EXPECT_EQ(wav.Error().empty(), c.ok) << c.name;
-    if (c.ok) EXPECT_EQ(samples, (std::vector<int16_t>{16, -1})) << c.name;
-    else EXPECT_NE(wav.Error().find("16 kHz"), std::string::npos) << c.name << ": " << wav.Error();
+    if (c.ok) {
+      EXPECT_EQ(samples, (std::vector<int16_t>{16, -1})) << c.name;
+    } else {
+      EXPECT_NE(wav.Error().find("16 kHz"), std::string::npos) << c.name << ": " << wav.Error();
+    }
   }
 }
 
