@@ -115,10 +115,10 @@ struct TScorer::TImpl {
       // The text from where the previous segment ended. Ending early costs what
       // skipping the rest would: a segment cut at a pause still ends where the
       // reading stopped, because squeezing more words into it costs far more.
-      AddChain(g, Branches[0], Position, to, 0, 1, 0.0, kSkipLogProb, 0.0);
+      AddChain(g, Branches[0], Position, to, 0, 1, 0.0, kStopEarlyLogProb, 0.0);
     } else if (Choice()) {
       // One option, said whole or in part; or nothing but fillers.
-      for (const TBranch& b : Branches) AddChain(g, b, 0, b.Words.size(), 0, 1, kLateEntryLogProb, kSkipLogProb, 0.0);
+      for (const TBranch& b : Branches) AddChain(g, b, 0, b.Words.size(), 0, 1, kLateEntryLogProb, kStopEarlyLogProb, 0.0);
       g.Null(0, 1, 2.0 * kSkipLogProb);
     } else {
       // Open answer: any answer or keyword, in any order, as often as said.
@@ -174,7 +174,10 @@ struct TScorer::TImpl {
     }
   }
 
-  void Segment(const std::vector<int16_t>& audio) {
+  void Segment(const std::vector<int16_t>& whole) {
+    // Long silence around the speech would dominate the batch normalisation and
+    // make the speech itself score worse; only a margin of it is decoded.
+    const std::vector<int16_t> audio = TrimSilence(whole);
     if (Decoder.FrameCount(audio.size()) < 10) return;
     const std::vector<double> loop = Decoder.LoopPass(audio);
     // Reading pass: which reference words were said (garbage competes with them).
@@ -426,6 +429,32 @@ std::string TScorer::ResultJson() const {
     }
   }
   return QJsonDocument(result).toJson(QJsonDocument::Compact).toStdString();
+}
+
+std::vector<int16_t> TrimSilence(const std::vector<int16_t>& audio) {
+  const size_t frames = audio.size() / kSamplesPerFrame;
+  std::vector<double> level(frames);
+  double peak = 0;
+  for (size_t f = 0; f < frames; ++f) {
+    double e = 0;
+    const int16_t* s = audio.data() + f * kSamplesPerFrame;
+    for (int i = 0; i < kSamplesPerFrame; ++i) e += double(s[i]) * s[i];
+    level[f] = 10.0 * std::log10(e / kSamplesPerFrame + 1.0);
+    peak = std::max(peak, level[f]);
+  }
+  size_t first = frames, last = 0;
+  for (size_t f = 0; f < frames; ++f)
+    if (level[f] >= peak - kSpeechBelowPeakDb && level[f] >= kSpeechFloorDb) {
+      first = std::min(first, f);
+      last = f;
+    }
+  if (first >= frames) return audio;  // no speech: all of it, so silence is seen as silence
+  const size_t margin = static_cast<size_t>(kSilenceMarginSeconds * kFrameRate);
+  const size_t a = first > margin ? first - margin : 0;
+  const size_t b = std::min(frames, last + 1 + margin);
+  if (a == 0 && b >= frames) return audio;
+  return std::vector<int16_t>(audio.begin() + long(a * kSamplesPerFrame),
+                              b >= frames ? audio.end() : audio.begin() + long(b * kSamplesPerFrame));
 }
 
 int ReadingOverall(double pronunciation, double fluency, double integrity) {

@@ -59,6 +59,9 @@ class TScorer {
   TImpl* d;
 };
 
+// The audio from shortly before its first to shortly after its last loud frame.
+std::vector<int16_t> TrimSilence(const std::vector<int16_t>& audio);
+
 // Overall of a reading from its parts (0-100 each).
 int ReadingOverall(double pronunciation, double fluency, double integrity);
 
