@@ -329,7 +329,8 @@ bool TScorer::Begin(const TScoreRequest& request, std::string* error) {
       return false;
     }
   } else if (d->Choice() || d->Open()) {
-    for (const std::string& piece : SplitList(request.RefText, '|')) d->AddBranch(piece, false);
+    // A choice answers with its option exactly as given, blanks included.
+    for (const std::string& piece : SplitList(request.RefText, '|', !d->Choice())) d->AddBranch(piece, false);
     const size_t answers = d->Branches.size();
     if (d->Open() && request.QType == 6 && request.Keywords != "6")
       for (const std::string& k : SplitList(request.Keywords, '|')) d->AddBranch(k, true);

@@ -45,7 +45,11 @@ std::vector<std::string> NumberWords(const std::string& digits) {
   return out;
 }
 
-std::vector<TTextWord> SplitWords(const std::string& text) {
+std::vector<TTextWord> SplitWords(const std::string& source) {
+  // Posted texts carry line breaks as the two characters backslash and n (or r).
+  std::string text = source;
+  for (size_t p = 0; (p = text.find('\\', p)) != std::string::npos; ++p)
+    if (p + 1 < text.size() && (text[p + 1] == 'n' || text[p + 1] == 'r')) text.replace(p, 2, "  ");
   std::vector<TTextWord> words;
   size_t i = 0;
   while (i < text.size()) {
@@ -88,7 +92,7 @@ std::vector<TTextWord> SplitWords(const std::string& text) {
   return words;
 }
 
-std::vector<std::string> SplitList(const std::string& text, char separator) {
+std::vector<std::string> SplitList(const std::string& text, char separator, bool trim) {
   std::vector<std::string> out;
   size_t start = 0;
   while (start <= text.size()) {
@@ -98,7 +102,7 @@ std::vector<std::string> SplitList(const std::string& text, char separator) {
     size_t a = 0, b = piece.size();
     while (a < b && static_cast<unsigned char>(piece[a]) <= ' ') ++a;
     while (b > a && static_cast<unsigned char>(piece[b - 1]) <= ' ') --b;
-    if (b > a) out.push_back(piece.substr(a, b - a));
+    if (b > a) out.push_back(trim ? piece.substr(a, b - a) : piece);
     start = end + 1;
   }
   return out;

@@ -14,7 +14,7 @@ struct TTextWord {
   bool SentenceEnd = false;         // the token closed a sentence (. ! ?)
 };
 
-// Words of a text: split at blanks and hyphens, punctuation around a word dropped,
+// Words of a text: split at blanks, hyphens and the two characters backslash-n, punctuation around a word dropped,
 // apostrophes inside kept, digit groups spelled out. Tokens with no letter or digit
 // (punctuation, characters of other scripts) are left out.
 std::vector<TTextWord> SplitWords(const std::string& text);
@@ -22,7 +22,8 @@ std::vector<TTextWord> SplitWords(const std::string& text);
 // "123" -> {"one", "hundred", "twenty", "three"}; empty for numbers it cannot say.
 std::vector<std::string> NumberWords(const std::string& digits);
 
-// Splits at a separator, trimming blanks; empty pieces are dropped.
-std::vector<std::string> SplitList(const std::string& text, char separator);
+// Splits at a separator; blank pieces are dropped, the others trimmed of blanks
+// unless `trim` is false.
+std::vector<std::string> SplitList(const std::string& text, char separator, bool trim = true);
 
 }  // namespace scoring

@@ -83,6 +83,10 @@ TEST(SkegnTextWords, SplitsSaysNumbersAndMarksSentences) {
   EXPECT_FALSE(w[0].SentenceEnd);
   EXPECT_TRUE(w[6].SentenceEnd);
   EXPECT_TRUE(SplitWords("... ?! 你好").empty());
+  // A posted line break (backslash, n) separates words.
+  const auto posted = SplitWords("apples.\\nThey");
+  ASSERT_EQ(posted.size(), 2u);
+  EXPECT_EQ(posted[1].Key, "they");
 }
 
 TEST(SkegnTextWords, NumbersAndLists) {
@@ -91,6 +95,7 @@ TEST(SkegnTextWords, NumbersAndLists) {
   EXPECT_EQ(NumberWords("2024"), (std::vector<std::string>{"two", "thousand", "twenty", "four"}));
   EXPECT_TRUE(NumberWords("12345678").empty());
   EXPECT_EQ(SplitList(" a | b||c |", '|'), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(SplitList(" a | b||c |", '|', false), (std::vector<std::string>{" a ", " b", "c "}));
 }
 
 // The codes the scorer reports are the codes config/Phonetic.ini knows, and the
