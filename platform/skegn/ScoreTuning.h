@@ -39,9 +39,13 @@ constexpr int kSamplesPerFrame = 160;
 // the decoder squeeze unread words into the trailing silence.
 // 50 rec. (skip / stop early -> AUC, replaced word caught, zeros, integrity error):
 //   -8 / -8:   0.959, 89%, 7.0%, 4.3       -16 / -16: 0.989, 93%, 3.5%, 28.3
-//   -16 / -8:  0.971, 90%, 3.8%, 4.7       -24 / -6:  0.974, 92%, 2.8%, 2.8 (chosen)
+//   -16 / -8:  0.971, 90%, 3.8%, 4.7       -24 / -6:  0.974, 92%, 2.8%, 2.8
 //   -32 / -6:  0.974, 90%, 2.8%, 2.1
-SKEGN_TUNE(kSkipLogProb, -24.0)
+// All 150 rec. (with the garbage cost below): -24 / -6 with garbage -45: 0.947,
+//   87.3%, 6.9%, 3.6; -32 / -6: 0.951, 87.3%, 6.0%; -32 / -4: 0.952, 87.3%, 6.3%;
+//   -40 / -6 with garbage -55: 0.952, 86.7%, 4.9%; -48 / -6 with -70: 0.953,
+//   86.7%, 4.1%, 2.9 (chosen).
+SKEGN_TUNE(kSkipLogProb, -48.0)
 SKEGN_TUNE(kStopEarlyLogProb, -6.0)
 // A segment's reading grammar holds the next kWindowWords + kWindowWordsPerSecond x
 // its length words of the text (learners read well under 4 words a second). Without
@@ -50,13 +54,21 @@ constexpr size_t kWindowWords = 10;
 SKEGN_TUNE(kWindowWordsPerSecond, 5.0)
 // The longest jump in one transition; longer gaps chain several jumps.
 constexpr int kMaxJump = 4;
+// Choices and open answers: garbage and skips as tuned before the reading values
+// above (-45 / -24); with the reading values an off-topic sentence was forced into a
+// choice option (confidence 39 where the exam's "none" is below 30).
+SKEGN_TUNE(kAnswerGarbagePhoneLogProb, -45.0)
+SKEGN_TUNE(kAnswerSkipLogProb, -24.0)
+// A choice answered with none of its options (garbage or silence only).
+SKEGN_TUNE(kNoOptionLogProb, -16.0)
 // Entering a choice option or an answer anywhere but at its first word.
 SKEGN_TUNE(kLateEntryLogProb, -4.0)
 // Garbage loop: each phone of speech that is not the reference costs this much.
 // 24 rec.: -30 left 24% of the words of learners' own readings unread (accented
 // words fell into garbage); -45 left 3.9-5.5%; -60 6.2% with a lower AUC.
-// 50 rec. with the skip costs above: -40 gave AUC 0.972 and 3.8% zeros, -45 0.974, 2.8%.
-SKEGN_TUNE(kGarbagePhoneLogProb, -45.0)
+// 50 rec. with skip -24: -40 gave AUC 0.972 and 3.8% zeros, -45 0.974, 2.8%.
+// All 150 rec.: -45 with skip -24 left 6.9% zeros; -70 with skip -48 4.1% (above).
+SKEGN_TUNE(kGarbagePhoneLogProb, -70.0)
 // Filler words of the model's noise dictionary ([NOISE], [SPEECH]) and silence.
 // The filler probability made no measurable difference (1e-10 to 0.5).
 constexpr const char* kFillerProb = "1e-10";
@@ -84,9 +96,6 @@ SKEGN_TUNE(kRatePenaltyPerPhone, 8.0)
 // Overall = (pronunciation and fluency blended) scaled by integrity.
 SKEGN_TUNE(kPronunciationWeight, 0.8)
 SKEGN_TUNE(kIntegrityExponent, 1.0)  // 50 rec.: 2 lowered the AUC (0.968 vs 0.974)
-
-// Choice: below this the answer counts as none (the exam's rule is 30).
-constexpr int kNoAnswerConfidence = 30;
 
 // Open answers with keywords: this many keyword hits give the keyword part full marks,
 // and the keyword part weighs this much against the best-matching answer.

@@ -84,10 +84,15 @@ struct TScorer::TImpl {
     return true;
   }
 
-  // States of one branch's word chain from `from` to its end, entered from `entry`.
-  // Returns nothing; arcs go into g. Ends at `exit` with the given cost per unread word.
+  // The states of a branch's words [from, to), entered from `entry` (at a later word
+  // for lateEntry), left for `exit` after any word at endPerWord per unread word
+  // plus exitExtra; with skips and a garbage loop at every state.
   void AddChain(TGrammar& g, const TBranch& b, size_t from, size_t to, int entry, int exit, double lateEntry,
-                double endPerWord, double exitExtra) {
+                double endPerWord, double exitExtra) const {
+    // Reading a known text, garbage and skips are dear (an accented word is still a
+    // read word); between answers, off-topic speech must find its way to garbage.
+    const double garbage = Reading() ? kGarbagePhoneLogProb : kAnswerGarbagePhoneLogProb;
+    const double skip = Reading() ? kSkipLogProb : kAnswerSkipLogProb;
     const size_t n = to;
     std::vector<int> st(n - from + 1);
     for (auto& s : st) s = g.AddState();
@@ -99,8 +104,8 @@ struct TScorer::TImpl {
         g.Word(st[i], st[i + 1], b.Words[k].DictWord);
       }
       // Garbage: any phone, at a price per phone, for speech that is not the text.
-      for (const std::string& p : GarbageWords) g.Word(st[i], st[i], p, kGarbagePhoneLogProb);
-      for (size_t j = k + 2; j <= std::min(n, k + 1 + kMaxJump); ++j) g.Null(st[i], st[j - from], kSkipLogProb * double(j - k - 1));
+      for (const std::string& p : GarbageWords) g.Word(st[i], st[i], p, garbage);
+      for (size_t j = k + 2; j <= std::min(n, k + 1 + kMaxJump); ++j) g.Null(st[i], st[j - from], skip * double(j - k - 1));
       g.Null(st[i], exit, endPerWord * double(n - k) + exitExtra);
     }
   }
@@ -112,14 +117,14 @@ struct TScorer::TImpl {
       // segment's grammar (and its cost) grow with the whole text.
       const size_t window = kWindowWords + static_cast<size_t>(seconds * kWindowWordsPerSecond);
       const size_t to = std::min(Branches[0].Words.size(), Position + window);
-      // The text from where the previous segment ended. Ending early costs what
-      // skipping the rest would: a segment cut at a pause still ends where the
-      // reading stopped, because squeezing more words into it costs far more.
+      // The text from where the previous segment ended. Ending early costs a little
+      // per unread word, so a segment cut at a pause ends where the reading stopped
+      // (squeezing more words into it would cost far more acoustically).
       AddChain(g, Branches[0], Position, to, 0, 1, 0.0, kStopEarlyLogProb, 0.0);
     } else if (Choice()) {
       // One option, said whole or in part; or nothing but fillers.
       for (const TBranch& b : Branches) AddChain(g, b, 0, b.Words.size(), 0, 1, kLateEntryLogProb, kStopEarlyLogProb, 0.0);
-      g.Null(0, 1, 2.0 * kSkipLogProb);
+      g.Null(0, 1, kNoOptionLogProb);
     } else {
       // Open answer: any answer or keyword, in any order, as often as said.
       const int hub = g.AddState();
