@@ -8,6 +8,7 @@
 #include "SkegnEngine.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -42,6 +43,9 @@ protected:
         bass::SelectFakeBackend({{"Speakers", true}}, {{"Mic", true}}, 20.0);
         Sound = std::make_shared<TBASSEngine>();
         Sound->SetMyMsg(std::make_shared<TRecordingMessage>());
+        // Every recording plays the learner's file from its start.
+        bass::SetCaptureFile((Learners + "/wav/000010149.wav").toStdString());
+        Sound->EngineInit(7);
     }
     void TearDown() override
     {
@@ -52,11 +56,14 @@ protected:
     // Plays the learner's recording into the microphone and scores it live against Text.
     QJsonObject ScoreLive(TSkegnEngine& engine, const QString& text)
     {
-        bass::SetCaptureFile((Learners + "/wav/000010149.wav").toStdString());
-        Sound->EngineInit(7);
         Sound->StartRecord(QString());
+        EXPECT_TRUE(Sound->GetisRecording());
         // The recording is about 3.3 s long; the page's time limit ends it.
+        QElapsedTimer clock;
+        clock.start();
         EXPECT_EQ(engine.Excute(stSent, QString(), text, 4), 0);
+        std::fprintf(stderr, "%s (%lld ms): %s\n", qPrintable(text), static_cast<long long>(clock.elapsed()),
+                     qPrintable(engine.GetScore()));
         return Obj(engine.GetScore());
     }
 
@@ -86,6 +93,7 @@ TEST_F(SkegnLive, ALearnerIsScoredWhileSpeaking)
 
     // The same speech against words that were not said scores lower.
     const QJsonObject wrong = ScoreLive(engine, "Seven green apples fell down");
+    ASSERT_TRUE(wrong.value("result").isString());
     const double wrongOverall = Obj(wrong.value("result").toString()).value("overall").toDouble();
     EXPECT_LT(wrongOverall, overall);
     engine.FinalizeEngine();
