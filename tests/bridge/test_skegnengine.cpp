@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 const char* const AppKey = "app-key-7f3e";
@@ -430,4 +432,24 @@ TEST_F(SkegnEngine, EvaluationsDoNotReenterWhileAResultIsAwaited)
     EXPECT_EQ(nestedText, QString());
     EXPECT_EQ(fake_skegn_calls("start"), 1);
     EXPECT_GT(Obj(engine->GetScore()).value("fed").toInt(), 44);
+}
+
+TEST_F(SkegnEngine, InitialisesOnTheHostsEngineThread)
+{
+    // The host prepares the engine on a thread of its own: the self-test waits there
+    // without an event loop, and the engine then serves the main thread.
+    LayBridge(FAKE_SKEGN_DIR);
+    fake_skegn_set_mode(fsAnswer, 50);
+    TSkegnEngine engine;
+    std::thread host([&] { engine.InitializeEngine(); });
+    host.join();
+    ASSERT_TRUE(engine.GetReady());
+    StartSound();
+    engine.SetSndEngine(Sound);
+    Sound->StartRecord(QString());
+    const QVector<int16_t> voice = SoundFixtures::Tone(16000, 0.2, 300, 0.4);
+    bass::FakeFeedCapture(voice.constData(), size_t(voice.size()));
+    EXPECT_EQ(engine.Excute(stChoc, QString(), "yes|no", 1), 0);
+    EXPECT_EQ(Obj(engine.GetScore()).value("result").toObject().value("overall").toInt(), 50);
+    engine.FinalizeEngine();
 }
