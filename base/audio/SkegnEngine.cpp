@@ -283,7 +283,12 @@ void TSkegnEngine::InitializeEngine()
 
 bool TSkegnEngine::FinalizeEngine()
 {
-    UnloadBridge();
+    // While the bridge waits for a result on another thread it stays loaded; it is
+    // released as soon as the wait is over.
+    if (FFinishing)
+        FFinalizePending = true;
+    else
+        UnloadBridge();
     return false;
 }
 
@@ -398,6 +403,10 @@ void TSkegnEngine::Finish()
         }
         result = QString::fromUtf8(text);
         FFinishing = false;
+        if (FFinalizePending) {
+            FFinalizePending = false;
+            UnloadBridge();
+        }
     }
     // A refused start leaves no result: "NO" would read as a judged answer.
     FSessionStarted = false;

@@ -108,6 +108,7 @@ private:
     bool FSessionStarted = false;
     bool FEvaluating = false;  // Excute / Excute_Second running
     bool FFinishing = false;   // waiting for the engine's result
+    bool FFinalizePending = false;
 
     QWidget* FParentForm = nullptr;
     QJsonObject FTempParameter;

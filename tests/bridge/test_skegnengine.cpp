@@ -417,21 +417,28 @@ TEST_F(SkegnEngine, EvaluationsDoNotReenterWhileAResultIsAwaited)
     int nested = 1;
     QString nestedText = "unset";
     bool timerRan = false;
-    // Fires while the engine waits for its result: the window is alive, and a second
-    // evaluation is turned away without touching the running one.
-    QTimer::singleShot(1150, [&] {
+    // Once the recording has stopped the engine waits for its result: the window is alive
+    // then, and a second evaluation is turned away without touching the running one.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (timerRan || Sound->GetisRecording())
+            return;
         timerRan = true;
         nested = engine->Excute(stWord, QString(), "apple", 1);
         nestedText = engine->Excute_Second(stPred, "a", "", 1, nullptr);
         engine->StartExecute(stWord, "apple");
         engine->FinishExecute();
+        // The program closing meanwhile: the bridge goes once its wait is over.
+        engine->FinalizeEngine();
     });
+    poll.start(10);
     EXPECT_EQ(engine->Excute(stSent, QString(), "hello", 1), 0);
     EXPECT_TRUE(timerRan);
     EXPECT_EQ(nested, -1);
     EXPECT_EQ(nestedText, QString());
     EXPECT_EQ(fake_skegn_calls("start"), 1);
     EXPECT_GT(Obj(engine->GetScore()).value("fed").toInt(), 44);
+    EXPECT_EQ(fake_skegn_calls("delete"), 1);
 }
 
 TEST_F(SkegnEngine, InitialisesOnTheHostsEngineThread)
