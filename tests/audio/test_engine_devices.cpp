@@ -25,21 +25,7 @@ protected:
     {
         Dir = new QTemporaryDir;
         Known = SoundFixtures::Tone(16000, 0.75, 311, 0.7);
-        QVector<int16_t> raw = Known;
-        raw.resize(Known.size() + 16000 * 5);  // silence: past its end the device repeats its last period
-        QFile f(Dir->filePath("capture.raw"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(reinterpret_cast<const char*>(raw.constData()), raw.size() * 2);
-        f.close();
-        QFile conf(Dir->filePath("asound.conf"));
-        ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
-        conf.write(QString("pcm.nullout { type null }\n"
-                           "pcm.filein { type file slave.pcm \"nullout\" file \"/dev/null\" infile \"%1\" format \"raw\" }\n"
-                           "pcm.!default { type asym playback.pcm \"nullout\" capture.pcm \"filein\" }\n")
-                       .arg(f.fileName())
-                       .toUtf8());
-        conf.close();
-        qputenv("ALSA_CONFIG_PATH", ("/usr/share/alsa/alsa.conf:" + conf.fileName()).toUtf8());
+        ASSERT_TRUE(SoundFixtures::UseFileCaptureAlsa(Dir->path(), Known));
     }
     static void TearDownTestSuite() { delete Dir; }
 

@@ -1,5 +1,6 @@
 #include "SoundFixtures.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QtEndian>
@@ -62,6 +63,28 @@ bool MakeMp3(const QString& wav, const QString& mp3)
     QProcess p;
     p.start("lame", {"--quiet", "-b", "64", wav, mp3});
     return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+bool UseFileCaptureAlsa(const QString& Folder, const QVector<int16_t>& Samples)
+{
+    QVector<int16_t> raw = Samples;
+    raw.resize(Samples.size() + 16000 * 5);
+    QFile f(QDir(Folder).filePath(QStringLiteral("capture.raw")));
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(reinterpret_cast<const char*>(raw.constData()), raw.size() * 2);
+    f.close();
+    QFile conf(QDir(Folder).filePath(QStringLiteral("asound.conf")));
+    if (!conf.open(QIODevice::WriteOnly))
+        return false;
+    conf.write(QString("pcm.nullout { type null }\n"
+                       "pcm.filein { type file slave.pcm \"nullout\" file \"/dev/null\" infile \"%1\" format \"raw\" }\n"
+                       "pcm.!default { type asym playback.pcm \"nullout\" capture.pcm \"filein\" }\n")
+                   .arg(f.fileName())
+                   .toUtf8());
+    conf.close();
+    qputenv("ALSA_CONFIG_PATH", ("/usr/share/alsa/alsa.conf:" + conf.fileName()).toUtf8());
+    return true;
 }
 
 } // namespace SoundFixtures

@@ -16,4 +16,10 @@ bool WriteWav(const QString& path, int rate, int channels, const QVector<int16_t
 // Encodes a WAV into an MP3 with the lame program; false when lame failed.
 bool MakeMp3(const QString& wav, const QString& mp3);
 
+// Points ALSA (through ALSA_CONFIG_PATH) at devices made in Folder: playback into
+// nothing, and a capture device that delivers Samples (16 kHz mono raw s16le), then
+// 5 s of silence (past its end the file device repeats its last period). False when
+// the files cannot be written.
+bool UseFileCaptureAlsa(const QString& Folder, const QVector<int16_t>& Samples);
+
 } // namespace SoundFixtures

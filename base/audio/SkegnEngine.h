@@ -1,0 +1,123 @@
+#pragma once
+// The grade engine that scores while the learner speaks: it drives the speech engine of
+// the native bridge Scorlink.so (loaded from the program folder), feeds it the recording
+// in progress from the shared recording stream and renames the engine's reply into the
+// common result JSON.
+//
+// Live evaluation: the module starts recording, then calls Excute / Excute_Second on the
+// main thread; they feed what is recorded, stop the recording after MinTime seconds (or
+// when it stops on its own), feed the rest of that recording, and take the result.
+// Only the recording that was live when the session started is fed, so a call while no
+// recording runs (re-judging a stored file) scores nothing.
+//
+// Waits keep the window alive (the event loop runs while the engine scores) and do not
+// re-enter: a call while an evaluation runs returns -1 or empty text at once. On any
+// other thread (the host's engine thread runs InitializeEngine) no event loop is run.
+
+#include "AudioEngine.h"
+
+#include <QString>
+#include <memory>
+
+class QLibrary;
+
+class FUNDORA_EXPORT TSkegnEngine : public IAudioEngine
+{
+public:
+    TSkegnEngine();
+    ~TSkegnEngine() override;
+
+    // The engine's reply renamed into the common result JSON for a score type; an empty
+    // or non-JSON reply comes back unchanged.
+    static QString RenameResult(TScoreType AScoreType, const QString& Reply);
+    // The request JSON of one evaluation (the keyword form when KeywordForm).
+    static QString BuildRequest(TScoreType AScoreType, const QString& RefText, bool KeywordForm,
+                                const QString& Keywords, int QType);
+
+    QString GetScore() override;
+    void InitializeEngine() override;
+    bool FinalizeEngine() override;
+    bool GetReady() override;
+    ISoundEnginePtr GetSndEngine() override;
+    void SetSndEngine(const ISoundEnginePtr& Engine) override;
+    QWidget* GetParentForm() override;
+    void SetParentForm(QWidget* Form) override;
+    QJsonObject GetTempParameter() override;
+    void SetTempParameter(const QJsonObject& Parameter) override;
+    TGetStrProc GetDoJob() override;
+    void SetDoJob(const TGetStrProc& Proc) override;
+    QProgressBar* GetProgressBarOutside() override;
+    void SetProgressBarOutside(QProgressBar* Bar) override;
+    qint64 GetWorkCount() override;
+    TNotifyEvent GetOnWorkEnd() override;
+    void SetOnWorkEnd(const TNotifyEvent& Event) override;
+    TGetStrProc GetOnProgressValueChange() override;
+    void SetOnProgressValueChange(const TGetStrProc& Proc) override;
+    TGetStrProc GetOnProgressValueMax() override;
+    void SetOnProgressValueMax(const TGetStrProc& Proc) override;
+    TGetStrProc GetOnReceiveOutsideOperate() override;
+    void SetOnReceiveOutsideOperate(const TGetStrProc& Proc) override;
+    QString GetAccount() override;
+    void SetAccount(const QString& Account) override;
+    int Excute(TScoreType AScoreType, QString AVedioName, QString AVedioContent, int MinTime) override;
+    QString Excute_Second(TScoreType AScoreType, QString sContent, QString sVoiceFile, int MinTime,
+                          bool* flag) override;
+    QString Excute_Second(TScoreType AScoreType, QString sContent, QString sVoiceFile, int MinTime, bool* flag,
+                          bool* gradeFlag) override;
+    void StartExecute(TScoreType AScoreType, QString AVedioContent) override;
+    void StartExecute(TScoreType AScoreType, QString AVedioContent, QString keywords, int qtype) override;
+    void FeedExecute() override;
+    void FinishExecute() override;
+
+    TSkegnEngine(const TSkegnEngine&) = delete;
+    TSkegnEngine& operator=(const TSkegnEngine&) = delete;
+
+private:
+    using TInitEngine = int (*)(const char*);
+    using TRunEngine = const char* (*)(const char*, const void*, int, const char**);
+    using TStartEngine = int (*)(const char*, const char**);
+    using TFeedEngine = int (*)(const void*, int);
+    using TStopEngine = void (*)(const char**);
+    using TReleaseEngine = void (*)();
+
+    bool Busy() const;
+    void Start(TScoreType AScoreType, const QString& Content, bool KeywordForm, const QString& Keywords, int QType);
+    void Feed();
+    void Finish();
+    // Feeds while recording (at most MinTime seconds), stops the recording, feeds the rest, finishes.
+    void LiveEvaluation(int MinTime);
+    bool SoundRecording();
+    void StopRecording();
+    void UnloadBridge();
+
+    TInitEngine InitEngine = nullptr;
+    TRunEngine RunEngine = nullptr;
+    TStartEngine StartEngine = nullptr;
+    TFeedEngine FeedEngine = nullptr;
+    TStopEngine StopEngine = nullptr;
+    TReleaseEngine ReleaseEngine = nullptr;
+
+    ISoundEnginePtr FSndEngine;
+    TScoreType FCoreType = stWord;
+    std::unique_ptr<QLibrary> DllH;
+    QString FResultString;
+    bool FReady = false;
+    qint64 FRecPos = 0;
+    // The recording this session feeds from (0: none) and whether the engine took the request.
+    quint64 FRecGeneration = 0;
+    bool FSessionStarted = false;
+    bool FEvaluating = false;  // Excute / Excute_Second running
+    bool FFinishing = false;   // waiting for the engine's result
+    bool FFinalizePending = false;
+
+    QWidget* FParentForm = nullptr;
+    QJsonObject FTempParameter;
+    TGetStrProc FDoJob;
+    QProgressBar* FProgressBarOutside = nullptr;
+    qint64 FWorkCount = 0;
+    TNotifyEvent FOnWorkEnd;
+    TGetStrProc FOnProgressValueChange;
+    TGetStrProc FOnProgressValueMax;
+    TGetStrProc FOnReceiveOutsideOperate;
+    QString FAccount;
+};

@@ -1,0 +1,136 @@
+#pragma once
+// Every number that shapes a score lives here, with the measurement that chose it.
+// The benchmark (build/tests/bench_skegn, source tests/bench/skegn) prints the
+// figures these were tuned against on the learner recordings: own text vs another
+// recording's text (AUC), one word replaced, words scored 0, median overall,
+// integrity with an unread clause appended. "24 rec." below = its first 24
+// recordings (--limit 24).
+
+#include <cstddef>
+#include <cstdlib>
+
+// The benchmark builds the scorer with SKEGN_TUNABLE so that it can try other values
+// (environment SKEGN_<name>, e.g. SKEGN_kGarbagePhoneLogProb=-50); the libraries use
+// the constants as written.
+#ifdef SKEGN_TUNABLE
+#define SKEGN_TUNE(name, value) \
+  inline const double name = std::getenv("SKEGN_" #name) ? std::atof(std::getenv("SKEGN_" #name)) : (value);
+#else
+#define SKEGN_TUNE(name, value) constexpr double name = (value);
+#endif
+
+namespace scoring {
+
+// Decoder beams. 24 rec.: beam 1e-48 / word beam 1e-48 gave AUC 0.943, 3.9% zeros,
+// CPU 0.17 s per audio second; word beam 1e-30 gave 0.931, 5.5%, 0.115 s (chosen
+// for speed); beam 1e-20 broke the reading grammar (a word stretched to the end).
+constexpr const char* kBeam = "1e-48";
+constexpr const char* kWordBeam = "1e-30";
+constexpr const char* kPhoneBeam = "1e-48";
+
+// Frames per second of the acoustic front end (10 ms shift).
+constexpr int kFrameRate = 100;
+constexpr int kSamplesPerFrame = 160;
+
+// Reading grammar. Costs are natural-log probabilities; the decoder converts them.
+// Skipping one reference word inside the text (jumps over more words cost this per
+// word), and ending before the text's end, per unread word. Ending is cheaper: a
+// learner who stops early has simply not read the rest, and a dearer ending makes
+// the decoder squeeze unread words into the trailing silence.
+// 50 rec. (skip / stop early -> AUC, replaced word caught, zeros, integrity error):
+//   -8 / -8:   0.959, 89%, 7.0%, 4.3       -16 / -16: 0.989, 93%, 3.5%, 28.3
+//   -16 / -8:  0.971, 90%, 3.8%, 4.7       -24 / -6:  0.974, 92%, 2.8%, 2.8
+//   -32 / -6:  0.974, 90%, 2.8%, 2.1
+// All 150 rec. (with the garbage cost below): -24 / -6 with garbage -45: 0.947,
+//   87.3%, 6.9%, 3.6; -32 / -6: 0.951, 87.3%, 6.0%; -32 / -4: 0.952, 87.3%, 6.3%;
+//   -40 / -6 with garbage -55: 0.952, 86.7%, 4.9%; -48 / -6 with -70: 0.953,
+//   86.7%, 4.1%, 2.9 (chosen).
+SKEGN_TUNE(kSkipLogProb, -48.0)
+SKEGN_TUNE(kStopEarlyLogProb, -6.0)
+// A segment's reading grammar holds the next kWindowWords + kWindowWordsPerSecond x
+// its length words of the text (learners read well under 4 words a second). Without
+// the window a 180 s passage cost 0.41 s of CPU per audio second instead of 0.12.
+constexpr size_t kWindowWords = 10;
+SKEGN_TUNE(kWindowWordsPerSecond, 5.0)
+// The longest jump in one transition; longer gaps chain several jumps.
+constexpr int kMaxJump = 4;
+// Choices and open answers: garbage and skips as tuned before the reading values
+// above (-45 / -24); with the reading values an off-topic sentence was forced into a
+// choice option (confidence 39 where the exam's "none" is below 30).
+SKEGN_TUNE(kAnswerGarbagePhoneLogProb, -45.0)
+SKEGN_TUNE(kAnswerSkipLogProb, -24.0)
+// A choice answered with none of its options (garbage or silence only).
+SKEGN_TUNE(kNoOptionLogProb, -16.0)
+// Entering a choice option or an answer anywhere but at its first word.
+SKEGN_TUNE(kLateEntryLogProb, -4.0)
+// Garbage loop: each phone of speech that is not the reference costs this much.
+// 24 rec.: -30 left 24% of the words of learners' own readings unread (accented
+// words fell into garbage); -45 left 3.9-5.5%; -60 6.2% with a lower AUC.
+// 50 rec. with skip -24: -40 gave AUC 0.972 and 3.8% zeros, -45 0.974, 2.8%.
+// All 150 rec.: -45 with skip -24 left 6.9% zeros; -70 with skip -48 4.1% (above).
+SKEGN_TUNE(kGarbagePhoneLogProb, -70.0)
+// Filler words of the model's noise dictionary ([NOISE], [SPEECH]) and silence.
+// The filler probability made no measurable difference (1e-10 to 0.5).
+constexpr const char* kFillerProb = "1e-10";
+constexpr const char* kSilenceProb = "0.1";
+
+// Goodness of pronunciation: (aligned score - phone-loop score) per frame, in the
+// decoder's scaled log units (about 0.1 nat), mapped onto 0-100 by a logistic
+// curve. Aligned learner words measured -17 to +4; a word forced onto other speech
+// -25 to -40. 24 rec.: mid -25 gave a median overall of 91, -15 gave 78 with the
+// same AUC and substitution figures (these depend mostly on the reading pass);
+// 50 rec.: -10 gave a median of 71 and AUC 0.975 (vs 79 and 0.974).
+SKEGN_TUNE(kGopMid, -15.0)
+SKEGN_TUNE(kGopScale, 8.0)
+
+// Phone scores alone are noisy: each is blended with its word's score.
+SKEGN_TUNE(kPhoneOwnWeight, 0.5)
+
+// Fluency: pauses inside the speech span, garbage, and the speaking rate.
+constexpr int kPauseMinFrames = 30;            // a gap of 0.3 s counts as a pause
+SKEGN_TUNE(kPausePenalty, 60.0)         // times the share of the span in pauses
+SKEGN_TUNE(kGarbagePenalty, 40.0)       // times the share of the span in garbage
+SKEGN_TUNE(kSlowPhonesPerSecond, 6.0)   // below this the rate costs points
+SKEGN_TUNE(kRatePenaltyPerPhone, 8.0)
+
+// Overall = (pronunciation and fluency blended) scaled by integrity.
+SKEGN_TUNE(kPronunciationWeight, 0.8)
+SKEGN_TUNE(kIntegrityExponent, 1.0)  // 50 rec.: 2 lowered the AUC (0.968 vs 0.974)
+
+// Open answers with keywords: this many keyword hits give the keyword part full marks,
+// and the keyword part weighs this much against the best-matching answer.
+constexpr int kKeywordsForFullMarks = 3;
+SKEGN_TUNE(kKeywordWeight, 0.4)
+
+// Live segmentation: the buffered audio is split at pauses so finished parts are
+// scored while the learner still speaks. A segment is at least kMinSegmentSeconds
+// long (batch normalisation needs a few seconds of speech) and is cut at the first
+// pause of kCutPauseFrames; with no pause it is cut at kMaxSegmentSeconds.
+SKEGN_TUNE(kMinSegmentSeconds, 6.0)
+constexpr int kCutPauseFrames = 35;
+// The time to score a segment at stop bounds the latency: at about 0.15 s of CPU
+// per second of audio, 12 s keep it under 2 s.
+SKEGN_TUNE(kMaxSegmentSeconds, 12.0)
+// Where a segment reaches its longest, it is cut at the quietest frame of its last
+// stretch of this length.
+SKEGN_TUNE(kQuietestSearchSeconds, 3.0)
+// A frame is quiet when its energy is this many dB below the loudest frame so far.
+SKEGN_TUNE(kQuietBelowPeakDb, 30.0)
+
+// Silence around the speech of a segment is cut to this margin before decoding: a
+// word said between 0.5 s pads of digital silence was decoded as silence (batch
+// normalisation over mostly silence). Speech is a frame within kSpeechBelowPeakDb
+// of the loudest and above kSpeechFloorDb (dB of the mean square sample value).
+// 50 rec. (AUC, replaced word caught, zeros): no trimming 0.974, 92%, 2.8%;
+// margin 0.3 s / 35 dB 0.966, 86%, 3.1%; 0.6 s / 35 dB 0.971, 92%, 2.8%;
+// 0.6 s / 45 dB 0.974, 92%, 2.8% (chosen).
+SKEGN_TUNE(kSilenceMarginSeconds, 0.6)
+SKEGN_TUNE(kSpeechBelowPeakDb, 45.0)
+SKEGN_TUNE(kSpeechFloorDb, 30.0)
+
+// Deterministic dither: +-1 LSB from a generator re-seeded for every decoded pass,
+// so digital silence does not break the features and results do not depend on
+// earlier utterances.
+constexpr unsigned kDitherSeed = 0x5eed1234u;
+
+}  // namespace scoring

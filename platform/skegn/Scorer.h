@@ -1,0 +1,73 @@
+#pragma once
+// The scoring of one session: the request's reference text turned into grammars, the
+// passes over each finished segment of audio, and the raw result JSON.
+// Used on the engine's worker thread only (it drives the one TDecoder).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace scoring {
+
+class TDecoder;
+
+// What a session is asked to score (members of the request's "request" object).
+struct TScoreRequest {
+  std::string CoreType;  // word.eval, sent.eval, para.eval, choice.rec, open.eval
+  std::string RefText;
+  std::string Keywords;  // open.eval with question type 6
+  int QType = 0;
+};
+
+// The 0-100 judgement of one reading (also used by the other faces).
+struct TWordScore {
+  std::string Text;        // the reference word as written
+  bool Read = false;
+  int Score = 0;
+  std::vector<std::pair<std::string, int>> Phones;  // (phoneme code, score), word.eval only
+};
+struct TReadingScore {
+  int Overall = 0, Pronunciation = 0, Integrity = 0, Fluency = 0;
+  std::vector<TWordScore> Words;
+  std::vector<std::pair<std::string, std::vector<int>>> Sentences;  // text, word indexes
+};
+
+class TScorer {
+ public:
+  explicit TScorer(TDecoder& decoder);
+  ~TScorer();
+
+  // Prepares a session. False with a message when the request cannot be scored
+  // (unknown core type, a text with no words).
+  bool Begin(const TScoreRequest& request, std::string* error);
+  // Whether finished segments may be scored while audio still arrives.
+  bool Streams() const;
+  // Scores one finished stretch of audio; segments come in time order.
+  void ScoreSegment(const std::vector<int16_t>& audio);
+  // The raw result JSON's "result" object text for the core type ({"overall":...}).
+  std::string ResultJson() const;
+
+  // Final judgements, for the faces that shape their own results.
+  TReadingScore Reading() const;
+  int ChoiceConfidence() const;
+  std::string ChoiceText() const;
+  int OpenOverall() const;
+  const TScoreRequest& Request() const;
+
+ private:
+  struct TImpl;
+  TImpl* d;
+};
+
+// The audio from shortly before its first to shortly after its last loud frame.
+std::vector<int16_t> TrimSilence(const std::vector<int16_t>& audio);
+
+// Overall of a reading from its parts (0-100 each).
+int ReadingOverall(double pronunciation, double fluency, double integrity);
+
+// Splits the buffered audio at pauses, by sample position only, so the segments do
+// not depend on how the audio was chunked. Returns the end sample of the next
+// segment that is complete within the first `available` samples from `start`, or 0.
+size_t NextSegmentEnd(const std::vector<int16_t>& audio, size_t start, size_t available);
+
+}  // namespace scoring
