@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -40,6 +41,9 @@ protected:
         ini.write("[Evaluator]\r\nHost=127.0.0.1\r\nPort=" + m.captured(1).toUtf8() + "\r\nAppKey="
                   + shipped.EvaluatorAppKey().toUtf8() + "\r\n");
         ini.close();
+        // The phoneme table the word transform reads.
+        QFile::copy(QString::fromLocal8Bit(qgetenv("VOCENDO_BIN_DIR")) + QStringLiteral("/config/Phonetic.ini"),
+                    Dir.filePath(QStringLiteral("config/Phonetic.ini")));
         TAppPath::SetProgramFolder(Dir.path());
         EngineType = 2;
         Engine.InitializeEngine();
@@ -100,6 +104,27 @@ TEST_F(CloudEvalLearner, ChoiceRecognisesTheOptionRead)
     ASSERT_TRUE(r.Rec && r.Conf);
     EXPECT_EQ(*r.Rec, QStringLiteral("A. Billy loves America."));
     EXPECT_GE(*r.Conf, 30);
+}
+
+TEST_F(CloudEvalLearner, WordWithItsPhonemes)
+{
+    // A spoken word made at test time (flite), as 16 kHz mono like the recorder's.
+    const QString raw = Dir.filePath(QStringLiteral("word8k.wav"));
+    const QString wav = Dir.filePath(QStringLiteral("word.wav"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("flite"), {QStringLiteral("-t"), QStringLiteral("water"),
+                                                          QStringLiteral("-o"), raw}), 0);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("sox"), {raw, QStringLiteral("-r"), QStringLiteral("16000"),
+                                                        QStringLiteral("-c"), QStringLiteral("1"),
+                                                        QStringLiteral("-b"), QStringLiteral("16"), wav}), 0);
+    const TEvalResult r = Judge(stWord, QStringLiteral("water"), wav);
+    ASSERT_TRUE(r.HasResult && r.Overall) << Engine.GetScore().toStdString();
+    ASSERT_EQ(r.Details.size(), 1);
+    const QJsonObject word = r.Details.first().toObject();
+    EXPECT_EQ(word.value(QStringLiteral("char")).toString(), QStringLiteral("water"));
+    const QJsonArray phone = word.value(QStringLiteral("phone")).toArray();
+    EXPECT_GE(phone.size(), 3) << Engine.GetScore().toStdString();
+    for (const QJsonValue& p : phone)
+        EXPECT_FALSE(p.toObject().value(QStringLiteral("char")).toString().isEmpty());
 }
 
 } // namespace
