@@ -7,6 +7,7 @@
 #include "CommonConst.h"
 #include "EvalEndpoint.h"
 #include "FakeSound.h"
+#include "IdMultipartFormData.h"
 
 #include <QApplication>
 #include <QDir>
@@ -149,9 +150,11 @@ TEST_F(ChivoxCloud, PostsTheFormByteForByteAndNormalisesTheReply)
 {
     Server.Answer(200, LinesReply);
     Hidden();
+    SetMultipartBoundaryClock([] { return QDateTime(QDate(2026, 3, 9), QTime(14, 5, 6, 78)); });
     QStringList jobs;
     Engine.SetDoJob([&jobs](const QString& s) { jobs << s; });
     const QString raw = Engine.Excute_Second(stSent, QStringLiteral("Hello，world。\r\nBye"), Mp3, 0, &Flag);
+    SetMultipartBoundaryClock(nullptr);
 
     EXPECT_EQ(raw, QString::fromUtf8(LinesReply));
     EXPECT_EQ(jobs, QStringList{QStringLiteral("engine start judge")});
@@ -167,9 +170,8 @@ TEST_F(ChivoxCloud, PostsTheFormByteForByteAndNormalisesTheReply)
     EXPECT_EQ(r.Header("accept"), QByteArray("text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"));
     const QByteArray type = r.Header("content-type");
     ASSERT_TRUE(type.startsWith("multipart/form-data; boundary=")) << type.toStdString();
-    const QByteArray b = type.mid(type.indexOf('=') + 1);
-    EXPECT_EQ(b.size(), 27 + 15);
-    EXPECT_TRUE(b.startsWith(QByteArray(27, '-')));
+    const QByteArray b = QByteArray(27, '-') + "030926140506078"; // month day year hour minute second ms
+    EXPECT_EQ(type, "multipart/form-data; boundary=" + b);
     // The full-width comma and full stop become ASCII with a blank; CR LF becomes "\n".
     const QByteArray expected =
         "--" + b + "\r\n"
