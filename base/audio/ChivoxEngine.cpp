@@ -644,9 +644,10 @@ QString TChivoxEngine::CloudExcute(TScoreType AScoreType, const QString& sConten
                                         || JsonInt(d->FTempParameter, QStringLiteral("AgainJudge")) == 1;
                 if (background) {
                     if (form->Start()) {
-                        const bool never = false;
+                        // The window is a child of the module's form, which may be destroyed
+                        // during the wait: it is looked at only between the pauses.
                         while (guard && !*guard->JudgeEndFlag() && !(flag && *flag))
-                            WaitTime(100, guard->JudgeEndFlag(), flag ? flag : &never, &never);
+                            DelayTime(100);
                     }
                 } else if (form->Start()) {
                     form->exec();

@@ -305,6 +305,19 @@ TEST_F(ChivoxCloud, CancelButtonOfTheModalWindow)
     delete parent;
 }
 
+TEST_F(ChivoxCloud, TheModuleFormDestroyedDuringAHiddenJudging)
+{
+    Server.Answer(200, LinesReply, /*Hold*/ true);
+    auto* parent = new QWidget;
+    Engine.SetParentForm(parent);
+    Hidden();
+    QTimer::singleShot(200, [parent] { delete parent; });
+    EXPECT_EQ(Engine.Excute_Second(stSent, QStringLiteral("t"), Mp3, 0, &Flag), QString());
+    Server.Release();
+    EXPECT_EQ(Engine.GetScore(), QString());
+    EXPECT_EQ(Engine.GetParentForm(), nullptr);
+}
+
 TEST_F(ChivoxCloud, TheBoundEndsALateReply)
 {
     Server.Answer(200, LinesReply, /*Hold*/ true);
