@@ -88,6 +88,7 @@ TfrmAudioEngine_Second::TfrmAudioEngine_Second(QWidget* Parent) : QDialog(Parent
     buttons->addWidget(FCornerButton1);
     buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(40, 8, 40, 16);
     layout->addLayout(top);
     layout->addStretch();
     layout->addWidget(FLabel_Title);
