@@ -1,6 +1,7 @@
 #include "MainUnit.h"
 
 #include "BASSEngine.h"
+#include "SkegnEngine.h"
 
 #include "AppPath.h"
 #include "CommonConst.h"
@@ -127,6 +128,12 @@ int RunMainWindow(QApplication& App, const TStartOptions& Options)
     App.setQuitOnLastWindowClosed(false); // hidden message dialogs must not end the run
     TMainFormHooks hooks;
     hooks.MakeSoundEngine = [] { return std::make_shared<TBASSEngine>(); };
+    // The login reply chooses the engine: the bridge-backed one scores while recording.
+    hooks.MakeGradeEngine = [](bool Bridge) -> IAudioEnginePtr {
+        if (Bridge)
+            return std::make_shared<TSkegnEngine>();
+        return {};
+    };
     auto* form = new TMainForm(Options, hooks);
     form->setAttribute(Qt::WA_DeleteOnClose, false);
     QObject::connect(form, &TMainForm::FormClosed, &App, &QCoreApplication::quit, Qt::QueuedConnection);
@@ -216,6 +223,8 @@ void TMainForm::FormCreate()
     FDispatcher->SetModuleGate(FModHost.get());
     FDispatcher->SetMessageService(MsgForm);
     FDispatcher->SetHostJob(FModHost->DoJobChannel());
+    if (FHooks.MakeGradeEngine)
+        FDispatcher->SetEngineFactory(FHooks.MakeGradeEngine);
     FDispatcher->SetDownloader([](const QString& Url, const QString& File) {
         THttpTransfer transfer;
         transfer.SetDownloadURL(Url);

@@ -55,6 +55,7 @@ struct TMainFormHooks
 {
     ICustomMessagePtr Msg;                          // the message service; the window makes one when empty
     std::function<ISoundEnginePtr()> MakeSoundEngine; // none: the program runs without sound
+    std::function<IAudioEnginePtr(bool Bridge)> MakeGradeEngine; // none: no recording is scored
     std::function<bool(const QUrl&)> OpenUrl;       // opens help pages and links; the desktop's when empty
     std::function<int(TFormExit*)> RunExitDialog;   // shows the exit dialog modally; exec() when empty
     int AnimationMs = 1000;                         // the menu's arrival

@@ -2,9 +2,12 @@
 // folder, against the real vocendo-server: type a demo student's name and password,
 // log in, see the user's name and the menu, then leave (logout, close).
 
+#include "CommonConst.h"
 #include "ExitForm.h"
+#include "HostDispatcher.h"
 #include "MainFormKit.h"
 #include "ServerLink.h"
+#include "SkegnEngine.h"
 #include "ServerProcess.h"
 
 #include <QCheckBox>
@@ -89,6 +92,31 @@ TEST_F(LoginRoad, AStudentLogsInSeesTheirNameAndTheMenuThenLeaves)
     ASSERT_TRUE(WaitUntil([this] { return Form->Closed(); }, 20000));
     EXPECT_TRUE(Received(Server).contains(9));
     EXPECT_TRUE(QFileInfo::exists(Kit->Path("Login.cfg")));
+}
+
+TEST_F(LoginRoad, ALoginThatChoosesTheBridgeStartsTheSpeechEngine)
+{
+    // a fresh window whose program folder holds the bridge and the speech library
+    Form = nullptr;
+    Kit->Form.reset();
+    for (const char* lib : {"Scorlink.so", "libskegn.so"})
+        ASSERT_TRUE(QFile::copy(qEnvironmentVariable("VOCENDO_BIN_DIR") + "/" + lib, Kit->Path(lib)));
+    Kit->Hooks.MakeGradeEngine = [](bool Bridge) -> IAudioEnginePtr {
+        return Bridge ? std::make_shared<TSkegnEngine>() : IAudioEnginePtr();
+    };
+    Form = Kit->Make();
+    Form->show();
+    ASSERT_TRUE(WaitUntil([this] { return Form->findChild<QLineEdit*>("UserName") != nullptr; }));
+
+    TypeLogin(QStringLiteral("student4"), QStringLiteral("study123")); // the account chooses the bridge
+    ASSERT_TRUE(WaitUntil([this] { return Form->UserCardShown(); }, 20000));
+    EXPECT_EQ(EngineType.load(), 1);
+    ASSERT_TRUE(WaitUntil(
+        [this] {
+            const IAudioEnginePtr engine = Form->Dispatcher()->GradeEngine();
+            return engine && engine->GetReady();
+        },
+        30000));
 }
 
 TEST_F(LoginRoad, AWrongPasswordShowsTheServersText)
