@@ -196,11 +196,27 @@ void TIdFormDataField::SetHeaderEncoding(const QString& Value)
 
 // ---- TIdMultiPartFormDataStreamBase ----
 
+namespace {
+
+std::function<QDateTime()>& BoundaryClock()
+{
+    static std::function<QDateTime()> clock;
+    return clock;
+}
+
+} // namespace
+
+void SetMultipartBoundaryClock(std::function<QDateTime()> Clock)
+{
+    BoundaryClock() = std::move(Clock);
+}
+
 TIdMultiPartFormDataStreamBase::TIdMultiPartFormDataStreamBase(const QString& BoundaryPrefix, QObject* Parent)
     : QIODevice(Parent)
 {
     // Month, day, two-digit year, hour, minute, second, milliseconds: 15 digits.
-    FBoundary = BoundaryPrefix + QDateTime::currentDateTime().toString(QStringLiteral("MMddyyhhmmsszzz"));
+    const QDateTime now = BoundaryClock() ? BoundaryClock()() : QDateTime::currentDateTime();
+    FBoundary = BoundaryPrefix + now.toString(QStringLiteral("MMddyyhhmmsszzz"));
     QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 }
 

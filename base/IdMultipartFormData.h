@@ -11,8 +11,10 @@
 #include "FundoraGlobal.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QIODevice>
 #include <QList>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -150,6 +152,10 @@ private:
     qint64 FSegmentPos = 0;
     qint64 FPosition = 0;
 };
+
+// The clock the boundaries' time stamps come from (local time); an empty one restores
+// the system clock. For tests that check a body byte for byte.
+FUNDORA_EXPORT void SetMultipartBoundaryClock(std::function<QDateTime()> Clock);
 
 // Standard quoted-printable (RFC 2045): lines of at most 76 characters, every line
 // (hard or soft) ended by CR LF.

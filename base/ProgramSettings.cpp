@@ -17,6 +17,7 @@ const char* const KeyConnectTimeout = "Server/ConnectTimeoutMs";
 const char* const KeyEvaluatorHost = "Evaluator/Host";
 const char* const KeyEvaluatorPort = "Evaluator/Port";
 const char* const KeyEvaluatorAppKey = "Evaluator/AppKey";
+const char* const KeySpeechModelDir = "Skegn/ModelDir";
 const char* const KeyBridgeAppKey = "BridgeEngine/AppKey";
 const char* const KeyBridgeSecretKey = "BridgeEngine/SecretKey";
 const char* const KeyBridgeCloudHost = "BridgeEngine/CloudHost";
@@ -83,6 +84,10 @@ QString TProgramSettings::PackagePassword() const { return Value(KeyPackagePassw
 QString TProgramSettings::SettingsPassword() const { return Value(KeySettingsPassword); }
 bool TProgramSettings::UpdaterEnabled() const { return BoolValue(KeyUpdaterEnabled, false); }
 QString TProgramSettings::UpdaterToken() const { return Value(KeyUpdaterToken); }
+QString TProgramSettings::SpeechModelDir() const
+{
+    return Value(KeySpeechModelDir, QStringLiteral("/usr/share/pocketsphinx/model/en-us"));
+}
 QString TProgramSettings::LamePath() const { return Value(KeyLame, QStringLiteral("/usr/bin/lame")); }
 int TProgramSettings::TransferConnectTimeoutMs() const { return std::max(1, IntValue(KeyTransferConnect, 10000)); }
 int TProgramSettings::DownloadReadTimeoutMs() const { return std::max(1, IntValue(KeyDownloadRead, 5000)); }

@@ -41,6 +41,10 @@ public:
     QString BridgeSecretKey() const;
     QString BridgeCloudHost() const;
 
+    // The speech scorer's model folder (the scorer libraries and vocendo-server's
+    // cloud evaluator read it).
+    QString SpeechModelDir() const;
+
     // The local speech-evaluation library.
     QString LocalEngineAppKey() const;
     QString LocalEngineSecretKey() const;

@@ -1,6 +1,7 @@
 #include "MainUnit.h"
 
 #include "BASSEngine.h"
+#include "ChivoxEngine.h"
 #include "SkegnEngine.h"
 
 #include "AppPath.h"
@@ -128,11 +129,12 @@ int RunMainWindow(QApplication& App, const TStartOptions& Options)
     App.setQuitOnLastWindowClosed(false); // hidden message dialogs must not end the run
     TMainFormHooks hooks;
     hooks.MakeSoundEngine = [] { return std::make_shared<TBASSEngine>(); };
-    // The login reply chooses the engine: the bridge-backed one scores while recording.
+    // The login reply chooses the engine: the bridge-backed one scores while recording,
+    // the cloud one posts the saved recording to the evaluator.
     hooks.MakeGradeEngine = [](bool Bridge) -> IAudioEnginePtr {
         if (Bridge)
             return std::make_shared<TSkegnEngine>();
-        return {};
+        return std::make_shared<TChivoxEngine>();
     };
     auto* form = new TMainForm(Options, hooks);
     form->setAttribute(Qt::WA_DeleteOnClose, false);

@@ -2,6 +2,9 @@
 // service, reports the bound ports, and runs until it is stopped.
 
 #include "AppPath.h"
+#include "CloudEvalService.h"
+#include "EvalScorer.h"
+#include "ProgramSettings.h"
 #include "HttpFileStore.h"
 #include "HttpStorage.h"
 #include "ServerRunner.h"
@@ -69,7 +72,34 @@ int main(int argc, char** argv)
 
     TServerRunner Runner;
     QString Error;
-    if (!Runner.Start(Options, Files.get(), &Error) || !Runner.WritePortsFile(HttpPort, &Error))
+    if (!Runner.Start(Options, Files.get(), &Error))
+    {
+        std::fprintf(stderr, "vocendo-server: %s\n", qPrintable(Error));
+        return 1;
+    }
+
+    // The cloud evaluator: the key it accepts is the evaluator key of the settings beside
+    // the program (an empty key accepts nothing).
+    std::unique_ptr<TCloudEvalService> Eval;
+    if (Options.HasEval)
+    {
+        TEvalScorer Scorer = MakeEvalScorer(&Error);
+        if (!Scorer)
+        {
+            std::fprintf(stderr, "vocendo-server: --eval: %s\n", qPrintable(Error));
+            return 1;
+        }
+        Eval = std::make_unique<TCloudEvalService>(TProgramSettings::Load().EvaluatorAppKey().toUtf8(),
+                                                   std::move(Scorer));
+        if (!Eval->Listen(Options.EvalHost, Options.EvalPort, &Error))
+        {
+            std::fprintf(stderr, "vocendo-server: --eval: %s\n", qPrintable(Error));
+            return 1;
+        }
+        TCloudEvalService* Service = Eval.get();
+        Runner.SetEval(Eval->Port(), [Service](const QString& Fault) { return Service->SetFault(Fault); });
+    }
+    if (!Runner.WritePortsFile(HttpPort, &Error))
     {
         std::fprintf(stderr, "vocendo-server: %s\n", qPrintable(Error));
         return 1;

@@ -119,6 +119,15 @@ QJsonObject TAdminChannel::Execute(const QJsonObject& Command)
         FService.SetEngineType(Value);
         return Answer(true);
     }
+    if (Cmd == QLatin1String("evalFault"))
+    {
+        if (!FEvalFault)
+            return Answer(false, QStringLiteral("no cloud evaluator (--eval)"));
+        const QString Value = Command.value(QLatin1String("value")).toString();
+        if (!FEvalFault(Value))
+            return Answer(false, QStringLiteral("evalFault is \"none\", \"500\", \"garbage\" or \"delay:MS\""));
+        return Answer(true);
+    }
     if (Cmd == QLatin1String("expire"))
         return Answer(FService.ExpireSession(static_cast<qint64>(Command.value(QLatin1String("uid")).toDouble())));
     return Answer(false, QStringLiteral("unknown command \"%1\"").arg(Cmd));

@@ -8,11 +8,14 @@
 //   {"cmd":"codes"}                                      phone and reset codes issued
 //   {"cmd":"engine","value":"skegn"|"cloud"}            the run's engine type
 //   {"cmd":"expire","uid":N}                            end a user's session
+//   {"cmd":"evalFault","value":"none"|"500"|"garbage"|"delay:MS"}  the cloud evaluator's answers
 // Every answer carries "ok" (and "error" or "items").
 
 #include <QHostAddress>
 #include <QJsonObject>
 #include <QObject>
+
+#include <functional>
 
 class QTcpServer;
 class QTcpSocket;
@@ -29,9 +32,13 @@ public:
 
     QJsonObject Execute(const QJsonObject& Command);
 
+    // The cloud evaluator's fault switch (false for an unknown value); unset: no evaluator.
+    void SetEvalFault(std::function<bool(const QString&)> SetFault) { FEvalFault = std::move(SetFault); }
+
 private:
     void Read(QTcpSocket* Socket);
 
     TMessageService& FService;
     QTcpServer* FServer = nullptr;
+    std::function<bool(const QString&)> FEvalFault;
 };

@@ -50,6 +50,7 @@ TParseResult ParseServerOptions(const QStringList& Arguments, TServerOptions& O,
     const QCommandLineOption Listen(QStringLiteral("listen"), QStringLiteral("Message service address (default 127.0.0.1:9001)."), QStringLiteral("HOST:PORT"));
     const QCommandLineOption Listen2(QStringLiteral("listen2"), QStringLiteral("Second message port, the one a login reply names (default: the first)."), QStringLiteral("HOST:PORT"));
     const QCommandLineOption Http(QStringLiteral("http"), QStringLiteral("HTTP file storage address."), QStringLiteral("HOST:PORT"));
+    const QCommandLineOption Eval(QStringLiteral("eval"), QStringLiteral("Cloud evaluator address (POST /eval/mp3; the demo serves 8085)."), QStringLiteral("HOST:PORT"));
     const QCommandLineOption Data(QStringLiteral("data"), QStringLiteral("Data folder; created and seeded with the demo school when it does not exist."), QStringLiteral("DIR"));
     const QCommandLineOption Admin(QStringLiteral("admin"), QStringLiteral("Control channel for tests (loopback only): faults, received requests, issued codes."), QStringLiteral("HOST:PORT"));
     const QCommandLineOption Engine(QStringLiteral("engine"), QStringLiteral("\"engineType\" of login replies: skegn or cloud (default cloud); an account may name its own."), QStringLiteral("TYPE"));
@@ -57,7 +58,7 @@ TParseResult ParseServerOptions(const QStringList& Arguments, TServerOptions& O,
     const QCommandLineOption Refuse(QStringLiteral("refuse"), QStringLiteral("Start with the message ports refusing connections (the admin channel can open them)."));
     const QCommandLineOption Idle(QStringLiteral("session-idle"), QStringLiteral("Seconds without a request after which a session ends (default 600, 0 = never)."), QStringLiteral("SECONDS"));
     const QCommandLineOption MaxFrame(QStringLiteral("max-frame"), QStringLiteral("Largest accepted message in bytes (default 1048576)."), QStringLiteral("BYTES"));
-    P.addOptions({Help, Listen, Listen2, Http, Data, Admin, Engine, Fault, Refuse, Idle, MaxFrame});
+    P.addOptions({Help, Listen, Listen2, Http, Eval, Data, Admin, Engine, Fault, Refuse, Idle, MaxFrame});
     if (!P.parse(Arguments))
     {
         Message = P.errorText();
@@ -84,6 +85,8 @@ TParseResult ParseServerOptions(const QStringList& Arguments, TServerOptions& O,
     if ((O.HasListen2 = P.isSet(Listen2)) && !Address(Listen2, O.Listen2Host, O.Listen2Port))
         return TParseResult::Error;
     if ((O.HasHttp = P.isSet(Http)) && !Address(Http, O.HttpHost, O.HttpPort))
+        return TParseResult::Error;
+    if ((O.HasEval = P.isSet(Eval)) && !Address(Eval, O.EvalHost, O.EvalPort))
         return TParseResult::Error;
     if ((O.HasAdmin = P.isSet(Admin)) && !Address(Admin, O.AdminHost, O.AdminPort))
         return TParseResult::Error;
@@ -214,6 +217,13 @@ bool TServerRunner::SeedPictures(IFileStorage* Files, QString* Error) const
     return true;
 }
 
+void TServerRunner::SetEval(quint16 Port, std::function<bool(const QString&)> SetFault)
+{
+    FEvalPort = Port;
+    if (FAdmin)
+        FAdmin->SetEvalFault(std::move(SetFault));
+}
+
 QStringList TServerRunner::PortLines(quint16 HttpPort) const
 {
     QStringList Lines;
@@ -222,6 +232,8 @@ QStringList TServerRunner::PortLines(quint16 HttpPort) const
         Lines << QStringLiteral("listen2 %1").arg(HostPort(FOptions.Listen2Host, FService->Port2()));
     if (HttpPort)
         Lines << QStringLiteral("http %1").arg(HostPort(FOptions.HttpHost, HttpPort));
+    if (FEvalPort)
+        Lines << QStringLiteral("eval %1").arg(HostPort(FOptions.EvalHost, FEvalPort));
     if (FAdmin)
         Lines << QStringLiteral("admin %1").arg(HostPort(FOptions.AdminHost, FAdmin->Port()));
     return Lines;
@@ -234,6 +246,8 @@ bool TServerRunner::WritePortsFile(quint16 HttpPort, QString* Error) const
         Ports.insert(QStringLiteral("listen2"), FService->Port2());
     if (HttpPort)
         Ports.insert(QStringLiteral("http"), HttpPort);
+    if (FEvalPort)
+        Ports.insert(QStringLiteral("eval"), FEvalPort);
     if (FAdmin)
         Ports.insert(QStringLiteral("admin"), FAdmin->Port());
     QSaveFile F(QDir(FOptions.DataDir).filePath(QStringLiteral("ports.json")));

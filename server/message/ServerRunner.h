@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class IFileStorage;
@@ -27,6 +28,9 @@ struct TServerOptions
     bool HasHttp = false;
     QHostAddress HttpHost;
     quint16 HttpPort = 0;
+    bool HasEval = false;
+    QHostAddress EvalHost;
+    quint16 EvalPort = 0;
     bool HasAdmin = false;
     QHostAddress AdminHost;
     quint16 AdminPort = 0;
@@ -66,6 +70,10 @@ public:
 
     TMessageService* Service() const { return FService.get(); }
 
+    // The cloud evaluator listener (started by the program): its bound port is reported
+    // with the others, and its fault switch is reached through the admin channel.
+    void SetEval(quint16 Port, std::function<bool(const QString&)> SetFault);
+
 private:
     bool SeedPictures(IFileStorage* Files, QString* Error) const;
 
@@ -73,4 +81,5 @@ private:
     std::unique_ptr<TAccountStore> FStore;
     std::unique_ptr<TMessageService> FService;
     std::unique_ptr<TAdminChannel> FAdmin;
+    quint16 FEvalPort = 0;
 };

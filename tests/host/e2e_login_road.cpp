@@ -7,6 +7,7 @@
 #include "HostDispatcher.h"
 #include "MainFormKit.h"
 #include "ServerLink.h"
+#include "ChivoxEngine.h"
 #include "SkegnEngine.h"
 #include "ServerProcess.h"
 
@@ -117,6 +118,31 @@ TEST_F(LoginRoad, ALoginThatChoosesTheBridgeStartsTheSpeechEngine)
             return engine && engine->GetReady();
         },
         30000));
+}
+
+TEST_F(LoginRoad, ACloudLoginStartsTheCloudEngine)
+{
+    Form = nullptr;
+    Kit->Form.reset();
+    Kit->Hooks.MakeGradeEngine = [](bool Bridge) -> IAudioEnginePtr {
+        if (Bridge)
+            return std::make_shared<TSkegnEngine>();
+        return std::make_shared<TChivoxEngine>();
+    };
+    Form = Kit->Make();
+    Form->show();
+    ASSERT_TRUE(WaitUntil([this] { return Form->findChild<QLineEdit*>("UserName") != nullptr; }));
+
+    TypeLogin(QStringLiteral("student1"), QStringLiteral("study123"));
+    ASSERT_TRUE(WaitUntil([this] { return Form->UserCardShown(); }, 20000));
+    EXPECT_EQ(EngineType.load(), 2);
+    ASSERT_TRUE(WaitUntil(
+        [this] {
+            const IAudioEnginePtr engine = Form->Dispatcher()->GradeEngine();
+            return engine && engine->GetReady();
+        },
+        20000));
+    EXPECT_NE(dynamic_cast<TChivoxEngine*>(Form->Dispatcher()->GradeEngine().get()), nullptr);
 }
 
 TEST_F(LoginRoad, AWrongPasswordShowsTheServersText)

@@ -1,0 +1,7 @@
+#pragma once
+// The scorer behind the cloud evaluator endpoint of vocendo-server.
+
+#include "CloudEvalService.h"
+
+// The speech scorer's cloud face; empty with Error when it cannot be created.
+TEvalScorer MakeEvalScorer(QString* Error);
