@@ -70,8 +70,9 @@ SKEGN_TUNE(kLateEntryLogProb, -4.0)
 // 50 rec. with skip -24: -40 gave AUC 0.972 and 3.8% zeros, -45 0.974, 2.8%.
 // All 150 rec.: -45 with skip -24 left 6.9% zeros; -70 with skip -48 4.1% (above).
 // All 150 rec. with skip -48 (AUC, replaced word caught, zeros, median, integrity
-// error): -50: 0.949, 86.7%, 5.6%, 77, 3.4; -60: 0.956, 87.3%, 4.3%, 77, 2.9
-// (chosen); -65: 0.954, 87.3%, 4.0%, 77, 2.8; -70: 0.953, 86.7%, 4.1%, 78, 2.9.
+// error): -50: 0.949, 86.7%, 5.6%, 77, 3.4; -55: 0.955, 87.3%, 4.7%, 77, 3.2;
+// -60: 0.956, 87.3%, 4.3%, 77, 2.9 (chosen); -65: 0.954, 87.3%, 4.0%, 77, 2.8;
+// -70: 0.953, 86.7%, 4.1%, 78, 2.9.
 // Tried alongside, no better: GOP mid -10 (0.956 at -60, median 69), GOP scale 5
 // or 12 (0.953, 0.952), garbage fluency penalty 120 (0.952), and offline on the
 // same scores other overall blends (pronunciation weight 0.6-1.0, integrity
