@@ -44,7 +44,8 @@ constexpr int kSamplesPerFrame = 160;
 // All 150 rec. (with the garbage cost below): -24 / -6 with garbage -45: 0.947,
 //   87.3%, 6.9%, 3.6; -32 / -6: 0.951, 87.3%, 6.0%; -32 / -4: 0.952, 87.3%, 6.3%;
 //   -40 / -6 with garbage -55: 0.952, 86.7%, 4.9%; -48 / -6 with -70: 0.953,
-//   86.7%, 4.1%, 2.9 (chosen).
+//   86.7%, 4.1%, 2.9 (chosen; with garbage -60 below: 0.956, 87.3%, 4.3%, 2.9;
+//   -40 / -6 with -60: 0.953, 86.7%, 4.7%, 3.0).
 SKEGN_TUNE(kSkipLogProb, -48.0)
 SKEGN_TUNE(kStopEarlyLogProb, -6.0)
 // A segment's reading grammar holds the next kWindowWords + kWindowWordsPerSecond x
@@ -68,7 +69,15 @@ SKEGN_TUNE(kLateEntryLogProb, -4.0)
 // words fell into garbage); -45 left 3.9-5.5%; -60 6.2% with a lower AUC.
 // 50 rec. with skip -24: -40 gave AUC 0.972 and 3.8% zeros, -45 0.974, 2.8%.
 // All 150 rec.: -45 with skip -24 left 6.9% zeros; -70 with skip -48 4.1% (above).
-SKEGN_TUNE(kGarbagePhoneLogProb, -70.0)
+// All 150 rec. with skip -48 (AUC, replaced word caught, zeros, median, integrity
+// error): -50: 0.949, 86.7%, 5.6%, 77, 3.4; -55: 0.955, 87.3%, 4.7%, 77, 3.2;
+// -60: 0.956, 87.3%, 4.3%, 77, 2.9 (chosen); -65: 0.954, 87.3%, 4.0%, 77, 2.8;
+// -70: 0.953, 86.7%, 4.1%, 78, 2.9.
+// Tried alongside, no better: GOP mid -10 (0.956 at -60, median 69), GOP scale 5
+// or 12 (0.953, 0.952), garbage fluency penalty 120 (0.952), and offline on the
+// same scores other overall blends (pronunciation weight 0.6-1.0, integrity
+// exponent 0.5-3, power means of the word scores): all within 0.002 or lower.
+SKEGN_TUNE(kGarbagePhoneLogProb, -60.0)
 // Filler words of the model's noise dictionary ([NOISE], [SPEECH]) and silence.
 // The filler probability made no measurable difference (1e-10 to 0.5).
 constexpr const char* kFillerProb = "1e-10";

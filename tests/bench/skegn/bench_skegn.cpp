@@ -126,6 +126,8 @@ int main(int argc, char** argv) {
   double integrityErr = 0;
   long integrityCases = 0;
   double audioSeconds = 0;
+  // Component scores for trying other overall formulas offline (not part of the figures).
+  FILE* dump = std::getenv("BENCH_SKEGN_DUMP") ? std::fopen(std::getenv("BENCH_SKEGN_DUMP"), "w") : nullptr;
   const double cpu0 = CpuSeconds();
   for (size_t i = 0; i < n; ++i) {
     const TItem& it = items[i];
@@ -139,7 +141,16 @@ int main(int argc, char** argv) {
     // Another recording's text (a different one).
     size_t j = (i + 7) % n;
     while (items[j].Text == it.Text) j = (j + 1) % n;
-    other.push_back(Score(scorer, "sent.eval", items[j].Text, it.Audio).Overall);
+    const TReadingScore theirs = Score(scorer, "sent.eval", items[j].Text, it.Audio);
+    other.push_back(theirs.Overall);
+    if (dump) {
+      for (const TReadingScore* r : {&mine, &theirs}) {
+        std::fprintf(dump, "%s\t%s\t%d\t%d\t%d\t%d\t", it.Id.c_str(), r == &mine ? "own" : "other", r->Overall,
+                     r->Pronunciation, r->Integrity, r->Fluency);
+        for (const TWordScore& w : r->Words) std::fprintf(dump, "%d,", w.Score);
+        std::fprintf(dump, "\n");
+      }
+    }
     // One word replaced by a word of another text.
     std::vector<std::string> ref = Words(it.Text);
     const size_t k = ref.size() / 2;
@@ -165,6 +176,7 @@ int main(int argc, char** argv) {
     ++integrityCases;
   }
   const double cpu = CpuSeconds() - cpu0;
+  if (dump) std::fclose(dump);
   double auc = 0;
   for (double p : own)
     for (double q : other) auc += p > q ? 1.0 : (p == q ? 0.5 : 0.0);
