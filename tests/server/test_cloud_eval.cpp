@@ -16,6 +16,8 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include "RawHttp.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -71,20 +73,6 @@ private:
     TCloudEvalService* FService = nullptr;
     bool FOk = false;
 };
-
-QByteArray Exchange(quint16 Port, const QByteArray& Request)
-{
-    QTcpSocket s;
-    s.connectToHost(QHostAddress::LocalHost, Port);
-    if (!s.waitForConnected(5000))
-        return {};
-    s.write(Request);
-    QByteArray answer;
-    while (s.state() == QAbstractSocket::ConnectedState && s.waitForReadyRead(10000))
-        answer += s.readAll();
-    answer += s.readAll();
-    return answer;
-}
 
 // A second of a 440 Hz tone at 16 kHz, as MP3 made by lame (as the client makes them).
 QByteArray ToneMp3(const QTemporaryDir& Dir)

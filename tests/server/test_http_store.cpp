@@ -12,24 +12,11 @@
 #include <QProcess>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include "RawHttp.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-
-// Sends one raw request and reads the whole answer (the server closes after it).
-QByteArray Exchange(quint16 Port, const QByteArray& Request)
-{
-    QTcpSocket s;
-    s.connectToHost(QHostAddress::LocalHost, Port);
-    if (!s.waitForConnected(5000))
-        return {};
-    s.write(Request);
-    QByteArray answer;
-    while (s.state() == QAbstractSocket::ConnectedState && s.waitForReadyRead(5000))
-        answer += s.readAll();
-    answer += s.readAll();
-    return answer;
-}
 
 int StatusOf(const QByteArray& Answer)
 {
