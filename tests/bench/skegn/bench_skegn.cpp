@@ -11,6 +11,7 @@
 #include "WavStream.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -92,12 +93,14 @@ int main(int argc, char** argv) {
   size_t limit = 1000;
   bool latency = true;
   double pace = 4.0;  // feeding speed for the latency runs, times real time
+  int jobs = 1;       // threads for the quality figures (one decoder each)
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--data" && i + 1 < argc) data = argv[++i];
     else if (a == "--limit" && i + 1 < argc) limit = std::stoul(argv[++i]);
     else if (a == "--no-latency") latency = false;
     else if (a == "--pace" && i + 1 < argc) pace = std::stod(argv[++i]);
+    else if (a == "--jobs" && i + 1 < argc) jobs = std::max(1, std::stoi(argv[++i]));
   }
   std::vector<TItem> items;
   std::ifstream tsv(data + "/text.tsv");
@@ -111,72 +114,101 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_skegn: no recordings in %s\n", data.c_str());
     return 1;
   }
-  TDecoder decoder;
   std::string error;
-  if (!decoder.Open(DefaultModelDir(nullptr), &error)) {
-    std::fprintf(stderr, "bench_skegn: %s\n", error.c_str());
-    return 1;
+  {
+    TDecoder probe;
+    if (!probe.Open(DefaultModelDir(nullptr), &error)) {
+      std::fprintf(stderr, "bench_skegn: %s\n", error.c_str());
+      return 1;
+    }
   }
-  TScorer scorer(decoder);
   const size_t n = items.size();
+  // Per recording: own text, another recording's text, one word replaced, an unread
+  // clause appended. Recordings are shared out to `jobs` threads, a decoder each.
+  struct TOutcome {
+    TReadingScore Mine, Theirs;
+    bool SubCase = false;
+    double SubHit = 0;
+    double IntegrityErr = 0;
+  };
+  std::vector<TOutcome> outcomes(n);
+  std::atomic<size_t> next{0};
+  const double cpu0 = CpuSeconds();
+  auto work = [&] {
+    TDecoder decoder;
+    std::string err;
+    if (!decoder.Open(DefaultModelDir(nullptr), &err)) return;
+    TScorer scorer(decoder);
+    for (size_t i; (i = next++) < n;) {
+      const TItem& it = items[i];
+      TOutcome& o = outcomes[i];
+      o.Mine = Score(scorer, "sent.eval", it.Text, it.Audio);
+      // Another recording's text (a different one).
+      size_t j = (i + 7) % n;
+      while (items[j].Text == it.Text) j = (j + 1) % n;
+      o.Theirs = Score(scorer, "sent.eval", items[j].Text, it.Audio);
+      // One word replaced by a word of another text.
+      std::vector<std::string> ref = Words(it.Text);
+      const size_t k = ref.size() / 2;
+      std::string swap;
+      for (const std::string& w : Words(items[j].Text))
+        if (std::find(ref.begin(), ref.end(), w) == ref.end()) { swap = w; break; }
+      if (!swap.empty() && k < o.Mine.Words.size()) {
+        std::vector<std::string> changed = ref;
+        changed[k] = swap;
+        const TReadingScore s = Score(scorer, "sent.eval", Join(changed), it.Audio);
+        if (k < s.Words.size()) {
+          o.SubCase = true;
+          const int a = s.Words[k].Score, b = o.Mine.Words[k].Score;
+          o.SubHit = a < b ? 1.0 : (a == b ? 0.5 : 0.0);
+        }
+      }
+      // An unread clause appended.
+      const std::vector<std::string> clause = Words("AND THEN WE WALKED HOME SLOWLY TOGETHER");
+      std::vector<std::string> longer = ref;
+      longer.insert(longer.end(), clause.begin(), clause.end());
+      const TReadingScore l = Score(scorer, "sent.eval", Join(longer), it.Audio);
+      o.IntegrityErr = std::abs(l.Integrity - 100.0 * ref.size() / longer.size());
+    }
+  };
+  std::vector<std::thread> pool;
+  for (int t = 0; t < jobs; ++t) pool.emplace_back(work);
+  for (std::thread& t : pool) t.join();
+  const double cpu = CpuSeconds() - cpu0;
+
   std::vector<double> own, other;
   long words = 0, zeros = 0;
   double subHits = 0;
   long subCases = 0;
   double integrityErr = 0;
-  long integrityCases = 0;
   double audioSeconds = 0;
   // Component scores for trying other overall formulas offline (not part of the figures).
   FILE* dump = std::getenv("BENCH_SKEGN_DUMP") ? std::fopen(std::getenv("BENCH_SKEGN_DUMP"), "w") : nullptr;
-  const double cpu0 = CpuSeconds();
   for (size_t i = 0; i < n; ++i) {
-    const TItem& it = items[i];
-    audioSeconds += it.Audio.size() / 16000.0;
-    const TReadingScore mine = Score(scorer, "sent.eval", it.Text, it.Audio);
-    own.push_back(mine.Overall);
-    for (const TWordScore& w : mine.Words) {
+    const TOutcome& o = outcomes[i];
+    audioSeconds += items[i].Audio.size() / 16000.0;
+    own.push_back(o.Mine.Overall);
+    other.push_back(o.Theirs.Overall);
+    for (const TWordScore& w : o.Mine.Words) {
       ++words;
       zeros += w.Score == 0;
     }
-    // Another recording's text (a different one).
-    size_t j = (i + 7) % n;
-    while (items[j].Text == it.Text) j = (j + 1) % n;
-    const TReadingScore theirs = Score(scorer, "sent.eval", items[j].Text, it.Audio);
-    other.push_back(theirs.Overall);
+    if (o.SubCase) {
+      ++subCases;
+      subHits += o.SubHit;
+    }
+    integrityErr += o.IntegrityErr;
     if (dump) {
-      for (const TReadingScore* r : {&mine, &theirs}) {
-        std::fprintf(dump, "%s\t%s\t%d\t%d\t%d\t%d\t", it.Id.c_str(), r == &mine ? "own" : "other", r->Overall,
+      for (const TReadingScore* r : {&o.Mine, &o.Theirs}) {
+        std::fprintf(dump, "%s\t%s\t%d\t%d\t%d\t%d\t", items[i].Id.c_str(), r == &o.Mine ? "own" : "other", r->Overall,
                      r->Pronunciation, r->Integrity, r->Fluency);
         for (const TWordScore& w : r->Words) std::fprintf(dump, "%d,", w.Score);
         std::fprintf(dump, "\n");
       }
     }
-    // One word replaced by a word of another text.
-    std::vector<std::string> ref = Words(it.Text);
-    const size_t k = ref.size() / 2;
-    std::string swap;
-    for (const std::string& w : Words(items[j].Text))
-      if (std::find(ref.begin(), ref.end(), w) == ref.end()) { swap = w; break; }
-    if (!swap.empty() && k < mine.Words.size()) {
-      std::vector<std::string> changed = ref;
-      changed[k] = swap;
-      const TReadingScore s = Score(scorer, "sent.eval", Join(changed), it.Audio);
-      if (k < s.Words.size()) {
-        ++subCases;
-        const int a = s.Words[k].Score, b = mine.Words[k].Score;
-        subHits += a < b ? 1.0 : (a == b ? 0.5 : 0.0);
-      }
-    }
-    // An unread clause appended.
-    const std::vector<std::string> clause = Words("AND THEN WE WALKED HOME SLOWLY TOGETHER");
-    std::vector<std::string> longer = ref;
-    longer.insert(longer.end(), clause.begin(), clause.end());
-    const TReadingScore l = Score(scorer, "sent.eval", Join(longer), it.Audio);
-    integrityErr += std::abs(l.Integrity - 100.0 * ref.size() / longer.size());
-    ++integrityCases;
   }
-  const double cpu = CpuSeconds() - cpu0;
   if (dump) std::fclose(dump);
+  const long integrityCases = long(n);
   double auc = 0;
   for (double p : own)
     for (double q : other) auc += p > q ? 1.0 : (p == q ? 0.5 : 0.0);
