@@ -3,6 +3,7 @@
 #include "ScoreTuning.h"
 
 #include <pocketsphinx.h>
+#include <sphinxbase/err.h>
 #include <sphinxbase/fsg_model.h>
 #include <sphinxbase/logmath.h>
 
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 #include <sys/stat.h>
 
 extern "C" {
@@ -61,6 +63,11 @@ bool TDecoder::Open(const std::string& modelDir, std::string* error) {
     *error = "speech model not found in " + modelDir;
     return false;
   }
+  // The decoder's log is one stream for the whole process: it is switched off once
+  // here, never set per decoder (setting a log file closes the one other decoders,
+  // on other threads, are writing to).
+  static std::once_flag quiet;
+  std::call_once(quiet, [] { err_set_logfp(nullptr); });
   // -remove_silence no: dropping non-speech frames shifts word times and hides pauses.
   // -remove_noise no, -dither no: both carry state from earlier utterances, which makes
   // a score depend on what was decoded before. Dither is applied by us, re-seeded.
@@ -69,7 +76,7 @@ bool TDecoder::Open(const std::string& modelDir, std::string* error) {
                                  "-allphone_ci", "yes", "-beam", kBeam, "-wbeam", kWordBeam,
                                  "-pbeam", kPhoneBeam, "-lpbeam", kWordBeam, "-lponlybeam", kWordBeam,
                                  "-bestpath", "no", "-fillprob", kFillerProb, "-silprob", kSilenceProb,
-                                 "-cmn", "batch", "-logfn", "/dev/null", nullptr);
+                                 "-cmn", "batch", nullptr);
   if (!config) {
     *error = "speech decoder configuration refused";
     return false;

@@ -12,6 +12,7 @@
 
 #include <map>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -192,6 +193,29 @@ TEST_F(SkegnTest, SameResultInAnotherProcess) {
   QJsonObject here = Score(Engine, "sent.eval", "SIX FIVE THREE", ReadWav(file));
   here.remove("recordId");
   EXPECT_EQ(QString(QJsonDocument(here).toJson(QJsonDocument::Compact)), outputs[0]);
+}
+
+TEST_F(SkegnTest, EnginesOnSeveralThreadsAtOnce) {
+  // Engines made and used at the same time on several threads (the recogniser keeps
+  // some process-wide state) judge a recording as one engine alone does.
+  const QByteArray wav = ReadWav(kLearnerDir + "/wav/000010149.wav");
+  const QString text = "BOB LIVES IN CAIRO NOW";
+  auto strip = [](QJsonObject m) { m.remove("recordId"); return QJsonDocument(m).toJson(QJsonDocument::Compact); };
+  const QByteArray alone = strip(Score(Engine, "sent.eval", text, wav));
+  ASSERT_TRUE(alone.contains("\"result\"")) << alone.constData();
+  for (int round = 0; round < 2; ++round) {
+    std::vector<QByteArray> results(4);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < results.size(); ++i)
+      threads.emplace_back([&, i] {
+        skegn* engine = skegn_new("{}");
+        if (!engine) return;
+        results[i] = strip(Score(engine, "sent.eval", text, wav));
+        skegn_delete(engine);
+      });
+    for (std::thread& t : threads) t.join();
+    for (const QByteArray& r : results) EXPECT_EQ(r, alone);
+  }
 }
 
 TEST_F(SkegnTest, CallbackContract) {
