@@ -86,6 +86,62 @@ std::vector<uint8_t> WavBytes(const std::vector<int16_t>& audio) {
   return b;
 }
 
+// Latency through the engine: recordings joined to the given lengths, fed in
+// 1024-byte chunks at `pace` times real time, then stopped. Run before the quality
+// figures, so the peak memory is that of one engine.
+void Latency(const std::vector<TItem>& items, double pace) {
+  const size_t n = items.size();
+  std::string error;
+  std::printf("length_s  latency_after_stop_s  cpu_rtf  peak_rss_mb\n");
+  for (double seconds : {10.0, 30.0, 90.0, 180.0}) {
+    std::vector<int16_t> audio;
+    std::string text;
+    for (size_t i = 0; audio.size() < seconds * 16000; i = (i + 1) % n) {
+      audio.insert(audio.end(), items[i].Audio.begin(), items[i].Audio.end());
+      text += (text.empty() ? "" : " ") + items[i].Text + ".";
+    }
+    audio.resize(size_t(seconds * 16000));
+    const std::vector<uint8_t> bytes = WavBytes(audio);
+    auto engine = TEngine::Create(DefaultModelDir(nullptr), &error);
+    if (!engine) {
+      std::fprintf(stderr, "bench_skegn: %s\n", error.c_str());
+      return;
+    }
+    std::mutex m;
+    std::condition_variable c;
+    bool done = false;
+    TScoreRequest r;
+    r.CoreType = seconds <= 10 ? "sent.eval" : "para.eval";
+    r.RefText = text;
+    const double cpuStart = CpuSeconds();
+    engine->Start(r, [&](const TScorer*, int, const std::string&) {
+      std::lock_guard<std::mutex> g(m);
+      done = true;
+      c.notify_all();
+    });
+    const auto t0 = std::chrono::steady_clock::now();
+    const double bytesPerSecond = 32000.0 * pace;
+    for (size_t pos = 0; pos < bytes.size(); pos += 1024) {
+      engine->Feed(bytes.data() + pos, std::min<size_t>(1024, bytes.size() - pos));
+      const auto due = t0 + std::chrono::duration<double>((pos + 1024) / bytesPerSecond);
+      std::this_thread::sleep_until(due);
+    }
+    const auto stop = std::chrono::steady_clock::now();
+    engine->Stop();
+    {
+      std::unique_lock<std::mutex> g(m);
+      c.wait_for(g, std::chrono::seconds(300), [&] { return done; });
+    }
+    const double after = std::chrono::duration<double>(std::chrono::steady_clock::now() - stop).count();
+    const double rtf = (CpuSeconds() - cpuStart) / seconds;
+    rusage u;
+    getrusage(RUSAGE_SELF, &u);
+    std::printf("%8.0f  %20.2f  %7.3f  %11.0f\n", seconds, after, rtf, u.ru_maxrss / 1024.0);
+    engine.reset();
+  }
+  std::printf("\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -122,6 +178,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  if (latency) Latency(items, pace);
   const size_t n = items.size();
   // Per recording: own text, another recording's text, one word replaced, an unread
   // clause appended. Recordings are shared out to `jobs` threads, a decoder each.
@@ -224,52 +281,5 @@ int main(int argc, char** argv) {
   std::printf("median overall against own text          %.0f     (goal >= 60)\n", median);
   std::printf("integrity error, unread clause appended  %.1f    (goal <= 10 points mean absolute error)\n", integrityErr / std::max(1L, integrityCases));
   std::printf("CPU per audio second, 4 passes each      %.3f  (each recording scored 4 times)\n", cpu / (4 * audioSeconds));
-  if (!latency) return 0;
-
-  // Latency through the engine: recordings joined to the given lengths, fed in
-  // 1024-byte chunks at `pace` times real time, then stopped.
-  std::printf("\nlength_s  latency_after_stop_s  cpu_rtf  peak_rss_mb\n");
-  for (double seconds : {10.0, 30.0, 90.0, 180.0}) {
-    std::vector<int16_t> audio;
-    std::string text;
-    for (size_t i = 0; audio.size() < seconds * 16000; i = (i + 1) % n) {
-      audio.insert(audio.end(), items[i].Audio.begin(), items[i].Audio.end());
-      text += (text.empty() ? "" : " ") + items[i].Text + ".";
-    }
-    audio.resize(size_t(seconds * 16000));
-    const std::vector<uint8_t> bytes = WavBytes(audio);
-    auto engine = TEngine::Create(DefaultModelDir(nullptr), &error);
-    std::mutex m;
-    std::condition_variable c;
-    bool done = false;
-    TScoreRequest r;
-    r.CoreType = seconds <= 10 ? "sent.eval" : "para.eval";
-    r.RefText = text;
-    const double cpuStart = CpuSeconds();
-    engine->Start(r, [&](const TScorer*, int, const std::string&) {
-      std::lock_guard<std::mutex> g(m);
-      done = true;
-      c.notify_all();
-    });
-    const auto t0 = std::chrono::steady_clock::now();
-    const double bytesPerSecond = 32000.0 * pace;
-    for (size_t pos = 0; pos < bytes.size(); pos += 1024) {
-      engine->Feed(bytes.data() + pos, std::min<size_t>(1024, bytes.size() - pos));
-      const auto due = t0 + std::chrono::duration<double>((pos + 1024) / bytesPerSecond);
-      std::this_thread::sleep_until(due);
-    }
-    const auto stop = std::chrono::steady_clock::now();
-    engine->Stop();
-    {
-      std::unique_lock<std::mutex> g(m);
-      c.wait_for(g, std::chrono::seconds(300), [&] { return done; });
-    }
-    const double after = std::chrono::duration<double>(std::chrono::steady_clock::now() - stop).count();
-    const double rtf = (CpuSeconds() - cpuStart) / seconds;
-    rusage u;
-    getrusage(RUSAGE_SELF, &u);
-    std::printf("%8.0f  %20.2f  %7.3f  %11.0f\n", seconds, after, rtf, u.ru_maxrss / 1024.0);
-    engine.reset();
-  }
   return 0;
 }
