@@ -161,7 +161,7 @@ std::string TCloudEvaluator::Evaluate(const std::string& mode, const std::string
         }
         const double pron = read ? sum / read : 0.0;
         const double integrity = count ? 100.0 * read / double(count) : 0.0;
-        lines.append(Line(Q(piece), ReadingOverall(pron, r.Fluency, integrity), qRound(pron), qRound(integrity),
+        lines.append(Line(Q(piece), ReadingOverall(pron, r.Fluency, integrity, r.ExtraSpeechFactor), qRound(pron), qRound(integrity),
                           r.Fluency, words));
         next += count;
       }

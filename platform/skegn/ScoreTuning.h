@@ -24,9 +24,12 @@ namespace scoring {
 // Decoder beams. 24 rec.: beam 1e-48 / word beam 1e-48 gave AUC 0.943, 3.9% zeros,
 // CPU 0.17 s per audio second; word beam 1e-30 gave 0.931, 5.5%, 0.115 s (chosen
 // for speed); beam 1e-20 broke the reading grammar (a word stretched to the end).
-constexpr const char* kBeam = "1e-48";
+// All 150 rec. (AUC, replaced word caught, zeros): beam and phone beam 1e-48 0.956,
+// 87.3%, 4.3%, 0.082 s per audio second; 1e-64 0.961, 87.0%, 4.3%, 0.100 s (chosen);
+// 1e-80 no better (0.961). Word beam 1e-48 or 1e-60 instead of 1e-30: no change.
+constexpr const char* kBeam = "1e-64";
 constexpr const char* kWordBeam = "1e-30";
-constexpr const char* kPhoneBeam = "1e-48";
+constexpr const char* kPhoneBeam = "1e-64";
 
 // Frames per second of the acoustic front end (10 ms shift).
 constexpr int kFrameRate = 100;
@@ -88,9 +91,27 @@ constexpr const char* kSilenceProb = "0.1";
 // curve. Aligned learner words measured -17 to +4; a word forced onto other speech
 // -25 to -40. 24 rec.: mid -25 gave a median overall of 91, -15 gave 78 with the
 // same AUC and substitution figures (these depend mostly on the reading pass);
-// 50 rec.: -10 gave a median of 71 and AUC 0.975 (vs 79 and 0.974).
+// 50 rec.: -10 gave a median of 71 and AUC 0.975 (vs 79 and 0.974). Used as it is
+// for single words, phones, choices and answers.
 SKEGN_TUNE(kGopMid, -15.0)
 SKEGN_TUNE(kGopScale, 8.0)
+
+// Sentences and passages: a word's goodness is taken from the reading pass (the word
+// placed among garbage and skips) and from the alignment pass (the words read fitted
+// to all of the speech), weighted by kReadingGopWeight, then mapped with its own
+// curve. All 150 rec., words of learners' own readings vs words forced onto another
+// text (5th, 25th, 50th, 75th percentile): reading pass -50, -30, -20, -11 vs -76,
+// -50, -38, -27; alignment pass -27, -10, -4, +1 vs -63, -28, -17, -9.
+// All 150 rec. (AUC, replaced word caught, median overall), with the extra-speech
+// factor and pronunciation weight below: alignment pass alone, mid -15, scale 8:
+// 0.961, 87%, 77; weight 0.5, mid -20, scale 4: 0.974, 87%, 69 (chosen); scale 3:
+// 0.974, 86%, 70; scale 5: 0.973, 87%, 68; mid -17.5: 0.975, 86%, 62; mid -22.5:
+// 0.973, 87%, 75; weight 0.4 or 0.6 within 0.002.
+// A single word is not weighted so: the reading pass of a lone word between pads of
+// silence can place it late and score a clear "apples" 22 instead of 90.
+SKEGN_TUNE(kReadingGopWeight, 0.5)
+SKEGN_TUNE(kReadingGopMid, -20.0)
+SKEGN_TUNE(kReadingGopScale, 4.0)
 
 // Phone scores alone are noisy: each is blended with its word's score.
 SKEGN_TUNE(kPhoneOwnWeight, 0.5)
@@ -102,9 +123,22 @@ SKEGN_TUNE(kGarbagePenalty, 40.0)       // times the share of the span in garbag
 SKEGN_TUNE(kSlowPhonesPerSecond, 6.0)   // below this the rate costs points
 SKEGN_TUNE(kRatePenaltyPerPhone, 8.0)
 
-// Overall = (pronunciation and fluency blended) scaled by integrity.
+// Overall = (pronunciation and fluency blended) scaled by integrity (and, for
+// sentences and passages, by the extra-speech factor). Sentences and passages, all
+// 150 rec., best AUC with a median of at least 65 for pronunciation weight 0.8:
+// 0.973; 0.9: 0.974 (chosen); 0.95: 0.975; 1.0: 0.976 (fluency would not count).
+// Single words, choices and answers keep 0.8 (choice confidence is tuned on it).
+SKEGN_TUNE(kReadingPronunciationWeight, 0.9)
 SKEGN_TUNE(kPronunciationWeight, 0.8)
 SKEGN_TUNE(kIntegrityExponent, 1.0)  // 50 rec.: 2 lowered the AUC (0.968 vs 0.974)
+// Extra speech (sentences and passages): when the text has fewer than kTextPhonesPerSecond phones per second
+// of speech (pauses left out), the overall is scaled by (rate / that)^exponent.
+// Learners' own readings measured 4.5 phones a second at the 5th percentile and 7.6
+// at the median; a short text scored against a long reading 2.7 to 3.2 at the 5th to
+// 10th. All 150 rec.: AUC 0.971 without the factor, 0.974 with 4 and 2 (chosen), 0.974
+// with 5 and 1.
+SKEGN_TUNE(kTextPhonesPerSecond, 4.0)
+SKEGN_TUNE(kExtraSpeechExponent, 2.0)
 
 // Open answers with keywords: this many keyword hits give the keyword part full marks,
 // and the keyword part weighs this much against the best-matching answer.

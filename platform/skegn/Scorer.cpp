@@ -36,7 +36,15 @@ struct TBranch {
 
 int Clamp100(double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 100.0))); }
 
-double GopToScore(double gop) { return 100.0 / (1.0 + std::exp(-(gop - kGopMid) / kGopScale)); }
+double Logistic(double x, double mid, double scale) { return 100.0 / (1.0 + std::exp(-(x - mid) / scale)); }
+double GopToScore(double gop) { return Logistic(gop, kGopMid, kGopScale); }
+
+int BlendOverall(double pronunciation, double fluency, double integrity, double pronunciationWeight,
+                 double extraSpeechFactor) {
+  const double blended = pronunciationWeight * pronunciation + (1.0 - pronunciationWeight) * fluency;
+  return Clamp100(blended * std::pow(std::clamp(integrity, 0.0, 100.0) / 100.0, kIntegrityExponent) *
+                  std::clamp(extraSpeechFactor, 0.0, 1.0));
+}
 
 }  // namespace
 
@@ -52,6 +60,7 @@ struct TScorer::TImpl {
   const std::vector<std::string> GarbageWords = TDecoder::PhoneWords();
 
   bool Reading() const { return Request.CoreType == "sent.eval" || Request.CoreType == "para.eval" || Request.CoreType == "word.eval"; }
+  bool Sentences() const { return Request.CoreType == "sent.eval" || Request.CoreType == "para.eval"; }
   bool Choice() const { return Request.CoreType == "choice.rec"; }
   bool Open() const { return Request.CoreType == "open.eval"; }
 
@@ -208,7 +217,13 @@ struct TScorer::TImpl {
       for (size_t i = 0; i < matched.size(); ++i) {
         const size_t q = matched[i].first;
         const TDecodedWord& w = aligned.size() == matched.size() ? aligned[i] : *matched[i].second;
-        const double score = GopToScore(Gop(w, loop));
+        // In a sentence the reading pass places a word among garbage and skips, the
+        // alignment pass fits the words read to all of the speech: a word truly read
+        // fits well in both. Single words, choices and answers: the alignment alone.
+        const double score =
+            Sentences() ? Logistic(kReadingGopWeight * Gop(*matched[i].second, loop) + (1.0 - kReadingGopWeight) * Gop(w, loop),
+                                   kReadingGopMid, kReadingGopScale)
+                        : GopToScore(Gop(w, loop));
         if (!b.Read[q] || score > b.Score[q]) {
           b.Read[q] = true;
           b.Score[q] = score;
@@ -250,6 +265,19 @@ struct TScorer::TImpl {
     return Clamp100(v);
   }
 
+  // Speech far longer than the text needs (the text's phones per second of speech,
+  // pauses left out, well below any reading pace) is speech the text does not account
+  // for: the overall is scaled down. Sentences and passages only: a single word may
+  // well be drawn out.
+  double ExtraSpeechFactor(const TBranch& b) const {
+    if (!Sentences() || !AnySpeech) return 1.0;
+    long textPhones = 0;
+    for (const TRefWord& w : b.Words) textPhones += static_cast<long>(w.Phones.size());
+    const double speaking = std::max(1L, SpanFrames - PauseFrames) / double(kFrameRate);
+    const double rate = textPhones / speaking;
+    return rate >= kTextPhonesPerSecond ? 1.0 : std::pow(rate / kTextPhonesPerSecond, kExtraSpeechExponent);
+  }
+
   // Reading judgement of one branch.
   TReadingScore BranchScore(const TBranch& b) const {
     TReadingScore r;
@@ -274,7 +302,9 @@ struct TScorer::TImpl {
     r.Pronunciation = Clamp100(pron);
     r.Integrity = Clamp100(integrity);
     r.Fluency = read ? FluencyScore() : 0;
-    r.Overall = ReadingOverall(pron, r.Fluency, integrity);
+    r.ExtraSpeechFactor = ExtraSpeechFactor(b);
+    r.Overall = Sentences() ? ReadingOverall(pron, r.Fluency, integrity, r.ExtraSpeechFactor)
+                            : BlendOverall(pron, r.Fluency, integrity, kPronunciationWeight, 1.0);
     // Sentences: split where the text closes one.
     std::vector<int> current;
     std::string text;
@@ -463,9 +493,8 @@ std::vector<int16_t> TrimSilence(const std::vector<int16_t>& audio) {
                               b >= frames ? audio.end() : audio.begin() + long(b * kSamplesPerFrame));
 }
 
-int ReadingOverall(double pronunciation, double fluency, double integrity) {
-  const double blended = kPronunciationWeight * pronunciation + (1.0 - kPronunciationWeight) * fluency;
-  return Clamp100(blended * std::pow(std::clamp(integrity, 0.0, 100.0) / 100.0, kIntegrityExponent));
+int ReadingOverall(double pronunciation, double fluency, double integrity, double extraSpeechFactor) {
+  return BlendOverall(pronunciation, fluency, integrity, kReadingPronunciationWeight, extraSpeechFactor);
 }
 
 size_t NextSegmentEnd(const std::vector<int16_t>& audio, size_t start, size_t available) {

@@ -28,6 +28,7 @@ struct TWordScore {
 };
 struct TReadingScore {
   int Overall = 0, Pronunciation = 0, Integrity = 0, Fluency = 0;
+  double ExtraSpeechFactor = 1.0;  // below 1 when the speech runs far longer than the text needs
   std::vector<TWordScore> Words;
   std::vector<std::pair<std::string, std::vector<int>>> Sentences;  // text, word indexes
 };
@@ -62,8 +63,9 @@ class TScorer {
 // The audio from shortly before its first to shortly after its last loud frame.
 std::vector<int16_t> TrimSilence(const std::vector<int16_t>& audio);
 
-// Overall of a reading from its parts (0-100 each).
-int ReadingOverall(double pronunciation, double fluency, double integrity);
+// Overall of a sentence or passage reading from its parts (0-100 each), scaled by the
+// extra-speech factor.
+int ReadingOverall(double pronunciation, double fluency, double integrity, double extraSpeechFactor = 1.0);
 
 // Splits the buffered audio at pauses, by sample position only, so the segments do
 // not depend on how the audio was chunked. Returns the end sample of the next

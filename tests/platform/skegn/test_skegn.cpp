@@ -83,22 +83,39 @@ TEST_F(SkegnTest, ReadingOutcomesAreOrdered) {
 }
 
 TEST_F(SkegnTest, LearnersAndNativeSpeakersScoreHigherOnTheirOwnText) {
-  struct TCase { QString file; QString own; QString other; };
+  // The learner reads with a strong accent (two of the five words score low), the
+  // native speakers do not.
+  struct TCase { QString file; QString own; QString other; int ownAtLeast; };
   const TCase cases[] = {
-      {kLearnerDir + "/wav/000010149.wav", "BOB LIVES IN CAIRO NOW", "DOES LAYLA LIKE THE JAM"},
-      {kSphinxDir + "/goforward.raw", "GO FORWARD TEN METERS", "PETER IS GOOD AT SKIN"},
+      {kLearnerDir + "/wav/000010149.wav", "BOB LIVES IN CAIRO NOW", "DOES LAYLA LIKE THE JAM", 45},
+      {kSphinxDir + "/goforward.raw", "GO FORWARD TEN METERS", "PETER IS GOOD AT SKIN", 80},
       {kSphinxDir + "/librivox/sense_and_sensibility_01_austen_64kb-0880.wav", "HE WAS NOT AN ILL DISPOSED YOUNG MAN",
-       "COME AND SEE MY DOWN"},
+       "COME AND SEE MY DOWN", 80},
   };
   for (const TCase& c : cases) {
     const QByteArray wav = ReadWav(c.file);
     ASSERT_FALSE(wav.isEmpty()) << c.file.toStdString();
     const QJsonObject own = Score(Engine, "sent.eval", c.own, wav);
     const QJsonObject other = Score(Engine, "sent.eval", c.other, wav);
-    EXPECT_GE(Overall(own), 60) << c.file.toStdString() << QJsonDocument(own).toJson().constData();
+    EXPECT_GE(Overall(own), c.ownAtLeast) << c.file.toStdString() << QJsonDocument(own).toJson().constData();
     EXPECT_GE(Result(own).value("integrity").toInt(), 80) << c.file.toStdString();
-    EXPECT_LT(Overall(other), Overall(own) - 30) << c.file.toStdString() << QJsonDocument(other).toJson().constData();
+    EXPECT_LT(Overall(other), Overall(own) - 25) << c.file.toStdString() << QJsonDocument(other).toJson().constData();
   }
+}
+
+TEST_F(SkegnTest, SpeechTheTextDoesNotAccountForLowersTheOverall) {
+  // The sentence read, then two other sentences: every word of the text is read, but
+  // most of the speech is not the text.
+  const QByteArray alone = ReadWav(kLearnerDir + "/wav/000010149.wav");
+  const QByteArray more1 = ReadWav(kLearnerDir + "/wav/000050024.wav");
+  const QByteArray more2 = ReadWav(kLearnerDir + "/wav/000060081.wav");
+  ASSERT_FALSE(alone.isEmpty());
+  const QByteArray extra = WavFromRaw(Pcm(alone) + QByteArray(16000 * 2, '\0') + Pcm(more1) + Pcm(more2));
+  const QString text = "BOB LIVES IN CAIRO NOW";
+  const QJsonObject read = Score(Engine, "sent.eval", text, alone);
+  const QJsonObject longer = Score(Engine, "sent.eval", text, extra);
+  EXPECT_GE(Result(longer).value("integrity").toInt(), 80) << QJsonDocument(longer).toJson().constData();
+  EXPECT_LT(Overall(longer), Overall(read) - 20) << QJsonDocument(longer).toJson().constData();
 }
 
 TEST_F(SkegnTest, WordAndPassageShapes) {
