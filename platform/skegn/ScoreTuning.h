@@ -131,12 +131,12 @@ SKEGN_TUNE(kRatePenaltyPerPhone, 8.0)
 SKEGN_TUNE(kReadingPronunciationWeight, 0.9)
 SKEGN_TUNE(kPronunciationWeight, 0.8)
 SKEGN_TUNE(kIntegrityExponent, 1.0)  // 50 rec.: 2 lowered the AUC (0.968 vs 0.974)
-// Extra speech (sentences and passages): when the text has fewer than kTextPhonesPerSecond phones per second
-// of speech (pauses left out), the overall is scaled by (rate / that)^exponent.
-// Learners' own readings measured 4.5 phones a second at the 5th percentile and 7.6
-// at the median; a short text scored against a long reading 2.7 to 3.2 at the 5th to
-// 10th. All 150 rec.: AUC 0.971 without the factor, 0.974 with 4 and 2 (chosen), 0.974
-// with 5 and 1.
+// Extra speech (sentences and passages): when the text has fewer than
+// kTextPhonesPerSecond phones per second of speech (pauses left out), the overall is
+// scaled by (rate / that)^exponent. Learners' own readings measured 4.5 phones a
+// second at the 5th percentile and 7.6 at the median; a short text scored against a
+// long reading 2.7 to 3.2 at the 5th to 10th. All 150 rec.: AUC 0.971 without the
+// factor, 0.974 with 4 and 2 (chosen), 0.974 with 5 and 1.
 SKEGN_TUNE(kTextPhonesPerSecond, 4.0)
 SKEGN_TUNE(kExtraSpeechExponent, 2.0)
 

@@ -220,10 +220,11 @@ struct TScorer::TImpl {
         // In a sentence the reading pass places a word among garbage and skips, the
         // alignment pass fits the words read to all of the speech: a word truly read
         // fits well in both. Single words, choices and answers: the alignment alone.
-        const double score =
-            Sentences() ? Logistic(kReadingGopWeight * Gop(*matched[i].second, loop) + (1.0 - kReadingGopWeight) * Gop(w, loop),
-                                   kReadingGopMid, kReadingGopScale)
-                        : GopToScore(Gop(w, loop));
+        const double alignedGop = Gop(w, loop);
+        const double placedGop = Gop(*matched[i].second, loop);
+        const double score = Sentences() ? Logistic(kReadingGopWeight * placedGop + (1.0 - kReadingGopWeight) * alignedGop,
+                                                    kReadingGopMid, kReadingGopScale)
+                                         : GopToScore(alignedGop);
         if (!b.Read[q] || score > b.Score[q]) {
           b.Read[q] = true;
           b.Score[q] = score;

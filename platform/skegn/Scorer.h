@@ -65,7 +65,7 @@ std::vector<int16_t> TrimSilence(const std::vector<int16_t>& audio);
 
 // Overall of a sentence or passage reading from its parts (0-100 each), scaled by the
 // extra-speech factor.
-int ReadingOverall(double pronunciation, double fluency, double integrity, double extraSpeechFactor = 1.0);
+int ReadingOverall(double pronunciation, double fluency, double integrity, double extraSpeechFactor);
 
 // Splits the buffered audio at pauses, by sample position only, so the segments do
 // not depend on how the audio was chunked. Returns the end sample of the next
