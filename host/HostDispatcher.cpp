@@ -1,5 +1,7 @@
 #include "HostDispatcher.h"
 
+#include "ModuleTable.h"
+
 #include "CommonConst.h"
 #include "HttpTransForm.h"
 #include "JsonValues.h"
@@ -241,8 +243,8 @@ void THostDispatcher::HandleLinkConnectFailed(bool FirstOfOutage)
 {
     // One message per outage; none inside the exam module, which runs its own waits,
     // and none over the login screen, which tells the user itself.
-    const QString key = FGate && FGate->HasModule() ? FGate->ModuleKey().toLower() : QString();
-    if (FirstOfOutage && key != QLatin1String("exam") && key != QLatin1String("login"))
+    const QString key = FGate && FGate->HasModule() ? FGate->ModuleKey() : QString();
+    if (FirstOfOutage && !ModuleQuietOnConnectFailure(key))
         ShowText(QStringLiteral("连接服务器时出错"));
 }
 

@@ -16,6 +16,7 @@
 #include "LoginConfig.h"
 #include "LoginInfo.h"
 #include "MainMenuUnit.h"
+#include "ModuleTable.h"
 #include "ProgramSettings.h"
 #include "Rectangle.h"
 #include "ScaledLayout.h"
@@ -58,22 +59,6 @@ constexpr int CoverTagDialog = 13; // a host dialog owns the cover
 const char* const Caption = "Q9口语";
 const char* const TagProperty = "vocendoTag";
 
-// The top menu: item name, module key, label, picture.
-struct TMenuRow
-{
-    const char* Name;
-    const char* Key;
-    const char* Label;
-    const char* Picture;
-};
-const TMenuRow MenuRows[] = {
-    {"HomeIcon", "Home", "首  页", "png\\mainform\\homepic.png"},
-    {"StudyIcon", "Study", "学习场", "png\\mainform\\studypic.png"},
-    {"ExamIcon", "Exam", "考试场", "png\\mainform\\exampic.png"},
-    {"ContestIcon", "Contest", "竞赛场", "png\\mainform\\contestpic.png"},
-    {"RankIcon", "Rank", "星锐榜", "png\\mainform\\centerpic.png"},
-};
-
 const QString RowStyleOff = QStringLiteral("#%1{border:none;background:transparent;}");
 const QString RowStyleOn = QStringLiteral("#%1{border:3px solid #FF6B00;background:#4E4E4E;border-radius:4px;}");
 
@@ -106,13 +91,6 @@ protected:
 };
 
 namespace {
-
-bool IsBusyKey(const QString& Key)
-{
-    const QString k = Key.toLower();
-    return k == QLatin1String("study") || k == QLatin1String("exam") || k == QLatin1String("contest") ||
-           k == QLatin1String("home");
-}
 
 QScreen* ScreenOf(const QWidget* Widget)
 {
@@ -635,11 +613,12 @@ void TMainForm::BuildCover()
 
 void TMainForm::BuildMenu()
 {
-    for (int i = 0; i < int(std::size(MenuRows)); ++i) {
+    for (int i = 0; i < TopMenuCount(); ++i) {
+        const TModuleRow* row = TopMenuRow(i);
         auto* item = new TMainMenuFrame(FTopImage);
-        item->setObjectName(QString::fromLatin1(MenuRows[i].Name));
+        item->setObjectName(QString::fromLatin1(row->EntryName));
         item->SetTag(i);
-        item->AssignItemType(QString::fromLatin1(MenuRows[i].Key));
+        item->AssignItemType(QString::fromLatin1(row->Key));
         item->AssignClickHandler([this](TMainMenuFrame* Item) { ModimgClick(Item); });
         SetDesignRect(item, {240 + 108 * i, 14, 80, 92});
         item->SetOpacity(0);
@@ -659,11 +638,12 @@ void TMainForm::LoadSkin()
     LoadPicture_UI(FImgRect, QStringLiteral("png\\mainform\\topbackground.png"), a);
     LoadPicture_UI(FLogoImg, QStringLiteral("png\\mainform\\logo.png"), a);
     for (int i = 0; i < int(FMenu.size()); ++i) {
-        std::unique_ptr<QBuffer> picture = a->ExtractFileToStream(QString::fromLatin1(MenuRows[i].Picture));
+        const TModuleRow* row = TopMenuRow(i);
+        std::unique_ptr<QBuffer> picture = a->ExtractFileToStream(QString::fromLatin1(row->MenuPicture));
         if (!picture)
             continue; // no picture, no label
         FMenu[i]->LoadImg(picture.get());
-        FMenu[i]->SetText(QString::fromUtf8(MenuRows[i].Label));
+        FMenu[i]->SetText(QString::fromUtf8(row->EntryLabel));
     }
     const struct
     {
@@ -1421,7 +1401,7 @@ void TMainForm::closeEvent(QCloseEvent* Event)
 bool TMainForm::FormCloseQuery()
 {
     // a. A busy module is asked first; it answers 10004, which closes again.
-    if (IsBusyKey(FModHost->LastModName()) && !FModHost->CanCloseApp()) {
+    if (ModuleAskedBeforeLeaving(FModHost->LastModName()) && !FModHost->CanCloseApp()) {
         FModHost->DeliverToModule(QStringLiteral("{\"apiCode\":10003}"));
         return false;
     }

@@ -4,6 +4,7 @@
 #include "ClassRegistry.h"
 #include "HostDispatcher.h"
 #include "JsonValues.h"
+#include "ModuleTable.h"
 #include "ServerLink.h"
 #include "ServerMessage.h"
 #include "tools.h"
@@ -57,15 +58,8 @@ void TModuleHost::SetDefaultServer(const QString& Address, int Port)
 
 QString TModuleHost::LibraryName(const QString& Key)
 {
-    static const std::map<QString, QString> names = {
-        {QStringLiteral("Login"), QStringLiteral("ModPorta")},   {QStringLiteral("Home"), QStringLiteral("ModDomus")},
-        {QStringLiteral("Study"), QStringLiteral("ModLerna")},   {QStringLiteral("Exam"), QStringLiteral("ModProva")},
-        {QStringLiteral("Contest"), QStringLiteral("ModAgon")},  {QStringLiteral("Rank"), QStringLiteral("ModGradus")},
-        {QStringLiteral("Center"), QStringLiteral("ModAtrium")}, {QStringLiteral("Assist"), QStringLiteral("ModAdjuva")},
-        {QStringLiteral("Teacher"), QStringLiteral("ModDocent")}, {QStringLiteral("MsgCenter"), QStringLiteral("ModNuntia")},
-    };
-    const auto it = names.find(Key);
-    return it == names.end() ? QString() : it->second;
+    const TModuleRow* row = FindModuleRow(Key);
+    return row ? QString::fromLatin1(row->Library) : QString();
 }
 
 void TModuleHost::ScanModules()
@@ -156,17 +150,20 @@ bool TModuleHost::LoadModule()
         return false;
     }
 
+    const TModuleRow* row = FindModuleRow(FModName);
+    if (row && row->OnOpen)
+        row->OnOpen(FServices);
     QWidget* parent = nullptr;
     if (FView) {
-        if (file == QLatin1String("ModPorta") + QLatin1String(ModuleSuffix)) {
+        if (row && row->Parent == TModuleParent::LoginPanel) {
             parent = FView->LoginPanel();
         } else {
-            if (file == QLatin1String("ModLerna") + QLatin1String(ModuleSuffix) && FServices.UserInfos)
-                FServices.UserInfos->SetStudyLoginCount(FServices.UserInfos->GetStudyLoginCount() + 1);
             FView->ClearContentPicture();
             parent = FView->ContentArea();
         }
     }
+    // The link treats requests by the module shown (who runs its own waits).
+    FLink->SetModuleName(FModName);
     FModule->CreateFrame(parent);
     FModule->SetClientType(1);
     FModule->SetDoJob(DoJobChannel());
@@ -202,6 +199,7 @@ void TModuleHost::UnloadModule()
     if (FServices.Msg)
         FServices.Msg->SetDoSomething(DoJobChannel());
     FModule.reset();
+    FLink->SetModuleName(QString());
 }
 
 void TModuleHost::UnloadLibraries()
@@ -213,12 +211,6 @@ void TModuleHost::UnloadLibraries()
     }
 }
 
-bool TModuleHost::BusyKey(const QString& Key) const
-{
-    const QString k = Key.toLower();
-    return k == QLatin1String("study") || k == QLatin1String("exam") || k == QLatin1String("contest");
-}
-
 void TModuleHost::ModimgClick(int Index, bool Consent)
 {
     if (!FLink->LoggedIn() || FLink->HostRequestPending())
@@ -227,7 +219,7 @@ void TModuleHost::ModimgClick(int Index, bool Consent)
     const QString key = FView ? FView->MenuItemKey(Index) : QString();
     // A module that may not be left yet is asked; it answers 10009 itself when it lets go,
     // and that answer is its consent.
-    if (!Consent && FModule && !FModule->GetCanClose() && !BusyKey(FLastModName)) {
+    if (!Consent && FModule && !FModule->GetCanClose() && !ModuleRunsOwnWaits(FLastModName)) {
         if (key != FModName && FView)
             FView->UncheckMenuItem(Index);
         DeliverToModule(KeyText(10009, {{QStringLiteral("DstMod"), Index}}));
@@ -235,12 +227,12 @@ void TModuleHost::ModimgClick(int Index, bool Consent)
     }
     FCurSelectMod = Index;
     FModName = key;
-    if ((BusyKey(FLastModName) || FLastModName.toLower() == QLatin1String("home")) && !FCanChangeMod) {
+    if (ModuleAskedBeforeLeaving(FLastModName) && !FCanChangeMod) {
         DeliverToModule(KeyText(10005));
         return;
     }
     if (FView) {
-        FView->SetSettingsEnabled(!BusyKey(FModName));
+        FView->SetSettingsEnabled(!ModuleRunsOwnWaits(FModName));
         FView->HidePanels();
         FView->CheckMenuItem(FModName);
     }
@@ -263,7 +255,7 @@ void TModuleHost::ShowMoreModule(const QString& Key)
     FMoreClicked = true;
     FSuccessLoadMod = false;
     FModName = Key;
-    if ((BusyKey(FLastModName) || FLastModName.toLower() == QLatin1String("home")) && !FCanChangeMod) {
+    if (ModuleAskedBeforeLeaving(FLastModName) && !FCanChangeMod) {
         DeliverToModule(KeyText(10005));
         return;
     }

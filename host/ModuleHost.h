@@ -137,7 +137,6 @@ public:
     void GiveUserInfos() override;
 
 private:
-    bool BusyKey(const QString& Key) const; // study, exam, contest (and home for switching)
     TLibraryRecord* LoadLibrary(const QString& FileName);
     void ReadServerAddress();
     void HandleAssignment(const QString& Command, const QJsonObject& Json);

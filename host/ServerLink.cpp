@@ -1,5 +1,7 @@
 #include "ServerLink.h"
 
+#include "ModuleTable.h"
+
 #include "AppPath.h"
 #include "JsonValues.h"
 #include "ProgramSettings.h"
@@ -103,8 +105,7 @@ void TServerLink::SetHeartbeatEnabled(bool Enabled)
 
 bool TServerLink::QuietModule() const
 {
-    const QString name = FModuleName.toLower();
-    return name == QLatin1String("study") || name == QLatin1String("exam") || name == QLatin1String("contest");
+    return ModuleRunsOwnWaits(FModuleName);
 }
 
 void TServerLink::Send(const QString& Text, TLinkParty Party)

@@ -355,3 +355,53 @@ TEST_F(ModuleHostTest, ModuleRequestsGoOutWithOneBackslashForThree)
     EXPECT_EQ(QJsonDocument::fromJson(Server.Requests()[0]).object().value("username").toString(),
               QStringLiteral("a\\b"));
 }
+
+TEST_F(ModuleHostTest, TheLinkLeavesTheRequestsOfModulesWithTheirOwnWaitsToThemAfterEverySwitch)
+{
+    TLinkTimings t;
+    t.ReplyTimeoutMs = 150;
+    Link->SetTimings(t);
+    Server.SetRule([](const QByteArray&) { return TFakeMessageServer::TAnswer{}; }); // no reply
+    MakeHost();
+    LogIn();
+    Link->ConnectServer();
+    ASSERT_TRUE(WaitUntil([this] { return Link->Connected(); }));
+    auto sent = [this](int Code) {
+        int n = 0;
+        for (const QByteArray& r : Server.Requests())
+            n += QJsonDocument::fromJson(r).object().value("apiCode").toInt() == Code ? 1 : 0;
+        return n;
+    };
+    // What the link hands on for the module (the dispatcher would deliver it).
+    QStringList seen;
+    QObject::connect(Link.get(), &TServerLink::MessageArrived, [&](const QString& Text, TLinkParty Party, int) {
+        if (Party == TLinkParty::Module)
+            seen << Text;
+    });
+    auto told = [&] { return !seen.filter("99999").isEmpty(); };
+
+    // Study runs its own waits: its request goes out once and, after two time-outs, it
+    // is told the reply is lost.
+    Host->ModimgClick(1);
+    ASSERT_EQ(Host->ModName(), QStringLiteral("Study"));
+    Events("ModLerna.so");
+    Steer("ModLerna.so", "FixtureSend", R"({"apiCode":1131,"uid":1})");
+    ASSERT_TRUE(WaitUntil([&] { return told(); }));
+    EXPECT_EQ(sent(1131), 1);
+
+    // After the switch to home, the link sends a lost request once more, as for the host.
+    Host->ModimgClick(0);
+    Steer("ModLerna.so", "FixtureJob", R"({"apiCode":10006})");
+    ASSERT_EQ(Host->ModName(), QStringLiteral("Home"));
+    Steer("ModDomus.so", "FixtureSend", R"({"apiCode":2001,"uid":1})");
+    ASSERT_TRUE(WaitUntil([&] { return sent(2001) == 2; }));
+
+    // Back in a module with its own waits (the exam, through the home module's consent).
+    Host->ModimgClick(2);
+    Steer("ModDomus.so", "FixtureJob", R"({"apiCode":10006})");
+    ASSERT_EQ(Host->ModName(), QStringLiteral("Exam"));
+    seen.clear();
+    Steer("ModProva.so", "FixtureSend", R"({"apiCode":1185,"uid":1})");
+    ASSERT_TRUE(WaitUntil([&] { return told(); }));
+    EXPECT_EQ(sent(1185), 1);
+}
