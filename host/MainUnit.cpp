@@ -1,20 +1,14 @@
 #include "MainUnit.h"
 
-#include "BASSEngine.h"
-#include "ChivoxEngine.h"
-#include "SkegnEngine.h"
 
 #include "AppPath.h"
 #include "CommonConst.h"
-#include "CustomHint.h"
 #include "CustomMessage.h"
 #include "ExitCleanup.h"
 #include "ExitForm.h"
 #include "HostDispatcher.h"
-#include "HttpTransForm.h"
-#include "JclArchive.h"
-#include "LoginConfig.h"
 #include "LoginInfo.h"
+#include "CloseSequence.h"
 #include "MainMenuUnit.h"
 #include "ModuleTable.h"
 #include "ProgramSettings.h"
@@ -105,16 +99,7 @@ QScreen* ScreenOf(const QWidget* Widget)
 int RunMainWindow(QApplication& App, const TStartOptions& Options)
 {
     App.setQuitOnLastWindowClosed(false); // hidden message dialogs must not end the run
-    TMainFormHooks hooks;
-    hooks.MakeSoundEngine = [] { return std::make_shared<TBASSEngine>(); };
-    // The login reply chooses the engine: the bridge-backed one scores while recording,
-    // the cloud one posts the saved recording to the evaluator.
-    hooks.MakeGradeEngine = [](bool Bridge) -> IAudioEnginePtr {
-        if (Bridge)
-            return std::make_shared<TSkegnEngine>();
-        return std::make_shared<TChivoxEngine>();
-    };
-    auto* form = new TMainForm(Options, hooks);
+    auto* form = new TMainForm(Options, ProgramHooks());
     form->setAttribute(Qt::WA_DeleteOnClose, false);
     QObject::connect(form, &TMainForm::FormClosed, &App, &QCoreApplication::quit, Qt::QueuedConnection);
     form->show();
@@ -145,80 +130,26 @@ void TMainForm::FormCreate()
     FDirect2D = FOptions.RenderMode != QLatin1String("GDI");
     const TProgramSettings settings = TProgramSettings::Load();
 
-    LoginInfos = std::make_shared<TLoginInfo>();
-    LoginInfos->SetMainForm(this);
-    // The system's version numbers are those of Windows in the records; there is none here.
-    LoginInfos->SetOSMajorVer(0);
-    LoginInfos->SetOSMinorVer(0);
-
     // Fonts of the shared base: the Chinese family Debian ships for both.
     FontFashionStr = QStringLiteral("WenQuanYi Micro Hei");
     FontWQYdzStr = QStringLiteral("WenQuanYi Micro Hei");
     setFont(QFont(FontWQYdzStr));
 
     CreateFolders();
-
-    MsgForm = FHooks.Msg ? FHooks.Msg : std::make_shared<TCustomMessage>(this);
+    FParts = std::make_unique<TMainParts>(this, FHooks, settings);
+    MsgForm = FParts->MsgForm();
+    MaterialArchive = FParts->SkinArchive();
     CleanObsoleteFiles();
 
-    UserInfos = std::make_shared<TUserInfo>();
-
-    FLink = std::make_unique<TServerLink>(LoginInfos);
-    FLink->SetTimings(LinkTimingsFromSettings(settings));
-    FDispatcher = std::make_unique<THostDispatcher>(FLink.get(), LoginInfos, UserInfos);
-
-    HintForm = std::make_shared<TCustomHint>();
-    MaterialArchive = OpenArchive(TAppPath::ProgramPath(QStringLiteral("UI.data")), settings.SkinPassword());
-
-    TModuleServices services;
-    services.LoginInfos = LoginInfos;
-    services.UserInfos = UserInfos;
-    services.Msg = MsgForm;
-    services.Hint = HintForm;
-    services.SkinArchive = MaterialArchive;
-    THostDispatcher* dispatcher = FDispatcher.get();
-    services.GradeEngine = [dispatcher] { return dispatcher->GradeEngine(); };
     BuildWindow();
     // The account dialogs lie over the content area (EditUserInfoBackground).
-    FAccountDialogs = new TAccountDialogs(dispatcher, LoginInfos, UserInfos, MsgForm, this, FContentImage);
+    FAccountDialogs = new TAccountDialogs(FParts->Dispatcher(), FParts->LoginInfos(), FParts->UserInfos(), MsgForm,
+                                          this, FContentImage);
     FAccountDialogs->hide();
-    FDispatcher->SetAccountDialogs(FAccountDialogs);
-    FModHost = std::make_unique<TModuleHost>(FLink.get(), this, services);
-    if (!FHooks.ModuleFolder.isEmpty())
-        FModHost->SetModuleFolder(FHooks.ModuleFolder);
-    FModHost->SetDispatcher(dispatcher);
-    FModHost->SetDefaultServer(settings.DefaultServerAddress(), settings.DefaultServerPort());
-    const QString settingsPassword = settings.SettingsPassword();
-    FModHost->SetServerReader([settingsPassword](QString* Address, int* Port) {
-        TLoginConfig config;
-        if (!ReadLoginConfig(LoginConfigFile(), settingsPassword, &config))
-            return false;
-        *Address = config.Address;
-        *Port = config.Port;
-        return true;
-    });
-    MsgForm->SetDoSomething(FModHost->DoJobChannel());
+    FParts->Wire(this, this, FAccountDialogs);
+    connect(Dispatcher(), &THostDispatcher::LoggedInChanged, this, [this](bool) { UpdateSettingRows(); });
 
-    FDispatcher->SetView(this);
-    FDispatcher->SetModuleGate(FModHost.get());
-    FDispatcher->SetMessageService(MsgForm);
-    FDispatcher->SetHostJob(FModHost->DoJobChannel());
-    if (FHooks.MakeGradeEngine)
-        FDispatcher->SetEngineFactory(FHooks.MakeGradeEngine);
-    FDispatcher->SetDownloader([](const QString& Url, const QString& File) {
-        THttpTransfer transfer;
-        transfer.SetDownloadURL(Url);
-        transfer.SetSaveFile(File);
-        transfer.DownloadingQuiet();
-        return transfer.DownloadResult();
-    });
-    connect(FDispatcher.get(), &THostDispatcher::LoggedInChanged, this, [this](bool) { UpdateSettingRows(); });
-    connect(FLink.get(), &TServerLink::ExitRequested, this, [this] {
-        LogoutWait->stop(); // the link is closed: no more waiting for the logout
-        ExitTimer->start();
-    });
-
-    // Timers of the window (the link keeps its own).
+    // Timers of the window (the link and the closing sequence keep their own).
     auto makeTimer = [this](const char* Name, int Ms) {
         auto* t = new QTimer(this);
         t->setObjectName(QString::fromLatin1(Name));
@@ -227,22 +158,19 @@ void TMainForm::FormCreate()
         return t;
     };
     CloseTimer = makeTimer("CloseTimer", 100);
-    ExitTimer = makeTimer("ExitTimer", 100);
     NormalSize = makeTimer("NormalSize", 500);
     TimerUpdate = makeTimer("TimerUpdate", 50);
-    FLogoutWaitMs = FHooks.LogoutWaitMs >= 0 ? FHooks.LogoutWaitMs : settings.LogoutWaitMs();
-    LogoutWait = makeTimer("LogoutWait", FLogoutWaitMs);
     connect(CloseTimer, &QTimer::timeout, this, &TMainForm::CloseTimerTimer);
-    connect(ExitTimer, &QTimer::timeout, this, &TMainForm::ExitTimerTimer);
     connect(NormalSize, &QTimer::timeout, this, &TMainForm::NormalSizeTimer);
     connect(TimerUpdate, &QTimer::timeout, this, [this] { update(); });
-    connect(LogoutWait, &QTimer::timeout, this, &TMainForm::LogoutWaitTimer);
+    FClose = new TCloseSequence(*FParts, FHooks.LogoutWaitMs >= 0 ? FHooks.LogoutWaitMs : settings.LogoutWaitMs(),
+                                [this] { close(); }, this);
 
     for (int i = 1; i <= 3; ++i)
         FServiceAccounts.push_back({settings.ContactAccount(i), settings.ContactText(i)});
     FChatLink = settings.ContactChatLink();
 
-    FModHost->ScanModules();
+    ModuleHost()->ScanModules();
     BuildMenu();
     LoadSkin();
     resize(DesignWidth, DesignHeight);
@@ -480,7 +408,7 @@ void TMainForm::BuildPanels()
         UncheckAllMenuItems();
     });
     OnClick(FDoubleRect, [this] {
-        ShowMoreModule(LoginInfos->GetUserType() == 1 ? QStringLiteral("Assist") : QStringLiteral("Teacher"));
+        ShowMoreModule(LoginRecord()->GetUserType() == 1 ? QStringLiteral("Assist") : QStringLiteral("Teacher"));
         UncheckAllMenuItems();
     });
     OnClick(FMessageRect, [this] {
@@ -512,7 +440,7 @@ void TMainForm::BuildPanels()
             if (i < int(FServiceAccounts.size()))
                 OpenServiceChat(FServiceAccounts[i].Account);
             FQQsRect->hide();
-            if (FLink->LoggedIn()) {
+            if (Link()->LoggedIn()) {
                 FBottomBlackLayer->hide();
                 FContactRect->show();
             }
@@ -551,7 +479,7 @@ void TMainForm::BuildBottomBar()
 
     auto pictureEntry = [this](QLabel* Label, const QString& Entry) {
         OnClick(Label, [this, Entry] {
-            if (FLink->LoggedIn()) {
+            if (Link()->LoggedIn()) {
                 FBottomBlackLayer->hide();
                 FContactRect->show();
             }
@@ -564,7 +492,7 @@ void TMainForm::BuildBottomBar()
     OnClick(FQQLabel, [this] {
         FQQsRect->setVisible(!FQQsRect->isVisible());
         FQQsRect->raise();
-        if (FLink->LoggedIn() && !FQQsRect->isVisible())
+        if (Link()->LoggedIn() && !FQQsRect->isVisible())
             FContactRect->show();
     });
 
@@ -713,24 +641,17 @@ void TMainForm::showEvent(QShowEvent* Event)
 
 void TMainForm::FormShow()
 {
-    if (FLink->Closing()) {
+    if (Link()->Closing()) {
         showMinimized();
         close();
         return;
     }
-    if (FHooks.MakeSoundEngine)
-        SndEngine = FHooks.MakeSoundEngine();
-    if (SndEngine) {
-        SndEngine->SetMyMsg(MsgForm);
-        SndEngine->SetSndArchive(MaterialArchive);
-        FDispatcher->SetSoundEngine(SndEngine);
-    }
+    FParts->MakeSoundEngine();
     FitToScreen();
-    FModHost->LoadModule(); // the login module, into the login panel
+    ModuleHost()->LoadModule(); // the login module, into the login panel
     if (FOptions.ClearRenderFailure)
         FOptions.ClearRenderFailure();
-    if (SndEngine)
-        SndEngine->EngineInit(quintptr(winId()));
+    FParts->InitSoundEngine(quintptr(winId()));
     raise();
     activateWindow();
 }
@@ -824,7 +745,7 @@ void TMainForm::NormalSizeTimer()
         resize(width(), 480);
     KeepAspect();
     activateWindow();
-    FModHost->DeliverToModule(QStringLiteral("resize"));
+    ModuleHost()->DeliverToModule(QStringLiteral("resize"));
 }
 
 // ---- the user block and the menu --------------------------------------------------------
@@ -887,7 +808,7 @@ bool TMainForm::ProfilePanelOpen() const
 
 void TMainForm::StartMenuArrival()
 {
-    if (FModHost->ModName() == QLatin1String("Login"))
+    if (ModuleHost()->ModName() == QLatin1String("Login"))
         ArrangeMenu();
 }
 
@@ -959,20 +880,20 @@ void TMainForm::LogoimgAniFinish()
     if (auto* e = qobject_cast<QGraphicsOpacityEffect*>(FIconsRect->graphicsEffect()))
         e->setOpacity(1); // the picture is whole again when it shows next
     UpdateSettingRows();
-    FModHost->ModimgClick(0);
+    ModuleHost()->ModimgClick(0);
     FBottomBlackLayer->hide();
     FContactRect->show();
-    FLink->SetHeartbeatEnabled(true);
+    Link()->SetHeartbeatEnabled(true);
 }
 
 void TMainForm::ModimgClick(TMainMenuFrame* Item)
 {
-    FModHost->ModimgClick(Item->Tag());
+    ModuleHost()->ModimgClick(Item->Tag());
 }
 
 void TMainForm::ShowMoreModule(const QString& Key)
 {
-    FModHost->ShowMoreModule(Key);
+    ModuleHost()->ShowMoreModule(Key);
 }
 
 QString TMainForm::MenuItemKey(int Index) const
@@ -1076,7 +997,7 @@ void TMainForm::SettingLabelClick()
 void TMainForm::UpdateSettingRows()
 {
     // The profile and password rows only mean something for a logged-in user.
-    const bool in = FLink->LoggedIn();
+    const bool in = Link()->LoggedIn();
     FBaseInfoRect->setVisible(in);
     FPasswordRect->setVisible(in);
     SetDesignRect(FSettingMenuRect, {876, 74, 142, in ? 130 : 50});
@@ -1086,6 +1007,7 @@ void TMainForm::UpdateSettingRows()
 void TMainForm::AduioRectClick()
 {
     FSettingMenuRect->hide();
+    const ISoundEnginePtr& SndEngine = FParts->SoundEngine();
     if (!SndEngine) {
         procSaveLog(QStringLiteral("info:TMainForm AduioRect: there is no sound engine to set up"));
         return;
@@ -1123,7 +1045,7 @@ void TMainForm::ReleaseCover()
 
 void TMainForm::DoFormJob(const QString& Command)
 {
-    FModHost->DoFormJob(Command);
+    ModuleHost()->DoFormJob(Command);
 }
 
 bool TMainForm::CoverOwnedByDialog() const
@@ -1229,7 +1151,7 @@ void TMainForm::OpenHelpFile()
 {
     // The user's help (for a logged-in user) is the same page: there is no viewer for
     // the older compiled help format here.
-    if (FLink->LoggedIn())
+    if (Link()->LoggedIn())
         OpenHelpPage();
 }
 
@@ -1274,7 +1196,7 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event)
         if (in && (Watched == FContactRect || Watched == FQQLabel || Watched == FTelLabel ||
                    Watched == FInternetLabel || Watched == FAboutLabel || Watched == FQQsRect))
             SetBottomLabelsShown(true);
-        if (!in && Watched == FBottomBlackLayer && FLink->LoggedIn() && !FQQsRect->isVisible())
+        if (!in && Watched == FBottomBlackLayer && Link()->LoggedIn() && !FQQsRect->isVisible())
             SetBottomLabelsShown(false);
         if (auto* label = qobject_cast<QLabel*>(Watched);
             label && (label == FQQLabel || label == FTelLabel || label == FInternetLabel || label == FAboutLabel))
@@ -1344,38 +1266,18 @@ void TMainForm::ShowExitDialog()
     const int result = FHooks.RunExitDialog ? FHooks.RunExitDialog(dlg) : dlg->exec();
     delete dlg;
     HideCover();
-    if (result != TFormExit::ResultConfirm)
-        return;
-    if (FLink->ConnectFailed()) {
-        // No server to say goodbye to: the run ends without a logout.
-        FLink->SetLoggedIn(false);
-        FLink->SetClosing(true);
-        ExitTimer->start();
-        return;
-    }
-    FClickedClose = true;
-    FLink->SetExitConfirmed(true);
-    close();
+    if (result == TFormExit::ResultConfirm)
+        FClose->ExitConfirmed();
+}
+
+bool TMainForm::ClickedClose() const
+{
+    return FClose->ClickedClose();
 }
 
 void TMainForm::CloseMainWindow()
 {
     close();
-}
-
-void TMainForm::ExitTimerTimer()
-{
-    ExitTimer->stop();
-    close();
-}
-
-void TMainForm::LogoutWaitTimer()
-{
-    // The logout's reply did not come in time: the program closes all the same.
-    procSaveLog(QStringLiteral("info:TMainForm no reply to the logout; closing"));
-    FLink->SetLoggedIn(false);
-    FLink->SetClosing(true);
-    FLink->Reconnect(); // the disconnect log, then the exit
 }
 
 void TMainForm::closeEvent(QCloseEvent* Event)
@@ -1390,7 +1292,7 @@ void TMainForm::closeEvent(QCloseEvent* Event)
         CloseForm();
         return;
     }
-    if (!FormCloseQuery()) {
+    if (!FClose->MayClose()) {
         Event->ignore();
         return;
     }
@@ -1398,53 +1300,16 @@ void TMainForm::closeEvent(QCloseEvent* Event)
     Event->accept();
 }
 
-bool TMainForm::FormCloseQuery()
-{
-    // a. A busy module is asked first; it answers 10004, which closes again.
-    if (ModuleAskedBeforeLeaving(FModHost->LastModName()) && !FModHost->CanCloseApp()) {
-        FModHost->DeliverToModule(QStringLiteral("{\"apiCode\":10003}"));
-        return false;
-    }
-    // b. A logged-in user is logged out; the reply (or the wait's end) closes again.
-    if (FLink->LoggedIn()) {
-        if (!FLogoutSent) {
-            FLogoutSent = true;
-            FDispatcher->SendLogout();
-            LogoutWait->start(FLogoutWaitMs);
-        }
-        return false;
-    }
-    // c. The link is closed.
-    if (FLink->Closing())
-        return true;
-    // d. Close the link first (with its log), then the exit timer closes again.
-    FLink->SetClosing(true);
-    FLink->Reconnect();
-    return false;
-}
-
 void TMainForm::FormClose()
 {
-    // Timers and the socket first: nothing may arrive while the rest goes.
-    FLink->Shutdown();
-    for (QTimer* t : {CloseTimer, ExitTimer, NormalSize, TimerUpdate, LogoutWait})
+    for (QTimer* t : {CloseTimer, NormalSize, TimerUpdate})
         t->stop();
-    delete FExitDialog.data();
-    // The module goes before the sound engine it may still be playing through; its
-    // callbacks are cleared before its library is unloaded.
-    FModHost->UnloadModule();
-    if (SndEngine) {
-        SndEngine->SetSndStopProc({});
-        SndEngine->EngineFree();
-    }
-    FModHost->UnloadLibraries();
-    for (TMainMenuFrame* item : FMenu)
-        delete item;
-    FMenu.clear();
-    RunExitCleanup();
-    // The engine start-up thread ends with the dispatcher.
-    FDispatcher->SetView(nullptr);
-    FDispatcher->SetModuleGate(nullptr);
+    FClose->TearDown([this] {
+        delete FExitDialog.data();
+        for (TMainMenuFrame* item : FMenu)
+            delete item;
+        FMenu.clear();
+    });
     FClosed = true;
     emit FormClosed();
 }

@@ -13,6 +13,7 @@
 
 #include "AccountDialogs.h"
 #include "HostView.h"
+#include "MainParts.h"
 #include "ModuleHost.h"
 
 #include <QPointer>
@@ -27,7 +28,7 @@ class QApplication;
 class QLabel;
 class QScrollArea;
 class QTimer;
-class TCustomHint;
+class TCloseSequence;
 class TFormExit;
 class THostDispatcher;
 class TLoginInfo;
@@ -49,19 +50,6 @@ struct TStartOptions
 
 // Creates the main window, shows it and runs the event loop until it has closed.
 int RunMainWindow(QApplication& App, const TStartOptions& Options);
-
-// What tests and the program entry may put in place of the window's own choices.
-struct TMainFormHooks
-{
-    ICustomMessagePtr Msg;                          // the message service; the window makes one when empty
-    std::function<ISoundEnginePtr()> MakeSoundEngine; // none: the program runs without sound
-    std::function<IAudioEnginePtr(bool Bridge)> MakeGradeEngine; // none: no recording is scored
-    std::function<bool(const QUrl&)> OpenUrl;       // opens help pages and links; the desktop's when empty
-    std::function<int(TFormExit*)> RunExitDialog;   // shows the exit dialog modally; exec() when empty
-    int AnimationMs = 1000;                         // the menu's arrival
-    int LogoutWaitMs = -1;                          // the settings' value when negative
-    QString ModuleFolder;                           // the program folder when empty
-};
 
 class TMainForm : public QWidget, public IHostView, public IModuleHostView, public IAccountDialogsHost
 {
@@ -87,7 +75,7 @@ public:
     // A close asked for from outside (the window manager): the exit dialog opens 100 ms later.
     void CloseForm();
     bool Closed() const { return FClosed; }
-    bool ClickedClose() const { return FClickedClose; }
+    bool ClickedClose() const;
 
     // ---- panels ----
     void ShowPicturePanel(const QString& Entry);
@@ -96,11 +84,12 @@ public:
     void OpenHelpPage();
     void OpenHelpFile();
 
-    TServerLink* Link() const { return FLink.get(); }
-    THostDispatcher* Dispatcher() const { return FDispatcher.get(); }
-    TModuleHost* ModuleHost() const { return FModHost.get(); }
-    std::shared_ptr<TLoginInfo> LoginRecord() const { return LoginInfos; }
-    std::shared_ptr<TUserInfo> UserRecord() const { return UserInfos; }
+    TServerLink* Link() const { return FParts->Link(); }
+    THostDispatcher* Dispatcher() const { return FParts->Dispatcher(); }
+    TModuleHost* ModuleHost() const { return FParts->ModuleHost(); }
+    std::shared_ptr<TLoginInfo> LoginRecord() const { return FParts->LoginInfos(); }
+    std::shared_ptr<TUserInfo> UserRecord() const { return FParts->UserInfos(); }
+    TCloseSequence* CloseSequence() const { return FClose; }
     const std::vector<TMainMenuFrame*>& MainModMenu() const { return FMenu; }
 
     // IHostView
@@ -158,7 +147,6 @@ private:
     void FormCreate();
     void FormShow();
     void FormResize();
-    bool FormCloseQuery();
     void FormClose();
 
     void BuildWindow();
@@ -177,9 +165,7 @@ private:
     void ModimgClick(TMainMenuFrame* Item);
     void ShowMoreModule(const QString& Key);
     void NormalSizeTimer();
-    void ExitTimerTimer();
     void CloseTimerTimer();
-    void LogoutWaitTimer();
     void SettingLabelClick();
     void AduioRectClick();
     void UpdateSettingRows();
@@ -202,32 +188,21 @@ private:
     THooks FHooks;
     bool FDirect2D = true;
 
-    // Services handed to modules.
-    std::shared_ptr<TLoginInfo> LoginInfos;
-    std::shared_ptr<TUserInfo> UserInfos;
+    // The records, services, link, dispatcher and module host behind the window.
+    std::unique_ptr<TMainParts> FParts;
+    TCloseSequence* FClose = nullptr;
+    // Shorthands for the services the window itself uses.
     ICustomMessagePtr MsgForm;
-    std::shared_ptr<TCustomHint> HintForm;
     IArchivePtr MaterialArchive;
-    ISoundEnginePtr SndEngine;
-
-    // The link, the dispatcher and the module host, in the order they are freed last to first.
-    std::unique_ptr<TServerLink> FLink;
-    std::unique_ptr<THostDispatcher> FDispatcher;
-    std::unique_ptr<TModuleHost> FModHost;
 
     // Timers of the window.
     QTimer* CloseTimer = nullptr;
-    QTimer* ExitTimer = nullptr;
     QTimer* NormalSize = nullptr;
     QTimer* TimerUpdate = nullptr;
-    QTimer* LogoutWait = nullptr;
-    int FLogoutWaitMs = 5000;
 
     // Flags of the run.
     bool FShown = false;
     bool FClosed = false;
-    bool FClickedClose = false;
-    bool FLogoutSent = false;
     bool FArrived = false;
     QSize FShapedSize;
     QPointer<TFormExit> FExitDialog;

@@ -92,6 +92,9 @@ public:
     void SetServerReader(TServerReader Reader) { FServerReader = std::move(Reader); }
     // Server of the first connection when Login.cfg names none.
     void SetDefaultServer(const QString& Address, int Port);
+    // The sound engine, made when the window is first shown; modules shown from then
+    // on are given it.
+    void SetSoundEngine(ISoundEnginePtr Engine) { FServices.SoundEngine = std::move(Engine); }
 
     // The library name a module key stands for ("Study" -> "ModLerna"); empty for none.
     static QString LibraryName(const QString& Key);
