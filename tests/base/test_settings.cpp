@@ -4,7 +4,7 @@
 #include "IniFile.h"
 #include "ProgramSettings.h"
 
-#include "ProgramCopy.h"
+#include "ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,7 +64,7 @@ TEST(ProgramSettings, FileOverridesDefaults)
 
 TEST(ProgramSettings, ShippedFileCarriesTheBuildsPasswords)
 {
-    const QString built = TProgramCopy::BuiltProgramFolder();
+    const QString built = TProgramFolder::BuiltProgramFolder();
     ASSERT_FALSE(built.isEmpty());
     const TProgramSettings s = TProgramSettings::LoadFrom(built + QStringLiteral("/config/Settings.ini"));
     ASSERT_TRUE(s.FileRead());

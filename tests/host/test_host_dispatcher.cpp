@@ -3,6 +3,7 @@
 
 #include "AppPath.h"
 #include "CommonConst.h"
+#include "FakeHostViews.h"
 #include "FakeMessageServer.h"
 #include "ServiceFakes.h"
 #include "HostDispatcher.h"
@@ -31,65 +32,6 @@ QByteArray Frame(const QJsonObject& o)
 {
     return QJsonDocument(o).toJson(QJsonDocument::Compact) + "$_";
 }
-
-class TFakeView : public IHostView
-{
-public:
-    quintptr MainWindowHandle() const override { return 4711; }
-    void ShowVersion(const QString& t) override { Version = t; }
-    void SetSchoolRoomVisible(bool v) override { SchoolRoom = v; }
-    bool UserCardShown() const override { return !Card.Name.isEmpty(); }
-    void ShowUserCard(const TUserCardTexts& t) override { Card = t; }
-    void ShowAvatarFile(const QString& f) override { Avatar = f; }
-    void ShowDefaultAvatar(bool teacher) override { Avatar = teacher ? "default-teacher" : "default-student"; }
-    bool AvatarChangeOpen() const override { return false; }
-    bool ProfilePanelOpen() const override { return false; }
-    void StartMenuArrival() override { ++MenuArrivals; }
-    void ReturnToLogin() override { ++BackToLogin; }
-
-    QString Version;
-    bool SchoolRoom = false;
-    TUserCardTexts Card;
-    QString Avatar;
-    int MenuArrivals = 0;
-    int BackToLogin = 0;
-};
-
-// The login module as the host sees it: it stores the login reply in the login record.
-class TFakeGate : public IModuleGate
-{
-public:
-    explicit TFakeGate(ILoginInfoPtr login) : Login(std::move(login)) {}
-    bool HasModule() const override { return true; }
-    QString ModuleKey() const override { return Key; }
-    void DeliverToModule(const QString& text) override
-    {
-        Received << text;
-        QJsonObject o;
-        if (ReadServerMessage(text, &o) && o.value("apiCode").toInt() == 6 && o.value("errorCode").toInt() == 0)
-            FillLoginInfo(*Login, o, Student);
-    }
-    void GiveUserInfos() override { ++UserInfosGiven; }
-
-    ILoginInfoPtr Login;
-    QString Key = QStringLiteral("Login");
-    bool Student = true;
-    QStringList Received;
-    int UserInfosGiven = 0;
-};
-
-class TFakeDialogs : public IAccountDialogs
-{
-public:
-    void ProfileSaveFailed() override { Calls << "ProfileSaveFailed"; }
-    void OwnRecordArrived(int code, const QJsonObject&) override { Calls << QStringLiteral("OwnRecord %1").arg(code); }
-    void PhoneReply(int code, const QJsonObject&) override { Calls << QStringLiteral("Phone %1").arg(code); }
-    void AvatarUploadAddress(const QJsonObject&) override { Calls << "Upload"; }
-    void PasswordChanged() override { Calls << "PasswordChanged"; }
-    void SaveProfileAgain() override { Calls << "SaveAgain"; }
-    void RequestLost(int code) override { Calls << QStringLiteral("Lost %1").arg(code); }
-    QStringList Calls;
-};
 
 // One program's worth of link, dispatcher and fakes against one fake server.
 struct TWorld
@@ -180,9 +122,9 @@ struct TWorld
     TFakeMessageServer Server;
     std::shared_ptr<TLoginInfo> Login = std::make_shared<TLoginInfo>();
     std::shared_ptr<TUserInfo> User = std::make_shared<TUserInfo>();
-    TFakeView View;
-    TFakeGate Gate{Login};
-    TFakeDialogs Dialogs;
+    TFakeHostView View;
+    TFakeLoginGate Gate{Login};
+    TFakeAccountDialogs Dialogs;
     std::shared_ptr<TFakeMessages> Messages = std::make_shared<TFakeMessages>();
     std::shared_ptr<TFakeEngine> Engine = std::make_shared<TFakeEngine>();
     bool BridgeChosen = false;

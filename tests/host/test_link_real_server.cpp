@@ -3,6 +3,7 @@
 // connect.
 
 #include "AppPath.h"
+#include "FakeHostViews.h"
 #include "HostDispatcher.h"
 #include "ServiceFakes.h"
 #include "LoginInfo.h"
@@ -25,46 +26,6 @@ struct TArrival
 {
     int ApiCode;
     TLinkParty Party;
-};
-
-class TView : public IHostView
-{
-public:
-    quintptr MainWindowHandle() const override { return 1; }
-    void ShowVersion(const QString&) override {}
-    void SetSchoolRoomVisible(bool) override {}
-    bool UserCardShown() const override { return !Name.isEmpty(); }
-    void ShowUserCard(const TUserCardTexts& t) override { Name = t.Name; }
-    void ShowAvatarFile(const QString& f) override { Avatar = f; }
-    void ShowDefaultAvatar(bool) override { Avatar = QStringLiteral("default"); }
-    bool AvatarChangeOpen() const override { return false; }
-    bool ProfilePanelOpen() const override { return false; }
-    void StartMenuArrival() override { ++Menu; }
-    void ReturnToLogin() override {}
-    QString Name, Avatar;
-    int Menu = 0;
-};
-
-// The login module as far as the host is concerned: it stores the login reply.
-class TGate : public IModuleGate
-{
-public:
-    explicit TGate(ILoginInfoPtr l) : Login(std::move(l)) {}
-    bool HasModule() const override { return true; }
-    QString ModuleKey() const override { return Key; }
-    void DeliverToModule(const QString& text) override
-    {
-        QJsonObject o;
-        if (!ReadServerMessage(text, &o))
-            return;
-        Codes << o.value("apiCode").toInt();
-        if (o.value("apiCode").toInt() == 6 && o.value("errorCode").toInt() == 0)
-            FillLoginInfo(*Login, o, true);
-    }
-    void GiveUserInfos() override {}
-    ILoginInfoPtr Login;
-    QString Key = QStringLiteral("Login");
-    QList<int> Codes;
 };
 
 class LinkWithServerTest : public ::testing::Test
@@ -104,7 +65,7 @@ protected:
     {
         Link->Send(QStringLiteral(R"({"apiCode":5,"username":"student1","password":"study123","clientType":1,"userType":1})"),
                    TLinkParty::Neutral);
-        ASSERT_TRUE(WaitUntil([this] { return View.Menu == 1; }, 20000));
+        ASSERT_TRUE(WaitUntil([this] { return View.MenuArrivals == 1; }, 20000));
     }
 
     TServerProcess Server;
@@ -113,8 +74,8 @@ protected:
     std::shared_ptr<TUserInfo> User = std::make_shared<TUserInfo>();
     std::unique_ptr<TServerLink> Link;
     std::unique_ptr<THostDispatcher> Dispatcher;
-    TView View;
-    TGate Gate{Login};
+    TFakeHostView View;
+    TFakeLoginGate Gate{Login};
     std::shared_ptr<TFakeMessages> Messages = std::make_shared<TFakeMessages>();
 };
 
@@ -128,7 +89,7 @@ TEST_F(LinkWithServerTest, LoginMovesToTheSecondPortAndFetchesCardAndAvatar)
     LogIn();
     EXPECT_EQ(Login->GetServerPort(), Server.Port2());
     EXPECT_TRUE(Dispatcher->LoggedIn());
-    EXPECT_FALSE(View.Name.isEmpty());
+    EXPECT_FALSE(View.Card.Name.isEmpty());
     // the avatar came over HTTP from the server's storage into pics/photos
     EXPECT_TRUE(QFileInfo(View.Avatar).isFile()) << View.Avatar.toStdString();
     EXPECT_TRUE(View.Avatar.startsWith(Program.path() + QStringLiteral("/pics/photos/")));

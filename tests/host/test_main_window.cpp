@@ -1,12 +1,12 @@
 // The main window offscreen: its shape on a screen, the menu, the unread marks, the
 // exit dialog, the picture and contact panels and the help entries.
 
+#include "AppPath.h"
 #include "ExitForm.h"
 #include "JclArchive.h"
 #include "ProgramSettings.h"
-#include "FakeMessageServer.h"
-#include "MainFormKit.h"
 #include "MainMenuUnit.h"
+#include "ProgramKit.h"
 #include "Rectangle.h"
 #include "ServerLink.h"
 #include "UserInfo.h"
@@ -19,12 +19,27 @@
 
 namespace {
 
-// Logs the window's user in without a server: the flags the login reply sets, and the
-// user card the modules start with.
-void FakeLogin(TMainForm* Form)
+// The window with recording modules in place of the real ones.
+TProgramKitOptions RecordingModules()
 {
-    Form->Link()->SetLoggedIn(true);
-    Form->UserRecord()->SetTruename(QStringLiteral("李伟"));
+    TProgramKitOptions options;
+    options.Modules.clear();
+    options.FixtureFolder = QStringLiteral(HOST_FIXTURE_DIR);
+    options.FixtureModules = {"ModPorta", "ModDomus", "ModLerna", "ModProva"};
+    return options;
+}
+
+// Logs a demo student in through the recording login module: it asks the host to
+// connect and sends the login request; the host does the rest (the second port, the
+// user card, the menu's arrival and the home module).
+bool LogIn(TProgramKit& Kit)
+{
+    Kit.FixtureJob(QStringLiteral("ModPorta.so"), QStringLiteral("Login Clicked"));
+    if (!Kit.WaitFor([&Kit] { return Kit.FixtureReceived(QStringLiteral("ModPorta.so"), QStringLiteral("Server Connected")); }))
+        return false;
+    Kit.FixtureSend(QStringLiteral("ModPorta.so"), QStringLiteral(R"({"apiCode":5,"username":"student1",)"
+                                                                  R"("password":"study123","userType":1,"clientType":1})"));
+    return Kit.WaitFor([&Kit] { return Kit.Form()->ModuleHost()->LastModName() == "Home"; }, 20000);
 }
 
 TMainMenuFrame* Item(TMainForm* Form, const char* Name)
@@ -67,31 +82,31 @@ TEST(MainWindowShape, FitsTheScreenBesideTheTaskBarAt4To3)
 class MainWindowTest : public ::testing::Test
 {
 protected:
-    TFakeMessageServer Server;
-    TMainFormKit Kit{Server.Port()};
+    void SetUp() override { ASSERT_TRUE(Kit.Start()) << Kit.Error().toStdString(); }
+    TProgramKit Kit{RecordingModules()};
 };
 
-TEST_F(MainWindowTest, ShowsTheLoginScreenSizedToTheScreenAndKeepsItsShapeAfterAResize)
+TEST(MainWindowStart, ShowsTheLoginScreenSizedToTheScreenAndKeepsItsShapeAfterAResize)
 {
     int cleared = 0;
-    TStartOptions options;
-    options.ClearRenderFailure = [&cleared] { ++cleared; };
-    TMainForm* form = Kit.Make(options);
-    form->show();
+    TProgramKitOptions options = RecordingModules();
+    options.StartOptions.ClearRenderFailure = [&cleared] { ++cleared; };
+    TProgramKit Kit(options);
+    ASSERT_TRUE(Kit.Start()) << Kit.Error().toStdString();
+    TMainForm* form = Kit.Form();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
     EXPECT_EQ(cleared, 1);
     const QScreen* screen = form->screen();
     EXPECT_EQ(form->geometry(), TMainForm::FitRect(screen->geometry(), screen->availableGeometry()));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Q9口语"));
     // The login module sits in the login panel; the menu waits for the login.
-    EXPECT_TRUE(Kit.Events("ModPorta.so").contains("CreateFrame LoginPanel"));
+    EXPECT_TRUE(Kit.FixtureEvents("ModPorta.so").contains("CreateFrame LoginPanel"));
     for (TMainMenuFrame* item : form->MainModMenu())
         EXPECT_FALSE(item->isVisible()) << item->objectName().toStdString();
     EXPECT_FALSE(form->findChild<QWidget*>("UserLayout")->isVisible());
     EXPECT_EQ(Item(form, "StudyIcon")->TextLabel()->text(), QStringLiteral("学习场")); // from the skin
     EXPECT_FALSE(GetFillBitmap(form->findChild<QWidget*>("IconsRect")).isNull());
-    QDir().mkpath(QStringLiteral(HOST_ARTEFACT_DIR));
-    form->grab().save(QStringLiteral(HOST_ARTEFACT_DIR "/main-window-login-screen.png"));
+    Kit.Screenshot(QStringLiteral("main-window-login-screen"));
 
     // Everything scales with the window: the top bar keeps its share of the height.
     const QWidget* top = form->findChild<QWidget*>("TopImage");
@@ -100,16 +115,13 @@ TEST_F(MainWindowTest, ShowsTheLoginScreenSizedToTheScreenAndKeepsItsShapeAfterA
     form->resize(300, 300);
     ASSERT_TRUE(WaitUntil([form] { return form->height() == 480; }));
     EXPECT_EQ(form->size(), QSize(640, 480));
-    EXPECT_TRUE(Kit.Received("ModPorta.so", "resize"));
+    EXPECT_TRUE(Kit.FixtureReceived("ModPorta.so", "resize"));
 }
 
 TEST_F(MainWindowTest, TheMenuArrivesAfterLoginOpensHomeAndChecksTheItemShown)
 {
-    TMainForm* form = Kit.Make();
-    form->show();
-    FakeLogin(form);
-    form->StartMenuArrival();
-    ASSERT_TRUE(WaitUntil([form] { return form->ModuleHost()->LastModName() == "Home"; }));
+    TMainForm* form = Kit.Form();
+    ASSERT_TRUE(LogIn(Kit));
     EXPECT_TRUE(form->findChild<QWidget*>("UserLayout")->isVisible());
     EXPECT_FALSE(form->findChild<QWidget*>("IconsRect")->isVisible());
     EXPECT_TRUE(form->Link()->HeartbeatEnabled());
@@ -121,8 +133,8 @@ TEST_F(MainWindowTest, TheMenuArrivesAfterLoginOpensHomeAndChecksTheItemShown)
 
     // A click on the exam item: the home module is asked first, then the exam opens.
     QTest::mouseClick(Item(form, "ExamIcon"), Qt::LeftButton);
-    EXPECT_TRUE(Kit.Received("ModDomus.so", R"({"apiCode":10005})"));
-    Kit.Job("ModDomus.so", R"({"apiCode":10006})");
+    EXPECT_TRUE(Kit.FixtureReceived("ModDomus.so", R"({"apiCode":10005})"));
+    Kit.FixtureJob("ModDomus.so", R"({"apiCode":10006})");
     ASSERT_TRUE(WaitUntil([form] { return form->ModuleHost()->LastModName() == "Exam"; }));
     EXPECT_EQ(Checked(form), QStringList{"ExamIcon"});
     EXPECT_FALSE(form->findChild<QLabel*>("SettingLabel")->isEnabled()); // no settings during an exam
@@ -130,14 +142,13 @@ TEST_F(MainWindowTest, TheMenuArrivesAfterLoginOpensHomeAndChecksTheItemShown)
     // The user panel's entries uncheck the whole menu.
     QTest::mouseClick(form->findChild<QWidget*>("UserAvatar"), Qt::LeftButton);
     EXPECT_TRUE(form->findChild<QWidget*>("MoreRect")->isVisible());
-    QDir().mkpath(QStringLiteral(HOST_ARTEFACT_DIR));
-    form->grab().save(QStringLiteral(HOST_ARTEFACT_DIR "/main-window-user-panel.png"));
+    Kit.Screenshot(QStringLiteral("main-window-user-panel"));
     // The message centre from the user panel: the exam is asked first, and the menu is unchecked.
     QTest::mouseClick(form->findChild<QWidget*>("MessageRect"), Qt::LeftButton);
     EXPECT_FALSE(form->findChild<QWidget*>("MoreRect")->isVisible());
     EXPECT_TRUE(Checked(form).isEmpty());
-    EXPECT_TRUE(Kit.Received("ModProva.so", R"({"apiCode":10005})"));
-    Kit.Job("ModProva.so", R"({"apiCode":10006})");
+    EXPECT_TRUE(Kit.FixtureReceived("ModProva.so", R"({"apiCode":10005})"));
+    Kit.FixtureJob("ModProva.so", R"({"apiCode":10006})");
 
     // The settings menu (back outside the exam): its account rows only for a logged-in user.
     QLabel* settings = form->findChild<QLabel*>("SettingLabel");
@@ -145,13 +156,12 @@ TEST_F(MainWindowTest, TheMenuArrivesAfterLoginOpensHomeAndChecksTheItemShown)
     QTest::mouseClick(settings, Qt::LeftButton);
     EXPECT_TRUE(form->findChild<QWidget*>("SettingMenuRect")->isVisible());
     EXPECT_TRUE(form->findChild<QWidget*>("PasswordRect")->isVisibleTo(form->findChild<QWidget*>("SettingMenuRect")));
-    form->grab().save(QStringLiteral(HOST_ARTEFACT_DIR "/main-window-settings.png"));
+    Kit.Screenshot(QStringLiteral("main-window-settings"));
 }
 
 TEST_F(MainWindowTest, UnreadCirclesShowTheCountUpTo99)
 {
-    TMainForm* form = Kit.Make();
-    form->show();
+    TMainForm* form = Kit.Form();
     QWidget* circle1 = form->findChild<QWidget*>("Circle1");
     QWidget* circle2 = form->findChild<QWidget*>("Circle2");
     const struct
@@ -191,37 +201,35 @@ TEST_F(MainWindowTest, TheExitDialogAnswersOneForConfirmAndTwoForContinue)
     dialog.SetUIArchive(OpenArchive(TAppPath::ProgramPath("UI.data"), TProgramSettings::Load().SkinPassword()));
     dialog.resize(427, 284); // on a 768-pixel-high window
     dialog.show();
-    QDir().mkpath(QStringLiteral(HOST_ARTEFACT_DIR));
-    dialog.grab().save(QStringLiteral(HOST_ARTEFACT_DIR "/exit-dialog.png"));
+    QDir().mkpath(QStringLiteral(SHOTS_DIR));
+    dialog.grab().save(QStringLiteral(SHOTS_DIR "/exit-dialog.png"));
     QTest::keyClick(&dialog, Qt::Key_Escape);
     EXPECT_EQ(dialog.result(), TFormExit::ResultCancel);
 }
 
 TEST_F(MainWindowTest, AWindowManagerCloseAsksFirstAndContinueKeepsEverythingRunning)
 {
-    TMainForm* form = Kit.Make();
-    form->show();
-    Kit.ExitAnswer = TFormExit::ResultCancel;
+    TMainForm* form = Kit.Form();
+    Kit.SetExitAnswer(TFormExit::ResultCancel);
     form->CloseForm(); // what a close from the task bar does
-    ASSERT_TRUE(WaitUntil([this] { return Kit.ExitDialogs == 1; }));
+    ASSERT_TRUE(WaitUntil([this] { return Kit.ExitDialogs() == 1; }));
     QTest::qWait(300);
     EXPECT_FALSE(form->Closed());
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(form->findChild<QWidget*>("BlackFrame")->isVisible()); // the cover goes with the dialog
 
     // Confirmed on the login screen: no logout; the disconnect is logged and the window closes.
-    Kit.ExitAnswer = TFormExit::ResultConfirm;
+    Kit.SetExitAnswer(TFormExit::ResultConfirm);
     QTest::mouseClick(form->findChild<QWidget*>("ExitCircle"), Qt::LeftButton);
     ASSERT_TRUE(WaitUntil([form] { return form->Closed(); }));
     EXPECT_FALSE(QDir(Kit.Path("Log/")).entryList({"disconnect_*.log"}).isEmpty());
-    EXPECT_TRUE(Server.Requests().isEmpty());
-    EXPECT_TRUE(Kit.Events("ModPorta.so").isEmpty()); // the library was unloaded
+    EXPECT_TRUE(Kit.ReceivedCodes().isEmpty());
+    EXPECT_TRUE(Kit.FixtureEvents("ModPorta.so").isEmpty()); // the library was unloaded
 }
 
 TEST_F(MainWindowTest, PicturePanelsCoverTheWindowAndCloseTheContactPanel)
 {
-    TMainForm* form = Kit.Make();
-    form->show();
+    TMainForm* form = Kit.Form();
     QWidget* contacts = form->findChild<QWidget*>("QQsRect");
     QTest::mouseClick(form->findChild<QWidget*>("QQLabel"), Qt::LeftButton);
     EXPECT_TRUE(contacts->isVisible());
@@ -231,8 +239,7 @@ TEST_F(MainWindowTest, PicturePanelsCoverTheWindowAndCloseTheContactPanel)
     EXPECT_TRUE(form->findChild<QWidget*>("BlackFrame")->isVisible());
     EXPECT_TRUE(form->findChild<QWidget*>("Layout1")->isVisible());
     EXPECT_FALSE(GetFillBitmap(form->findChild<QWidget*>("Rectangle1")).isNull());
-    QDir().mkpath(QStringLiteral(HOST_ARTEFACT_DIR));
-    form->grab().save(QStringLiteral(HOST_ARTEFACT_DIR "/main-window-picture-panel.png"));
+    Kit.Screenshot(QStringLiteral("main-window-picture-panel"));
     QTest::mouseClick(form->findChild<QPushButton*>("Button1"), Qt::LeftButton);
     EXPECT_FALSE(form->findChild<QWidget*>("BlackFrame")->isVisible());
     EXPECT_FALSE(form->findChild<QWidget*>("Layout1")->isVisible());
@@ -240,61 +247,58 @@ TEST_F(MainWindowTest, PicturePanelsCoverTheWindowAndCloseTheContactPanel)
 
 TEST_F(MainWindowTest, HelpAndContactLinksOpenOnlyWhatTheyMay)
 {
-    TMainForm* form = Kit.Make();
-    form->show();
+    TMainForm* form = Kit.Form();
     // The help file is for logged-in users; the help page always opens, from the program folder.
     form->OpenHelpFile();
-    EXPECT_TRUE(Kit.Opened.isEmpty());
+    EXPECT_TRUE(Kit.OpenedLinks().isEmpty());
     QTest::mouseClick(form->findChild<QWidget*>("HelpCircle"), Qt::LeftButton);
-    ASSERT_EQ(Kit.Opened.size(), 1);
-    EXPECT_EQ(Kit.Opened[0], QUrl::fromLocalFile(TAppPath::ProgramPath("help/velmora.html")));
+    ASSERT_EQ(Kit.OpenedLinks().size(), 1);
+    EXPECT_EQ(QUrl(Kit.OpenedLinks()[0]), QUrl::fromLocalFile(TAppPath::ProgramPath("help/velmora.html")));
 
     // A service account opens its chat through the web link of the settings.
-    Kit.Opened.clear();
+    Kit.ClearOpenedLinks();
     QTest::mouseClick(form->findChild<QWidget*>("QQLabel"), Qt::LeftButton);
     QTest::mouseClick(form->findChild<QWidget*>("QQRect2"), Qt::LeftButton);
-    ASSERT_EQ(Kit.Opened.size(), 1);
-    EXPECT_EQ(Kit.Opened[0].scheme(), QStringLiteral("https"));
-    EXPECT_TRUE(Kit.Opened[0].toString().contains(QStringLiteral("800100002")));
+    ASSERT_EQ(Kit.OpenedLinks().size(), 1);
+    EXPECT_EQ(QUrl(Kit.OpenedLinks()[0]).scheme(), QStringLiteral("https"));
+    EXPECT_TRUE(QUrl(Kit.OpenedLinks()[0]).toString().contains(QStringLiteral("800100002")));
     EXPECT_FALSE(form->findChild<QWidget*>("QQsRect")->isVisible());
 
     // An account that would change the link's shape is only ever a parameter.
-    Kit.Opened.clear();
+    Kit.ClearOpenedLinks();
     form->OpenServiceChat(QStringLiteral("1&next=file:///etc/passwd"));
-    ASSERT_EQ(Kit.Opened.size(), 1);
-    EXPECT_EQ(Kit.Opened[0].host(), QStringLiteral("im.vocendo.invalid"));
-    EXPECT_FALSE(Kit.Opened[0].query().contains(QStringLiteral("next=file")));
+    ASSERT_EQ(Kit.OpenedLinks().size(), 1);
+    EXPECT_EQ(QUrl(Kit.OpenedLinks()[0]).host(), QStringLiteral("im.vocendo.invalid"));
+    EXPECT_FALSE(QUrl(Kit.OpenedLinks()[0]).query().contains(QStringLiteral("next=file")));
 }
 
 TEST(MainWindowLinks, AChatLinkThatIsNotAWebLinkIsNotOpened)
 {
-    TFakeMessageServer server;
-    TMainFormKit kit(server.Port());
-    QFile f(kit.Path("config/Settings.ini"));
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    QByteArray text = f.readAll();
-    ASSERT_TRUE(text.contains("ChatLink=https://"));
-    text.replace("ChatLink=https://", "ChatLink=file:///");
-    f.resize(0);
-    f.write(text);
-    f.close();
-    TMainForm* form = kit.Make();
-    form->OpenServiceChat(QStringLiteral("1"));
-    EXPECT_TRUE(kit.Opened.isEmpty());
+    TProgramKitOptions options = RecordingModules();
+    options.Settings = {{QStringLiteral("Contact/ChatLink"), QStringLiteral("file:///tmp/{account}")}};
+    TProgramKit kit(options);
+    ASSERT_TRUE(kit.Start()) << kit.Error().toStdString();
+    kit.Form()->OpenServiceChat(QStringLiteral("1"));
+    EXPECT_TRUE(kit.OpenedLinks().isEmpty());
 }
 
 TEST(MainWindowRender, SmallerFontsForTheSoftwareRenderer)
 {
-    TFakeMessageServer server;
-    TMainFormKit kit(server.Port());
-    TStartOptions gdi;
-    gdi.RenderMode = QStringLiteral("GDI");
-    TMainForm* form = kit.Make(gdi);
-    form->resize(1024, 768);
-    EXPECT_EQ(form->findChild<QLabel*>("SettingLabel")->font().pixelSize(), 14);
-    EXPECT_EQ(form->findChild<QLabel*>("Text_VersionNo")->font().pixelSize(), 15);
-    kit.Form.reset();
-    TMainForm* dx = kit.Make();
-    dx->resize(1024, 768);
-    EXPECT_EQ(dx->findChild<QLabel*>("SettingLabel")->font().pixelSize(), 16);
+    const struct
+    {
+        const char* Mode;
+        int Setting;
+        int Version;
+    } table[] = {{"GDI", 14, 15}, {"DX", 16, -1}};
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.Mode);
+        TProgramKitOptions options = RecordingModules();
+        options.StartOptions.RenderMode = QString::fromLatin1(row.Mode);
+        TProgramKit kit(options);
+        ASSERT_TRUE(kit.Start()) << kit.Error().toStdString();
+        kit.Form()->resize(1024, 768);
+        EXPECT_EQ(kit.Find<QLabel>("SettingLabel")->font().pixelSize(), row.Setting);
+        if (row.Version > 0)
+            EXPECT_EQ(kit.Find<QLabel>("Text_VersionNo")->font().pixelSize(), row.Version);
+    }
 }

@@ -3,6 +3,7 @@
 // modules, and the host-job commands.
 
 #include "AppPath.h"
+#include "FakeHostViews.h"
 #include "FakeMessageServer.h"
 #include "ServiceFakes.h"
 #include "LoginInfo.h"
@@ -25,43 +26,6 @@
 #include <thread>
 
 namespace {
-
-class TFakeHostView : public IModuleHostView
-{
-public:
-    TFakeHostView()
-    {
-        Login.setObjectName(QStringLiteral("LoginPanel"));
-        Content.setObjectName(QStringLiteral("ContentImage"));
-        Layout.setObjectName(QStringLiteral("MainLayout"));
-    }
-    QWidget* LoginPanel() override { return &Login; }
-    QWidget* ContentArea() override { return &Content; }
-    QWidget* MainLayout() override { return &Layout; }
-    void PrepareContentArea() override {}
-    void ClearContentPicture() override {}
-    QString MenuItemKey(int i) const override
-    {
-        static const QStringList keys = {"Home", "Study", "Exam", "Contest", "Rank"};
-        return i >= 0 && i < keys.size() ? keys[i] : QString();
-    }
-    void CheckMenuItem(const QString& key) override { Calls << "check " + key; }
-    void UncheckMenuItem(int i) override { Calls << QStringLiteral("uncheck %1").arg(i); }
-    void UncheckAllMenuItems() override { Calls << "uncheck all"; }
-    void SetSettingsEnabled(bool e) override { Calls << QStringLiteral("settings %1").arg(e); }
-    void HidePanels() override {}
-    void HideAccountDialog() override {}
-    bool CoverOwnedByDialog() const override { return CoverTag13; }
-    void ShowCover() override { Calls << "cover shown"; }
-    void HideCover() override { Calls << "cover hidden"; }
-    void ShowUnread(int n) override { Calls << QStringLiteral("unread %1").arg(n); }
-    void RepaintSoon() override { Calls << "repaint"; }
-    void CloseMainWindow() override { Calls << "close"; }
-
-    QWidget Login, Content, Layout;
-    bool CoverTag13 = false;
-    QStringList Calls;
-};
 
 class ModuleHostTest : public ::testing::Test
 {
@@ -132,7 +96,7 @@ protected:
     std::shared_ptr<TUserInfo> User = std::make_shared<TUserInfo>();
     IAudioEnginePtr Engine;
     std::unique_ptr<TServerLink> Link;
-    TFakeHostView View;
+    TFakeModuleHostView View;
     std::unique_ptr<TModuleHost> Host;
 };
 

@@ -1,6 +1,6 @@
 // The program runs from a private copy of the program folder.
 
-#include "ProgramCopy.h"
+#include "ProgramFolder.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -26,7 +26,7 @@ bool WaitForFolder(const QString& Path)
 
 TEST(ProgramStart, StartsItsWindowFromItsOwnCopy)
 {
-    TProgramCopy copy;
+    TProgramFolder copy;
     ASSERT_TRUE(copy.IsValid()) << copy.Error().toStdString();
     copy.SetSetting(QStringLiteral("Server/Port"), QStringLiteral("19123"));
     QProcess program;
@@ -50,10 +50,10 @@ TEST(ProgramStart, StartsItsWindowFromItsOwnCopy)
 
 TEST(ProgramStart, RefusesToRunWithoutItsSettings)
 {
-    TProgramCopy copy;
+    TProgramFolder copy;
     ASSERT_TRUE(copy.IsValid()) << copy.Error().toStdString();
     ASSERT_TRUE(QFile::remove(copy.Path(QStringLiteral("config/Settings.ini"))));
-    const TProgramCopy::TRun run = copy.Run();
+    const TProgramFolder::TRun run = copy.Run();
     ASSERT_TRUE(run.Finished);
     EXPECT_NE(run.ExitCode, 0);
     EXPECT_TRUE(run.Output.contains(QStringLiteral("Settings.ini"))) << run.Output.toStdString();

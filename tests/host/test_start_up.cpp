@@ -3,7 +3,7 @@
 
 #include "AppPath.h"
 #include "IniFile.h"
-#include "ProgramCopy.h"
+#include "ProgramFolder.h"
 #include "Setting.h"
 #include "StartUp.h"
 
@@ -160,11 +160,11 @@ TEST(StartUp, RenderModeDialogWritesTheChoice)
 
 TEST(StartUp, ASecondCopyInTheSameFolderIsRefused)
 {
-    TProgramCopy copy;
+    TProgramFolder copy;
     ASSERT_TRUE(copy.IsValid()) << copy.Error().toStdString();
     QLockFile running(copy.Path("Vocendo.lock"));
     ASSERT_TRUE(running.tryLock(0));
-    const TProgramCopy::TRun refused = copy.Run();
+    const TProgramFolder::TRun refused = copy.Run();
     ASSERT_TRUE(refused.Finished);
     EXPECT_NE(refused.ExitCode, 0);
     EXPECT_TRUE(refused.Output.contains(QStringLiteral("程序已经运行了"))) << refused.Output.toStdString();

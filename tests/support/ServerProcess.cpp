@@ -37,7 +37,7 @@ bool TServerProcess::Start(const QStringList& Extra, const QString& DataDir)
 {
     FDataDir = DataDir.isEmpty() ? FTemp.filePath(QStringLiteral("data")) : DataDir;
     FOutput.clear();
-    FPort = FPort2 = FAdminPort = 0;
+    FPort = FPort2 = FAdminPort = FHttpPort = FEvalPort = 0;
     QStringList Args{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"),  QStringLiteral("--listen2"),
                      QStringLiteral("127.0.0.1:0"), QStringLiteral("--admin"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--http"), QStringLiteral("127.0.0.1:0"),
                      QStringLiteral("--data"),      FDataDir};
@@ -60,7 +60,7 @@ bool TServerProcess::Start(const QStringList& Extra, const QString& DataDir)
         FProcess.waitForReadyRead(100);
         FOutput += QString::fromUtf8(FProcess.readAllStandardOutput());
     }
-    static const QRegularExpression Line(QStringLiteral("^(listen|listen2|admin|http) 127\\.0\\.0\\.1:(\\d+)$"),
+    static const QRegularExpression Line(QStringLiteral("^(listen|listen2|admin|http|eval) 127\\.0\\.0\\.1:(\\d+)$"),
                                          QRegularExpression::MultilineOption);
     for (auto It = Line.globalMatch(FOutput); It.hasNext();)
     {
@@ -70,6 +70,7 @@ bool TServerProcess::Start(const QStringList& Extra, const QString& DataDir)
         (kind == QLatin1String("listen")    ? FPort
          : kind == QLatin1String("listen2") ? FPort2
          : kind == QLatin1String("http")    ? FHttpPort
+         : kind == QLatin1String("eval")    ? FEvalPort
                                             : FAdminPort) = P;
     }
     if (!FPort || !FPort2 || !FAdminPort)

@@ -34,6 +34,7 @@ public:
     quint16 Port2() const { return FPort2; }
     quint16 AdminPort() const { return FAdminPort; }
     quint16 HttpPort() const { return FHttpPort; }
+    quint16 EvalPort() const { return FEvalPort; } // 0 unless started with --eval
 
     // One admin command ({"cmd": ...}); an empty object when it did not answer.
     QJsonObject Admin(const QJsonObject& Command);
@@ -46,7 +47,7 @@ private:
     QTemporaryDir FTemp;
     QProcess FProcess;
     QString FDataDir, FError, FOutput;
-    quint16 FPort = 0, FPort2 = 0, FAdminPort = 0, FHttpPort = 0;
+    quint16 FPort = 0, FPort2 = 0, FAdminPort = 0, FHttpPort = 0, FEvalPort = 0;
 };
 
 class TWireClient
