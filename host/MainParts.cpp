@@ -110,8 +110,11 @@ void TMainParts::MakeSoundEngine()
 
 void TMainParts::InitSoundEngine(quintptr WindowHandle)
 {
+    // The engine takes the handle 1 as "show the device form" (the settings menu's sound
+    // entry); a window system that numbers its first window 1 (the offscreen one does)
+    // must not open that form at every start. The engine keeps no other use of it.
     if (FSndEngine)
-        FSndEngine->EngineInit(WindowHandle);
+        FSndEngine->EngineInit(WindowHandle == 1 ? 0 : WindowHandle);
 }
 
 void TMainParts::FreeSoundEngine()

@@ -153,7 +153,8 @@ bool TProgramKit::Start()
         const QVector<int16_t> samples = ReadMicrophoneWav(FOptions.MicrophoneWav, &FError);
         if (samples.isEmpty())
             return false;
-        if (!SoundFixtures::UseFileCaptureAlsa(FHome.filePath(QStringLiteral("alsa")), samples)) {
+        const QString alsa = FHome.filePath(QStringLiteral("alsa"));
+        if (!QDir().mkpath(alsa) || !SoundFixtures::UseFileCaptureAlsa(alsa, samples)) {
             FError = QStringLiteral("cannot lay the file microphone");
             return false;
         }
