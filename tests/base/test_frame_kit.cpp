@@ -1,9 +1,18 @@
 // The module kit's widgets: the design-rectangle layout with screens that scale
-// themselves inside the host's panels.
+// themselves inside the host's panels, the makers of named controls, and the one click
+// and hover dispatch of a screen.
 
+#include "FrameKit.h"
+#include "Rectangle.h"
 #include "ScaledLayout.h"
+#include "SkinFolderArchive.h"
 
+#include <QEnterEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -94,4 +103,165 @@ TEST(ScaledLayout, AControlMadeAfterTheScreenWasScaledIsPlacedAtThatScale)
     SetDesign(plain, {3, 4, 50, 20}, 9);
     EXPECT_EQ(plain->geometry(), QRect(3, 4, 50, 20));
     EXPECT_EQ(plain->font().pixelSize(), 9);
+}
+
+// ---- the makers --------------------------------------------------------------------
+
+TEST(FrameKit, MakersNameAndPlaceTheirControlsAtTheScreensScale)
+{
+    TWindow window({500, 118, 512, 384});
+    QWidget* screen = nullptr;
+    MakeScreen(window.Panel, &screen);
+    window.Scale(1.5);
+    const auto archive = std::make_shared<TSkinFolderArchive>();
+
+    QWidget* panel = MakePanel("FormLayout", screen, {0, 0, 512, 384}, "background:#FFFFFF;");
+    TRectangle* picture = MakePicture("StudentRect", panel, {140, 58, 72, 72}, archive, "png\\login\\scolor.png");
+    TRectangle* missing = MakePicture("Nothing", panel, {0, 0, 10, 10}, archive, "png\\login\\none.png");
+    QLabel* title = MakeLabel("TitleLabel", "欢迎登录", panel, {0, 14, 512, 36}, 22, "#FF8A12");
+    QLabel* plain = MakeLabel("Plain", "x", panel, {0, 0, 10, 10}, 0);
+    QPushButton* button = MakeButton("ConfirmLogin", "登录", panel, {96, 312, 320, 46}, 16);
+    QLineEdit* edit = MakeEdit("UserName", panel, {96, 172, 320, 42});
+
+    struct TCase
+    {
+        QWidget* Control;
+        const char* Name;
+        QRect Placed; // the design rectangle at 1.5
+    };
+    const TCase cases[] = {
+        {panel, "FormLayout", {0, 0, 768, 576}},     {picture, "StudentRect", {210, 87, 108, 108}},
+        {title, "TitleLabel", {0, 21, 768, 54}},     {button, "ConfirmLogin", {144, 468, 480, 69}},
+        {edit, "UserName", {144, 258, 480, 63}},
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(c.Control->objectName(), QLatin1String(c.Name));
+        EXPECT_EQ(screen->findChild<QWidget*>(QLatin1String(c.Name)), c.Control) << c.Name;
+        EXPECT_EQ(c.Control->geometry(), c.Placed) << c.Name;
+    }
+    EXPECT_TRUE(panel->styleSheet().contains("#FormLayout{background:#FFFFFF;}"));
+    EXPECT_FALSE(picture->FillBitmap().isNull());
+    EXPECT_TRUE(missing->FillBitmap().isNull());
+    EXPECT_EQ(title->text(), QStringLiteral("欢迎登录"));
+    EXPECT_EQ(title->font().pixelSize(), 33);
+    EXPECT_TRUE(title->styleSheet().contains("color:#FF8A12"));
+    EXPECT_TRUE(plain->styleSheet().isEmpty()); // left to the screen's style sheet
+    EXPECT_EQ(button->font().pixelSize(), 24);
+    EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
+
+    // Back at design size everything is where it was drawn.
+    window.Scale(1.0);
+    EXPECT_EQ(button->geometry(), QRect(96, 312, 320, 46));
+    EXPECT_EQ(title->font().pixelSize(), 22);
+}
+
+// ---- the click and hover dispatch --------------------------------------------------
+
+TEST(FrameClicks, AClickIsALeftPressAndReleaseOnTheSameEnabledControl)
+{
+    QWidget screen;
+    screen.resize(300, 200);
+    auto* clicks = new TFrameClicks(&screen);
+    QLabel* label = MakeLabel("ResetPasswordLabel", "重置密码", &screen, {10, 10, 100, 26}, 14);
+    int clicked = 0;
+    clicks->OnClick(label, [&clicked] { ++clicked; });
+    screen.show();
+
+    struct TCase
+    {
+        const char* Name;
+        std::function<void()> Gesture;
+        int Clicks;
+    };
+    const QPoint inside(50, 13);
+    const TCase cases[] = {
+        {"left click", [&] { QTest::mouseClick(label, Qt::LeftButton, {}, inside); }, 1},
+        {"right click", [&] { QTest::mouseClick(label, Qt::RightButton, {}, inside); }, 0},
+        {"let go outside", [&] {
+             QTest::mousePress(label, Qt::LeftButton, {}, inside);
+             QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(150, 13));
+         }, 0},
+        {"disabled", [&] {
+             label->setEnabled(false);
+             QTest::mouseClick(label, Qt::LeftButton, {}, inside);
+             label->setEnabled(true);
+         }, 0},
+    };
+    for (const TCase& c : cases) {
+        clicked = 0;
+        c.Gesture();
+        EXPECT_EQ(clicked, c.Clicks) << c.Name;
+    }
+}
+
+TEST(FrameClicks, APressActionLetsThePressReachTheControl)
+{
+    QWidget screen;
+    screen.resize(300, 200);
+    auto* clicks = new TFrameClicks(&screen);
+    QLineEdit* edit = MakeEdit("UserName", &screen, {10, 10, 200, 30});
+    edit->setText(QStringLiteral("student1"));
+    edit->setCursorPosition(0);
+    int pressed = 0;
+    clicks->OnPress(edit, [&pressed] { ++pressed; });
+    screen.show();
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(190, 15));
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(edit->cursorPosition(), 8); // the edit had the press too: the cursor went to the end
+}
+
+TEST(FrameClicks, HoverLightsTheRowAndTintsItsTexts)
+{
+    QWidget screen;
+    auto* clicks = new TFrameClicks(&screen);
+    QWidget* row = MakePanel("MyCenterRect", &screen, {0, 0, 200, 42});
+    QLabel* text = MakeLabel("MyCenterLabel", "个人中心", row, {44, 0, 150, 42}, 14);
+    QLabel* icon = MakeLabel("Icon", QString(), &screen, {0, 50, 20, 20}, 0);
+    THoverLook look;
+    look.RowOn = "#%1{background:#EEEEEE;}";
+    look.RowOff = "#%1{background:transparent;}";
+    look.TintOn = "#FF6B00";
+    look.TintOff = "#333333";
+    clicks->AddHover(row, {text}, look);
+    QList<bool> seen;
+    clicks->OnHover(icon, [&seen](bool In) { seen << In; });
+
+    EXPECT_EQ(row->styleSheet(), QStringLiteral("#MyCenterRect{background:transparent;}"));
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(row, &enter);
+    EXPECT_EQ(row->styleSheet(), QStringLiteral("#MyCenterRect{background:#EEEEEE;}"));
+    EXPECT_TRUE(text->styleSheet().contains("color:#FF6B00"));
+    QCoreApplication::sendEvent(row, &leave);
+    EXPECT_EQ(row->styleSheet(), QStringLiteral("#MyCenterRect{background:transparent;}"));
+    EXPECT_TRUE(text->styleSheet().contains("color:#333333"));
+
+    QCoreApplication::sendEvent(icon, &enter);
+    QCoreApplication::sendEvent(icon, &leave);
+    EXPECT_EQ(seen, (QList<bool>{true, false}));
+}
+
+TEST(FrameClicks, AControlThatGoesTakesItsActionsAlong)
+{
+    // A control made where a deleted one was (as the allocator may well arrange) starts
+    // without the old one's actions.
+    QWidget screen;
+    screen.resize(300, 200);
+    auto* clicks = new TFrameClicks(&screen);
+    alignas(QLabel) unsigned char place[sizeof(QLabel)];
+    auto* first = new (place) QLabel(&screen);
+    SetDesign(first, {0, 0, 100, 30});
+    int firstClicks = 0;
+    clicks->OnClick(first, [&firstClicks] { ++firstClicks; });
+    first->~QLabel();
+
+    auto* second = new (place) QLabel(&screen);
+    SetDesign(second, {0, 0, 100, 30});
+    int secondClicks = 0;
+    clicks->OnClick(second, [&secondClicks] { ++secondClicks; });
+    screen.show();
+    QTest::mouseClick(second, Qt::LeftButton);
+    EXPECT_EQ(firstClicks, 0);
+    EXPECT_EQ(secondClicks, 1);
+    second->~QLabel();
 }
