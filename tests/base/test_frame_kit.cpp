@@ -3,9 +3,13 @@
 // and hover dispatch of a screen.
 
 #include "FrameKit.h"
+#include "FrameModule.h"
+#include "LoginInfo.h"
 #include "Rectangle.h"
+#include "ServiceFakes.h"
 #include "ScaledLayout.h"
 #include "SkinFolderArchive.h"
+#include "UserInfo.h"
 
 #include <QEnterEvent>
 #include <QLabel>
@@ -264,4 +268,183 @@ TEST(FrameClicks, AControlThatGoesTakesItsActionsAlong)
     EXPECT_EQ(firstClicks, 0);
     EXPECT_EQ(secondClicks, 1);
     second->~QLabel();
+}
+
+// ---- the module over a frame -------------------------------------------------------
+
+namespace {
+
+// A screen that records what its module hands it.
+class TRecordingFrame : public QWidget
+{
+public:
+    explicit TRecordingFrame(QWidget* Parent) : QWidget(Parent)
+    {
+        SetDesignFrame(this, {512, 384});
+        Inside = MakeLabel("Inside", "x", this, {96, 172, 320, 42}, 16);
+    }
+    void SetServices(const TFrameServices& Services, TFrameService Changed)
+    {
+        Last = Services;
+        Calls << Changed;
+    }
+    void GetMsg(const QString& Msg) { Messages << Msg; }
+    bool GetCanClose() const { return CanClose; }
+
+    TFrameServices Last;
+    QList<TFrameService> Calls;
+    QStringList Messages;
+    bool CanClose = false;
+    QLabel* Inside;
+};
+
+class TRecordingMod final : public TFrameModule<TRecordingFrame>
+{
+public:
+    TRecordingMod() : TFrameModule("TRecordingMod") {}
+};
+
+// What the host hands a module after CreateFrame, in its order.
+struct THostServices
+{
+    QStringList Jobs, Sent;
+    std::shared_ptr<TLoginInfo> Login = std::make_shared<TLoginInfo>();
+    std::shared_ptr<TUserInfo> User = std::make_shared<TUserInfo>();
+    std::shared_ptr<TFakeMessages> Msg = std::make_shared<TFakeMessages>();
+    std::shared_ptr<TSkinFolderArchive> Archive = std::make_shared<TSkinFolderArchive>();
+    std::shared_ptr<TFakeEngine> Engine = std::make_shared<TFakeEngine>();
+    QWidget Layout;
+
+    void Give(IFundora& Mod)
+    {
+        Mod.SetClientType(1);
+        Mod.SetDoJob([this](const QString& t) { Jobs << t; });
+        Mod.SetFatherLayout(&Layout);
+        Mod.SetSendMsg([this](const QString& t) { Sent << t; });
+        Mod.SetSoundEngine(nullptr);
+        Mod.SetGradeEngine(Engine);
+        Mod.SetArchivePackage(Archive);
+        Mod.SetHintForm(nullptr);
+        Mod.SetMsgForm(Msg);
+        Mod.SetLoginInfos(Login);
+    }
+};
+
+} // namespace
+
+TEST(FrameModule, TheFrameGetsEveryServiceWhenMadeAndEachOneThatChanges)
+{
+    QWidget panel;
+    THostServices host;
+    TRecordingMod mod;
+    mod.CreateFrame(&panel);
+    TRecordingFrame* frame = mod.Frame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->objectName(), QStringLiteral("TRecordingMod"));
+    EXPECT_EQ(panel.findChild<QWidget*>("TRecordingMod"), frame);
+    host.Give(mod);
+    using S = TFrameService;
+    EXPECT_EQ(frame->Calls, (QList<S>{S::All, S::ClientType, S::DoJob, S::FatherLayout, S::SendMsg, S::SoundEngine,
+                                      S::GradeEngine, S::Archive, S::Hint, S::Msg, S::LoginInfos}));
+    EXPECT_EQ(frame->Last.Archive, host.Archive);
+    EXPECT_EQ(frame->Last.GradeEngine, host.Engine);
+    EXPECT_EQ(frame->Last.LoginInfos, host.Login);
+    EXPECT_EQ(frame->Last.Msg, host.Msg);
+    EXPECT_EQ(frame->Last.FatherLayout, &host.Layout);
+    EXPECT_EQ(frame->Last.ClientType, 1);
+    EXPECT_EQ(frame->Last.UserInfos, nullptr);
+
+    // The user record once the true name is known, and again when it changes.
+    frame->Calls.clear();
+    mod.SetUserInfos(host.User);
+    mod.SetUserInfos(host.User);
+    EXPECT_EQ(frame->Calls, (QList<S>{S::UserInfos, S::UserInfos}));
+    EXPECT_EQ(frame->Last.UserInfos, host.User);
+
+    // Replies and the question whether the module may be left.
+    mod.ReceiveMsg(QStringLiteral("{\"apiCode\":6}"));
+    EXPECT_EQ(frame->Messages, QStringList{"{\"apiCode\":6}"});
+    EXPECT_FALSE(mod.GetCanClose());
+    frame->CanClose = true;
+    EXPECT_TRUE(mod.GetCanClose());
+
+    // A frame made again, once the services are there, has them all at once.
+    const QPointer<TRecordingFrame> first = frame;
+    mod.CreateFrame(&panel);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(panel.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+    EXPECT_EQ(mod.Frame()->Calls, QList<S>{S::All});
+    EXPECT_EQ(mod.Frame()->Last.UserInfos, host.User);
+    EXPECT_EQ(mod.Frame()->Last.Archive, host.Archive);
+}
+
+TEST(FrameModule, TheFramesChannelsReachTheHostsChannelsOfTheMoment)
+{
+    QWidget panel;
+    THostServices host;
+    TRecordingMod mod;
+    mod.CreateFrame(&panel);
+    const TFrameServices& services = mod.Frame()->Last;
+    // Before the host gives channels, and after it takes them away, nothing goes and
+    // nothing throws.
+    services.SendMsg(QStringLiteral("early"));
+    services.DoJob(QStringLiteral("early"));
+    host.Give(mod);
+    mod.Frame()->Last.SendMsg(QStringLiteral("{\"apiCode\":5}"));
+    mod.Frame()->Last.DoJob(QStringLiteral("Login Clicked"));
+    mod.SetSendMsg(TGetStrProc());
+    mod.SendMsg(QStringLiteral("late"));
+    mod.Frame()->Last.SendMsg(QStringLiteral("late"));
+    EXPECT_EQ(host.Sent, QStringList{"{\"apiCode\":5}"});
+    EXPECT_EQ(host.Jobs, QStringList{"Login Clicked"});
+}
+
+TEST(FrameModule, DeleteFrameTakesTheScreenOutOfThePanelAndDestroysIt)
+{
+    QWidget panel;
+    QPointer<TRecordingFrame> frame;
+    {
+        TRecordingMod mod;
+        mod.CreateFrame(&panel);
+        frame = mod.Frame();
+        mod.DeleteFrame();
+        EXPECT_TRUE(frame.isNull());
+        EXPECT_TRUE(panel.findChildren<QWidget*>().isEmpty());
+        // Without a frame: nothing to hand, nothing to ask.
+        mod.SetArchivePackage(nullptr);
+        mod.ReceiveMsg(QStringLiteral("resize"));
+        EXPECT_TRUE(mod.GetCanClose());
+
+        // A frame whose panel went first is not deleted twice.
+        auto* other = new QWidget;
+        mod.CreateFrame(other);
+        frame = mod.Frame();
+        delete other;
+        EXPECT_TRUE(frame.isNull());
+        mod.ReceiveMsg(QStringLiteral("resize"));
+        mod.DeleteFrame();
+        mod.CreateFrame(&panel);
+        frame = mod.Frame();
+    }
+    // The module's end takes its screen along.
+    EXPECT_TRUE(frame.isNull());
+}
+
+TEST(FrameModule, TheFrameFillsAFillingPanelScaledAndIsCentredElsewhere)
+{
+    TWindow window({500, 118, 512, 384});
+    window.Scale(1.5);
+    TRecordingMod filling;
+    filling.CreateFrame(window.Panel);
+    EXPECT_EQ(filling.Frame()->geometry(), QRect(0, 0, 768, 576));
+    EXPECT_EQ(filling.Frame()->Inside->geometry(), QRect(144, 258, 480, 63));
+    window.Scale(1.0);
+    EXPECT_EQ(filling.Frame()->Inside->geometry(), QRect(96, 172, 320, 42));
+
+    QWidget plain;
+    plain.resize(900, 560);
+    TRecordingMod centred;
+    centred.CreateFrame(&plain);
+    EXPECT_EQ(centred.Frame()->geometry(), QRect(194, 88, 512, 384));
+    EXPECT_TRUE(centred.Frame()->isVisibleTo(&plain));
 }
