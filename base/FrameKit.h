@@ -29,6 +29,8 @@ FUNDORA_EXPORT TRectangle* MakePicture(const QString& Name, QWidget* Parent, con
                                        const IArchivePtr& Archive = nullptr, const QString& Entry = QString());
 // A text at a font size in pixels (0 leaves the font alone). Color, when given, is the
 // text's colour on a clear background; otherwise the screen's style sheet decides.
+// The makers leave the font family alone; note that under a style sheet Qt passes no
+// font from parent to child, so a styled screen gives each control its family.
 FUNDORA_EXPORT QLabel* MakeLabel(const QString& Name, const QString& Text, QWidget* Parent, const QRect& Rect,
                                  int FontPx, const QString& Color = QString());
 // A push button with the hand pointer that takes no keyboard focus (a click must not

@@ -52,8 +52,8 @@ struct TFrameServices
     IArchivePtr Archive;
     // The module's channels to the host: never empty; what is sent while the host has
     // given no channel is dropped.
-    TGetStrProc DoJob;
-    TGetStrProc SendMsg;
+    TGetStrProc DoJob = [](const QString&) {};
+    TGetStrProc SendMsg = [](const QString&) {};
     ISoundEnginePtr SoundEngine;
     IAudioEnginePtr GradeEngine; // none before login
     ILoginInfoPtr LoginInfos;
