@@ -5,7 +5,7 @@
 namespace {
 
 // File systems here take 255 bytes a name; the rest leaves room for a suffix a caller
-// adds (".part", ".tmp") and is more than any key the server makes.
+// adds (".tmp", ".download") and is more than any key the server makes.
 constexpr int MaxNameBytes = 200;
 
 QString Refused(const QString& Key, const char* Why)
@@ -24,7 +24,7 @@ QString Refused(const QString& Key, const char* Why)
 
 QString KeyFileName(const QString& Key)
 {
-    // A download address's query and fragment are not part of the object's name.
+    // A download address's query and fragment do not belong to the object's name.
     qsizetype end = 0;
     while (end < Key.size() && Key.at(end) != QLatin1Char('?') && Key.at(end) != QLatin1Char('#'))
         ++end;

@@ -6,7 +6,7 @@
 
 #include "FundoraGlobal.h"
 
-// The key's last segment after "/" or "\", without a "?..." or "#..." part. Refused
+// The key's last segment after "/" or "\", without a "?..." or "#..." ending. Refused
 // (an empty result, logged as an error) when that is empty, "." or "..", holds a control
 // character, or is longer than 200 bytes in UTF-8.
 FUNDORA_EXPORT QString KeyFileName(const QString& Key);

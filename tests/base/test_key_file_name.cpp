@@ -41,7 +41,7 @@ TEST_F(KeyFileNameTest, KeepsTheLastSegmentWithoutQueryOrFragment)
         {"a\\b\\c.jpg", "c.jpg"},
         {"mixed/one\\two.wav", "two.wav"},
         {"http://files.example/p/f.mp3?sig=a/b#x", "f.mp3"},
-        {"pkg/L3.7z#part/2", "L3.7z"},
+        {"pkg/L3.7z#frag/2", "L3.7z"},
         {"../../etc/passwd", "passwd"},
         {"plain.txt", "plain.txt"},
         {"...", "..."},
