@@ -18,7 +18,10 @@ void AppendEscaped(QString& Out, QChar c)
 {
     switch (c.unicode()) {
     case '"': Out += QLatin1String("\\\""); break;
-    case '\\': Out += QLatin1String("\\\\"); break;
+    // Never "\\": the host turns every run of three backslashes in a module's request into
+    // one, and a string holding a backslash before a quote (or JSON text holding such a
+    // string) would be cut short by it. \u005c is the same character to every reader.
+    case '\\': Out += QLatin1String("\\u005c"); break;
     case '\b': Out += QLatin1String("\\b"); break;
     case '\f': Out += QLatin1String("\\f"); break;
     case '\n': Out += QLatin1String("\\n"); break;
@@ -131,7 +134,27 @@ TJsonText& TJsonText::AddNull(const QString& Key)
 TJsonText& TJsonText::AddRaw(const QString& Key, const QString& Json)
 {
     AddKey(Key);
-    FText += Json;
+    // The value may come from another writer (Qt's writes a backslash as "\\"): its
+    // strings are brought to this writer's form, so no backslash run is left anywhere.
+    bool inString = false;
+    for (qsizetype i = 0; i < Json.size(); ++i) {
+        const QChar c = Json.at(i);
+        if (!inString) {
+            inString = c == QLatin1Char('"');
+            FText += c;
+        } else if (c == QLatin1Char('\\') && i + 1 < Json.size()) {
+            const QChar next = Json.at(++i);
+            if (next == QLatin1Char('\\')) {
+                FText += QLatin1String("\\u005c");
+            } else {
+                FText += c;
+                FText += next;
+            }
+        } else {
+            inString = c != QLatin1Char('"');
+            FText += c;
+        }
+    }
     return *this;
 }
 

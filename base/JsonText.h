@@ -1,8 +1,10 @@
 #pragma once
 // JSON text written the way our peers read it: keys in the order given, numbers in the
 // general decimal form of at most 15 significant digits with "." whatever the locale
-// (85.5, 90, -2), 64-bit integers exact. QJsonDocument writes doubles with 17 digits
-// (85.500000000000014 style) and sorts keys, which is why requests are written here.
+// (85.5, 90, -2), 64-bit integers exact, a backslash as \u005c. QJsonDocument writes
+// doubles with 17 digits (85.500000000000014 style), sorts keys and writes a backslash
+// as two (which the host's rewrite of module requests damages), which is why requests
+// are written here.
 
 #include "FundoraGlobal.h"
 
@@ -13,8 +15,9 @@
 // as 0 so that a request or a file stays readable.
 FUNDORA_EXPORT QString GeneralNumberText(double Value);
 
-// Text as a JSON string, quotes included: quote, backslash and control characters are
-// escaped, everything else (Chinese included) is kept as it is.
+// Text as a JSON string, quotes included: quote and control characters are escaped,
+// a backslash is written \u005c (never as two backslashes, which the host's rewrite of
+// module requests would damage), everything else (Chinese included) is kept as it is.
 FUNDORA_EXPORT QString JsonQuoted(const QString& Text);
 
 // The compact form of a JSON object or array given as text: the blanks and line breaks
@@ -33,7 +36,8 @@ public:
     TJsonText& AddString(const QString& Key, const QString& Value);
     TJsonText& AddBool(const QString& Key, bool Value);
     TJsonText& AddNull(const QString& Key);
-    // Json must already be one valid JSON value (see JsonCompactText).
+    // Json must already be one valid JSON value (see JsonCompactText). A backslash its
+    // strings write as "\\" is written \u005c, as AddString would.
     TJsonText& AddRaw(const QString& Key, const QString& Json);
 
     // The object's text: "{" members "}".

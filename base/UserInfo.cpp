@@ -2,6 +2,7 @@
 
 #include "AppPath.h"
 #include "JsonValues.h"
+#include "KeyFileName.h"
 
 #include <QJsonArray>
 
@@ -10,11 +11,8 @@ TUserInfo::~TUserInfo() = default;
 
 QString AvatarLocalPath(const QString& AvatarKey)
 {
-    QString key = AvatarKey;
-    key.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    QString name = key.section(QLatin1Char('/'), -1);
-    if (name == QLatin1String(".") || name == QLatin1String(".."))
-        name.clear();
+    // A user without an avatar is no refusal worth a log line.
+    const QString name = AvatarKey.isEmpty() ? QString() : KeyFileName(AvatarKey);
     return TAppPath::ProgramPath(QStringLiteral("pics/photos/")) + name;
 }
 

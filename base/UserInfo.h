@@ -23,8 +23,8 @@ private:
 #undef VOCENDO_FIELD
 };
 
-// Where a user's avatar is cached: <program folder>/pics/photos/ + the file-name part
-// of the avatar's object key ("/" and "\" both separate folders in the key).
+// Where a user's avatar is cached: <program folder>/pics/photos/ + the key's file name
+// (KeyFileName); only the folder when there is no key or the key is refused.
 FUNDORA_EXPORT QString AvatarLocalPath(const QString& AvatarKey);
 
 // Fills the user record from a user-card reply (apiCode 2016): every element of

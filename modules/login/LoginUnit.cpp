@@ -2,21 +2,23 @@
 
 #include "AppPath.h"
 #include "CommonConst.h"
+#include "FrameKit.h"
 #include "JsonValues.h"
 #include "LoginConfig.h"
 #include "LoginInfo.h"
 #include "PasswordVault.h"
 #include "ProgramSettings.h"
 #include "ResetPasswordUnit.h"
+#include "ScaledLayout.h"
 #include "ServerMessage.h"
+#include "ServerRequest.h"
+#include "ServiceFont.h"
 #include "tools.h"
 
 #include <QBuffer>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QEvent>
 #include <QGraphicsOpacityEffect>
-#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -33,11 +35,7 @@ const QString LoginClickedJob = QStringLiteral("Login Clicked");
 const QString ServerConnectedText = QStringLiteral("Server Connected");
 const QString ServerCantConnectedText = QStringLiteral("Server Cant Connected");
 
-// Request and reply keys.
-const QString KeyApiCode = QStringLiteral("apiCode");
-const QString KeyErrorCode = QStringLiteral("errorCode");
-const QString KeyErrorText = QStringLiteral("errorText");
-const QString KeyUid = QStringLiteral("uid");
+// Request and reply keys beside the envelope's (ServerRequest.h).
 const QString KeyUserName = QStringLiteral("username");
 const QString KeyPassword = QStringLiteral("password");
 const QString KeyUserType = QStringLiteral("userType");
@@ -45,16 +43,24 @@ const QString KeyClientType = QStringLiteral("clientType");
 const QString KeyCellphone = QStringLiteral("cellphone");
 const QString KeyCode = QStringLiteral("code");
 
+// Request codes: the login, the reset code to the phone, its check, the new password.
+constexpr int LoginCode = 5;
+constexpr int ResetCodeCode = 301;
+constexpr int CodeCheckCode = 303;
+constexpr int NewPasswordCode = 1195;
+
 constexpr int MustChangePassword = 510;
 // The countdown of the code button starts here and ticks once a second.
 constexpr int CodeWaitSeconds = 119;
 constexpr int MinPasswordLength = 6;
+// The screen's design size: it fills the host's login panel, scaled with the window.
+constexpr int FrameWidth = 512;
+constexpr int FrameHeight = 384;
 
 const QString CheckedCaption = QStringLiteral("#FFA417");
 const QString UncheckedCaption = QStringLiteral("#D3D3D3");
 
 const char* const FrameStyle = R"(
-#FormLayout { background: #FFFFFF; border-radius: 12px; }
 #TitleLabel { color: #FF8A12; font-weight: bold; }
 QLineEdit { border: 1px solid #D9D9D9; border-radius: 6px; padding: 0 12px; color: #333333; background: #FFFFFF; }
 QLineEdit:focus { border-color: #FFA417; }
@@ -114,36 +120,29 @@ QPixmap Blend(const QPixmap& Grey, const QPixmap& Colour, double Amount, const Q
 
 TLoginFrame::TLoginFrame(QWidget* Parent) : QWidget(Parent)
 {
-    setFixedSize(512, 384);
+    SetDesignFrame(this, {FrameWidth, FrameHeight});
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QLatin1String(FrameStyle));
+    FClicks = new TFrameClicks(this);
 
-    FormLayout = new QWidget(this);
-    FormLayout->setObjectName(QStringLiteral("FormLayout"));
-    FormLayout->setAttribute(Qt::WA_StyledBackground);
-    FormLayout->setGeometry(0, 0, 512, 384);
+    FormLayout = MakePanel(QStringLiteral("FormLayout"), this, {0, 0, FrameWidth, FrameHeight},
+                           QStringLiteral("background: #FFFFFF; border-radius: 12px;"));
     FFormHome = FormLayout->pos();
 
-    TitleLabel = new QLabel(QStringLiteral("欢迎登录"), FormLayout);
-    TitleLabel->setObjectName(QStringLiteral("TitleLabel"));
+    TitleLabel = MakeLabel(QStringLiteral("TitleLabel"), QStringLiteral("欢迎登录"), FormLayout, {0, 14, 512, 36}, 22);
     TitleLabel->setAlignment(Qt::AlignCenter);
-    TitleLabel->setGeometry(0, 14, 512, 36);
+    QFont title = TitleLabel->font();
+    title.setBold(true);
+    TitleLabel->setFont(title);
 
-    auto makeRect = [this](const char* Name, int X) {
-        auto* label = new QLabel(FormLayout);
-        label->setObjectName(QLatin1String(Name));
-        label->setGeometry(X, 58, 72, 72);
-        label->setCursor(Qt::PointingHandCursor);
-        label->installEventFilter(this);
-        return label;
-    };
-    StudentRect = makeRect("StudentRect", 140);
-    TeacherRect = makeRect("TeacherRect", 300);
+    // The role pictures: a click picks the role as its radio button does.
+    StudentRect = MakeLabel(QStringLiteral("StudentRect"), QString(), FormLayout, {140, 58, 72, 72}, 0);
+    TeacherRect = MakeLabel(QStringLiteral("TeacherRect"), QString(), FormLayout, {300, 58, 72, 72}, 0);
 
     auto makeRole = [this](const char* Name, const QString& Text, int X) {
         auto* radio = new QRadioButton(Text, FormLayout);
         radio->setObjectName(QLatin1String(Name));
-        radio->setGeometry(X, 134, 112, 26);
+        SetDesign(radio, {X, 134, 112, 26}, 14);
         radio->setCursor(Qt::PointingHandCursor);
         radio->setFocusPolicy(Qt::NoFocus);
         radio->setStyleSheet(QStringLiteral("color: %1;").arg(UncheckedCaption));
@@ -155,45 +154,49 @@ TLoginFrame::TLoginFrame(QWidget* Parent) : QWidget(Parent)
     roles->addButton(ForStudent);
     roles->addButton(ForTeacher);
 
-    UserName = new QLineEdit(FormLayout);
-    UserName->setObjectName(QStringLiteral("UserName"));
-    UserName->setGeometry(96, 172, 320, 42);
+    UserName = MakeEdit(QStringLiteral("UserName"), FormLayout, {96, 172, 320, 42}, 16);
     UserName->setPlaceholderText(QStringLiteral("用户名"));
-    UserName->installEventFilter(this);
 
-    Password = new QLineEdit(FormLayout);
-    Password->setObjectName(QStringLiteral("Password"));
-    Password->setGeometry(96, 224, 320, 42);
+    Password = MakeEdit(QStringLiteral("Password"), FormLayout, {96, 224, 320, 42}, 16);
     Password->setEchoMode(QLineEdit::Password);
     Password->setPlaceholderText(QStringLiteral("密码"));
-    Password->installEventFilter(this);
 
     Remember = new QCheckBox(QStringLiteral("记住密码"), FormLayout);
     Remember->setObjectName(QStringLiteral("Remember"));
-    Remember->setGeometry(96, 274, 140, 26);
+    SetDesign(Remember, {96, 274, 140, 26}, 16);
     Remember->setFocusPolicy(Qt::NoFocus);
 
-    ResetPasswordLabel = new QLabel(QStringLiteral("重置密码"), FormLayout);
-    ResetPasswordLabel->setObjectName(QStringLiteral("ResetPasswordLabel"));
-    ResetPasswordLabel->setGeometry(316, 274, 100, 26);
+    ResetPasswordLabel = MakeLabel(QStringLiteral("ResetPasswordLabel"), QStringLiteral("重置密码"), FormLayout,
+                                   {316, 274, 100, 26}, 16);
     ResetPasswordLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    ResetPasswordLabel->setCursor(Qt::PointingHandCursor);
-    ResetPasswordLabel->installEventFilter(this);
 
-    ConfirmLogin = new QPushButton(QStringLiteral("登录"), FormLayout);
-    ConfirmLogin->setObjectName(QStringLiteral("ConfirmLogin"));
-    ConfirmLogin->setGeometry(96, 312, 320, 46);
-    ConfirmLogin->setCursor(Qt::PointingHandCursor);
-    ConfirmLogin->setFocusPolicy(Qt::NoFocus);
+    ConfirmLogin = MakeButton(QStringLiteral("ConfirmLogin"), QStringLiteral("登录"), FormLayout, {96, 312, 320, 46}, 16);
     SetConfirmTag(0);
 
+    // The texts in the family the program ships for Chinese. A style sheet stops fonts
+    // passing from parent to child, so each control is given it.
+    for (QWidget* w : std::initializer_list<QWidget*>{TitleLabel, ForStudent, ForTeacher, UserName, Password, Remember,
+                                                      ResetPasswordLabel, ConfirmLogin}) {
+        QFont f = w->font();
+        f.setFamily(ServiceFontFamily());
+        w->setFont(f);
+    }
+
+    for (QLabel* picture : {StudentRect, TeacherRect, ResetPasswordLabel})
+        picture->setCursor(Qt::PointingHandCursor);
+    FClicks->OnClick(StudentRect, [this] { ForStudent->setChecked(true); });
+    FClicks->OnClick(TeacherRect, [this] { ForTeacher->setChecked(true); });
+    FClicks->OnClick(ResetPasswordLabel, [this] { ResetPasswordLabelClick(); });
+    // A press in a field ends the wait for a refused login's text.
+    for (QLineEdit* field : {UserName, Password})
+        FClicks->OnPress(field, [this] { ErrTips->clear(); });
+
     // Over the form while the reset panel is up, so the two are not mixed.
-    ResetCover = new QWidget(this);
-    ResetCover->setObjectName(QStringLiteral("ResetCover"));
+    ResetCover = MakePanel(QStringLiteral("ResetCover"), this, {0, 0, FrameWidth, FrameHeight});
     ResetCover->setAttribute(Qt::WA_StyledBackground);
-    ResetCover->setGeometry(rect());
     ResetCover->hide();
 
+    // Holds a refused login's text until the shake ends; never shown itself.
     ErrTips = new QLabel(FormLayout);
     ErrTips->setObjectName(QStringLiteral("ErrTips"));
     ErrTips->hide();
@@ -267,16 +270,16 @@ TLoginFrame::~TLoginFrame()
     delete ResetPasswordPanel;
 }
 
-void TLoginFrame::SetArchive(const IArchivePtr& Archive)
+void TLoginFrame::SetServices(const TFrameServices& Services, TFrameService Changed)
 {
-    FUIArchive = Archive;
-    LoadUI();
-}
-
-void TLoginFrame::SetLoginInfos(const ILoginInfoPtr& Infos)
-{
-    FLoginInfos = Infos;
-    UserName->setFocus();
+    FServices = Services;
+    const bool all = Changed == TFrameService::All;
+    // The host gives the archive (possibly none) once after making the screen; a screen
+    // made when the services are all there loads at once.
+    if (Changed == TFrameService::Archive || (all && Services.Archive))
+        LoadUI();
+    if (Changed == TFrameService::LoginInfos || (all && Services.LoginInfos))
+        UserName->setFocus();
 }
 
 void TLoginFrame::SetConfirmTag(int Tag)
@@ -288,23 +291,10 @@ void TLoginFrame::LoadUI()
 {
     SetConfirmTag(0);
     SvrConnected = false;
-    // Sizes for a smoothly drawn screen; the role captions one step smaller.
-    auto font = [](int Pixels, bool Bold = false) {
-        QFont f(FontWQYdzStr.isEmpty() ? QStringLiteral("WenQuanYi Micro Hei") : FontWQYdzStr);
-        f.setPixelSize(Pixels);
-        f.setBold(Bold);
-        return f;
-    };
-    for (QWidget* w : std::initializer_list<QWidget*>{ConfirmLogin, UserName, Password, ResetPasswordLabel, Remember})
-        w->setFont(font(16));
-    ForStudent->setFont(font(14));
-    ForTeacher->setFont(font(14));
-    TitleLabel->setFont(font(22, true));
-
-    FStudentGray = SkinPicture(FUIArchive, QStringLiteral("png\\login\\sgray.png"));
-    FStudentColour = SkinPicture(FUIArchive, QStringLiteral("png\\login\\scolor.png"));
-    FTeacherGray = SkinPicture(FUIArchive, QStringLiteral("png\\login\\tgray.png"));
-    FTeacherColour = SkinPicture(FUIArchive, QStringLiteral("png\\login\\tcolor.png"));
+    FStudentGray = SkinPicture(FServices.Archive, QStringLiteral("png\\login\\sgray.png"));
+    FStudentColour = SkinPicture(FServices.Archive, QStringLiteral("png\\login\\scolor.png"));
+    FTeacherGray = SkinPicture(FServices.Archive, QStringLiteral("png\\login\\tgray.png"));
+    FTeacherColour = SkinPicture(FServices.Archive, QStringLiteral("png\\login\\tcolor.png"));
     SetRoleLevel(StudentRect, FStudentLevel);
     SetRoleLevel(TeacherRect, FTeacherLevel);
 
@@ -386,20 +376,20 @@ void TLoginFrame::SaveInfo()
 
 void TLoginFrame::SendLoginInfo()
 {
-    QJsonObject request;
-    request.insert(KeyApiCode, 5);
-    request.insert(KeyUserName, UserName->text());
-    request.insert(KeyPassword, Password->text());
-    request.insert(KeyClientType, FClientType);
-    request.insert(KeyUserType, ForStudent->isChecked() ? 1 : 2);
-    FMsgInfo = QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact));
+    // Sent before there is a user: no "uid". A password may hold any character, a
+    // backslash before a quote too; the kit's writer keeps it whole through the host.
+    FMsgInfo = ServerRequest(LoginCode)
+                   .AddString(KeyUserName, UserName->text())
+                   .AddString(KeyPassword, Password->text())
+                   .AddInt(KeyClientType, FServices.ClientType)
+                   .AddInt(KeyUserType, ForStudent->isChecked() ? 1 : 2)
+                   .Text();
 }
 
-void TLoginFrame::Send(const QJsonObject& Request)
+void TLoginFrame::Send(const QString& Request)
 {
     FRequestOut = true;
-    if (FSendInfo)
-        FSendInfo(QString::fromUtf8(QJsonDocument(Request).toJson(QJsonDocument::Compact)));
+    FServices.SendMsg(Request);
 }
 
 void TLoginFrame::ConfirmClick()
@@ -413,14 +403,11 @@ void TLoginFrame::ConfirmClick()
     if (!SvrConnected) {
         // The host connects first; its "Server Connected" sends the login.
         FPending = TPendingAction::Login;
-        if (FDoJobs)
-            FDoJobs(LoginClickedJob);
+        FServices.DoJob(LoginClickedJob);
         return;
     }
     SendLoginInfo();
-    FRequestOut = true;
-    if (FSendInfo)
-        FSendInfo(FMsgInfo);
+    Send(FMsgInfo);
 }
 
 void TLoginFrame::Release()
@@ -434,8 +421,8 @@ void TLoginFrame::Release()
 
 void TLoginFrame::ShowText(const QString& Text)
 {
-    if (FCustomMsg)
-        FCustomMsg->ShowMessage(Text);
+    if (FServices.Msg)
+        FServices.Msg->ShowMessage(Text);
     else
         procSaveLog(QStringLiteral("info:TLoginFrame message: ") + Text);
 }
@@ -453,7 +440,7 @@ void TLoginFrame::GetMsg(const QString& Msg)
     QJsonObject reply;
     if (!ReadServerMessage(Msg, &reply))
         return; // the host's own texts, such as "resize"
-    switch (JsonInt(reply, KeyApiCode)) {
+    switch (JsonInt(reply, ServerKey::ApiCode)) {
     case 88888: ConnectLost(true); break;
     case 99999: ConnectLost(false); break;
     case 6: LoginReply(reply); break;
@@ -481,9 +468,7 @@ void TLoginFrame::ServerConnectedNotice()
     switch (action) {
     case TPendingAction::Login:
         SendLoginInfo();
-        FRequestOut = true;
-        if (FSendInfo)
-            FSendInfo(FMsgInfo);
+        Send(FMsgInfo);
         break;
     case TPendingAction::ResetCode:
         if (ResetPasswordPanel && !ResetPasswordPanel->isHidden())
@@ -512,24 +497,24 @@ void TLoginFrame::ConnectLost(bool ConnectFailed)
 void TLoginFrame::LoginReply(const QJsonObject& Reply)
 {
     FRequestOut = false;
-    const int errorCode = JsonInt(Reply, KeyErrorCode);
-    if (errorCode == 0) {
+    const TServerRefusal refusal = ReadRefusal(Reply);
+    if (!refusal.Refused()) {
         FOpacity->setEnabled(true);
         LoginFrameAni->start();
-        if (FLoginInfos)
-            FillLoginInfo(*FLoginInfos, Reply, ForStudent->isChecked());
+        if (FServices.LoginInfos)
+            FillLoginInfo(*FServices.LoginInfos, Reply, ForStudent->isChecked());
         SaveInfo();
         return;
     }
-    if (errorCode == MustChangePassword) {
-        ShowText(WithLineBreaks(JsonString(Reply, KeyErrorText)));
+    if (refusal.Code == MustChangePassword) {
+        ShowText(WithLineBreaks(refusal.Text));
         ShowResetPanel();
         UpdateResetPanelUI();
         ResetPasswordPanel->TopLabel->setText(QStringLiteral("修改密码"));
         Release();
         return;
     }
-    ErrTips->setText(JsonString(Reply, KeyErrorText));
+    ErrTips->setText(refusal.Text);
     ErrorAni->start();
 }
 
@@ -586,21 +571,17 @@ void TLoginFrame::AnimateRole(QVariantAnimation* Ani, bool Checked)
     Ani->start();
 }
 
-bool TLoginFrame::eventFilter(QObject* Watched, QEvent* Event)
+void TLoginFrame::ResetPasswordLabelClick()
 {
-    if (Watched == ResetPasswordPanel && (Event->type() == QEvent::Show || Event->type() == QEvent::Hide))
-        ResetCover->setVisible(Event->type() == QEvent::Show);
-    if (Event->type() == QEvent::MouseButtonPress && (Watched == UserName || Watched == Password))
-        ErrTips->clear();
-    if (Event->type() == QEvent::MouseButtonRelease) {
-        if (Watched == StudentRect)
-            ForStudent->setChecked(true);
-        else if (Watched == TeacherRect)
-            ForTeacher->setChecked(true);
-        else if (Watched == ResetPasswordLabel && ResetPasswordLabelColor2->state() != QAbstractAnimation::Running)
-            ResetPasswordLabelColor2->start();
-    }
-    return QWidget::eventFilter(Watched, Event);
+    if (ResetPasswordLabelColor2->state() != QAbstractAnimation::Running)
+        ResetPasswordLabelColor2->start();
+}
+
+void TLoginFrame::resizeEvent(QResizeEvent* Event)
+{
+    QWidget::resizeEvent(Event);
+    SetRoleLevel(StudentRect, FStudentLevel);
+    SetRoleLevel(TeacherRect, FTeacherLevel);
 }
 
 void TLoginFrame::ResetPasswordLabelColor2Finish()
@@ -615,8 +596,9 @@ void TLoginFrame::ShowResetPanel()
 {
     if (!ResetPasswordPanel) {
         ResetPasswordPanel = new TResetPasswordFrame(this);
-        ResetPasswordPanel->installEventFilter(this);
-        ResetPasswordPanel->move((width() - ResetPasswordPanel->width()) / 2, (height() - ResetPasswordPanel->height()) / 2);
+        const QSize panel = TResetPasswordFrame::DesignSize();
+        SetDesignRect(ResetPasswordPanel, {(FrameWidth - panel.width()) / 2, (FrameHeight - panel.height()) / 2,
+                                           panel.width(), panel.height()});
         ResetPasswordPanel->SetClickClose([this] { CloseResetPanel(); });
         ResetPasswordPanel->SetGetIdentifyCode([this] { GetPhoneIdentifyCode(); });
         ResetPasswordPanel->SetNextClick([this] { ClickNext(); });
@@ -650,23 +632,27 @@ void TLoginFrame::CloseResetPanel()
     if (FPending == TPendingAction::ResetCode)
         FPending = TPendingAction::None;
     if (ResetPasswordPanel) {
-        ResetPasswordPanel->hide();
+        HideResetPanel();
         ResetPasswordPanel->deleteLater(); // its own button's click is still running
         ResetPasswordPanel = nullptr;
     }
 }
 
-QJsonObject TLoginFrame::ResetRequest(int ApiCode) const
+void TLoginFrame::HideResetPanel()
 {
-    QJsonObject request;
-    request.insert(KeyApiCode, ApiCode);
-    request.insert(KeyUid, FLoginInfos ? FLoginInfos->GetUID() : 0);
-    request.insert(KeyUserName, UserName->text());
+    ResetPasswordPanel->hide();
+    ResetCover->hide();
+}
+
+TJsonText TLoginFrame::ResetRequest(int ApiCode) const
+{
+    TJsonText request = ServerRequest(ApiCode, FServices.LoginInfos ? FServices.LoginInfos->GetUID() : 0);
+    request.AddString(KeyUserName, UserName->text());
     // Without a chosen role the server finds the account by its name alone.
     if (ForStudent->isChecked())
-        request.insert(KeyUserType, 1);
+        request.AddInt(KeyUserType, 1);
     else if (ForTeacher->isChecked())
-        request.insert(KeyUserType, 2);
+        request.AddInt(KeyUserType, 2);
     return request;
 }
 
@@ -677,17 +663,14 @@ void TLoginFrame::GetPhoneIdentifyCode()
         return;
     }
     FPending = TPendingAction::ResetCode;
-    if (FDoJobs)
-        FDoJobs(LoginClickedJob);
+    FServices.DoJob(LoginClickedJob);
 }
 
 void TLoginFrame::QueryIdentifyCode()
 {
     if (!ResetPasswordPanel)
         return;
-    QJsonObject request = ResetRequest(301);
-    request.insert(KeyCellphone, ResetPasswordPanel->GetCellphone());
-    Send(request);
+    Send(ResetRequest(ResetCodeCode).AddString(KeyCellphone, ResetPasswordPanel->GetCellphone()).Text());
 }
 
 void TLoginFrame::ResetCodeReply(const QJsonObject& Reply)
@@ -695,8 +678,8 @@ void TLoginFrame::ResetCodeReply(const QJsonObject& Reply)
     FRequestOut = false;
     if (!ResetPasswordPanel)
         return;
-    if (JsonInt(Reply, KeyErrorCode) != 0) {
-        ShowText(JsonString(Reply, KeyErrorText));
+    if (const TServerRefusal refusal = ReadRefusal(Reply); refusal.Refused()) {
+        ShowText(refusal.Text);
         ResetPasswordPanel->GetIdentifyCodeButton->setEnabled(true);
         return;
     }
@@ -739,9 +722,7 @@ void TLoginFrame::QueryIdentifyCorrect()
 {
     if (!ResetPasswordPanel)
         return;
-    QJsonObject request = ResetRequest(303);
-    request.insert(KeyCode, ResetPasswordPanel->GetPhoneCode());
-    Send(request);
+    Send(ResetRequest(CodeCheckCode).AddString(KeyCode, ResetPasswordPanel->GetPhoneCode()).Text());
 }
 
 void TLoginFrame::CodeCheckReply(const QJsonObject& Reply)
@@ -749,8 +730,8 @@ void TLoginFrame::CodeCheckReply(const QJsonObject& Reply)
     FRequestOut = false;
     if (!ResetPasswordPanel)
         return;
-    if (JsonInt(Reply, KeyErrorCode) != 0) {
-        ShowText(WithLineBreaks(JsonString(Reply, KeyErrorText)));
+    if (const TServerRefusal refusal = ReadRefusal(Reply); refusal.Refused()) {
+        ShowText(WithLineBreaks(refusal.Text));
         ResetPasswordPanel->StepButton->setEnabled(true);
         return;
     }
@@ -775,9 +756,7 @@ void TLoginFrame::ConfirmNewPasswordClick()
 
 void TLoginFrame::QueryNewPassword()
 {
-    QJsonObject request = ResetRequest(1195);
-    request.insert(KeyPassword, ResetPasswordPanel->GetNewPassword());
-    Send(request);
+    Send(ResetRequest(NewPasswordCode).AddString(KeyPassword, ResetPasswordPanel->GetNewPassword()).Text());
 }
 
 void TLoginFrame::NewPasswordReply(const QJsonObject& Reply)
@@ -785,16 +764,15 @@ void TLoginFrame::NewPasswordReply(const QJsonObject& Reply)
     FRequestOut = false;
     if (!ResetPasswordPanel)
         return;
-    if (JsonInt(Reply, KeyErrorCode) != 0) {
-        ShowText(WithLineBreaks(JsonString(Reply, KeyErrorText)));
+    if (const TServerRefusal refusal = ReadRefusal(Reply); refusal.Refused()) {
+        ShowText(WithLineBreaks(refusal.Text));
         ResetPasswordPanel->ConfirmNewButton->setEnabled(true);
         return;
     }
     const bool forced = ResetPasswordPanel->TopLabel->text() == QStringLiteral("修改密码");
     const QString password = ResetPasswordPanel->GetNewPassword();
     ShowText(forced ? QStringLiteral("修改密码成功\n请用新密码登录") : QStringLiteral("重置密码成功\n请用新密码登录"));
-    if (ResetPasswordPanel) {
-        ResetPasswordPanel->hide();
-    }
+    if (ResetPasswordPanel)
+        HideResetPanel();
     Password->setText(password);
 }

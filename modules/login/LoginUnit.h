@@ -8,11 +8,7 @@
 // connect, a lost request (99999) or a refused connect (88888) give the form back.
 // Main thread only.
 
-#include "AudioEngine.h"
-#include "BaseHint.h"
-#include "BaseMessage.h"
-#include "CommonInterface.h"
-#include "InterfaceArchive.h"
+#include "FrameModule.h"
 
 #include <QJsonObject>
 #include <QPixmap>
@@ -27,6 +23,8 @@ class QPushButton;
 class QRadioButton;
 class QTimer;
 class QVariantAnimation;
+class TFrameClicks;
+class TJsonText;
 class TResetPasswordFrame;
 
 class TLoginFrame : public QWidget
@@ -39,15 +37,10 @@ public:
     explicit TLoginFrame(QWidget* Parent);
     ~TLoginFrame() override;
 
-    void SetArchive(const IArchivePtr& Archive);
-    void SetDoJobs(TGetStrProc Proc) { FDoJobs = std::move(Proc); }
-    void SetSendInfo(TGetStrProc Proc) { FSendInfo = std::move(Proc); }
-    void SetSoundEngine(const ISoundEnginePtr& Engine) { FSoundEngine = Engine; }
-    void SetGradeEngine(const IAudioEnginePtr& Engine) { FGradeEngine = Engine; }
-    void SetCustonHint(const ICustomHintPtr& Hint) { FCustonHint = Hint; }
-    void SetCustomMsg(const ICustomMessagePtr& Msg) { FCustomMsg = Msg; }
-    void SetLoginInfos(const ILoginInfoPtr& Infos);
-    void SetClientType(int ClientType) { FClientType = ClientType; }
+    // The host's services, from the module (FrameModule.h): the skin archive loads the
+    // screen's pictures and the remembered login; the login record takes the focus to
+    // the user name.
+    void SetServices(const TFrameServices& Services, TFrameService Changed);
     // The remembered login's file (Login.cfg beside the program).
     void SetInfosFile(const QString& File) { infosfile = File; }
     void SetCanClose(bool Value) { FCanClose = Value; }
@@ -86,8 +79,8 @@ private:
     void Release();
     void SetConfirmTag(int Tag);
     void ShowText(const QString& Text);
-    void Send(const QJsonObject& Request);
-    QJsonObject ResetRequest(int ApiCode) const;
+    void Send(const QString& Request);
+    TJsonText ResetRequest(int ApiCode) const;
 
     void UserNameKeyUp();
     void UserNameReturn();
@@ -97,8 +90,11 @@ private:
     // How far a role picture has turned from grey (0) to colour (1).
     void SetRoleLevel(QLabel* Rect, double Level);
     void ErrorAniFinish();
+    void ResetPasswordLabelClick();
     void ResetPasswordLabelColor2Finish();
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void HideResetPanel();
+    // The role pictures are drawn again at the size the screen's scale gives them.
+    void resizeEvent(QResizeEvent* Event) override;
 
     void UpdateTimeCount();
     void BindTimerTimer();
@@ -129,6 +125,7 @@ private:
     QVariantAnimation* TeacherRectAni;
     QVariantAnimation* ResetPasswordLabelColor2;
     QTimer* BindTimer;
+    TFrameClicks* FClicks;
     QPixmap FStudentGray, FStudentColour, FTeacherGray, FTeacherColour;
     QPoint FFormHome;
     double FStudentLevel = 0, FTeacherLevel = 0;
@@ -138,15 +135,8 @@ private:
     QString infosfile;
     QString FSettingsPassword;
     QString FMsgInfo;
-    TGetStrProc FSendInfo, FDoJobs;
     int FTimeCount = 0;
-    int FClientType = 1;
-    ISoundEnginePtr FSoundEngine;
-    IAudioEnginePtr FGradeEngine;
-    ICustomHintPtr FCustonHint;
-    ICustomMessagePtr FCustomMsg;
-    IArchivePtr FUIArchive;
-    ILoginInfoPtr FLoginInfos;
+    TFrameServices FServices;
     // The user whose login Login.cfg holds (their keyring entry goes when another logs in).
     QString FRememberedUser;
     bool SvrConnected = false;

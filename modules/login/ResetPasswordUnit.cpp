@@ -1,6 +1,7 @@
 #include "ResetPasswordUnit.h"
 
 #include "CommonConst.h"
+#include "FrameKit.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -9,53 +10,43 @@
 
 namespace {
 
+// Font sizes are not in here: they are the controls' design sizes, scaled with the screen.
 const char* const PanelStyle = R"(
 TResetPasswordFrame { background: transparent; }
-#PanelBody { background: #FFFFFF; border: 1px solid #E2E2E2; border-radius: 10px; }
-#TopRect { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #FFB23F, stop:1 #FF8A12);
-           border-top-left-radius: 10px; border-top-right-radius: 10px; }
-#TopLabel { color: white; font-size: 17px; font-weight: bold; }
-#CloseButton { color: white; background: transparent; border: none; font-size: 22px; }
+#TopLabel { color: white; font-weight: bold; }
+#CloseButton { color: white; background: transparent; border: none; }
 #CloseButton:hover { color: #FFF1D6; }
 #CloseButton:disabled { color: rgba(255, 255, 255, 110); }
-QLabel[role="caption"] { color: #555555; font-size: 14px; }
-QLineEdit { border: 1px solid #D6D6D6; border-radius: 5px; padding: 0 8px; font-size: 14px; color: #333333;
-            background: #FFFFFF; }
+QLabel[role="caption"] { color: #555555; }
+QLineEdit { border: 1px solid #D6D6D6; border-radius: 5px; padding: 0 8px; color: #333333; background: #FFFFFF; }
 QLineEdit:focus { border-color: #FFA417; }
 QLineEdit:disabled { background: #F3F3F3; color: #777777; }
-QPushButton[role="action"] { background: #FFA417; color: white; border: none; border-radius: 6px; font-size: 16px; }
+QPushButton[role="action"] { background: #FFA417; color: white; border: none; border-radius: 6px; }
 QPushButton[role="action"]:hover { background: #FF9500; }
 QPushButton[role="action"]:disabled { background: #F5D29A; }
-#GetIdentifyCodeButton { background: #FFFFFF; color: #FF8A12; border: 1px solid #FFA417; border-radius: 5px;
-                         font-size: 14px; }
+#GetIdentifyCodeButton { background: #FFFFFF; color: #FF8A12; border: 1px solid #FFA417; border-radius: 5px; }
 #GetIdentifyCodeButton:disabled { color: #B5B5B5; border-color: #DDDDDD; }
-#ChangePwdNoteLabel { color: #999999; font-size: 12px; }
+#ChangePwdNoteLabel { color: #999999; }
 )";
 
 QLabel* Caption(QWidget* Parent, const QString& Text, int Y)
 {
-    auto* label = new QLabel(Text, Parent);
+    QLabel* label = MakeLabel(QString(), Text, Parent, {28, Y, 80, 36}, 14);
     label->setProperty("role", QStringLiteral("caption"));
-    label->setGeometry(28, Y, 80, 36);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return label;
 }
 
 QLineEdit* Edit(QWidget* Parent, const char* Name, int X, int Y, int W)
 {
-    auto* edit = new QLineEdit(Parent);
-    edit->setObjectName(QLatin1String(Name));
-    edit->setGeometry(X, Y, W, 36);
-    return edit;
+    return MakeEdit(QLatin1String(Name), Parent, {X, Y, W, 36}, 14);
 }
 
-QPushButton* Button(QWidget* Parent, const char* Name, const QString& Text, const QRect& Rect)
+QPushButton* ActionButton(QWidget* Parent, const char* Name, const QString& Text)
 {
-    auto* button = new QPushButton(Text, Parent);
-    button->setObjectName(QLatin1String(Name));
-    button->setGeometry(Rect);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFocusPolicy(Qt::NoFocus);
+    QPushButton* button = MakeButton(QLatin1String(Name), Text, Parent, {118, 190, 262, 42}, 16);
+    button->setProperty("role", QStringLiteral("action"));
+    button->setEnabled(false);
     return button;
 }
 
@@ -64,30 +55,23 @@ QPushButton* Button(QWidget* Parent, const char* Name, const QString& Text, cons
 TResetPasswordFrame::TResetPasswordFrame(QWidget* Parent) : QWidget(Parent)
 {
     setObjectName(QStringLiteral("ResetPasswordPanel"));
-    setFixedSize(410, 310);
+    resize(DesignSize());
     setAttribute(Qt::WA_StyledBackground);
     if (!FontWQYdzStr.isEmpty())
         setFont(QFont(FontWQYdzStr));
     setStyleSheet(QLatin1String(PanelStyle));
 
-    auto* body = new QWidget(this);
-    body->setObjectName(QStringLiteral("PanelBody"));
-    body->setAttribute(Qt::WA_StyledBackground);
-    body->setGeometry(0, 0, 410, 310);
-
-    auto* top = new QWidget(body);
-    top->setObjectName(QStringLiteral("TopRect"));
-    top->setAttribute(Qt::WA_StyledBackground);
-    top->setGeometry(0, 0, 410, 46);
-    TopLabel = new QLabel(QStringLiteral("重置密码"), top);
-    TopLabel->setObjectName(QStringLiteral("TopLabel"));
-    TopLabel->setGeometry(20, 0, 300, 46);
-    CloseButton = Button(top, "CloseButton", QStringLiteral("×"), QRect(364, 4, 38, 38));
+    QWidget* body = MakePanel(QStringLiteral("PanelBody"), this, {0, 0, 410, 310},
+                              QStringLiteral("background: #FFFFFF; border: 1px solid #E2E2E2; border-radius: 10px;"));
+    QWidget* top = MakePanel(QStringLiteral("TopRect"), body, {0, 0, 410, 46},
+                             QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #FFB23F, "
+                                            "stop:1 #FF8A12); border-top-left-radius: 10px; "
+                                            "border-top-right-radius: 10px;"));
+    TopLabel = MakeLabel(QStringLiteral("TopLabel"), QStringLiteral("重置密码"), top, {20, 0, 300, 46}, 17);
+    CloseButton = MakeButton(QStringLiteral("CloseButton"), QStringLiteral("×"), top, {364, 4, 38, 38}, 22);
 
     // The phone step.
-    PhoneLayout = new QWidget(body);
-    PhoneLayout->setObjectName(QStringLiteral("PhoneLayout"));
-    PhoneLayout->setGeometry(0, 46, 410, 264);
+    PhoneLayout = MakePanel(QStringLiteral("PhoneLayout"), body, {0, 46, 410, 264});
     Caption(PhoneLayout, QStringLiteral("用户名"), 22);
     UserNameEdit = Edit(PhoneLayout, "UserNameEdit", 118, 22, 262);
     UserNameEdit->setEnabled(false);
@@ -99,16 +83,13 @@ TResetPasswordFrame::TResetPasswordFrame(QWidget* Parent) : QWidget(Parent)
     Caption(PhoneLayout, QStringLiteral("验证码"), 122);
     IdentifyCodeEdit = Edit(PhoneLayout, "IdentifyCodeEdit", 118, 122, 142);
     IdentifyCodeEdit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), IdentifyCodeEdit));
-    GetIdentifyCodeButton = Button(PhoneLayout, "GetIdentifyCodeButton", QStringLiteral("获取验证码"), QRect(268, 122, 112, 36));
+    GetIdentifyCodeButton = MakeButton(QStringLiteral("GetIdentifyCodeButton"), QStringLiteral("获取验证码"), PhoneLayout,
+                                       {268, 122, 112, 36}, 14);
     GetIdentifyCodeButton->setEnabled(false);
-    StepButton = Button(PhoneLayout, "StepButton", QStringLiteral("下一步"), QRect(118, 190, 262, 42));
-    StepButton->setProperty("role", QStringLiteral("action"));
-    StepButton->setEnabled(false);
+    StepButton = ActionButton(PhoneLayout, "StepButton", QStringLiteral("下一步"));
 
     // The password step.
-    PasswordLayout = new QWidget(body);
-    PasswordLayout->setObjectName(QStringLiteral("PasswordLayout"));
-    PasswordLayout->setGeometry(0, 46, 410, 264);
+    PasswordLayout = MakePanel(QStringLiteral("PasswordLayout"), body, {0, 46, 410, 264});
     const QRegularExpression passwordChars(QStringLiteral("[A-Za-z0-9]*"));
     Caption(PasswordLayout, QStringLiteral("新密码"), 22);
     NewPasswordEdit = Edit(PasswordLayout, "NewPasswordEdit", 118, 22, 262);
@@ -119,12 +100,9 @@ TResetPasswordFrame::TResetPasswordFrame(QWidget* Parent) : QWidget(Parent)
         e->setMaxLength(16);
         e->setValidator(new QRegularExpressionValidator(passwordChars, e));
     }
-    auto* note = new QLabel(QStringLiteral("密码只能使用英文字母、数字或它们的组合"), PasswordLayout);
-    note->setObjectName(QStringLiteral("ChangePwdNoteLabel"));
-    note->setGeometry(118, 116, 262, 24);
-    ConfirmNewButton = Button(PasswordLayout, "ConfirmNewButton", QStringLiteral("确定"), QRect(118, 190, 262, 42));
-    ConfirmNewButton->setProperty("role", QStringLiteral("action"));
-    ConfirmNewButton->setEnabled(false);
+    MakeLabel(QStringLiteral("ChangePwdNoteLabel"), QStringLiteral("密码只能使用英文字母、数字或它们的组合"), PasswordLayout,
+              {118, 116, 262, 24}, 12);
+    ConfirmNewButton = ActionButton(PasswordLayout, "ConfirmNewButton", QStringLiteral("确定"));
     PasswordLayout->hide();
 
     connect(BindPhoneEdit, &QLineEdit::textEdited, this, &TResetPasswordFrame::BindPhoneEditKeyUp);

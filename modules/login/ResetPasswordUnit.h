@@ -19,6 +19,8 @@ public:
     using TClick = std::function<void()>;
 
     explicit TResetPasswordFrame(QWidget* Parent);
+    // Its size at the login screen's design size; the login screen places it.
+    static QSize DesignSize() { return {410, 310}; }
 
     void SetClickClose(TClick Proc) { FClickClose = std::move(Proc); }
     void SetGetIdentifyCode(TClick Proc) { FGetIdentifyCode = std::move(Proc); }

@@ -41,8 +41,39 @@ TEST(JsonText, NumbersInGeneralFormWithAtMost15Digits)
 TEST(JsonText, QuotedStringsEscapeOnlyWhatJsonNeeds)
 {
     EXPECT_EQ(JsonQuoted(QStringLiteral("说 \"hi\"\\ \n\r\t\x01")),
-              QStringLiteral("\"说 \\\"hi\\\"\\\\ \\n\\r\\t\\u0001\""));
+              QStringLiteral(R"("说 \"hi\"\u005c \n\r\t\u0001")"));
     EXPECT_EQ(JsonQuoted(QString()), QStringLiteral("\"\""));
+}
+
+// The host turns every run of three backslashes in a module's request into one. Text
+// from this writer holds no two backslashes in a row, so nothing in it is touched, and
+// every value reads back as it was: strings with a backslash before a quote, JSON text
+// held in a string, and JSON from Qt's writer added raw.
+TEST(JsonText, NoBackslashRunsWhateverTheStringsHold)
+{
+    const QString awkward[] = {
+        QStringLiteral("a\\\"b"),     // a backslash before a quote
+        QStringLiteral("ends with \\"), // a backslash last
+        QStringLiteral("\\\\\\"),   // three backslashes
+        QStringLiteral("C:\\tmp\\n.wav"),
+        QStringLiteral("$_ \\u0041 \\\"$"),
+    };
+    for (const QString& text : awkward) {
+        // The same string as JSON text in a string, and once more nested.
+        const QString inner = QString::fromUtf8(QJsonDocument(QJsonObject{{"t", text}}).toJson(QJsonDocument::Compact));
+        const QString twice = QString::fromUtf8(QJsonDocument(QJsonObject{{"c", inner}}).toJson(QJsonDocument::Compact));
+        ASSERT_TRUE(twice.contains(QLatin1String("\\\\\\"))) << "Qt's writer makes the runs this is about";
+        TJsonText json;
+        json.AddString(QStringLiteral("s"), text)
+            .AddString(QStringLiteral("inner"), inner)
+            .AddRaw(QStringLiteral("raw"), twice);
+        const QString written = json.Text();
+        EXPECT_FALSE(written.contains(QLatin1String("\\\\"))) << written.toStdString();
+        const QJsonObject back = QJsonDocument::fromJson(written.toUtf8()).object();
+        EXPECT_EQ(back.value("s").toString(), text);
+        EXPECT_EQ(back.value("inner").toString(), inner);
+        EXPECT_EQ(back.value("raw").toObject(), QJsonDocument::fromJson(twice.toUtf8()).object());
+    }
 }
 
 TEST(JsonText, ObjectKeepsKeyOrderAndExactIntegers)

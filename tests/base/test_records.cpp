@@ -6,6 +6,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,8 +22,11 @@ QJsonObject Parse(const char* json)
 class UserInfoTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { TAppPath::SetProgramFolder(QStringLiteral("/opt/vocendo")); }
+    // A folder of its own: a refused avatar key is written to the program's log.
+    void SetUp() override { TAppPath::SetProgramFolder(Program.path()); }
     void TearDown() override { TAppPath::SetProgramFolder(QString()); }
+    static QString Photo(const char* Name) { return TAppPath::ProgramPath(QStringLiteral("pics/photos/")) + Name; }
+    QTemporaryDir Program;
 };
 
 } // namespace
@@ -115,7 +119,7 @@ TEST_F(UserInfoTest, FilledFromUserCard)
     EXPECT_EQ(info.GetTeacherId(), Q_INT64_C(5000000000));
     EXPECT_EQ(info.GetTeacherName(), QStringLiteral("王老师"));
     EXPECT_EQ(info.GetAvatar(), QStringLiteral("avatar/2026/12/u17.png"));
-    EXPECT_EQ(info.GetAvatarLocal(), QStringLiteral("/opt/vocendo/pics/photos/u17.png"));
+    EXPECT_EQ(info.GetAvatarLocal(), Photo("u17.png"));
     EXPECT_EQ(info.GetEmail(), QStringLiteral("li@example.org"));
     EXPECT_EQ(info.GetAreaID(), Q_INT64_C(6000000000)); // kept whole, not cut to 32 bits
     EXPECT_EQ(info.GetLastGold(), 15);
@@ -134,23 +138,22 @@ TEST_F(UserInfoTest, CardRules)
     };
     const Case cases[] = {
         // a class level of 0 or none means level 2
-        {R"({"items":[{"classLevel":0,"truename":"A"}]})", 2, "A", "/opt/vocendo/pics/photos/"},
-        {R"({"items":[{"truename":"B"}]})", 2, "B", "/opt/vocendo/pics/photos/"},
-        {R"({"items":[{"classLevel":"5","truename":"C"}]})", 5, "C", "/opt/vocendo/pics/photos/"},
+        {R"({"items":[{"classLevel":0,"truename":"A"}]})", 2, "A", ""},
+        {R"({"items":[{"truename":"B"}]})", 2, "B", ""},
+        {R"({"items":[{"classLevel":"5","truename":"C"}]})", 5, "C", ""},
         // the last element wins
-        {R"({"items":[{"classLevel":3,"truename":"D1"},{"classLevel":6,"truename":"D2"}]})", 6, "D2",
-         "/opt/vocendo/pics/photos/"},
+        {R"({"items":[{"classLevel":3,"truename":"D1"},{"classLevel":6,"truename":"D2"}]})", 6, "D2", ""},
         // the avatar key's file name, whichever separator the key uses
-        {R"({"items":[{"avatar":"a\\b\\c.jpg"}]})", 2, "", "/opt/vocendo/pics/photos/c.jpg"},
-        {R"({"items":[{"avatar":"../../etc/passwd"}]})", 2, "", "/opt/vocendo/pics/photos/passwd"},
-        {R"({"items":[{"avatar":"x/.."}]})", 2, "", "/opt/vocendo/pics/photos/"},
+        {R"({"items":[{"avatar":"a\\b\\c.jpg"}]})", 2, "", "c.jpg"},
+        {R"({"items":[{"avatar":"../../etc/passwd"}]})", 2, "", "passwd"},
+        {R"({"items":[{"avatar":"x/.."}]})", 2, "", ""},
     };
     for (const Case& c : cases) {
         TUserInfo info;
         FillUserInfo(info, Parse(c.reply));
         EXPECT_EQ(info.GetclassLevel(), c.classLevel) << c.reply;
         EXPECT_EQ(info.GetTruename(), QString::fromUtf8(c.truename)) << c.reply;
-        EXPECT_EQ(info.GetAvatarLocal(), QString::fromUtf8(c.avatarLocal)) << c.reply;
+        EXPECT_EQ(info.GetAvatarLocal(), Photo(c.avatarLocal)) << c.reply;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "LoginInfo.h"
 #include "ModuleHost.h"
 #include "ServerLink.h"
+#include "ServerRequest.h"
 #include "UserInfo.h"
 
 #include <QCoreApplication>
@@ -368,4 +369,29 @@ TEST_F(ModuleHostTest, TheLinkLeavesTheRequestsOfModulesWithTheirOwnWaitsToThemA
     Steer("ModProva.so", "FixtureSend", R"({"apiCode":1185,"uid":1})");
     ASSERT_TRUE(WaitUntil([&] { return told(); }));
     EXPECT_EQ(sent(1185), 1);
+
+TEST_F(ModuleHostTest, RequestsFromTheKitsWriterReachTheServerWhole)
+{
+    MakeHost();
+    ASSERT_TRUE(Host->LoadModule());
+    // A password with a backslash before a quote and at its end, and a member holding
+    // another JSON document as text (a score result with such strings of its own).
+    const QString password = QStringLiteral("pa\\\"ss\\");
+    const QJsonObject result{{"text", QStringLiteral("he said \\\"hi\\\"")}, {"wav", QStringLiteral("C:\\tmp\\a.wav")}};
+    const QString content = QString::fromUtf8(QJsonDocument(result).toJson(QJsonDocument::Compact));
+    const QString kit = ServerRequest(41, Q_INT64_C(4294967297))
+                            .AddString(QStringLiteral("password"), password)
+                            .AddString(QStringLiteral("content"), content)
+                            .AddRaw(QStringLiteral("result"), content)
+                            .Text();
+    // Written by Qt, the same request holds runs of three backslashes.
+    ASSERT_TRUE(QJsonDocument(QJsonObject{{"content", content}}).toJson().contains(R"(\\\")"));
+    Steer("ModPorta.so", "FixtureSend", kit);
+    ASSERT_TRUE(WaitUntil([this] { return !Server.Requests().isEmpty(); }));
+
+    const QJsonObject got = QJsonDocument::fromJson(Server.Requests()[0]).object();
+    EXPECT_EQ(got.value("uid").toInteger(), Q_INT64_C(4294967297));
+    EXPECT_EQ(got.value("password").toString(), password);
+    EXPECT_EQ(got.value("content").toString(), content);
+    EXPECT_EQ(got.value("result").toObject(), result);
 }

@@ -345,6 +345,19 @@ TEST_F(LoginModuleTest, RememberedPasswordRules)
     EXPECT_FALSE(last.Student);
 }
 
+TEST_F(LoginModuleTest, AUserNameReachesTheServerAsTyped)
+{
+    // A backslash before a quote and one at the end: written with doubled backslashes,
+    // the host's rewrite of module requests would hand the server another name. (The
+    // server's record of requests hides passwords, so the name shows it.)
+    const QString typed = QStringLiteral("stu\\\"dent\\");
+    Fill(typed, QStringLiteral("study123"), true);
+    Click(Get<QPushButton>("ConfirmLogin"));
+    ASSERT_TRUE(WaitLong([this] { return !Messages->Shown.isEmpty(); })); // refused: no such user
+    ASSERT_EQ(Received(5).size(), 1);
+    EXPECT_EQ(Received(5).first().value("username").toString(), typed);
+}
+
 TEST_F(LoginModuleTest, ARefusedLoginShowsTheServersTextAfterTheShake)
 {
     struct TCase
