@@ -501,7 +501,6 @@ bool TAccountRequests::SeedFile(const QString& File, QString* Error)
     }
     // Classes and groups, then who is in them: each student in its home class, the
     // members a class or group lists, and the class's monitor as its delegate.
-    QHash<qint64, qint64> Delegates;
     for (const QJsonValue& V : Seed.value(QLatin1String("classes")).toArray())
     {
         const QJsonObject O = V.toObject();

@@ -21,8 +21,8 @@ bool IsSafeName(const QString& Name)
 {
     if (Name.isEmpty() || Name.startsWith(QLatin1Char('/')) || Name.contains(QLatin1Char('\\')))
         return false;
-    for (const QString& Part : Name.split(QLatin1Char('/')))
-        if (Part.isEmpty() || Part == QLatin1String(".") || Part == QLatin1String(".."))
+    for (const QString& Piece : Name.split(QLatin1Char('/')))
+        if (Piece.isEmpty() || Piece == QLatin1String(".") || Piece == QLatin1String(".."))
             return false;
     return true;
 }

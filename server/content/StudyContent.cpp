@@ -62,14 +62,14 @@ bool BuildLessonPackage(const TContentRun& Run, const QString& Folder, TPackageW
             QJsonArray Parts;
             qint64 PartsSize = 0;
             int PartOrder = 0;
-            for (const QJsonValue& PartValue : ArrayOf(Lesson, "Parts"))
+            for (const QJsonValue& LessonPartValue : ArrayOf(Lesson, "Parts"))
             {
-                QJsonObject Part = PartValue.toObject();
-                const qint64 PartId = IdOf(Part, "lessonPartId");
+                QJsonObject LessonPart = LessonPartValue.toObject();
+                const qint64 PartId = IdOf(LessonPart, "lessonPartId");
                 QJsonArray Sentences;
                 qint64 SentencesSize = 0;
                 int SentenceOrder = 0;
-                for (const QJsonValue& SentenceValue : ArrayOf(Part, "Sentences"))
+                for (const QJsonValue& SentenceValue : ArrayOf(LessonPart, "Sentences"))
                 {
                     QJsonObject Sentence = SentenceValue.toObject();
                     const QString Content = Sentence.value(QLatin1String("content")).toString();
@@ -92,14 +92,14 @@ bool BuildLessonPackage(const TContentRun& Run, const QString& Folder, TPackageW
                     SentencesSize += Mp3.size();
                     Sentences.append(Sentence);
                 }
-                Part.insert(QStringLiteral("Sentences"), Sentences);
-                Part.insert(QStringLiteral("SentenceCount"), Sentences.size());
-                Part.insert(QStringLiteral("SentenceTotalSize"), SentencesSize);
-                Part.insert(QStringLiteral("PackSize"), SentencesSize);
-                Part.insert(QStringLiteral("PackType"), QStringLiteral("part"));
-                Part.insert(QStringLiteral("orderId"), ++PartOrder);
+                LessonPart.insert(QStringLiteral("Sentences"), Sentences);
+                LessonPart.insert(QStringLiteral("SentenceCount"), Sentences.size());
+                LessonPart.insert(QStringLiteral("SentenceTotalSize"), SentencesSize);
+                LessonPart.insert(QStringLiteral("PackSize"), SentencesSize);
+                LessonPart.insert(QStringLiteral("PackType"), QStringLiteral("part"));
+                LessonPart.insert(QStringLiteral("orderId"), ++PartOrder);
                 PartsSize += SentencesSize;
-                Parts.append(Part);
+                Parts.append(LessonPart);
             }
             const QString Picture = Lesson.value(QLatin1String("courseCode")).toString();
             qint64 PictureSize = 0;

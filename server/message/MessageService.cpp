@@ -284,10 +284,11 @@ QJsonObject TMessageService::Answer(TMessageConnection* C, qint64 ApiCode, qint6
     // The heartbeat stays with the transport: before login (uid 0) it only keeps the
     // link alive; with a uid it is a request of that user's session like any other.
     const bool Heartbeat = ApiCode == 1;
+    const bool Open = Heartbeat ? Uid == 0 : !FRouter.NeedsSession(ApiCode);
     TLink Link(*this, C);
     TCaller Caller;
     Caller.Link = &Link;
-    if (!(Heartbeat && Uid == 0) && (Heartbeat || FRouter.NeedsSession(ApiCode)))
+    if (!Open)
     {
         QString Why;
         QJsonObject Refusal = CheckIdentity(C, Uid, &Why);

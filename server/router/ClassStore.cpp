@@ -103,17 +103,6 @@ QList<TClassInfo> TClassStore::ClassesOfTeacher(qint64 TeacherUid) const
     return Result;
 }
 
-QList<qint64> TClassStore::Members(qint64 ClassId) const
-{
-    QList<qint64> Result;
-    QSqlQuery& Q = FDb.Prepared(QStringLiteral("SELECT uid FROM class_members WHERE class_id = ? ORDER BY uid"));
-    Q.addBindValue(ClassId);
-    if (Q.exec())
-        while (Q.next())
-            Result.append(Q.value(0).toLongLong());
-    return Result;
-}
-
 bool TClassStore::Exists(const QString& Sql, qint64 First, qint64 Second) const
 {
     QSqlQuery& Q = FDb.Prepared(Sql);

@@ -43,8 +43,6 @@ public:
     bool FindClass(qint64 ClassId, TClassInfo& Out) const;
     // The classes and groups a teacher teaches, by id.
     QList<TClassInfo> ClassesOfTeacher(qint64 TeacherUid) const;
-    // The members of a class or group, by uid.
-    QList<qint64> Members(qint64 ClassId) const;
 
     bool Teaches(qint64 TeacherUid, qint64 ClassId) const;
     bool MemberOf(qint64 Uid, qint64 ClassId) const;

@@ -87,17 +87,17 @@ TEST(SeedContent, TheTinyLessonPackageOpensAndParsesWithTheClientsCode)
     const QImage Picture = QImage::fromData(Entry(BuiltPackage(), Lesson.bigIcon()), "PNG");
     EXPECT_EQ(Picture.size(), QSize(150, 150)) << Lesson.bigIcon().toStdString();
 
-    const TeduPack_LessonPart& Part = *Lesson.Pack_LessonParts()[0];
-    ASSERT_EQ(Part.Pack_Sentences().size(), 2u);
-    EXPECT_EQ(Part.SentenceCount(), 2);
+    const TeduPack_LessonPart& LessonPart = *Lesson.Pack_LessonParts()[0];
+    ASSERT_EQ(LessonPart.Pack_Sentences().size(), 2u);
+    EXPECT_EQ(LessonPart.SentenceCount(), 2);
     const QString Texts[] = {"Good morning, everyone.", "Nice to see you again."};
     qint64 Total = 0;
     for (size_t Index = 0; Index < 2; ++Index)
     {
-        const TeduPack_Sentence& Sentence = *Part.Pack_Sentences()[Index];
+        const TeduPack_Sentence& Sentence = *LessonPart.Pack_Sentences()[Index];
         EXPECT_EQ(Sentence.content(), Texts[Index]);
         EXPECT_EQ(Sentence.orderId(), static_cast<int>(Index) + 1);
-        EXPECT_EQ(Sentence.lessonPartId(), Part.lessonPartId());
+        EXPECT_EQ(Sentence.lessonPartId(), LessonPart.lessonPartId());
         EXPECT_FALSE(Sentence.translate().isEmpty());
         // The model recording is where the client looks for it, and is MP3 speech.
         const QByteArray Mp3 = Entry(BuiltPackage(), Sentence.VoiceFile());
@@ -108,7 +108,7 @@ TEST(SeedContent, TheTinyLessonPackageOpensAndParsesWithTheClientsCode)
         EXPECT_GT(Mp3.size(), 2000) << "a second or so of speech";
         Total += Mp3.size();
     }
-    EXPECT_EQ(Part.SentenceTotalSize(), Total);
+    EXPECT_EQ(LessonPart.SentenceTotalSize(), Total);
 }
 
 TEST(SeedContent, TheSameSourcesGiveAPackageWithTheSameContents)
