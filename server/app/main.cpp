@@ -42,7 +42,8 @@ int main(int argc, char** argv)
         break;
     }
     // The seed is laid beside the program by the build, never read from the sources.
-    Options.SeedDir = TAppPath::ProgramPath(QStringLiteral("server-seed/"));
+    if (Options.SeedDir.isEmpty())
+        Options.SeedDir = TAppPath::ProgramPath(QStringLiteral("server-seed/"));
     if (!QDir().mkpath(Options.DataDir))
     {
         std::fprintf(stderr, "vocendo-server: cannot create %s\n", qPrintable(Options.DataDir));
@@ -105,6 +106,7 @@ int main(int argc, char** argv)
         return 1;
     }
     Runner.Service()->SetCodeReporter([](const QString& Line) { PrintLine(QStringLiteral("code ") + Line); });
+    Runner.Service()->SetLogger(PrintLine);
     PrintLine(QStringLiteral("data %1").arg(Options.DataDir));
     for (const QString& Line : Runner.PortLines(HttpPort))
         PrintLine(Line);

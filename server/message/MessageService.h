@@ -2,13 +2,15 @@
 // The TCP message service of vocendo-server: JSON requests framed by "$_", one reply per
 // request with "apiCode" = request code + 1. It keeps one session per logged-in user;
 // a connection acts for the user whose live session it adopted (the client reconnects
-// after the login reply and after a dropped link and never logs in again there).
-// For tests it injects faults per request code, records what it received and tells the
-// phone and reset codes it issued. Everything runs on the thread that owns it.
+// after the login reply and after a dropped link and never logs in again there). What a
+// request means is the request router's business: the service finds the session's user
+// and asks the router (router/RequestRouter.h).
+// For tests it injects faults per request code, records what it received (marking what
+// was refused) and tells the phone and reset codes it issued. Everything runs on the
+// thread that owns it.
 
 #include "AccountStore.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QHostAddress>
 #include <QJsonArray>
@@ -17,9 +19,9 @@
 
 #include <functional>
 
-class IFileStorage;
 class QTcpServer;
 class TMessageConnection;
+class TRequestRouter;
 
 // One injected fault. Kind: "noreply", "delay" (Arg ms), "split" (at byte Arg, 0 = half),
 // "splitdollar" (between "$" and "_"), "double" (a heartbeat reply and the reply in one
@@ -35,7 +37,9 @@ struct TFault
 class TMessageService : public QObject
 {
 public:
-    TMessageService(TAccountStore& Store, IFileStorage* Files, QObject* Parent = nullptr);
+    // Clock: milliseconds, monotonic, for sessions (the router's clock).
+    TMessageService(TRequestRouter& Router, TAccountStore& Store, std::function<qint64()> Clock,
+                    QObject* Parent = nullptr);
     ~TMessageService() override;
 
     // The first port (the one clients connect to first) and the second one a login reply
@@ -59,7 +63,9 @@ public:
     bool SetRefuseConnections(bool Refuse, QString* Error = nullptr);
     bool RefuseConnections() const { return FRefusing; }
 
-    // Every request received, passwords masked: {"conn","peer","apiCode","uid","request"}.
+    // Every request received, passwords masked: {"conn","peer","apiCode","uid","request"},
+    // with "refused" (why) when the caller was turned away and "repeat" when a re-sent
+    // write was answered with its first reply.
     QJsonArray ReceivedRequests() const;
     void ClearReceivedRequests() { FRequests.clear(); }
     // Every phone and reset code issued: {"kind","uid","login","cellphone","code"}.
@@ -69,57 +75,36 @@ public:
 
     // Told each code line as it is issued (the program prints them for the demo user).
     void SetCodeReporter(std::function<void(const QString&)> Reporter) { FCodeReporter = std::move(Reporter); }
+    // Told a line for each refused request (the program prints them to its log).
+    void SetLogger(std::function<void(const QString&)> Logger) { FLogger = std::move(Logger); }
 
 private:
+    class TLink;
+    friend class TLink;
+
     struct TSession
     {
         qint64 Id = 0;
         QHostAddress Peer;
         qint64 LastSeenMs = 0;
     };
-    struct TPendingCode
-    {
-        QString Code;
-        QString Cellphone;
-        qint64 ExpiresMs = 0;
-        int WrongTries = 0;
-    };
 
     void AcceptConnections(QTcpServer* Server);
     void ReadConnection(TMessageConnection* C);
     void HandleFrame(TMessageConnection* C, const QByteArray& Frame);
+    QJsonObject Answer(TMessageConnection* C, qint64 ApiCode, qint64 Uid, const QByteArray& Frame, const QJsonObject& Req);
     void Deliver(TMessageConnection* C, const QByteArray& Bytes, const TFault* Fault);
     void Write(TMessageConnection* C, const QByteArray& Bytes);
     bool TakeFault(qint64 ApiCode, TFault& Fault);
     void Record(TMessageConnection* C, qint64 ApiCode, qint64 Uid, const QJsonValue& Request);
-    QJsonObject CheckIdentity(TMessageConnection* C, qint64 ApiCode, qint64 Uid);
+    void MarkRefused(TMessageConnection* C, qint64 ApiCode, qint64 Uid, const QString& Why);
+    QJsonObject CheckIdentity(TMessageConnection* C, qint64 Uid, QString* Why);
     TSession* LiveSession(qint64 Uid);
-    QString IssueCode(const QString& Kind, const TAccount& Account, const QString& Cellphone,
-                      QHash<qint64, TPendingCode>& Codes);
-    QJsonObject CheckCode(QHash<qint64, TPendingCode>& Codes, qint64 Uid, const QString& Code);
-    qint64 NowMs() const { return FClock.elapsed(); }
+    qint64 NowMs() const { return FNowMs(); }
 
-    QJsonObject Dispatch(TMessageConnection* C, qint64 ApiCode, qint64 Uid, const QJsonObject& Req);
-    QJsonObject UserLogin(TMessageConnection* C, const QJsonObject& Req);
-    QJsonObject UserLogout(TMessageConnection* C, qint64 Uid);
-    QJsonObject QueryUserCard(qint64 Uid, const QJsonObject& Req);
-    QJsonObject QueryStudentRecord(qint64 Uid, const QJsonObject& Req);
-    QJsonObject QueryTeacherRecord(qint64 Uid, const QJsonObject& Req);
-    QJsonObject ChangeProfile(qint64 Uid, const QJsonObject& Req, int Role);
-    QJsonObject AskPhoneCode(qint64 Uid, const QJsonObject& Req);
-    QJsonObject BindPhone(qint64 Uid, const QJsonObject& Req);
-    QJsonObject ChangeUserAccount(qint64 Uid, const QJsonObject& Req);
-    QJsonObject AskResetCode(const QJsonObject& Req);
-    QJsonObject CheckResetCode(TMessageConnection* C, const QJsonObject& Req);
-    QJsonObject SetNewPassword(TMessageConnection* C, const QJsonObject& Req);
-    QJsonObject QueryUploadToken(qint64 Uid, const QJsonObject& Req);
-    QJsonObject QueryDownloadUrl(const QJsonObject& Req);
-    bool FindResetAccount(const QJsonObject& Req, TAccount& Account, QJsonObject& Refusal) const;
-    QJsonObject UserCard(const TAccount& Account) const;
-    QJsonObject OwnRecord(const TAccount& Account) const;
-
+    TRequestRouter& FRouter;
     TAccountStore& FStore;
-    IFileStorage* FFiles;
+    std::function<qint64()> FNowMs;
     QTcpServer* FServer = nullptr;
     QTcpServer* FServer2 = nullptr;
     QHostAddress FAddress, FAddress2;
@@ -128,14 +113,12 @@ private:
     QString FEngineType = QStringLiteral("cloud");
     qint64 FSessionIdleMs = 600 * 1000;
     qsizetype FMaxFrameBytes = 1024 * 1024;
-    QElapsedTimer FClock;
     qint64 FNextSessionId = 1;
     int FNextConnectionId = 1;
     QHash<qint64, TSession> FSessions;
-    QHash<qint64, TPendingCode> FPhoneCodes;
-    QHash<qint64, TPendingCode> FResetCodes;
     QHash<qint64, TFault> FFaults;
     QList<QJsonObject> FRequests;  // oldest first, capped
     QJsonArray FIssuedCodes;
     std::function<void(const QString&)> FCodeReporter;
+    std::function<void(const QString&)> FLogger;
 };

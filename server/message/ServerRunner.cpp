@@ -1,12 +1,18 @@
 #include "ServerRunner.h"
 
 #include "AdminChannel.h"
+#include "ClassStore.h"
 #include "IFileStorage.h"
+#include "RequestRouter.h"
+#include "ServerContext.h"
+#include "ServerDatabase.h"
+#include "ServerModules.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
@@ -51,14 +57,16 @@ TParseResult ParseServerOptions(const QStringList& Arguments, TServerOptions& O,
     const QCommandLineOption Listen2(QStringLiteral("listen2"), QStringLiteral("Second message port, the one a login reply names (default: the first)."), QStringLiteral("HOST:PORT"));
     const QCommandLineOption Http(QStringLiteral("http"), QStringLiteral("HTTP file storage address."), QStringLiteral("HOST:PORT"));
     const QCommandLineOption Eval(QStringLiteral("eval"), QStringLiteral("Cloud evaluator address (POST /eval/mp3; the demo serves 8085)."), QStringLiteral("HOST:PORT"));
-    const QCommandLineOption Data(QStringLiteral("data"), QStringLiteral("Data folder; created and seeded with the demo school when it does not exist."), QStringLiteral("DIR"));
+    const QCommandLineOption Data(QStringLiteral("data"), QStringLiteral("Data folder; created when it does not exist. At every start it gains the seed rows it lacks."), QStringLiteral("DIR"));
+    const QCommandLineOption Seed(QStringLiteral("seed"), QStringLiteral("Seed folder: a folder per module with its rows and files (default: server-seed/ beside the program)."), QStringLiteral("DIR"));
+    const QCommandLineOption SeedExtra(QStringLiteral("seed-extra"), QStringLiteral("A further seed folder of the same layout, added after the seed (repeatable; tests' fixtures)."), QStringLiteral("DIR"));
     const QCommandLineOption Admin(QStringLiteral("admin"), QStringLiteral("Control channel for tests (loopback only): faults, received requests, issued codes."), QStringLiteral("HOST:PORT"));
     const QCommandLineOption Engine(QStringLiteral("engine"), QStringLiteral("\"engineType\" of login replies: skegn or cloud (default cloud); an account may name its own."), QStringLiteral("TYPE"));
     const QCommandLineOption Fault(QStringLiteral("fault"), QStringLiteral("Inject a fault, repeatable. KIND: noreply, delay (ARG ms), split (at byte ARG, 0 = half), splitdollar, double, close, replyclose. COUNT: requests hit, 0 = all."), QStringLiteral("CODE:KIND[:ARG[:COUNT]]"));
     const QCommandLineOption Refuse(QStringLiteral("refuse"), QStringLiteral("Start with the message ports refusing connections (the admin channel can open them)."));
     const QCommandLineOption Idle(QStringLiteral("session-idle"), QStringLiteral("Seconds without a request after which a session ends (default 600, 0 = never)."), QStringLiteral("SECONDS"));
     const QCommandLineOption MaxFrame(QStringLiteral("max-frame"), QStringLiteral("Largest accepted message in bytes (default 1048576)."), QStringLiteral("BYTES"));
-    P.addOptions({Help, Listen, Listen2, Http, Eval, Data, Admin, Engine, Fault, Refuse, Idle, MaxFrame});
+    P.addOptions({Help, Listen, Listen2, Http, Eval, Data, Seed, SeedExtra, Admin, Engine, Fault, Refuse, Idle, MaxFrame});
     if (!P.parse(Arguments))
     {
         Message = P.errorText();
@@ -96,6 +104,25 @@ TParseResult ParseServerOptions(const QStringList& Arguments, TServerOptions& O,
         return TParseResult::Error;
     }
     O.DataDir = QDir(P.value(Data)).absolutePath();
+    // Seed folders must exist: a mistyped one would quietly start an empty school.
+    auto SeedFolder = [&](const QCommandLineOption& Opt, const QString& Value, QString& Out) {
+        if (!Value.isEmpty() && QFileInfo(Value).isDir())
+        {
+            Out = QDir(Value).absolutePath();
+            return true;
+        }
+        Message = QStringLiteral("--%1: no such folder \"%2\"").arg(Opt.names().first(), Value);
+        return false;
+    };
+    if (P.isSet(Seed) && !SeedFolder(Seed, P.value(Seed), O.SeedDir))
+        return TParseResult::Error;
+    for (const QString& Value : P.values(SeedExtra))
+    {
+        QString Folder;
+        if (!SeedFolder(SeedExtra, Value, Folder))
+            return TParseResult::Error;
+        O.ExtraSeedDirs << Folder;
+    }
     if (P.isSet(Engine))
     {
         O.EngineType = P.value(Engine);
@@ -134,37 +161,43 @@ TServerRunner::~TServerRunner() = default;
 bool TServerRunner::Start(const TServerOptions& Options, IFileStorage* Files, QString* Error)
 {
     FOptions = Options;
+    FClock.start();
     if (!QDir().mkpath(Options.DataDir))
     {
         *Error = QStringLiteral("cannot create the data folder %1").arg(Options.DataDir);
         return false;
     }
-    FStore = std::make_unique<TAccountStore>();
-    if (!FStore->Open(QDir(Options.DataDir).filePath(QStringLiteral("vocendo.db")), Error))
-        return false;
-    if (!FStore->IsSeeded())
+    if (!QFileInfo(Options.SeedDir).isDir())
     {
-        const QString SeedFile = QDir(Options.SeedDir).filePath(QStringLiteral("school.json"));
-        QFile F(SeedFile);
-        if (!F.open(QIODevice::ReadOnly))
-        {
-            *Error = QStringLiteral("cannot read the seed %1: %2").arg(SeedFile, F.errorString());
-            return false;
-        }
-        QJsonParseError Parse{};
-        const QJsonDocument Seed = QJsonDocument::fromJson(F.readAll(), &Parse);
-        if (!Seed.isObject())
-        {
-            *Error = QStringLiteral("the seed %1 is not a JSON object: %2").arg(SeedFile, Parse.errorString());
-            return false;
-        }
-        if (!FStore->Seed(Seed.object(), Error))
-            return false;
+        *Error = QStringLiteral("no seed folder %1").arg(Options.SeedDir);
+        return false;
     }
-    if (Files && !SeedPictures(Files, Error))
+    FDatabase = std::make_unique<TServerDatabase>();
+    if (!FDatabase->Open(QDir(Options.DataDir).filePath(QStringLiteral("vocendo.db")), Error))
+        return false;
+    // The accounts and the classes come first: the transport and the router's rights read them.
+    FStore = std::make_unique<TAccountStore>(*FDatabase);
+    FClasses = std::make_unique<TClassStore>(*FDatabase);
+    if (!FStore->CreateTables(Error) || !FClasses->CreateTables(Error))
+        return false;
+    const QElapsedTimer* Clock = &FClock;
+    auto NowMs = [Clock] { return Clock->elapsed(); };
+    FRouter = std::make_unique<TRequestRouter>(*FStore, *FClasses, NowMs);
+    FContext = std::make_unique<TServerContext>(*FDatabase, *FStore, *FClasses, Files, NowMs);
+    RegisterServerModules(*FRouter, *FContext);
+    if (FExtraRegistration)
+        FExtraRegistration(*FRouter, *FContext);
+    if (const QStringList Errors = FRouter->Errors() + FContext->Errors(); !Errors.isEmpty())
+    {
+        *Error = QStringLiteral("the server's modules do not fit together: %1").arg(Errors.join(QStringLiteral("; ")));
+        return false;
+    }
+    if (!RunSeeds(Error))
+        return false;
+    if (Files && !SeedFiles(Files, Error))
         return false;
 
-    FService = std::make_unique<TMessageService>(*FStore, Files);
+    FService = std::make_unique<TMessageService>(*FRouter, *FStore, NowMs);
     FService->SetEngineType(Options.EngineType);
     FService->SetSessionIdleSeconds(Options.SessionIdleSeconds);
     FService->SetMaxFrameBytes(Options.MaxFrameBytes);
@@ -195,23 +228,54 @@ bool TServerRunner::Start(const TServerOptions& Options, IFileStorage* Files, QS
     return true;
 }
 
-bool TServerRunner::SeedPictures(IFileStorage* Files, QString* Error) const
+bool TServerRunner::RunSeeds(QString* Error)
 {
-    // The seed pictures are laid in whenever they are missing, so a data folder seeded
-    // before the storage existed gets them too.
-    const QDir Root(FOptions.SeedDir);
-    QDirIterator It(Root.filePath(QStringLiteral("files")), QDir::Files, QDirIterator::Subdirectories);
-    while (It.hasNext())
+    // Every start adds what is missing, so a data folder kept from an earlier run gains
+    // the rows added to the seed since; rows already there stay as the users left them.
+    for (const QString& Root : QStringList{FOptions.SeedDir} + FOptions.ExtraSeedDirs)
     {
-        const QString Path = It.next();
-        const QString Key = QDir(Root.filePath(QStringLiteral("files"))).relativeFilePath(Path);
-        if (!Files->DownloadUrl(Key).isEmpty())
-            continue;
-        QFile F(Path);
-        if (!F.open(QIODevice::ReadOnly) || !Files->PutFile(Key, F.readAll()))
+        for (const auto& [Folder, Seeder] : FContext->Seeds())
         {
-            *Error = QStringLiteral("cannot store the seed picture %1").arg(Key);
-            return false;
+            const QString ModuleFolder = QDir(Root).filePath(Folder);
+            if (!QFileInfo(ModuleFolder).isDir())
+                continue;
+            QString Why;
+            if (!Seeder(ModuleFolder, &Why))
+            {
+                *Error = QStringLiteral("seed %1: %2").arg(ModuleFolder, Why);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool TServerRunner::SeedFiles(IFileStorage* Files, QString* Error) const
+{
+    // Each module's "files/" tree is laid into the storage under its path below files/,
+    // where nothing is stored under that key yet (a data folder from before the storage
+    // existed gets them too).
+    for (const QString& Root : QStringList{FOptions.SeedDir} + FOptions.ExtraSeedDirs)
+    {
+        for (const QString& Module : QDir(Root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        {
+            const QDir FilesDir(QDir(Root).filePath(Module + QStringLiteral("/files")));
+            if (!FilesDir.exists())
+                continue;
+            QDirIterator It(FilesDir.path(), QDir::Files, QDirIterator::Subdirectories);
+            while (It.hasNext())
+            {
+                const QString Path = It.next();
+                const QString Key = FilesDir.relativeFilePath(Path);
+                if (!Files->DownloadUrl(Key).isEmpty())
+                    continue;
+                QFile F(Path);
+                if (!F.open(QIODevice::ReadOnly) || !Files->PutFile(Key, F.readAll()))
+                {
+                    *Error = QStringLiteral("cannot store the seed file %1").arg(Path);
+                    return false;
+                }
+            }
         }
     }
     return true;

@@ -1,11 +1,13 @@
 #pragma once
-// The whole vocendo-server run behind its command line: the data folder (created and
-// seeded with the demo school on first use), the message service on one or two ports,
-// the admin channel, faults from the command line, and the bound ports reported on
-// standard output and in <data>/ports.json.
+// The whole vocendo-server run behind its command line: the data folder and its one
+// database (tables created and the seed rows that are missing added at every start), the
+// request router with every module's requests (ServerModules.cpp), the message service
+// on one or two ports, the admin channel, faults from the command line, and the bound
+// ports reported on standard output and in <data>/ports.json.
 
 #include "MessageService.h"
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QList>
 #include <QPair>
@@ -17,6 +19,10 @@
 
 class IFileStorage;
 class TAdminChannel;
+class TClassStore;
+class TRequestRouter;
+class TServerContext;
+class TServerDatabase;
 
 struct TServerOptions
 {
@@ -35,7 +41,12 @@ struct TServerOptions
     QHostAddress AdminHost;
     quint16 AdminPort = 0;
     QString DataDir;
-    QString SeedDir;  // the folder with school.json and the seed pictures
+    // The seed: a folder with a subfolder per module ("account/", "study/", ...), each
+    // with the module's rows and a "files/" tree laid into the file storage by key. The
+    // program's default is server-seed/ beside it; extra seeds (tests' fixtures) have the
+    // same layout and are added after it.
+    QString SeedDir;
+    QStringList ExtraSeedDirs;
     QString EngineType = QStringLiteral("cloud");
     QList<QPair<qint64, TFault>> Faults;
     bool Refuse = false;
@@ -59,9 +70,15 @@ public:
     TServerRunner();
     ~TServerRunner();
 
-    // Opens (and on first use seeds) the data folder and starts listening.
+    // Opens the data folder, adds the seed rows it lacks and starts listening.
     // Files may be null: then uploads are refused and no download address is known.
     bool Start(const TServerOptions& Options, IFileStorage* Files, QString* Error);
+
+    // Registered after the server's own modules at Start: a test's fixture requests.
+    void SetExtraRegistration(std::function<void(TRequestRouter&, TServerContext&)> Register)
+    {
+        FExtraRegistration = std::move(Register);
+    }
 
     // "listen 127.0.0.1:9001" lines for every bound port, and the same as JSON written to
     // <data>/ports.json. HttpPort is the file storage's bound port (0: none).
@@ -75,10 +92,17 @@ public:
     void SetEval(quint16 Port, std::function<bool(const QString&)> SetFault);
 
 private:
-    bool SeedPictures(IFileStorage* Files, QString* Error) const;
+    bool RunSeeds(QString* Error);
+    bool SeedFiles(IFileStorage* Files, QString* Error) const;
 
     TServerOptions FOptions;
+    QElapsedTimer FClock;
+    std::function<void(TRequestRouter&, TServerContext&)> FExtraRegistration;
+    std::unique_ptr<TServerDatabase> FDatabase;
     std::unique_ptr<TAccountStore> FStore;
+    std::unique_ptr<TClassStore> FClasses;
+    std::unique_ptr<TRequestRouter> FRouter;
+    std::unique_ptr<TServerContext> FContext;
     std::unique_ptr<TMessageService> FService;
     std::unique_ptr<TAdminChannel> FAdmin;
     quint16 FEvalPort = 0;

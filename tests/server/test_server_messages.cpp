@@ -222,8 +222,10 @@ TEST_F(Server, PhoneBindingNeedsTheCodeItSent)
     EXPECT_EQ(Err(Bound), 0);
     EXPECT_EQ(Item(A.Request(Req(2017, Student2, {{"queryType", "single"}, {"studentId", Student2}}))).value("cellphone").toString(),
               "13912345678");
-    // A code binds once.
-    EXPECT_EQ(Err(A.Request(Req(297, Student2, {{"userId", Student2}, {"code", Code}, {"actionType", 1}}))), 1004);
+    // A code binds once. The same request again within 20 s is a re-send: it gets the
+    // first reply and is not applied again; the code typed anew is spent.
+    EXPECT_EQ(Err(A.Request(Req(297, Student2, {{"userId", Student2}, {"code", Code}, {"actionType", 1}}))), 0);
+    EXPECT_EQ(Err(A.Request(Req(297, Student2, {{"userId", Student2}, {"code", " " + Code}, {"actionType", 1}}))), 1004);
 
     S.Stop();
     EXPECT_TRUE(S.Output().contains(QStringLiteral("code phone code for student2 (phone 13912345678): %1").arg(Code)))

@@ -79,8 +79,8 @@ TEST(ServerCommandLine, HelpErrorsAndSwitches)
     ASSERT_TRUE(P.waitForFinished(10000));
     EXPECT_EQ(P.exitCode(), 0);
     const QString Help = QString::fromUtf8(P.readAllStandardOutput());
-    for (const char* Switch : {"--listen", "--listen2", "--http", "--data", "--admin", "--engine", "--fault", "--refuse",
-                               "--session-idle", "--max-frame"})
+    for (const char* Switch : {"--listen", "--listen2", "--http", "--data", "--seed", "--seed-extra", "--admin", "--engine",
+                               "--fault", "--refuse", "--session-idle", "--max-frame"})
         EXPECT_TRUE(Help.contains(Switch)) << Switch;
 
     QTemporaryDir Temp;
@@ -94,6 +94,8 @@ TEST(ServerCommandLine, HelpErrorsAndSwitches)
         {"--data", Data, "--admin", "0.0.0.0:0", "--listen", "127.0.0.1:0"},
         {"--data", Data, "--http", "127.0.0.1:70000", "--listen", "127.0.0.1:0"},
         {"--data", Data, "stray"},
+        {"--data", Data, "--seed", Temp.filePath("no-seed")},
+        {"--data", Data, "--seed-extra", Temp.filePath("no-seed")},
     };
     for (const QStringList& Args : Bad)
     {

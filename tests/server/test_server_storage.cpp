@@ -3,13 +3,12 @@
 
 #include "IFileStorage.h"
 #include "ServerProcess.h"
-#include "ServerRunner.h"
 #include "ServerTestKit.h"
+#include "ServerThread.h"
 
 #include <QJsonArray>
 #include <QMap>
 #include <QMutex>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -54,49 +53,12 @@ private:
     QList<QPair<qint64, QString>> Issued;
 };
 
-// The service lives in its own thread, so the test's blocking client does not stall it.
-class TServiceThread
-{
-public:
-    bool Start(IFileStorage* Files, const QString& DataDir)
-    {
-        FThread.start();
-        FContext.moveToThread(&FThread);
-        TServerOptions O;
-        O.ListenPort = 0;
-        O.DataDir = DataDir;
-        O.SeedDir = qEnvironmentVariable("VOCENDO_BIN_DIR") + "/server-seed";
-        bool Ok = false;
-        QMetaObject::invokeMethod(&FContext, [&] {
-            FRunner = new TServerRunner;
-            Ok = FRunner->Start(O, Files, &FError);
-            FPort = Ok ? FRunner->Service()->Port() : 0;
-        }, Qt::BlockingQueuedConnection);
-        return Ok;
-    }
-    ~TServiceThread()
-    {
-        QMetaObject::invokeMethod(&FContext, [this] { delete FRunner; }, Qt::BlockingQueuedConnection);
-        FThread.quit();
-        FThread.wait();
-    }
-    quint16 Port() const { return FPort; }
-    QString Error() const { return FError; }
-
-private:
-    QThread FThread;
-    QObject FContext;
-    TServerRunner* FRunner = nullptr;
-    QString FError;
-    quint16 FPort = 0;
-};
-
 TEST(ServerStorage, UploadAndDownloadAddressesAndTheAvatarChange)
 {
     QTemporaryDir Temp;
     TFakeStorage Files;
-    TServiceThread Service;
-    ASSERT_TRUE(Service.Start(&Files, Temp.filePath("data"))) << Service.Error().toStdString();
+    TServerThread Service;
+    ASSERT_TRUE(Service.Start(TServerThread::DefaultOptions(Temp.filePath("data")), &Files)) << Service.Error().toStdString();
     EXPECT_TRUE(Files.File("avatar/30001_demo.jpg").startsWith("\xff\xd8")) << "the seed pictures are stored";
     EXPECT_FALSE(Files.File("avatar/20001_demo.jpg").isEmpty());
 

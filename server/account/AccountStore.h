@@ -1,19 +1,20 @@
 #pragma once
-// The accounts of the stand-in server in SQLite: schools, classes, users with their
-// profile, password hash, bound phone and avatar key, and the live sessions (kept so a
-// restarted server still knows who is logged in). Every statement is bound.
+// The accounts of the stand-in server in SQLite: schools, users with their profile,
+// password hash, bound phone and avatar key, and the live sessions (kept so a restarted
+// server still knows who is logged in). Classes and their members are the class store's
+// (router/ClassStore.h). Every statement is bound.
 
-#include <QHash>
 #include <QJsonObject>
-#include <QSqlQuery>
 #include <QList>
 #include <QString>
+
+class TServerDatabase;
 
 struct TAccount
 {
     qint64 Uid = 0;
     QString Login;          // the name typed at login (a student's recognizeCode, a teacher's loginNo)
-    int Role = 1;           // 1 student, 2 teacher: the login's "userType"
+    int Role = 0;           // 1 student, 2 teacher: the login's "userType" (0: nobody)
     QString PasswordHash;
     bool MustChange = false; // the next login is refused with 510 until a new password is set
     qint64 SchoolId = 0;
@@ -28,16 +29,6 @@ struct TAccount
     QJsonObject Stats;      // medals, cups, coins, levels and study counters of the user card
 };
 
-struct TClassInfo
-{
-    qint64 Id = 0;
-    qint64 SchoolId = 0;
-    QString Name;
-    qint64 TeacherUid = 0;
-    qint64 MonitorUid = 0;
-    int ClassLevel = 0;
-};
-
 struct TStoredSession
 {
     qint64 Uid = 0;
@@ -47,22 +38,21 @@ struct TStoredSession
 class TAccountStore
 {
 public:
-    TAccountStore();
-    ~TAccountStore();
+    explicit TAccountStore(TServerDatabase& Database);
     TAccountStore(const TAccountStore&) = delete;
     TAccountStore& operator=(const TAccountStore&) = delete;
 
-    // Opens (creating) the database file. False with Error on failure.
-    bool Open(const QString& DatabaseFile, QString* Error);
-    bool IsSeeded() const;
-    // Fills an empty database from the demo school's seed (JSON); plain passwords of the
-    // seed are hashed here. False with Error on a malformed seed.
-    bool Seed(const QJsonObject& SeedData, QString* Error);
+    // Creates the tables where missing. False with Error on failure.
+    bool CreateTables(QString* Error);
+
+    // Adds the seed's schools, accounts and version values (a seed file's "schools",
+    // "accounts" and "version") that the database does not hold yet, by id: rows already
+    // there stay as they are, changed or not. Plain passwords of the seed are hashed here.
+    // False with Error on a malformed seed or a login another account already uses.
+    bool AddSeedRows(const QJsonObject& SeedData, QString* Error);
 
     bool FindByLogin(const QString& Login, TAccount& Out) const;
     bool FindByUid(qint64 Uid, TAccount& Out) const;
-    bool FindClass(qint64 ClassesId, TClassInfo& Out) const;
-    QList<TClassInfo> ClassesOfTeacher(qint64 TeacherUid) const;
     QString SchoolName(qint64 SchoolId) const;
     QString Meta(const QString& Key) const;
 
@@ -77,9 +67,7 @@ public:
     QList<TStoredSession> Sessions() const;
 
 private:
-    // Prepared once per statement text: lookups run on every request.
-    QSqlQuery& Prepared(const QString& Sql) const;
+    bool HasUid(qint64 Uid) const;
 
-    QString FConnection;
-    mutable QHash<QString, QSqlQuery> FQueries;
+    TServerDatabase& FDb;
 };

@@ -1,0 +1,603 @@
+#include "AccountRequests.h"
+
+#include "AccountStore.h"
+#include "ClassStore.h"
+#include "IFileStorage.h"
+#include "PasswordHash.h"
+#include "RequestRouter.h"
+#include "ServerContext.h"
+#include "ServerJson.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <memory>
+
+using namespace ServerJson;
+
+namespace
+{
+// The account requests' own refusals. 510 is the client's "password must be changed".
+enum : int
+{
+    ecMustChangePassword = 510,
+    ecWrongLogin = 1001,
+    ecWrongUserType = 1002,
+    ecWrongCode = 1003,
+    ecCodeFirst = 1004,
+    ecWrongPhone = 1005,
+    ecWrongOldPassword = 1006,
+    ecNoBoundPhone = 1007,
+    ecBadPassword = 1008,
+    ecNoStorage = 1009,
+    ecNoAvatarFile = 1010,
+};
+
+constexpr qint64 CodeLifetimeMs = 10 * 60 * 1000;
+constexpr int MaxWrongCodeTries = 5;
+
+const char* const CardCounters[] = {"bronzeMedalCount", "cupCount", "goldCup", "silverCup", "bronzeCup",
+                                    "flowerCount", "beFollowCount", "goldMedalCount", "howmuch",
+                                    "silverMedalCount", "studyDuration", "studyNum", "totalMoney",
+                                    "totalPoint", "totalScore", "userLevel", "lastMonthGold",
+                                    "lastMonthCup", "lastMonthEmoney"};
+
+// The passwords the client may set: 6 to 16 ASCII letters and digits.
+bool IsValidNewPassword(const QString& Password)
+{
+    static const QRegularExpression Rule(QStringLiteral("^[A-Za-z0-9]{6,16}$"));
+    return Rule.match(Password).hasMatch();
+}
+
+// Object keys handed to the file storage: relative, no "..", a small character set.
+bool IsValidKey(const QString& Key)
+{
+    static const QRegularExpression Rule(QStringLiteral("^[A-Za-z0-9_.-]+(/[A-Za-z0-9_.-]+)*$"));
+    return Key.size() <= 200 && Rule.match(Key).hasMatch() && !Key.split(QLatin1Char('/')).contains(QStringLiteral(".."))
+        && !Key.split(QLatin1Char('/')).contains(QStringLiteral("."));
+}
+
+// Seed ids are JSON numbers below 2^31, or text for 64-bit ones.
+qint64 SeedId(const QJsonObject& O, const char* Key)
+{
+    return Int64Of(O, QLatin1String(Key));
+}
+
+class TAccountRequests
+{
+public:
+    explicit TAccountRequests(TServerContext& Context)
+        : FAccounts(Context.Accounts()), FClasses(Context.Classes()), FFiles(Context.Files()), FNowMs(Context.Clock())
+    {
+    }
+
+    QJsonObject UserLogin(const TCaller& Caller, const QJsonObject& Req);
+    QJsonObject UserLogout(const TCaller& Caller);
+    QJsonObject QueryUploadToken(const TCaller& Caller, const QJsonObject& Req);
+    QJsonObject QueryDownloadUrl(const QJsonObject& Req);
+    QJsonObject ChangeProfile(const TCaller& Caller, const QJsonObject& Req);
+    QJsonObject AskPhoneCode(const TCaller& Caller, const QJsonObject& Req);
+    QJsonObject BindPhone(const TCaller& Caller, const QJsonObject& Req);
+    QJsonObject AskResetCode(const TCaller& Caller, const QJsonObject& Req);
+    QJsonObject CheckResetCode(const TCaller& Caller, const QJsonObject& Req);
+    QJsonObject SetNewPassword(const TCaller& Caller, const QJsonObject& Req);
+    QJsonObject ChangeUserAccount(const TCaller& Caller, const QJsonObject& Req);
+    QJsonObject QueryUserCard(const TCaller& Caller, const QJsonObject& Req);
+    QJsonObject QueryRecord(const TCaller& Caller, const QJsonObject& Req, const QString& Key);
+
+    bool Seed(const QString& Folder, QString* Error);
+
+private:
+    struct TPendingCode
+    {
+        QString Code;
+        QString Cellphone;
+        qint64 ExpiresMs = 0;
+        int WrongTries = 0;
+    };
+
+    void IssueCode(const TCaller& Caller, const QString& Kind, const TAccount& Account, const QString& Cellphone,
+                   QHash<qint64, TPendingCode>& Codes);
+    QJsonObject CheckCode(QHash<qint64, TPendingCode>& Codes, qint64 Uid, const QString& Code);
+    bool FindResetAccount(const QJsonObject& Req, TAccount& Account, QJsonObject& Refusal) const;
+    QJsonObject UserCard(const TAccount& Account) const;
+    QJsonObject OwnRecord(const TAccount& Account) const;
+    bool SeedFile(const QString& File, QString* Error);
+
+    TAccountStore& FAccounts;
+    TClassStore& FClasses;
+    IFileStorage* FFiles;
+    std::function<qint64()> FNowMs;
+    QHash<qint64, TPendingCode> FPhoneCodes;
+    QHash<qint64, TPendingCode> FResetCodes;
+};
+
+QJsonObject TAccountRequests::UserLogin(const TCaller& Caller, const QJsonObject& Req)
+{
+    TAccount A;
+    const QString Login = TextOf(Req, QStringLiteral("username")).trimmed();
+    if (Login.isEmpty() || !FAccounts.FindByLogin(Login, A)
+        || !PasswordHash::Verify(TextOf(Req, QStringLiteral("password")), A.PasswordHash))
+        return Refuse(ecWrongLogin, QStringLiteral("用户名或密码错误"));
+    if (Int64Of(Req, QStringLiteral("userType")) != A.Role)
+        return Refuse(ecWrongUserType, A.Role == 1 ? QStringLiteral("这是学生账号，请选择“学生使用”后登录")
+                                                   : QStringLiteral("这是教师账号，请选择“老师使用”后登录"));
+    if (A.MustChange)
+    {
+        Caller.Link->SetResetUid(A.Uid);
+        return Refuse(ecMustChangePassword, QStringLiteral("首次登录需要修改密码\\r\\n请设置新密码"));
+    }
+
+    // One session per user: a new login replaces the old one and its connections.
+    Caller.Link->OpenSession(A.Uid);
+    QJsonObject R = Ok();
+    R.insert(QStringLiteral("server"), Caller.Link->ReconnectHost());
+    R.insert(QStringLiteral("port"), Caller.Link->ReconnectPort());
+    R.insert(QStringLiteral("uid"), A.Uid);
+    R.insert(QStringLiteral("version"), FAccounts.Meta(QStringLiteral("version")));
+    R.insert(QStringLiteral("versionType"), FAccounts.Meta(QStringLiteral("versionType")).toInt());
+    R.insert(QStringLiteral("versionId"), FAccounts.Meta(QStringLiteral("versionId")).toInt());
+    R.insert(QStringLiteral("username"), A.Login);
+    R.insert(QStringLiteral("schoolUserId"), A.SchoolUserId);
+    R.insert(QStringLiteral("engineType"), A.EngineType.isEmpty() ? Caller.Link->EngineType() : A.EngineType);
+    return R;
+}
+
+QJsonObject TAccountRequests::UserLogout(const TCaller& Caller)
+{
+    Caller.Link->CloseSession(Caller.User.Uid);
+    return Ok();
+}
+
+QJsonObject TAccountRequests::UserCard(const TAccount& A) const
+{
+    QJsonObject Card;
+    for (const char* Key : CardCounters)
+        Card.insert(QLatin1String(Key), A.Stats.value(QLatin1String(Key)).toDouble(0));
+    Card.insert(QStringLiteral("levelName"), A.Stats.value(QLatin1String("levelName")).toString());
+    Card.insert(QStringLiteral("nickname"), A.Nickname);
+    Card.insert(QStringLiteral("truename"), A.Truename);
+    Card.insert(QStringLiteral("schoolId"), A.SchoolId);
+    Card.insert(QStringLiteral("schoolName"), FAccounts.SchoolName(A.SchoolId));
+    Card.insert(QStringLiteral("avatar"), A.Avatar);
+    Card.insert(QStringLiteral("email"), A.Email);
+    Card.insert(QStringLiteral("areaid"), A.AreaId);
+
+    TClassInfo Class;
+    bool HasClass = false;
+    if (A.Role == 1)
+        HasClass = FClasses.FindClass(A.ClassesId, Class);
+    else if (const QList<TClassInfo> Taught = FClasses.ClassesOfTeacher(A.Uid); !Taught.isEmpty())
+    {
+        Class = Taught.first();
+        HasClass = true;
+    }
+    TAccount Teacher;
+    if (HasClass && A.Role == 1)
+        FAccounts.FindByUid(Class.TeacherUid, Teacher);
+    else if (A.Role == 2)
+        Teacher = A;
+    Card.insert(QStringLiteral("classesId"), HasClass ? Class.Id : 0);
+    Card.insert(QStringLiteral("className"), HasClass ? Class.Name : QString());
+    Card.insert(QStringLiteral("classLevel"), HasClass ? Class.ClassLevel : 0);
+    Card.insert(QStringLiteral("teacherId"), Teacher.Uid);
+    Card.insert(QStringLiteral("teacherName"), Teacher.Truename);
+    return Card;
+}
+
+QJsonObject TAccountRequests::OwnRecord(const TAccount& A) const
+{
+    // The password never leaves the server; the key stays for clients that echo it back.
+    QJsonObject R{{QStringLiteral("areaId"), A.AreaId},
+                  {QStringLiteral("address"), A.Address},
+                  {QStringLiteral("avatar"), A.Avatar},
+                  {QStringLiteral("cellphone"), A.Cellphone},
+                  {QStringLiteral("email"), A.Email},
+                  {QStringLiteral("nickname"), A.Nickname},
+                  {QStringLiteral("password"), QString()},
+                  {QStringLiteral("telephone"), A.Telephone},
+                  {QStringLiteral("truename"), A.Truename},
+                  {QStringLiteral("signature"), A.Signature},
+                  {QStringLiteral("gender"), A.Gender},
+                  {QStringLiteral("source"), A.Source},
+                  {QStringLiteral("status"), A.Status}};
+    if (A.Role == 1)
+    {
+        R.insert(QStringLiteral("studentId"), A.Uid);
+        R.insert(QStringLiteral("recognizeCode"), A.Login);
+        TClassInfo Class;
+        TAccount Teacher;
+        if (FClasses.FindClass(A.ClassesId, Class) && FAccounts.FindByUid(Class.TeacherUid, Teacher))
+        {
+            const QJsonObject T{{QStringLiteral("teacherId"), Teacher.Uid}, {QStringLiteral("truename"), Teacher.Truename}};
+            R.insert(QStringLiteral("teacher"), QString::fromUtf8(QJsonDocument(T).toJson(QJsonDocument::Compact)));
+        }
+    }
+    else
+    {
+        R.insert(QStringLiteral("teacherId"), A.Uid);
+        R.insert(QStringLiteral("schoolId"), A.SchoolId);
+        R.insert(QStringLiteral("loginNo"), A.Login);
+    }
+    return R;
+}
+
+QJsonObject TAccountRequests::QueryUserCard(const TCaller& Caller, const QJsonObject& Req)
+{
+    // The router let the caller name this user (its own, or one of its school).
+    const qint64 Wanted = Req.contains(QStringLiteral("userId")) ? Int64Of(Req, QStringLiteral("userId")) : Caller.User.Uid;
+    TAccount A;
+    if (!FAccounts.FindByUid(Wanted, A))
+        return Refuse(ecNotFound, QStringLiteral("用户不存在"));
+    QJsonObject R = Ok();
+    R.insert(QStringLiteral("items"), QJsonArray{UserCard(A)});
+    return R;
+}
+
+QJsonObject TAccountRequests::QueryRecord(const TCaller& Caller, const QJsonObject& Req, const QString& Key)
+{
+    // The router let the caller name this student (teacher): its own, or one it may see.
+    const qint64 Wanted = Req.contains(Key) ? Int64Of(Req, Key) : Caller.User.Uid;
+    TAccount A;
+    if (!FAccounts.FindByUid(Wanted, A))
+        return Refuse(ecNotFound, QStringLiteral("用户不存在"));
+    QJsonObject R = Ok();
+    R.insert(QStringLiteral("items"), QJsonArray{OwnRecord(A)});
+    return R;
+}
+
+QJsonObject TAccountRequests::ChangeProfile(const TCaller& Caller, const QJsonObject& Req)
+{
+    // The router let only the user itself through, with the request's role.
+    TAccount A = Caller.User;
+    // Only the profile: password, avatar, account and role stay whatever the request carries
+    // (the client re-saves the record it was given, with the avatar key it had then).
+    auto Take = [&Req](const char* Key, QString& Field) {
+        if (Req.contains(QLatin1String(Key)))
+            Field = TextOf(Req, QLatin1String(Key));
+    };
+    Take("truename", A.Truename);
+    Take("address", A.Address);
+    Take("telephone", A.Telephone);
+    Take("email", A.Email);
+    Take("signature", A.Signature);
+    if (Req.contains(QStringLiteral("nickname")))
+        A.Nickname = TextOf(Req, QStringLiteral("nickname")).trimmed();
+    if (Req.contains(QStringLiteral("gender")))
+    {
+        // 0 is "not given" and stays so; the client sends it back when the user chose none.
+        const qint64 Gender = Int64Of(Req, QStringLiteral("gender"));
+        A.Gender = Gender == 1 ? 1 : Gender == 0 ? 0 : 2;
+    }
+    if (Req.contains(QStringLiteral("areaId")))
+        A.AreaId = Int64Of(Req, QStringLiteral("areaId"));
+    if (A.Nickname.isEmpty() || A.Nickname.size() > 10)
+        return Refuse(ecBadRequest, QStringLiteral("昵称不能为空，最多10个字"));
+    if (A.Signature.size() > 400 || A.Truename.size() > 50 || A.Address.size() > 200 || A.Email.size() > 100
+        || A.Telephone.size() > 30)
+        return Refuse(ecBadRequest, QStringLiteral("信息过长"));
+    if (!FAccounts.UpdateProfile(A))
+        return Refuse(ecInternal, QStringLiteral("保存失败，请稍后再试"));
+    return Ok();
+}
+
+void TAccountRequests::IssueCode(const TCaller& Caller, const QString& Kind, const TAccount& A,
+                                 const QString& Cellphone, QHash<qint64, TPendingCode>& Codes)
+{
+    const QString Code = QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(1000000), 6, 10, QLatin1Char('0'));
+    Codes.insert(A.Uid, TPendingCode{Code, Cellphone, FNowMs() + CodeLifetimeMs, 0});
+    Caller.Link->ReportCode(QJsonObject{{QStringLiteral("kind"), Kind},
+                                        {QStringLiteral("uid"), A.Uid},
+                                        {QStringLiteral("login"), A.Login},
+                                        {QStringLiteral("cellphone"), Cellphone},
+                                        {QStringLiteral("code"), Code}},
+                            QStringLiteral("%1 code for %2 (phone %3): %4").arg(Kind, A.Login, Cellphone, Code));
+}
+
+QJsonObject TAccountRequests::CheckCode(QHash<qint64, TPendingCode>& Codes, qint64 Uid, const QString& Code)
+{
+    auto It = Codes.find(Uid);
+    if (It == Codes.end())
+        return Refuse(ecCodeFirst, QStringLiteral("请先获取验证码"));
+    if (FNowMs() > It->ExpiresMs)
+    {
+        Codes.erase(It);
+        return Refuse(ecWrongCode, QStringLiteral("验证码已过期，请重新获取"));
+    }
+    if (Code.trimmed() != It->Code)
+    {
+        // A few tries only, so six digits cannot be walked through.
+        if (++It->WrongTries >= MaxWrongCodeTries)
+            Codes.erase(It);
+        return Refuse(ecWrongCode, QStringLiteral("验证码错误"));
+    }
+    return {};
+}
+
+QJsonObject TAccountRequests::AskPhoneCode(const TCaller& Caller, const QJsonObject& Req)
+{
+    static const QRegularExpression Digits(QStringLiteral("^[0-9]{6,20}$"));
+    const QString Cellphone = TextOf(Req, QStringLiteral("cellphone")).trimmed();
+    if (!Digits.match(Cellphone).hasMatch())
+        return Refuse(ecBadRequest, QStringLiteral("手机号格式不正确"));
+    IssueCode(Caller, QStringLiteral("phone"), Caller.User, Cellphone, FPhoneCodes);
+    return Ok();
+}
+
+QJsonObject TAccountRequests::BindPhone(const TCaller& Caller, const QJsonObject& Req)
+{
+    const qint64 Uid = Caller.User.Uid;
+    QJsonObject Refusal = CheckCode(FPhoneCodes, Uid, TextOf(Req, QStringLiteral("code")));
+    if (!Refusal.isEmpty())
+        return Refusal;
+    const QString Cellphone = FPhoneCodes.take(Uid).Cellphone;
+    if (!FAccounts.SetCellphone(Uid, Cellphone))
+        return Refuse(ecInternal, QStringLiteral("保存失败，请稍后再试"));
+    return Ok();
+}
+
+QJsonObject TAccountRequests::ChangeUserAccount(const TCaller& Caller, const QJsonObject& Req)
+{
+    const TAccount& A = Caller.User;
+    const QString Mode = TextOf(Req, QStringLiteral("mode"));
+    if (Mode == QLatin1String("newAvatar"))
+    {
+        // The client names the bare upload; the stored key is the one 2016 returns.
+        static const QRegularExpression Name(QStringLiteral("^[A-Za-z0-9_-][A-Za-z0-9_.-]{0,99}$"));
+        const QString Upload = TextOf(Req, QStringLiteral("avatar"));
+        if (!Name.match(Upload).hasMatch())
+            return Refuse(ecBadRequest, QStringLiteral("头像文件名不正确"));
+        const QString Key = QStringLiteral("avatar/") + Upload;
+        if (!FFiles || FFiles->DownloadUrl(Key).isEmpty())
+            return Refuse(ecNoAvatarFile, QStringLiteral("头像文件不存在，请重新上传"));
+        if (!FAccounts.SetAvatar(A.Uid, Key))
+            return Refuse(ecInternal, QStringLiteral("保存失败，请稍后再试"));
+        return Ok();
+    }
+    if (Mode == QLatin1String("newPwd"))
+    {
+        if (A.Cellphone.isEmpty())
+            return Refuse(ecNoBoundPhone, QStringLiteral("绑定手机后，才能修改密码"));
+        if (!PasswordHash::Verify(TextOf(Req, QStringLiteral("oldPassword")), A.PasswordHash))
+            return Refuse(ecWrongOldPassword, QStringLiteral("原密码错误"));
+        const QString NewPassword = TextOf(Req, QStringLiteral("newPassword"));
+        if (!IsValidNewPassword(NewPassword))
+            return Refuse(ecBadPassword, QStringLiteral("新密码须为6到16位英文字母或数字"));
+        if (!FAccounts.SetPasswordHash(A.Uid, PasswordHash::Make(NewPassword)))
+            return Refuse(ecInternal, QStringLiteral("保存失败，请稍后再试"));
+        return Ok();
+    }
+    return Refuse(ecBadRequest, QStringLiteral("unknown mode \"%1\"").arg(Mode));
+}
+
+bool TAccountRequests::FindResetAccount(const QJsonObject& Req, TAccount& A, QJsonObject& Refusal) const
+{
+    const QString Login = TextOf(Req, QStringLiteral("username")).trimmed();
+    if (Login.isEmpty() || !FAccounts.FindByLogin(Login, A))
+    {
+        Refusal = Refuse(ecWrongLogin, QStringLiteral("用户名不存在"));
+        return false;
+    }
+    // "userType" is left out when the login form has no role chosen.
+    if (Req.contains(QStringLiteral("userType")) && Int64Of(Req, QStringLiteral("userType")) != A.Role)
+    {
+        Refusal = Refuse(ecWrongUserType, QStringLiteral("用户类型不正确"));
+        return false;
+    }
+    return true;
+}
+
+QJsonObject TAccountRequests::AskResetCode(const TCaller& Caller, const QJsonObject& Req)
+{
+    TAccount A;
+    QJsonObject Refusal;
+    if (!FindResetAccount(Req, A, Refusal))
+        return Refusal;
+    if (A.Cellphone.isEmpty())
+        return Refuse(ecNoBoundPhone, QStringLiteral("该账号没有绑定手机，请联系老师重置密码"));
+    if (TextOf(Req, QStringLiteral("cellphone")).trimmed() != A.Cellphone)
+        return Refuse(ecWrongPhone, QStringLiteral("手机号与账号绑定的手机号不一致"));
+    IssueCode(Caller, QStringLiteral("reset"), A, A.Cellphone, FResetCodes);
+    return Ok();
+}
+
+QJsonObject TAccountRequests::CheckResetCode(const TCaller& Caller, const QJsonObject& Req)
+{
+    TAccount A;
+    QJsonObject Refusal;
+    if (!FindResetAccount(Req, A, Refusal))
+        return Refusal;
+    Refusal = CheckCode(FResetCodes, A.Uid, TextOf(Req, QStringLiteral("code")));
+    if (!Refusal.isEmpty())
+        return Refusal;
+    FResetCodes.remove(A.Uid);
+    Caller.Link->SetResetUid(A.Uid);
+    return Ok();
+}
+
+QJsonObject TAccountRequests::SetNewPassword(const TCaller& Caller, const QJsonObject& Req)
+{
+    TAccount A;
+    QJsonObject Refusal;
+    if (!FindResetAccount(Req, A, Refusal))
+        return Refusal;
+    if (Caller.Link->ResetUid() != A.Uid)
+        return Refuse(ecCodeFirst, QStringLiteral("请先验证手机验证码"));
+    const QString NewPassword = TextOf(Req, QStringLiteral("password"));
+    if (!IsValidNewPassword(NewPassword))
+        return Refuse(ecBadPassword, QStringLiteral("新密码须为6到16位英文字母或数字"));
+    if (!FAccounts.SetPasswordHash(A.Uid, PasswordHash::Make(NewPassword)))
+        return Refuse(ecInternal, QStringLiteral("保存失败，请稍后再试"));
+    Caller.Link->SetResetUid(0);
+    return Ok();
+}
+
+QJsonObject TAccountRequests::QueryUploadToken(const TCaller& Caller, const QJsonObject& Req)
+{
+    const qint64 Uid = Caller.User.Uid;
+    const QString Key = TextOf(Req, QStringLiteral("key"));
+    if (!IsValidKey(Key))
+        return Refuse(ecBadRequest, QStringLiteral("文件名不正确"));
+    // Avatars are named after their owner; nobody replaces another user's picture.
+    if (Key.startsWith(QLatin1String("avatar/")) && !Key.startsWith(QStringLiteral("avatar/%1_").arg(Uid)))
+        return Refuse(ecForbidden, QStringLiteral("文件名不正确"));
+    if (!FFiles)
+        return Refuse(ecNoStorage, QStringLiteral("文件服务不可用"));
+    QJsonObject R = FFiles->IssueUpload(Uid, Key);
+    R.insert(QStringLiteral("errorCode"), 0);
+    R.insert(QStringLiteral("key"), Key);
+    return R;
+}
+
+QJsonObject TAccountRequests::QueryDownloadUrl(const QJsonObject& Req)
+{
+    const QString Key = TextOf(Req, QStringLiteral("key"));
+    if (!IsValidKey(Key))
+        return Refuse(ecBadRequest, QStringLiteral("文件名不正确"));
+    // Without storage every key is simply not stored: the client falls back to its default.
+    QJsonObject R = Ok();
+    R.insert(QStringLiteral("url"), FFiles ? FFiles->DownloadUrl(Key) : QString());
+    R.insert(QStringLiteral("key"), Key);
+    return R;
+}
+
+bool TAccountRequests::Seed(const QString& Folder, QString* Error)
+{
+    // Every JSON file of the folder, in name order: the demo school, and in a test's
+    // extra seed whatever rows it adds.
+    const QDir Dir(Folder);
+    for (const QString& Name : Dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name))
+        if (!SeedFile(Dir.filePath(Name), Error))
+            return false;
+    return true;
+}
+
+bool TAccountRequests::SeedFile(const QString& File, QString* Error)
+{
+    QFile F(File);
+    if (!F.open(QIODevice::ReadOnly))
+    {
+        *Error = QStringLiteral("cannot read the seed %1: %2").arg(File, F.errorString());
+        return false;
+    }
+    QJsonParseError Parse{};
+    const QJsonDocument Doc = QJsonDocument::fromJson(F.readAll(), &Parse);
+    if (!Doc.isObject())
+    {
+        *Error = QStringLiteral("the seed %1 is not a JSON object: %2").arg(File, Parse.errorString());
+        return false;
+    }
+    const QJsonObject Seed = Doc.object();
+    QString Why;
+    if (!FAccounts.AddSeedRows(Seed, &Why))
+    {
+        *Error = QStringLiteral("%1: %2").arg(File, Why);
+        return false;
+    }
+    // Classes and groups, then who is in them: each student in its home class, the
+    // members a class or group lists, and the class's monitor as its delegate.
+    for (const QJsonValue& V : Seed.value(QLatin1String("classes")).toArray())
+    {
+        const QJsonObject O = V.toObject();
+        TClassInfo C;
+        C.Id = SeedId(O, "id");
+        C.SchoolId = SeedId(O, "schoolId");
+        C.Name = O.value(QLatin1String("name")).toString();
+        C.TeacherUid = SeedId(O, "teacherUid");
+        C.MonitorUid = SeedId(O, "monitorUid");
+        C.ClassLevel = O.value(QLatin1String("classLevel")).toInt();
+        C.ClassType = O.value(QLatin1String("classType")).toInt(1);
+        C.Status = O.value(QLatin1String("status")).toInt(1);
+        if (C.Id <= 0 || C.Name.isEmpty() || (C.ClassType != 1 && C.ClassType != 2))
+        {
+            *Error = QStringLiteral("%1: a class needs an id, a name and class type 1 or 2").arg(File);
+            return false;
+        }
+        if (!FClasses.AddClassIfMissing(C, Error))
+            return false;
+        if (C.MonitorUid > 0 && !FClasses.AddMemberIfMissing(C.Id, C.MonitorUid, true, Error))
+            return false;
+        for (const QJsonValue& Member : O.value(QLatin1String("members")).toArray())
+        {
+            const qint64 Uid = Member.isString() ? Member.toString().toLongLong() : static_cast<qint64>(Member.toDouble());
+            if (!FClasses.AddMemberIfMissing(C.Id, Uid, Uid == C.MonitorUid, Error))
+                return false;
+        }
+    }
+    for (const QJsonValue& V : Seed.value(QLatin1String("accounts")).toArray())
+    {
+        const QJsonObject A = V.toObject();
+        if (A.value(QLatin1String("role")).toInt() == 1 && SeedId(A, "classesId") > 0
+            && !FClasses.AddMemberIfMissing(SeedId(A, "classesId"), SeedId(A, "uid"), false, Error))
+            return false;
+    }
+    return true;
+}
+}
+
+void RegisterAccountRequests(TRequestRouter& Router, TServerContext& Context)
+{
+    auto M = std::make_shared<TAccountRequests>(Context);
+    Context.AddSeed(QStringLiteral("account"), [M](const QString& Folder, QString* Error) { return M->Seed(Folder, Error); });
+
+    using R = TRequestRule;
+    const QString UserId = QStringLiteral("userId");
+    // The server and port to reconnect to, the user id, version data, the engine.
+    Router.Add(5, QStringLiteral("UserLogin"), R::BeforeLogin(),
+               [M](const TCaller& C, const QJsonObject& Q) { return M->UserLogin(C, Q); });
+    // Ends the session on every connection of the user.
+    Router.Add(9, QStringLiteral("UserLogout"), R::AnyUser(),
+               [M](const TCaller& C, const QJsonObject&) { return M->UserLogout(C); });
+    // The upload address and form fields of one key.
+    Router.Add(11, QStringLiteral("QueryUploadToken"), R::AnyUser(),
+               [M](const TCaller& C, const QJsonObject& Q) { return M->QueryUploadToken(C, Q); });
+    // The download address of a key, empty when nothing is stored under it.
+    Router.Add(13, QStringLiteral("QueryDownloadUrl"), R::AnyUser(),
+               [M](const TCaller&, const QJsonObject& Q) { return M->QueryDownloadUrl(Q); });
+    Router.Add(17, QStringLiteral("ChangeStudentInfo"),
+               R::Student().OwnRecord(QStringLiteral("studentId")).Writes().RefusedWith(QStringLiteral("只能修改自己的信息")),
+               [M](const TCaller& C, const QJsonObject& Q) { return M->ChangeProfile(C, Q); });
+    Router.Add(25, QStringLiteral("ChangeTeacherInfo"),
+               R::Teacher().OwnRecord(QStringLiteral("teacherId")).Writes().RefusedWith(QStringLiteral("只能修改自己的信息")),
+               [M](const TCaller& C, const QJsonObject& Q) { return M->ChangeProfile(C, Q); });
+    // A code to the phone about to be bound.
+    Router.Add(295, QStringLiteral("AskPhoneCode"),
+               R::AnyUser().OwnRecord(UserId).Writes().RefusedWith(QStringLiteral("只能绑定自己的手机")),
+               [M](const TCaller& C, const QJsonObject& Q) { return M->AskPhoneCode(C, Q); });
+    Router.Add(297, QStringLiteral("BindPhone"),
+               R::AnyUser().OwnRecord(UserId).Writes().RefusedWith(QStringLiteral("只能绑定自己的手机")),
+               [M](const TCaller& C, const QJsonObject& Q) { return M->BindPhone(C, Q); });
+    // The password-reset road, on one connection: a code to the bound phone, the code
+    // checked, the new password (also the end of a forced change after a 510 login).
+    Router.Add(301, QStringLiteral("AskResetCode"), R::BeforeLogin().Writes(),
+               [M](const TCaller& C, const QJsonObject& Q) { return M->AskResetCode(C, Q); });
+    Router.Add(303, QStringLiteral("CheckResetCode"), R::BeforeLogin(),
+               [M](const TCaller& C, const QJsonObject& Q) { return M->CheckResetCode(C, Q); });
+    Router.Add(1195, QStringLiteral("SetNewPassword"), R::BeforeLogin().Writes(),
+               [M](const TCaller& C, const QJsonObject& Q) { return M->SetNewPassword(C, Q); });
+    // A new avatar or a new password.
+    Router.Add(1077, QStringLiteral("ChangeUserAccount"),
+               R::AnyUser().OwnRecord(UserId).Writes().RefusedWith(QStringLiteral("只能修改自己的账号")),
+               [M](const TCaller& C, const QJsonObject& Q) { return M->ChangeUserAccount(C, Q); });
+    // "items" with one card: the caller's own or one of its school's.
+    Router.Add(2015, QStringLiteral("QueryUserCard"),
+               R::AnyUser().OwnRecord(UserId, Right::SameSchool, TAbsent::Own).RefusedWith(QStringLiteral("无权查看该用户")),
+               [M](const TCaller& C, const QJsonObject& Q) { return M->QueryUserCard(C, Q); });
+    // "items" with one record: the student's own, or its teacher's view of it.
+    Router.Add(2017, QStringLiteral("QueryStudentRecord"),
+               R::AnyUser()
+                   .OwnRecord(QStringLiteral("studentId"), Right::TeacherOf, TAbsent::Own)
+                   .RefusedWith(QStringLiteral("无权查看该学生")),
+               [M](const TCaller& C, const QJsonObject& Q) { return M->QueryRecord(C, Q, QStringLiteral("studentId")); });
+    // "items" with one record: the teacher's own, or its students' view of it.
+    Router.Add(2025, QStringLiteral("QueryTeacherRecord"),
+               R::AnyUser()
+                   .OwnRecord(QStringLiteral("teacherId"), Right::TaughtBy, TAbsent::Own)
+                   .RefusedWith(QStringLiteral("无权查看该教师")),
+               [M](const TCaller& C, const QJsonObject& Q) { return M->QueryRecord(C, Q, QStringLiteral("teacherId")); });
+}

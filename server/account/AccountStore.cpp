@@ -1,0 +1,294 @@
+#include "AccountStore.h"
+
+#include "PasswordHash.h"
+#include "ServerDatabase.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <future>
+#include <map>
+
+namespace
+{
+const QStringList Schema = {
+    QStringLiteral("CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT)"),
+    QStringLiteral("CREATE TABLE IF NOT EXISTS schools(id INTEGER PRIMARY KEY, name TEXT NOT NULL)"),
+    QStringLiteral("CREATE TABLE IF NOT EXISTS accounts(uid INTEGER PRIMARY KEY, login TEXT UNIQUE NOT NULL,"
+                   " role INTEGER NOT NULL, pwd_hash TEXT NOT NULL, must_change INTEGER NOT NULL DEFAULT 0,"
+                   " school_id INTEGER, classes_id INTEGER, school_user_id INTEGER, engine_type TEXT,"
+                   " truename TEXT, nickname TEXT, gender INTEGER, address TEXT, area_id INTEGER, telephone TEXT,"
+                   " email TEXT, cellphone TEXT, avatar TEXT, signature TEXT, status INTEGER, source INTEGER,"
+                   " stats TEXT)"),
+    QStringLiteral("CREATE TABLE IF NOT EXISTS sessions(uid INTEGER PRIMARY KEY, peer TEXT NOT NULL)"),
+};
+
+const char AccountColumns[] =
+    "uid, login, role, pwd_hash, must_change, school_id, classes_id, school_user_id, engine_type,"
+    " truename, nickname, gender, address, area_id, telephone, email, cellphone, avatar, signature,"
+    " status, source, stats";
+
+TAccount ReadAccount(const QSqlQuery& Q)
+{
+    TAccount A;
+    A.Uid = Q.value(0).toLongLong();
+    A.Login = Q.value(1).toString();
+    A.Role = Q.value(2).toInt();
+    A.PasswordHash = Q.value(3).toString();
+    A.MustChange = Q.value(4).toInt() != 0;
+    A.SchoolId = Q.value(5).toLongLong();
+    A.ClassesId = Q.value(6).toLongLong();
+    A.SchoolUserId = Q.value(7).toLongLong();
+    A.EngineType = Q.value(8).toString();
+    A.Truename = Q.value(9).toString();
+    A.Nickname = Q.value(10).toString();
+    A.Gender = Q.value(11).toInt();
+    A.Address = Q.value(12).toString();
+    A.AreaId = Q.value(13).toLongLong();
+    A.Telephone = Q.value(14).toString();
+    A.Email = Q.value(15).toString();
+    A.Cellphone = Q.value(16).toString();
+    A.Avatar = Q.value(17).toString();
+    A.Signature = Q.value(18).toString();
+    A.Status = Q.value(19).toInt();
+    A.Source = Q.value(20).toInt();
+    A.Stats = QJsonDocument::fromJson(Q.value(21).toString().toUtf8()).object();
+    return A;
+}
+
+// Seed ids are written as JSON numbers (below 2^31) or, for 64-bit ids, as text.
+qint64 Int64Of(const QJsonObject& O, const char* Key)
+{
+    const QJsonValue V = O.value(QLatin1String(Key));
+    return V.isString() ? V.toString().toLongLong() : static_cast<qint64>(V.toDouble());
+}
+}
+
+TAccountStore::TAccountStore(TServerDatabase& Database) : FDb(Database)
+{
+}
+
+bool TAccountStore::CreateTables(QString* Error)
+{
+    return FDb.Run(Schema, Error);
+}
+
+bool TAccountStore::HasUid(qint64 Uid) const
+{
+    QSqlQuery& Q = FDb.Prepared(QStringLiteral("SELECT 1 FROM accounts WHERE uid = ?"));
+    Q.addBindValue(Uid);
+    const bool Found = Q.exec() && Q.next();
+    Q.finish();
+    return Found;
+}
+
+bool TAccountStore::AddSeedRows(const QJsonObject& SeedData, QString* Error)
+{
+    auto Fail = [&](const QString& Why) {
+        FDb.Rollback();
+        if (Error)
+            *Error = Why;
+        return false;
+    };
+    // Only the accounts not stored yet are hashed: a kept data folder opens without
+    // working out a slow hash per demo account every time.
+    const QJsonArray Accounts = SeedData.value(QLatin1String("accounts")).toArray();
+    QList<QJsonObject> Missing;
+    for (const QJsonValue& V : Accounts)
+    {
+        const QJsonObject A = V.toObject();
+        const QString Login = A.value(QLatin1String("login")).toString();
+        const int Role = A.value(QLatin1String("role")).toInt();
+        if (Int64Of(A, "uid") <= 0 || Login.isEmpty() || A.value(QLatin1String("password")).toString().isEmpty()
+            || (Role != 1 && Role != 2))
+        {
+            if (Error)
+                *Error = QStringLiteral("seed account without uid, login, password or role 1/2: %1").arg(Login);
+            return false;
+        }
+        if (!HasUid(Int64Of(A, "uid")))
+            Missing.append(A);
+    }
+    // The demo accounts share a few published passwords: one hash per password, worked
+    // out side by side, is shared by the accounts that have it (the salt then says that
+    // they have the same password, which the demo says anyway). A password changed later
+    // gets a hash of its own.
+    std::map<QString, std::shared_future<QString>> Hashes;
+    for (const QJsonObject& A : Missing)
+    {
+        const QString Password = A.value(QLatin1String("password")).toString();
+        if (Hashes.find(Password) == Hashes.end())
+            Hashes.emplace(Password, std::async(std::launch::async, PasswordHash::Make, Password,
+                                                PasswordHash::DefaultIterations).share());
+    }
+
+    FDb.Begin();
+    QSqlQuery Q = FDb.Query();
+    const QJsonObject Version = SeedData.value(QLatin1String("version")).toObject();
+    Q.prepare(QStringLiteral("INSERT OR IGNORE INTO meta(key, value) VALUES(?, ?)"));
+    for (auto It = Version.begin(); It != Version.end(); ++It)
+    {
+        Q.addBindValue(It.key());
+        Q.addBindValue(It.value().isString() ? It.value().toString() : QString::number(It.value().toDouble(), 'g', 15));
+        if (!Q.exec())
+            return Fail(Q.lastError().text());
+    }
+
+    Q.prepare(QStringLiteral("INSERT OR IGNORE INTO schools(id, name) VALUES(?, ?)"));
+    for (const QJsonValue& V : SeedData.value(QLatin1String("schools")).toArray())
+    {
+        const QJsonObject S = V.toObject();
+        Q.addBindValue(Int64Of(S, "id"));
+        Q.addBindValue(S.value(QLatin1String("name")).toString());
+        if (!Q.exec())
+            return Fail(Q.lastError().text());
+    }
+
+    Q.prepare(QStringLiteral("INSERT INTO accounts(uid, login, role, pwd_hash, must_change, school_id,"
+                             " classes_id, school_user_id, engine_type, truename, nickname, gender,"
+                             " address, area_id, telephone, email, cellphone, avatar, signature, status,"
+                             " source, stats) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+    for (const QJsonObject& A : Missing)
+    {
+        const QString Login = A.value(QLatin1String("login")).toString();
+        Q.addBindValue(Int64Of(A, "uid"));
+        Q.addBindValue(Login);
+        Q.addBindValue(A.value(QLatin1String("role")).toInt());
+        Q.addBindValue(Hashes.at(A.value(QLatin1String("password")).toString()).get());
+        Q.addBindValue(A.value(QLatin1String("mustChangePassword")).toBool() ? 1 : 0);
+        Q.addBindValue(Int64Of(A, "schoolId"));
+        Q.addBindValue(Int64Of(A, "classesId"));
+        Q.addBindValue(Int64Of(A, "schoolUserId"));
+        Q.addBindValue(A.value(QLatin1String("engineType")).toString());
+        Q.addBindValue(A.value(QLatin1String("truename")).toString());
+        Q.addBindValue(A.value(QLatin1String("nickname")).toString());
+        Q.addBindValue(A.value(QLatin1String("gender")).toInt(1));
+        Q.addBindValue(A.value(QLatin1String("address")).toString());
+        Q.addBindValue(Int64Of(A, "areaId"));
+        Q.addBindValue(A.value(QLatin1String("telephone")).toString());
+        Q.addBindValue(A.value(QLatin1String("email")).toString());
+        Q.addBindValue(A.value(QLatin1String("cellphone")).toString());
+        Q.addBindValue(A.value(QLatin1String("avatar")).toString());
+        Q.addBindValue(A.value(QLatin1String("signature")).toString());
+        Q.addBindValue(A.value(QLatin1String("status")).toInt(1));
+        Q.addBindValue(A.value(QLatin1String("source")).toInt(0));
+        Q.addBindValue(QString::fromUtf8(
+            QJsonDocument(A.value(QLatin1String("stats")).toObject()).toJson(QJsonDocument::Compact)));
+        if (!Q.exec())
+            return Fail(QStringLiteral("seed account %1 (%2): %3")
+                            .arg(Int64Of(A, "uid"))
+                            .arg(Login, Q.lastError().text()));
+    }
+    if (!FDb.Commit())
+        return Fail(FDb.LastError());
+    return true;
+}
+
+bool TAccountStore::FindByLogin(const QString& Login, TAccount& Out) const
+{
+    QSqlQuery& Q = FDb.Prepared(QStringLiteral("SELECT %1 FROM accounts WHERE login = ?").arg(QLatin1String(AccountColumns)));
+    Q.addBindValue(Login);
+    if (!Q.exec() || !Q.next())
+        return false;
+    Out = ReadAccount(Q);
+    Q.finish();
+    return true;
+}
+
+bool TAccountStore::FindByUid(qint64 Uid, TAccount& Out) const
+{
+    QSqlQuery& Q = FDb.Prepared(QStringLiteral("SELECT %1 FROM accounts WHERE uid = ?").arg(QLatin1String(AccountColumns)));
+    Q.addBindValue(Uid);
+    if (!Q.exec() || !Q.next())
+        return false;
+    Out = ReadAccount(Q);
+    Q.finish();
+    return true;
+}
+
+QString TAccountStore::SchoolName(qint64 SchoolId) const
+{
+    QSqlQuery& Q = FDb.Prepared(QStringLiteral("SELECT name FROM schools WHERE id = ?"));
+    Q.addBindValue(SchoolId);
+    const QString Name = Q.exec() && Q.next() ? Q.value(0).toString() : QString();
+    Q.finish();
+    return Name;
+}
+
+QString TAccountStore::Meta(const QString& Key) const
+{
+    QSqlQuery& Q = FDb.Prepared(QStringLiteral("SELECT value FROM meta WHERE key = ?"));
+    Q.addBindValue(Key);
+    const QString Value = Q.exec() && Q.next() ? Q.value(0).toString() : QString();
+    Q.finish();
+    return Value;
+}
+
+bool TAccountStore::UpdateProfile(const TAccount& P)
+{
+    QSqlQuery& Q = FDb.Prepared(QStringLiteral("UPDATE accounts SET truename = ?, nickname = ?, gender = ?, address = ?,"
+                                               " area_id = ?, telephone = ?, email = ?, signature = ? WHERE uid = ?"));
+    Q.addBindValue(P.Truename);
+    Q.addBindValue(P.Nickname);
+    Q.addBindValue(P.Gender);
+    Q.addBindValue(P.Address);
+    Q.addBindValue(P.AreaId);
+    Q.addBindValue(P.Telephone);
+    Q.addBindValue(P.Email);
+    Q.addBindValue(P.Signature);
+    Q.addBindValue(P.Uid);
+    return Q.exec() && Q.numRowsAffected() == 1;
+}
+
+bool TAccountStore::SetPasswordHash(qint64 Uid, const QString& Hash)
+{
+    QSqlQuery& Q = FDb.Prepared(QStringLiteral("UPDATE accounts SET pwd_hash = ?, must_change = 0 WHERE uid = ?"));
+    Q.addBindValue(Hash);
+    Q.addBindValue(Uid);
+    return Q.exec() && Q.numRowsAffected() == 1;
+}
+
+bool TAccountStore::SetCellphone(qint64 Uid, const QString& Cellphone)
+{
+    QSqlQuery& Q = FDb.Prepared(QStringLiteral("UPDATE accounts SET cellphone = ? WHERE uid = ?"));
+    Q.addBindValue(Cellphone);
+    Q.addBindValue(Uid);
+    return Q.exec() && Q.numRowsAffected() == 1;
+}
+
+bool TAccountStore::SetAvatar(qint64 Uid, const QString& AvatarKey)
+{
+    QSqlQuery& Q = FDb.Prepared(QStringLiteral("UPDATE accounts SET avatar = ? WHERE uid = ?"));
+    Q.addBindValue(AvatarKey);
+    Q.addBindValue(Uid);
+    return Q.exec() && Q.numRowsAffected() == 1;
+}
+
+bool TAccountStore::SaveSession(qint64 Uid, const QString& Peer)
+{
+    QSqlQuery& Q = FDb.Prepared(QStringLiteral("INSERT OR REPLACE INTO sessions(uid, peer) VALUES(?, ?)"));
+    Q.addBindValue(Uid);
+    Q.addBindValue(Peer);
+    return Q.exec();
+}
+
+bool TAccountStore::DeleteSession(qint64 Uid)
+{
+    QSqlQuery& Q = FDb.Prepared(QStringLiteral("DELETE FROM sessions WHERE uid = ?"));
+    Q.addBindValue(Uid);
+    return Q.exec();
+}
+
+QList<TStoredSession> TAccountStore::Sessions() const
+{
+    QList<TStoredSession> Result;
+    QSqlQuery& Q = FDb.Prepared(QStringLiteral("SELECT uid, peer FROM sessions"));
+    if (Q.exec())
+        while (Q.next())
+            Result.append({Q.value(0).toLongLong(), Q.value(1).toString()});
+    return Result;
+}

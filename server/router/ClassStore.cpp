@@ -1,0 +1,144 @@
+#include "ClassStore.h"
+
+#include "ServerDatabase.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace
+{
+const char ClassColumns[] = "id, school_id, name, teacher_uid, monitor_uid, class_level, class_type, status";
+
+TClassInfo ReadClass(const QSqlQuery& Q)
+{
+    TClassInfo C;
+    C.Id = Q.value(0).toLongLong();
+    C.SchoolId = Q.value(1).toLongLong();
+    C.Name = Q.value(2).toString();
+    C.TeacherUid = Q.value(3).toLongLong();
+    C.MonitorUid = Q.value(4).toLongLong();
+    C.ClassLevel = Q.value(5).toInt();
+    C.ClassType = Q.value(6).toInt();
+    C.Status = Q.value(7).toInt();
+    return C;
+}
+
+void SetError(QString* Error, const QString& Text)
+{
+    if (Error)
+        *Error = Text;
+}
+}
+
+TClassStore::TClassStore(TServerDatabase& Database) : FDb(Database)
+{
+}
+
+bool TClassStore::CreateTables(QString* Error)
+{
+    // The classes table predates the groups: its first columns are the first server's.
+    return FDb.Run({QStringLiteral("CREATE TABLE IF NOT EXISTS classes(id INTEGER PRIMARY KEY, school_id INTEGER,"
+                                   " name TEXT, teacher_uid INTEGER, monitor_uid INTEGER, class_level INTEGER)"),
+                    QStringLiteral("CREATE TABLE IF NOT EXISTS class_members(class_id INTEGER NOT NULL,"
+                                   " uid INTEGER NOT NULL, is_delegate INTEGER NOT NULL DEFAULT 0,"
+                                   " PRIMARY KEY(class_id, uid))"),
+                    QStringLiteral("CREATE INDEX IF NOT EXISTS class_members_uid ON class_members(uid)"),
+                    QStringLiteral("CREATE INDEX IF NOT EXISTS classes_teacher ON classes(teacher_uid)")},
+                   Error)
+        && FDb.AddColumn(QStringLiteral("classes"), QStringLiteral("class_type"), QStringLiteral("INTEGER NOT NULL DEFAULT 1"), Error)
+        && FDb.AddColumn(QStringLiteral("classes"), QStringLiteral("status"), QStringLiteral("INTEGER NOT NULL DEFAULT 1"), Error);
+}
+
+bool TClassStore::AddClassIfMissing(const TClassInfo& C, QString* Error)
+{
+    QSqlQuery& Q = FDb.Prepared(QStringLiteral("INSERT OR IGNORE INTO classes(%1) VALUES(?,?,?,?,?,?,?,?)")
+                                    .arg(QLatin1String(ClassColumns)));
+    Q.addBindValue(C.Id);
+    Q.addBindValue(C.SchoolId);
+    Q.addBindValue(C.Name);
+    Q.addBindValue(C.TeacherUid);
+    Q.addBindValue(C.MonitorUid);
+    Q.addBindValue(C.ClassLevel);
+    Q.addBindValue(C.ClassType);
+    Q.addBindValue(C.Status);
+    if (Q.exec())
+        return true;
+    SetError(Error, QStringLiteral("class %1: %2").arg(C.Id).arg(Q.lastError().text()));
+    return false;
+}
+
+bool TClassStore::AddMemberIfMissing(qint64 ClassId, qint64 Uid, bool Delegate, QString* Error)
+{
+    QSqlQuery& Q = FDb.Prepared(QStringLiteral("INSERT OR IGNORE INTO class_members(class_id, uid, is_delegate) VALUES(?,?,?)"));
+    Q.addBindValue(ClassId);
+    Q.addBindValue(Uid);
+    Q.addBindValue(Delegate ? 1 : 0);
+    if (Q.exec())
+        return true;
+    SetError(Error, QStringLiteral("member %1 of class %2: %3").arg(Uid).arg(ClassId).arg(Q.lastError().text()));
+    return false;
+}
+
+bool TClassStore::FindClass(qint64 ClassId, TClassInfo& Out) const
+{
+    QSqlQuery& Q = FDb.Prepared(QStringLiteral("SELECT %1 FROM classes WHERE id = ?").arg(QLatin1String(ClassColumns)));
+    Q.addBindValue(ClassId);
+    if (!Q.exec() || !Q.next())
+        return false;
+    Out = ReadClass(Q);
+    Q.finish();
+    return true;
+}
+
+QList<TClassInfo> TClassStore::ClassesOfTeacher(qint64 TeacherUid) const
+{
+    QList<TClassInfo> Result;
+    QSqlQuery& Q = FDb.Prepared(QStringLiteral("SELECT %1 FROM classes WHERE teacher_uid = ? ORDER BY id")
+                                    .arg(QLatin1String(ClassColumns)));
+    Q.addBindValue(TeacherUid);
+    if (Q.exec())
+        while (Q.next())
+            Result.append(ReadClass(Q));
+    return Result;
+}
+
+bool TClassStore::Exists(const QString& Sql, qint64 First, qint64 Second) const
+{
+    QSqlQuery& Q = FDb.Prepared(Sql);
+    Q.addBindValue(First);
+    Q.addBindValue(Second);
+    const bool Found = Q.exec() && Q.next();
+    Q.finish();
+    return Found;
+}
+
+bool TClassStore::Teaches(qint64 TeacherUid, qint64 ClassId) const
+{
+    return Exists(QStringLiteral("SELECT 1 FROM classes WHERE teacher_uid = ? AND id = ?"), TeacherUid, ClassId);
+}
+
+bool TClassStore::MemberOf(qint64 Uid, qint64 ClassId) const
+{
+    return Exists(QStringLiteral("SELECT 1 FROM class_members WHERE uid = ? AND class_id = ?"), Uid, ClassId);
+}
+
+bool TClassStore::DelegateOf(qint64 Uid, qint64 ClassId) const
+{
+    return Exists(QStringLiteral("SELECT 1 FROM class_members WHERE uid = ? AND class_id = ? AND is_delegate = 1"),
+                  Uid, ClassId);
+}
+
+bool TClassStore::TeacherOf(qint64 TeacherUid, qint64 StudentUid) const
+{
+    return Exists(QStringLiteral("SELECT 1 FROM classes c JOIN class_members m ON m.class_id = c.id"
+                                 " WHERE c.teacher_uid = ? AND m.uid = ? LIMIT 1"),
+                  TeacherUid, StudentUid);
+}
+
+bool TClassStore::Classmates(qint64 Uid, qint64 OtherUid) const
+{
+    return Exists(QStringLiteral("SELECT 1 FROM class_members a JOIN class_members b ON a.class_id = b.class_id"
+                                 " WHERE a.uid = ? AND b.uid = ? LIMIT 1"),
+                  Uid, OtherUid);
+}

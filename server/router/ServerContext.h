@@ -1,0 +1,58 @@
+#pragma once
+// What a module gets when it registers (Register<Module>Requests): the one database and
+// the stores every module reads, the file storage, the clock, and a place to say how it
+// seeds its tables and that it could not set itself up.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+class IFileStorage;
+class TAccountStore;
+class TClassStore;
+class TServerDatabase;
+
+// Adds a module's seed rows from its folder of one seed ("<seed>/<module>/"), only where
+// they are missing. False with Error on a malformed seed.
+using TSeeder = std::function<bool(const QString& Folder, QString* Error)>;
+
+class TServerContext
+{
+public:
+    TServerContext(TServerDatabase& Database, TAccountStore& Accounts, TClassStore& Classes, IFileStorage* Files,
+                   std::function<qint64()> NowMs)
+        : FDatabase(Database), FAccounts(Accounts), FClasses(Classes), FFiles(Files), FNowMs(std::move(NowMs))
+    {
+    }
+
+    TServerDatabase& Database() const { return FDatabase; }
+    TAccountStore& Accounts() const { return FAccounts; }
+    TClassStore& Classes() const { return FClasses; }
+    // Null when the server runs without file storage.
+    IFileStorage* Files() const { return FFiles; }
+    // A monotonic clock in milliseconds, the router's.
+    qint64 NowMs() const { return FNowMs(); }
+    std::function<qint64()> Clock() const { return FNowMs; }
+
+    // The module's seed folder name (server/seed/<Folder>/ in the sources, <seed>/<Folder>/
+    // in a seed folder) and what adds its rows. Seeds run in registration order, at every
+    // start, for the main seed and then for each extra seed that has the folder.
+    void AddSeed(const QString& Folder, TSeeder Seeder) { FSeeds.emplace_back(Folder, std::move(Seeder)); }
+    const std::vector<std::pair<QString, TSeeder>>& Seeds() const { return FSeeds; }
+
+    // A module that cannot set itself up (its tables) says why; the server does not start.
+    void Fail(const QString& Why) { FErrors << Why; }
+    QStringList Errors() const { return FErrors; }
+
+private:
+    TServerDatabase& FDatabase;
+    TAccountStore& FAccounts;
+    TClassStore& FClasses;
+    IFileStorage* FFiles;
+    std::function<qint64()> FNowMs;
+    std::vector<std::pair<QString, TSeeder>> FSeeds;
+    QStringList FErrors;
+};

@@ -1,0 +1,131 @@
+#include "ServerDatabase.h"
+
+#include <QAtomicInt>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QVariant>
+
+namespace
+{
+QAtomicInt ConnectionCounter;
+
+// Table and column names reach PRAGMA and ALTER TABLE, which take no placeholders: they
+// come from the code, and this keeps anything else out.
+bool IsPlainName(const QString& Name)
+{
+    static const QRegularExpression Rule(QStringLiteral("^[a-z_][a-z0-9_]*$"));
+    return Rule.match(Name).hasMatch();
+}
+}
+
+TServerDatabase::TServerDatabase()
+    : FConnection(QStringLiteral("vocendo-server-%1").arg(ConnectionCounter.fetchAndAddRelaxed(1)))
+{
+}
+
+TServerDatabase::~TServerDatabase()
+{
+    FQueries.clear();
+    if (QSqlDatabase::contains(FConnection))
+    {
+        QSqlDatabase::database(FConnection, false).close();
+        QSqlDatabase::removeDatabase(FConnection);
+    }
+}
+
+bool TServerDatabase::Open(const QString& DatabaseFile, QString* Error)
+{
+    QSqlDatabase Db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FConnection);
+    Db.setDatabaseName(DatabaseFile);
+    if (!Db.open())
+    {
+        if (Error)
+            *Error = QStringLiteral("cannot open %1: %2").arg(DatabaseFile, Db.lastError().text());
+        return false;
+    }
+    return true;
+}
+
+bool TServerDatabase::Run(const QStringList& Statements, QString* Error)
+{
+    QSqlQuery Q = Query();
+    for (const QString& Statement : Statements)
+    {
+        if (!Q.exec(Statement))
+        {
+            if (Error)
+                *Error = QStringLiteral("%1: %2").arg(Statement.left(60), Q.lastError().text());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TServerDatabase::HasColumn(const QString& Table, const QString& Column) const
+{
+    if (!IsPlainName(Table))
+        return false;
+    QSqlQuery Q = Query();
+    if (!Q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(Table)))
+        return false;
+    while (Q.next())
+        if (Q.value(1).toString() == Column)
+            return true;
+    return false;
+}
+
+bool TServerDatabase::AddColumn(const QString& Table, const QString& Column, const QString& Declaration,
+                                QString* Error)
+{
+    if (!IsPlainName(Table) || !IsPlainName(Column))
+    {
+        if (Error)
+            *Error = QStringLiteral("bad table or column name %1.%2").arg(Table, Column);
+        return false;
+    }
+    if (HasColumn(Table, Column))
+        return true;
+    return Run({QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(Table, Column, Declaration)}, Error);
+}
+
+QSqlQuery& TServerDatabase::Prepared(const QString& Sql) const
+{
+    auto It = FQueries.find(Sql);
+    if (It == FQueries.end())
+    {
+        QSqlQuery Q(QSqlDatabase::database(FConnection));
+        Q.setForwardOnly(true);
+        Q.prepare(Sql);
+        It = FQueries.insert(Sql, Q);
+    }
+    It->finish();
+    return *It;
+}
+
+QSqlQuery TServerDatabase::Query() const
+{
+    QSqlQuery Q(QSqlDatabase::database(FConnection));
+    Q.setForwardOnly(true);
+    return Q;
+}
+
+bool TServerDatabase::Begin()
+{
+    return QSqlDatabase::database(FConnection).transaction();
+}
+
+bool TServerDatabase::Commit()
+{
+    return QSqlDatabase::database(FConnection).commit();
+}
+
+void TServerDatabase::Rollback()
+{
+    QSqlDatabase::database(FConnection).rollback();
+}
+
+QString TServerDatabase::LastError() const
+{
+    return QSqlDatabase::database(FConnection).lastError().text();
+}
