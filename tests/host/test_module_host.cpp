@@ -369,6 +369,7 @@ TEST_F(ModuleHostTest, TheLinkLeavesTheRequestsOfModulesWithTheirOwnWaitsToThemA
     Steer("ModProva.so", "FixtureSend", R"({"apiCode":1185,"uid":1})");
     ASSERT_TRUE(WaitUntil([&] { return told(); }));
     EXPECT_EQ(sent(1185), 1);
+}
 
 TEST_F(ModuleHostTest, RequestsFromTheKitsWriterReachTheServerWhole)
 {

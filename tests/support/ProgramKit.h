@@ -73,6 +73,7 @@ public:
     // Messages the program showed through its message service.
     QStringList Messages() const { return FMessages->Shown; }
     void ClearMessages() { FMessages->Shown.clear(); }
+    const std::shared_ptr<TFakeMessages>& FakeMessages() const { return FMessages; }
     // Links the program asked to open.
     QStringList OpenedLinks() const { return FOpened; }
     void ClearOpenedLinks() { FOpened.clear(); }

@@ -1,32 +1,24 @@
-// The login module as the program runs it: the real ModPorta.so loaded by the module
-// host, the real server link and dispatcher, against a real vocendo-server with the
-// demo school. Only the main window and the message dialogs are fakes.
+// The login module as the program runs it: the real ModPorta.so in the whole program
+// (tests/support/ProgramKit.h: the real window, module host, link and dispatcher),
+// against a real vocendo-server with the demo school. Only the message dialogs are
+// fakes.
 
-#include "AppPath.h"
-#include "HostDispatcher.h"
-#include "ServiceFakes.h"
-#include "TestWait.h"
 #include "IniFile.h"
 #include "JclArchive.h"
 #include "LoginConfig.h"
 #include "LoginInfo.h"
 #include "ModuleHost.h"
+#include "ProgramKit.h"
 #include "ProgramSettings.h"
 #include "ServerLink.h"
-#include "ServerProcess.h"
-#include "UserInfo.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -41,139 +33,40 @@ bool WaitLong(const std::function<bool()>& Condition)
     return WaitUntil(Condition, 8000);
 }
 
-class TFakeModuleView : public IModuleHostView
-{
-public:
-    TFakeModuleView()
-    {
-        Login.setObjectName(QStringLiteral("LoginPanel"));
-        Login.resize(900, 560);
-    }
-    QWidget* LoginPanel() override { return &Login; }
-    QWidget* ContentArea() override { return &Content; }
-    QWidget* MainLayout() override { return &Layout; }
-    void PrepareContentArea() override {}
-    void ClearContentPicture() override {}
-    QString MenuItemKey(int) const override { return {}; }
-    void CheckMenuItem(const QString&) override {}
-    void UncheckMenuItem(int) override {}
-    void UncheckAllMenuItems() override {}
-    void SetSettingsEnabled(bool) override {}
-    void HidePanels() override {}
-    void HideAccountDialog() override {}
-    bool CoverOwnedByDialog() const override { return false; }
-    void ShowCover() override {}
-    void HideCover() override {}
-    void ShowUnread(int) override {}
-    void RepaintSoon() override {}
-    void CloseMainWindow() override {}
-    QWidget Login, Content, Layout;
-};
-
-class TFakeHostView : public IHostView
-{
-public:
-    quintptr MainWindowHandle() const override { return 1; }
-    void ShowVersion(const QString&) override {}
-    void SetSchoolRoomVisible(bool) override {}
-    bool UserCardShown() const override { return !Card.Name.isEmpty(); }
-    void ShowUserCard(const TUserCardTexts& t) override { Card = t; }
-    void ShowAvatarFile(const QString&) override {}
-    void ShowDefaultAvatar(bool) override {}
-    bool AvatarChangeOpen() const override { return false; }
-    bool ProfilePanelOpen() const override { return false; }
-    void StartMenuArrival() override { ++MenuArrivals; }
-    void ReturnToLogin() override {}
-    TUserCardTexts Card;
-    int MenuArrivals = 0;
-};
-
 class LoginModuleTest : public ::testing::Test
 {
 protected:
+    // How long the link waits for a reply before sending it again (twice that: lost).
+    virtual int ReplyTimeoutMs() const { return 3000; }
+
     void SetUp() override
     {
-        // A home of its own and no keyring service: the password goes to the key file.
-        ASSERT_TRUE(Home.isValid() && Program.isValid());
-        qputenv("HOME", Home.path().toUtf8());
-        qputenv("XDG_DATA_HOME", (Home.path() + "/data").toUtf8());
-        qputenv("XDG_CONFIG_HOME", (Home.path() + "/config").toUtf8());
-        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-
-        ASSERT_TRUE(Server.Start()) << Server.Error().toStdString();
-        const QString bin = qEnvironmentVariable("VOCENDO_BIN_DIR");
-        ASSERT_FALSE(bin.isEmpty());
-        Bin = bin;
-        QDir(Program.path()).mkpath(QStringLiteral("config"));
-        const QString settingsFile = Program.filePath(QStringLiteral("config/Settings.ini"));
-        ASSERT_TRUE(QFile::copy(bin + "/config/Settings.ini", settingsFile));
-        QFile::setPermissions(settingsFile, QFile::ReadOwner | QFile::WriteOwner);
-        TIniFile ini(settingsFile);
-        ini.WriteString(QStringLiteral("Server"), QStringLiteral("Address"), QStringLiteral("127.0.0.1"));
-        ini.WriteInteger(QStringLiteral("Server"), QStringLiteral("Port"), Server.Port());
-        ASSERT_TRUE(ini.UpdateFile());
-        TAppPath::SetProgramFolder(Program.path());
+        TProgramKitOptions options;
+        options.Settings = {{QStringLiteral("Server/ReplyTimeoutMs"), QString::number(ReplyTimeoutMs())}};
+        Kit = std::make_unique<TProgramKit>(options);
+        ASSERT_TRUE(Kit->Start()) << Kit->Error().toStdString();
         Settings = TProgramSettings::Load();
         ASSERT_TRUE(Settings.FileRead());
-        View.Login.show();
-        MakeHost(3000);
-    }
-
-    void TearDown() override
-    {
-        Host.reset();
-        Dispatcher.reset();
-        Link.reset();
-        TAppPath::SetProgramFolder(QString());
-    }
-
-    void MakeHost(int ReplyTimeoutMs)
-    {
-        Host.reset();
-        Dispatcher.reset();
-        Link = std::make_unique<TServerLink>(Login);
-        TLinkTimings t;
-        t.ReplyTimeoutMs = ReplyTimeoutMs;
-        Link->SetTimings(t);
-        Dispatcher = std::make_unique<THostDispatcher>(Link.get(), Login, User);
-        Dispatcher->SetView(&HostView);
-        Dispatcher->SetMessageService(Messages);
-        Dispatcher->SetHomeWaitMs(10);
-        TModuleServices services;
-        services.LoginInfos = Login;
-        services.UserInfos = User;
-        services.Msg = Messages;
-        services.SkinArchive = OpenArchive(Bin + "/UI.data", Settings.SkinPassword());
-        Host = std::make_unique<TModuleHost>(Link.get(), &View, services);
-        Host->SetDispatcher(Dispatcher.get());
-        Dispatcher->SetModuleGate(Host.get());
-        Host->SetModuleFolder(Bin);
-        Host->SetDefaultServer(QStringLiteral("127.0.0.1"), Server.Port());
-        const QString password = Settings.SettingsPassword();
-        Host->SetServerReader([password](QString* Address, int* Port) {
-            TLoginConfig c;
-            if (!ReadLoginConfig(LoginConfigFile(), password, &c))
-                return false;
-            *Address = c.Address;
-            *Port = c.Port;
-            return true;
-        });
-        Host->ScanModules();
-        ASSERT_TRUE(Host->LoadModule());
+        Login = Kit->Form()->LoginRecord();
+        Messages = Kit->FakeMessages();
         ASSERT_NE(Frame(), nullptr);
     }
+    void TearDown() override { Kit.reset(); }
 
     // Shows the login module anew (a fresh object reads Login.cfg again).
     void ShowAgain()
     {
-        Host->UnloadModule();
-        ASSERT_TRUE(Host->LoadModule());
+        Host()->UnloadModule();
+        ASSERT_TRUE(Host()->LoadModule());
     }
 
-    QWidget* Frame() const { return View.Login.findChild<QWidget*>(QStringLiteral("TLoginMod")); }
+    TModuleHost* Host() const { return Kit->Form()->ModuleHost(); }
+    TServerLink* Link() const { return Kit->Form()->Link(); }
+    TServerProcess& Server() const { return Kit->Server(); }
+    QWidget* Frame() const { return Kit->Find(QStringLiteral("TLoginMod")); }
     template <class T> T* Get(const char* Name) const
     {
-        T* w = View.Login.findChild<T*>(QLatin1String(Name));
+        T* w = Kit->Find<T>(QLatin1String(Name));
         EXPECT_NE(w, nullptr) << Name;
         return w;
     }
@@ -199,30 +92,23 @@ protected:
     }
 
     // Requests the server received with this apiCode, as sent.
-    QList<QJsonObject> Received(int ApiCode)
-    {
-        QList<QJsonObject> out;
-        for (const QJsonValue& v : Server.Admin({{"cmd", "requests"}}).value("items").toArray())
-            if (v.toObject().value("apiCode").toInt() == ApiCode)
-                out << v.toObject().value("request").toObject();
-        return out;
-    }
-    void Admin(const QJsonObject& Command) { ASSERT_TRUE(Server.Admin(Command).value("ok").toBool()); }
+    QList<QJsonObject> Received(int ApiCode) { return Kit->Received(ApiCode); }
+    void Admin(const QJsonObject& Command) { ASSERT_TRUE(Server().Admin(Command).value("ok").toBool()); }
 
-    bool LoggedIn() { return WaitLong([this] { return HostView.MenuArrivals > 0; }); }
+    // The login went through: the user card came and the menu arrives.
+    bool LoggedIn() { return WaitLong([this] { return Kit->Form()->UserCardShown(); }); }
 
-    QTemporaryDir Home, Program;
-    TServerProcess Server;
-    QString Bin;
+    std::unique_ptr<TProgramKit> Kit;
     TProgramSettings Settings;
-    std::shared_ptr<TLoginInfo> Login = std::make_shared<TLoginInfo>();
-    std::shared_ptr<TUserInfo> User = std::make_shared<TUserInfo>();
-    std::shared_ptr<TFakeMessages> Messages = std::make_shared<TFakeMessages>();
-    TFakeModuleView View;
-    TFakeHostView HostView;
-    std::unique_ptr<TServerLink> Link;
-    std::unique_ptr<THostDispatcher> Dispatcher;
-    std::unique_ptr<TModuleHost> Host;
+    std::shared_ptr<TLoginInfo> Login;
+    std::shared_ptr<TFakeMessages> Messages;
+};
+
+// The same with short reply times, for requests the server never answers.
+class LoginModuleLostTest : public LoginModuleTest
+{
+protected:
+    int ReplyTimeoutMs() const override { return 300; }
 };
 
 } // namespace
@@ -271,7 +157,7 @@ TEST_F(LoginModuleTest, ASuccessfulLoginFillsTheRecordAndRemembersTheLoginProtec
     EXPECT_EQ(Login->GetUID(), 30001);
     EXPECT_EQ(Login->GetUserName(), QStringLiteral("student1"));
     EXPECT_EQ(Login->GetUserType(), 1);
-    EXPECT_EQ(Login->GetServerPort(), Server.Port2() ? Server.Port2() : Server.Port());
+    EXPECT_EQ(Login->GetServerPort(), Server().Port2() ? Server().Port2() : Server().Port());
 
     TLoginConfig config;
     ASSERT_TRUE(ReadLoginConfig(LoginConfigFile(), Settings.SettingsPassword(), &config));
@@ -279,14 +165,14 @@ TEST_F(LoginModuleTest, ASuccessfulLoginFillsTheRecordAndRemembersTheLoginProtec
     EXPECT_TRUE(config.Student);
     EXPECT_EQ(config.UserID, QStringLiteral("student1")); // trimmed
     EXPECT_EQ(config.Address, QStringLiteral("127.0.0.1"));
-    EXPECT_EQ(config.Port, Server.Port()); // the remembered server, not the reply's
+    EXPECT_EQ(config.Port, Server().Port()); // the remembered server, not the reply's
     EXPECT_TRUE(config.Password.startsWith(QStringLiteral("vocendo-protected:file:")));
     EXPECT_FALSE(config.Password.contains(QStringLiteral("study123")));
-    EXPECT_FALSE(QFile::exists(Program.filePath(QStringLiteral("LoginInfo.ini"))));
+    EXPECT_FALSE(QFile::exists(Kit->Path(QStringLiteral("LoginInfo.ini"))));
 
     // The key is this user's alone.
     struct stat st {};
-    ASSERT_EQ(::stat(QFile::encodeName(Home.path() + "/data/Vocendo/login.key").constData(), &st), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(Kit->Home() + "/data/Vocendo/login.key").constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
     // Shown again, the form comes back filled.
@@ -322,7 +208,7 @@ TEST_F(LoginModuleTest, RememberedPasswordRules)
         config.UserID = QStringLiteral("teacher1");
         config.Password = c.Stored;
         config.Address = QStringLiteral("127.0.0.1");
-        config.Port = Server.Port();
+        config.Port = Server().Port();
         ASSERT_TRUE(WriteLoginConfig(LoginConfigFile(), password, config));
         ShowAgain();
         EXPECT_EQ(Get<QLineEdit>("Password")->text(), c.ExpectShown);
@@ -383,7 +269,7 @@ TEST_F(LoginModuleTest, ARefusedLoginShowsTheServersTextAfterTheShake)
         EXPECT_TRUE(Get<QLineEdit>("Password")->isEnabled());
     }
     EXPECT_FALSE(QFile::exists(LoginConfigFile()));
-    EXPECT_EQ(HostView.MenuArrivals, 0);
+    EXPECT_FALSE(Kit->Form()->UserCardShown());
 }
 
 TEST_F(LoginModuleTest, Error510LeadsToTheForcedChangeAndBackToALogin)
@@ -442,7 +328,7 @@ TEST_F(LoginModuleTest, ResetRoadWithThePhoneCodeTheServerIssued)
 {
     Fill(QStringLiteral("student1"), QString(), true);
     Click(Get<QLabel>("ResetPasswordLabel"));
-    ASSERT_TRUE(WaitLong([this] { return View.Login.findChild<QWidget*>("ResetPasswordPanel") != nullptr; }));
+    ASSERT_TRUE(WaitLong([this] { return Kit->Find(QStringLiteral("ResetPasswordPanel")) != nullptr; }));
     EXPECT_EQ(Get<QLabel>("TopLabel")->text(), QStringLiteral("重置密码"));
     EXPECT_EQ(Get<QLineEdit>("UserNameEdit")->text(), QStringLiteral("student1"));
     EXPECT_FALSE(Get<QLineEdit>("UserNameEdit")->isEnabled());
@@ -476,7 +362,7 @@ TEST_F(LoginModuleTest, ResetRoadWithThePhoneCodeTheServerIssued)
 
     // A wrong code first.
     Messages->Shown.clear();
-    const QString code = Server.LastCode(QStringLiteral("reset"), QStringLiteral("student1"));
+    const QString code = Server().LastCode(QStringLiteral("reset"), QStringLiteral("student1"));
     ASSERT_EQ(code.size(), 6);
     Type("IdentifyCodeEdit", code == QLatin1String("000000") ? QStringLiteral("111111") : QStringLiteral("000000"));
     ASSERT_TRUE(step->isEnabled());
@@ -498,7 +384,7 @@ TEST_F(LoginModuleTest, ResetRoadWithThePhoneCodeTheServerIssued)
     EXPECT_EQ(Get<QLineEdit>("Password")->text(), QStringLiteral("fresh123"));
 
     // The countdown ends with the button and the close button usable again.
-    QTimer* timer = View.Login.findChild<QTimer*>(QStringLiteral("BindTimer"));
+    QTimer* timer = Kit->Form()->findChild<QTimer*>(QStringLiteral("BindTimer"));
     ASSERT_NE(timer, nullptr);
     timer->setInterval(1);
     ASSERT_TRUE(WaitLong([getCode] { return getCode->text() == QStringLiteral("获取验证码"); }));
@@ -513,7 +399,7 @@ TEST_F(LoginModuleTest, ResetRoadWithThePhoneCodeTheServerIssued)
     for (const char* edit : {"BindPhoneEdit", "IdentifyCodeEdit", "NewPasswordEdit", "NewAgainEdit"})
         EXPECT_TRUE(Get<QLineEdit>(edit)->text().isEmpty()) << edit;
     Click(Get<QPushButton>("CloseButton"));
-    ASSERT_TRUE(WaitLong([this] { return View.Login.findChild<QWidget*>("ResetPasswordPanel") == nullptr; }));
+    ASSERT_TRUE(WaitLong([this] { return Kit->Find(QStringLiteral("ResetPasswordPanel")) == nullptr; }));
 
     Click(Get<QPushButton>("ConfirmLogin"));
     ASSERT_TRUE(LoggedIn());
@@ -524,7 +410,7 @@ TEST_F(LoginModuleTest, ResetRequestsWithoutARoleLeaveUserTypeOut)
 {
     Type("UserName", QStringLiteral("student2"));
     Click(Get<QLabel>("ResetPasswordLabel"));
-    ASSERT_TRUE(WaitLong([this] { return View.Login.findChild<QWidget*>("ResetPasswordPanel") != nullptr; }));
+    ASSERT_TRUE(WaitLong([this] { return Kit->Find(QStringLiteral("ResetPasswordPanel")) != nullptr; }));
     Type("BindPhoneEdit", QStringLiteral("13800000002"));
     Click(Get<QPushButton>("GetIdentifyCodeButton"));
     ASSERT_TRUE(WaitLong([this] { return !Received(301).isEmpty(); }));
@@ -533,15 +419,15 @@ TEST_F(LoginModuleTest, ResetRequestsWithoutARoleLeaveUserTypeOut)
 
     // Closed and opened again: the steps start empty.
     ASSERT_TRUE(WaitLong([this] { return !Messages->Shown.isEmpty(); }));
-    QTimer* timer = View.Login.findChild<QTimer*>(QStringLiteral("BindTimer"));
+    QTimer* timer = Kit->Form()->findChild<QTimer*>(QStringLiteral("BindTimer"));
     if (timer->isActive()) {
         timer->setInterval(1);
         ASSERT_TRUE(WaitLong([timer] { return !timer->isActive(); }));
     }
     Click(Get<QPushButton>("CloseButton"));
-    ASSERT_TRUE(WaitLong([this] { return View.Login.findChild<QWidget*>("ResetPasswordPanel") == nullptr; }));
+    ASSERT_TRUE(WaitLong([this] { return Kit->Find(QStringLiteral("ResetPasswordPanel")) == nullptr; }));
     Click(Get<QLabel>("ResetPasswordLabel"));
-    ASSERT_TRUE(WaitLong([this] { return View.Login.findChild<QWidget*>("ResetPasswordPanel") != nullptr; }));
+    ASSERT_TRUE(WaitLong([this] { return Kit->Find(QStringLiteral("ResetPasswordPanel")) != nullptr; }));
     EXPECT_TRUE(Get<QLineEdit>("BindPhoneEdit")->text().isEmpty());
 }
 
@@ -559,8 +445,8 @@ TEST_F(LoginModuleTest, AFailedConnectShowsOneMessageAndAReconnectSendsNothingBy
 
     // The link comes back by itself: the module hears "Server Connected" but sends nothing.
     Admin({{"cmd", "refuse"}, {"on", false}});
-    Link->ConnectServer();
-    ASSERT_TRUE(WaitLong([this] { return Link->Connected() && !Link->ConnectFailed(); }));
+    Link()->ConnectServer();
+    ASSERT_TRUE(WaitLong([this] { return Link()->Connected() && !Link()->ConnectFailed(); }));
     QTest::qWait(200);
     EXPECT_TRUE(Received(5).isEmpty());
     EXPECT_TRUE(Received(301).isEmpty());
@@ -571,9 +457,9 @@ TEST_F(LoginModuleTest, AFailedConnectShowsOneMessageAndAReconnectSendsNothingBy
     EXPECT_EQ(Received(5).size(), 1);
 }
 
-TEST_F(LoginModuleTest, LostRequestsGiveTheFormBack)
+TEST_F(LoginModuleLostTest, LostRequestsGiveTheFormBack)
 {
-    MakeHost(300); // the no-answer notice comes after two reply times
+    // the no-answer notice comes after two reply times
     Admin({{"cmd", "fault"}, {"fault", "5:noreply"}});
     Fill(QStringLiteral("student1"), QStringLiteral("study123"), true);
     Click(Get<QPushButton>("ConfirmLogin"));
@@ -585,14 +471,14 @@ TEST_F(LoginModuleTest, LostRequestsGiveTheFormBack)
     // A refused connect while one of the form's requests is out is told to the user.
     Click(Get<QPushButton>("ConfirmLogin"));
     ASSERT_EQ(Tag(), 1);
-    Host->DeliverToModule(QStringLiteral("{\"apiCode\":88888,\"errorCode\":0}$_"));
+    Host()->DeliverToModule(QStringLiteral("{\"apiCode\":88888,\"errorCode\":0}$_"));
     EXPECT_EQ(Messages->Shown, QStringList{QStringLiteral("连接服务器出错\n请稍后重试")});
     EXPECT_EQ(Tag(), 0);
 
     // The reset panel's button is given back after a lost code request too.
     Admin({{"cmd", "fault"}, {"fault", "301:noreply"}});
     Click(Get<QLabel>("ResetPasswordLabel"));
-    ASSERT_TRUE(WaitLong([this] { return View.Login.findChild<QWidget*>("ResetPasswordPanel") != nullptr; }));
+    ASSERT_TRUE(WaitLong([this] { return Kit->Find(QStringLiteral("ResetPasswordPanel")) != nullptr; }));
     Type("BindPhoneEdit", QStringLiteral("13800000001"));
     QPushButton* getCode = Get<QPushButton>("GetIdentifyCodeButton");
     Click(getCode);
@@ -608,7 +494,7 @@ TEST_F(LoginModuleTest, LostRequestsGiveTheFormBack)
 
 TEST_F(LoginModuleTest, ASessionBusWithoutKeyringFallsBackToTheKeyFile)
 {
-    qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray("unix:path=") + QFile::encodeName(Home.path() + "/no-bus"));
+    qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray("unix:path=") + QFile::encodeName(Kit->Home() + "/no-bus"));
     Fill(QStringLiteral("student2"), QStringLiteral("study123"), true);
     Get<QCheckBox>("Remember")->setChecked(true);
     Click(Get<QPushButton>("ConfirmLogin"));
