@@ -6,6 +6,7 @@
 #include "CustomMessage.h"
 #include "ExitCleanup.h"
 #include "ExitForm.h"
+#include "FrameKit.h"
 #include "HostDispatcher.h"
 #include "LoginInfo.h"
 #include "CloseSequence.h"
@@ -53,6 +54,8 @@ constexpr int CoverTagDialog = 13; // a host dialog owns the cover
 const char* const Caption = "Q9口语";
 const char* const TagProperty = "vocendoTag";
 
+// Labels of the dark bars are white unless they say otherwise.
+const QString White = QStringLiteral("#FFFFFF");
 const QString RowStyleOff = QStringLiteral("#%1{border:none;background:transparent;}");
 const QString RowStyleOn = QStringLiteral("#%1{border:3px solid #FF6B00;background:#4E4E4E;border-radius:4px;}");
 
@@ -189,36 +192,6 @@ void TMainForm::CreateFolders()
 
 // ---- building the window -------------------------------------------------------------
 
-QWidget* TMainForm::MakePanel(const QString& Name, QWidget* Parent, const QRect& Rect, const QString& Style)
-{
-    auto* w = new QWidget(Parent);
-    w->setObjectName(Name);
-    if (!Style.isEmpty()) {
-        w->setAttribute(Qt::WA_StyledBackground);
-        w->setStyleSheet(QStringLiteral("#%1{%2}").arg(Name, Style));
-    }
-    SetDesign(w, Rect);
-    return w;
-}
-
-TRectangle* TMainForm::MakePicture(const QString& Name, QWidget* Parent, const QRect& Rect)
-{
-    auto* r = new TRectangle(Parent);
-    r->setObjectName(Name);
-    SetDesign(r, Rect);
-    return r;
-}
-
-QLabel* TMainForm::MakeLabel(const QString& Name, const QString& Text, QWidget* Parent, const QRect& Rect, int FontPx,
-                             const QString& Color)
-{
-    auto* l = new QLabel(Text, Parent);
-    l->setObjectName(Name);
-    l->setStyleSheet(QStringLiteral("#%1{color:%2;background:transparent;}").arg(Name, Color));
-    SetDesign(l, Rect, FontPx);
-    return l;
-}
-
 void TMainForm::BuildWindow()
 {
     setAttribute(Qt::WA_StyledBackground);
@@ -273,11 +246,11 @@ void TMainForm::BuildTopBar()
     FUserAvatar->setCursor(Qt::PointingHandCursor);
     FCircle1 = MakePanel(QStringLiteral("Circle1"), FUserLayout, {44, 2, 22, 22},
                          QStringLiteral("background:#E53935;border-radius:11px;border:2px solid #262626;"));
-    FCircleLabel1 = MakeLabel(QStringLiteral("CircleLabel1"), QString(), FCircle1, {0, 0, 22, 22}, 10);
+    FCircleLabel1 = MakeLabel(QStringLiteral("CircleLabel1"), QString(), FCircle1, {0, 0, 22, 22}, 10, White);
     FCircleLabel1->setAlignment(Qt::AlignCenter);
     FCircle1->setAttribute(Qt::WA_TransparentForMouseEvents);
     FCircle1->hide();
-    FUserName = MakeLabel(QStringLiteral("UserName"), QString(), FUserLayout, {68, 8, 72, 22}, 14);
+    FUserName = MakeLabel(QStringLiteral("UserName"), QString(), FUserLayout, {68, 8, 72, 22}, 14, White);
     FLevelRect = MakePicture(QStringLiteral("LevelRect"), FUserLayout, {68, 36, 18, 18});
     FLevelLabel = MakeLabel(QStringLiteral("LevelLabel"), QString(), FUserLayout, {90, 35, 50, 20}, 11,
                             QStringLiteral("#FFC870"));
@@ -325,7 +298,7 @@ void TMainForm::BuildTopBar()
     // The settings entry, and the user's help beside it once logged in.
     FSettingRect = MakePicture(QStringLiteral("SettingRect"), FTopImage, {928, 48, 20, 20});
     FSettingRect->setAttribute(Qt::WA_TransparentForMouseEvents);
-    FSettingLabel = MakeLabel(QStringLiteral("SettingLabel"), QStringLiteral("设置"), FTopImage, {922, 44, 94, 28}, 16);
+    FSettingLabel = MakeLabel(QStringLiteral("SettingLabel"), QStringLiteral("设置"), FTopImage, {922, 44, 94, 28}, 16, White);
     FSettingLabel->setAlignment(Qt::AlignVCenter | Qt::AlignRight);
     FSettingLabel->setContentsMargins(0, 0, 18, 0);
     FSettingLabel->setCursor(Qt::PointingHandCursor);
@@ -346,7 +319,7 @@ void TMainForm::BuildPanels()
                       const QString& Text, QLabel** Label) {
         QWidget* r = MakePanel(Name, Parent, Rect, QStringLiteral("border:none;background:transparent;"));
         r->setCursor(Qt::PointingHandCursor);
-        QLabel* l = MakeLabel(LabelName, Text, r, {44, 0, Rect.width() - 50, Rect.height()}, 14);
+        QLabel* l = MakeLabel(LabelName, Text, r, {44, 0, Rect.width() - 50, Rect.height()}, 14, White);
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
         if (Label)
             *Label = l;
@@ -396,7 +369,7 @@ void TMainForm::BuildPanels()
         w->setAttribute(Qt::WA_TransparentForMouseEvents);
     FCircle2 = MakePanel(QStringLiteral("Circle2"), FMessageRect, {150, 11, 22, 20},
                          QStringLiteral("background:#E53935;border-radius:10px;"));
-    FCircleLabel2 = MakeLabel(QStringLiteral("CircleLabel2"), QString(), FCircle2, {0, 0, 22, 20}, 10);
+    FCircleLabel2 = MakeLabel(QStringLiteral("CircleLabel2"), QString(), FCircle2, {0, 0, 22, 20}, 10, White);
     FCircleLabel2->setAlignment(Qt::AlignCenter);
     FCircle2->setAttribute(Qt::WA_TransparentForMouseEvents);
     FCircle2->hide();

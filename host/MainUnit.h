@@ -178,10 +178,6 @@ private:
     void AddHover(QWidget* Row, std::vector<QWidget*> Tinted = {});
     void SetHover(QWidget* Row, bool On);
 
-    QWidget* MakePanel(const QString& Name, QWidget* Parent, const QRect& Rect, const QString& Style = {});
-    TRectangle* MakePicture(const QString& Name, QWidget* Parent, const QRect& Rect);
-    QLabel* MakeLabel(const QString& Name, const QString& Text, QWidget* Parent, const QRect& Rect, int FontPx,
-                      const QString& Color = QStringLiteral("#FFFFFF"));
     int Fs(int On, int Off) const { return FDirect2D ? On : Off; }
 
     TStartOptions FOptions;

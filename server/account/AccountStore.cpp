@@ -79,11 +79,7 @@ bool TAccountStore::CreateTables(QString* Error)
 
 bool TAccountStore::HasUid(qint64 Uid) const
 {
-    QSqlQuery& Q = FDb.Prepared(QStringLiteral("SELECT 1 FROM accounts WHERE uid = ?"));
-    Q.addBindValue(Uid);
-    const bool Found = Q.exec() && Q.next();
-    Q.finish();
-    return Found;
+    return FDb.Exists(QStringLiteral("SELECT 1 FROM accounts WHERE uid = ?"), {Uid});
 }
 
 bool TAccountStore::AddSeedRows(const QJsonObject& SeedData, QString* Error)
@@ -190,105 +186,61 @@ bool TAccountStore::AddSeedRows(const QJsonObject& SeedData, QString* Error)
 
 bool TAccountStore::FindByLogin(const QString& Login, TAccount& Out) const
 {
-    QSqlQuery& Q = FDb.Prepared(QStringLiteral("SELECT %1 FROM accounts WHERE login = ?").arg(QLatin1String(AccountColumns)));
-    Q.addBindValue(Login);
-    if (!Q.exec() || !Q.next())
-        return false;
-    Out = ReadAccount(Q);
-    Q.finish();
-    return true;
+    return FDb.First<TAccount>(QStringLiteral("SELECT %1 FROM accounts WHERE login = ?").arg(QLatin1String(AccountColumns)),
+                               {Login}, ReadAccount, Out);
 }
 
 bool TAccountStore::FindByUid(qint64 Uid, TAccount& Out) const
 {
-    QSqlQuery& Q = FDb.Prepared(QStringLiteral("SELECT %1 FROM accounts WHERE uid = ?").arg(QLatin1String(AccountColumns)));
-    Q.addBindValue(Uid);
-    if (!Q.exec() || !Q.next())
-        return false;
-    Out = ReadAccount(Q);
-    Q.finish();
-    return true;
+    return FDb.First<TAccount>(QStringLiteral("SELECT %1 FROM accounts WHERE uid = ?").arg(QLatin1String(AccountColumns)),
+                               {Uid}, ReadAccount, Out);
 }
 
 QString TAccountStore::SchoolName(qint64 SchoolId) const
 {
-    QSqlQuery& Q = FDb.Prepared(QStringLiteral("SELECT name FROM schools WHERE id = ?"));
-    Q.addBindValue(SchoolId);
-    const QString Name = Q.exec() && Q.next() ? Q.value(0).toString() : QString();
-    Q.finish();
-    return Name;
+    return FDb.Value(QStringLiteral("SELECT name FROM schools WHERE id = ?"), {SchoolId}).toString();
 }
 
 QString TAccountStore::Meta(const QString& Key) const
 {
-    QSqlQuery& Q = FDb.Prepared(QStringLiteral("SELECT value FROM meta WHERE key = ?"));
-    Q.addBindValue(Key);
-    const QString Value = Q.exec() && Q.next() ? Q.value(0).toString() : QString();
-    Q.finish();
-    return Value;
+    return FDb.Value(QStringLiteral("SELECT value FROM meta WHERE key = ?"), {Key}).toString();
 }
 
 bool TAccountStore::UpdateProfile(const TAccount& P)
 {
-    QSqlQuery& Q = FDb.Prepared(QStringLiteral("UPDATE accounts SET truename = ?, nickname = ?, gender = ?, address = ?,"
-                                               " area_id = ?, telephone = ?, email = ?, signature = ? WHERE uid = ?"));
-    Q.addBindValue(P.Truename);
-    Q.addBindValue(P.Nickname);
-    Q.addBindValue(P.Gender);
-    Q.addBindValue(P.Address);
-    Q.addBindValue(P.AreaId);
-    Q.addBindValue(P.Telephone);
-    Q.addBindValue(P.Email);
-    Q.addBindValue(P.Signature);
-    Q.addBindValue(P.Uid);
-    return Q.exec() && Q.numRowsAffected() == 1;
+    return FDb.Change(QStringLiteral("UPDATE accounts SET truename = ?, nickname = ?, gender = ?, address = ?,"
+                                     " area_id = ?, telephone = ?, email = ?, signature = ? WHERE uid = ?"),
+                      {P.Truename, P.Nickname, P.Gender, P.Address, P.AreaId, P.Telephone, P.Email, P.Signature, P.Uid}) == 1;
 }
 
 bool TAccountStore::SetPasswordHash(qint64 Uid, const QString& Hash)
 {
-    QSqlQuery& Q = FDb.Prepared(QStringLiteral("UPDATE accounts SET pwd_hash = ?, must_change = 0 WHERE uid = ?"));
-    Q.addBindValue(Hash);
-    Q.addBindValue(Uid);
-    return Q.exec() && Q.numRowsAffected() == 1;
+    return FDb.Change(QStringLiteral("UPDATE accounts SET pwd_hash = ?, must_change = 0 WHERE uid = ?"), {Hash, Uid}) == 1;
 }
 
 bool TAccountStore::SetCellphone(qint64 Uid, const QString& Cellphone)
 {
-    QSqlQuery& Q = FDb.Prepared(QStringLiteral("UPDATE accounts SET cellphone = ? WHERE uid = ?"));
-    Q.addBindValue(Cellphone);
-    Q.addBindValue(Uid);
-    return Q.exec() && Q.numRowsAffected() == 1;
+    return FDb.Change(QStringLiteral("UPDATE accounts SET cellphone = ? WHERE uid = ?"), {Cellphone, Uid}) == 1;
 }
 
 bool TAccountStore::SetAvatar(qint64 Uid, const QString& AvatarKey)
 {
-    QSqlQuery& Q = FDb.Prepared(QStringLiteral("UPDATE accounts SET avatar = ? WHERE uid = ?"));
-    Q.addBindValue(AvatarKey);
-    Q.addBindValue(Uid);
-    return Q.exec() && Q.numRowsAffected() == 1;
+    return FDb.Change(QStringLiteral("UPDATE accounts SET avatar = ? WHERE uid = ?"), {AvatarKey, Uid}) == 1;
 }
 
 bool TAccountStore::SaveSession(qint64 Uid, const QString& Peer)
 {
-    QSqlQuery& Q = FDb.Prepared(QStringLiteral("INSERT OR REPLACE INTO sessions(uid, peer) VALUES(?, ?)"));
-    Q.addBindValue(Uid);
-    Q.addBindValue(Peer);
-    return Q.exec();
+    return FDb.Exec(QStringLiteral("INSERT OR REPLACE INTO sessions(uid, peer) VALUES(?, ?)"), {Uid, Peer}) != nullptr;
 }
 
 bool TAccountStore::DeleteSession(qint64 Uid)
 {
-    QSqlQuery& Q = FDb.Prepared(QStringLiteral("DELETE FROM sessions WHERE uid = ?"));
-    Q.addBindValue(Uid);
-    return Q.exec();
+    return FDb.Exec(QStringLiteral("DELETE FROM sessions WHERE uid = ?"), {Uid}) != nullptr;
 }
 
 QList<TStoredSession> TAccountStore::Sessions() const
 {
-    QList<TStoredSession> Result;
-    QSqlQuery& Q = FDb.Prepared(QStringLiteral("SELECT uid, peer FROM sessions"));
-    if (Q.exec())
-        while (Q.next())
-            Result.append({Q.value(0).toLongLong(), Q.value(1).toString()});
-    return Result;
+    return FDb.All<TStoredSession>(QStringLiteral("SELECT uid, peer FROM sessions"), {}, [](const QSqlQuery& Q) {
+        return TStoredSession{Q.value(0).toLongLong(), Q.value(1).toString()};
+    });
 }

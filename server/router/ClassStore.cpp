@@ -82,35 +82,20 @@ bool TClassStore::AddMemberIfMissing(qint64 ClassId, qint64 Uid, bool Delegate, 
 
 bool TClassStore::FindClass(qint64 ClassId, TClassInfo& Out) const
 {
-    QSqlQuery& Q = FDb.Prepared(QStringLiteral("SELECT %1 FROM classes WHERE id = ?").arg(QLatin1String(ClassColumns)));
-    Q.addBindValue(ClassId);
-    if (!Q.exec() || !Q.next())
-        return false;
-    Out = ReadClass(Q);
-    Q.finish();
-    return true;
+    return FDb.First<TClassInfo>(QStringLiteral("SELECT %1 FROM classes WHERE id = ?").arg(QLatin1String(ClassColumns)),
+                                 {ClassId}, ReadClass, Out);
 }
 
 QList<TClassInfo> TClassStore::ClassesOfTeacher(qint64 TeacherUid) const
 {
-    QList<TClassInfo> Result;
-    QSqlQuery& Q = FDb.Prepared(QStringLiteral("SELECT %1 FROM classes WHERE teacher_uid = ? ORDER BY id")
-                                    .arg(QLatin1String(ClassColumns)));
-    Q.addBindValue(TeacherUid);
-    if (Q.exec())
-        while (Q.next())
-            Result.append(ReadClass(Q));
-    return Result;
+    return FDb.All<TClassInfo>(
+        QStringLiteral("SELECT %1 FROM classes WHERE teacher_uid = ? ORDER BY id").arg(QLatin1String(ClassColumns)),
+        {TeacherUid}, ReadClass);
 }
 
 bool TClassStore::Exists(const QString& Sql, qint64 First, qint64 Second) const
 {
-    QSqlQuery& Q = FDb.Prepared(Sql);
-    Q.addBindValue(First);
-    Q.addBindValue(Second);
-    const bool Found = Q.exec() && Q.next();
-    Q.finish();
-    return Found;
+    return FDb.Exists(Sql, {First, Second});
 }
 
 bool TClassStore::Teaches(qint64 TeacherUid, qint64 ClassId) const

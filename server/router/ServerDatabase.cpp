@@ -103,6 +103,41 @@ QSqlQuery& TServerDatabase::Prepared(const QString& Sql) const
     return *It;
 }
 
+QSqlQuery* TServerDatabase::Exec(const QString& Sql, const QVariantList& Values) const
+{
+    QSqlQuery& Q = Prepared(Sql);
+    for (const QVariant& V : Values)
+        Q.addBindValue(V);
+    if (Q.exec())
+        return &Q;
+    FLastStatementError = Q.lastError().text();
+    return nullptr;
+}
+
+bool TServerDatabase::Exists(const QString& Sql, const QVariantList& Values) const
+{
+    QSqlQuery* Q = Exec(Sql, Values);
+    const bool Found = Q && Q->next();
+    if (Q)
+        Q->finish();
+    return Found;
+}
+
+QVariant TServerDatabase::Value(const QString& Sql, const QVariantList& Values) const
+{
+    QSqlQuery* Q = Exec(Sql, Values);
+    const QVariant V = Q && Q->next() ? Q->value(0) : QVariant();
+    if (Q)
+        Q->finish();
+    return V;
+}
+
+int TServerDatabase::Change(const QString& Sql, const QVariantList& Values) const
+{
+    QSqlQuery* Q = Exec(Sql, Values);
+    return Q ? Q->numRowsAffected() : -1;
+}
+
 QSqlQuery TServerDatabase::Query() const
 {
     QSqlQuery Q(QSqlDatabase::database(FConnection));

@@ -9,6 +9,9 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+
+#include <functional>
 
 class TServerDatabase
 {
@@ -33,6 +36,39 @@ public:
     // A statement prepared once per text and reused (lookups run on every request); it
     // comes back finished, ready for its values to be bound.
     QSqlQuery& Prepared(const QString& Sql) const;
+    // Sql, prepared once, with Values bound in order and run: the statement, before its
+    // first row, or null when it failed (why: LastStatementError()).
+    QSqlQuery* Exec(const QString& Sql, const QVariantList& Values = {}) const;
+    // Whether Sql with Values yields a row.
+    bool Exists(const QString& Sql, const QVariantList& Values) const;
+    // The first column of the first row; an invalid value when there is none.
+    QVariant Value(const QString& Sql, const QVariantList& Values) const;
+    // The first row read through Read into Out; false when there is none.
+    template <class T> bool First(const QString& Sql, const QVariantList& Values,
+                                  const std::function<T(const QSqlQuery&)>& Read, T& Out) const
+    {
+        QSqlQuery* Q = Exec(Sql, Values);
+        if (!Q || !Q->next())
+            return false;
+        Out = Read(*Q);
+        Q->finish();
+        return true;
+    }
+    // Every row read through Read.
+    template <class T> QList<T> All(const QString& Sql, const QVariantList& Values,
+                                    const std::function<T(const QSqlQuery&)>& Read) const
+    {
+        QList<T> Rows;
+        if (QSqlQuery* Q = Exec(Sql, Values))
+            while (Q->next())
+                Rows.append(Read(*Q));
+        return Rows;
+    }
+    // The rows an update or delete changed; -1 when it failed.
+    int Change(const QString& Sql, const QVariantList& Values) const;
+    // Why the last Exec failed.
+    QString LastStatementError() const { return FLastStatementError; }
+
     // A fresh statement on the connection, for one-off work such as seeding.
     QSqlQuery Query() const;
 
@@ -44,4 +80,5 @@ public:
 private:
     QString FConnection;
     mutable QHash<QString, QSqlQuery> FQueries;
+    mutable QString FLastStatementError;
 };
