@@ -367,6 +367,9 @@ public:
     // "rightAnswer", given as an array or as its JSON text).
     void SetLeftRightItem(const QJsonObject& Part);
     void SetrightAnswer(const QJsonObject& Part);
+    // Judges a matching answer (GetConnectedResult, ExamJudges.h; only its "left" is
+    // read); an empty object gives the no-answer result.
+    QJsonObject GetJudgeResult(const QJsonObject& Answer) const;
 };
 
 // Ordering (partType 10003).
@@ -395,6 +398,9 @@ class TeduExamSort
 public:
     void SetSortExamItems(const QJsonObject& Part);
     void SetRightAnswer(const QJsonObject& Part);
+    // Judges an ordering answer (GetSortedResult, ExamJudges.h; its "userAnswerOid"); an
+    // empty object gives the no-answer result.
+    QJsonObject GetSortedJudgeResult(const QJsonObject& Answer) const;
 };
 
 // Fill in blanks (partType 10004).
@@ -422,6 +428,9 @@ public:
     // Reads the pairs, then orders them by blank number (RightAnswerSort).
     void SetrightAnswer(const QJsonObject& Part);
     void RightAnswerSort();
+    // The standard answers with empty user answers and zero scores ("displayDetail").
+    QJsonObject GetNoAnswerResult_Single() const;
+    QJsonObject GetNoAnswerResult_Multi() const;
 };
 
 class TeduAnswerReadUnderstand
@@ -465,6 +474,10 @@ class TeduExamReadUnderstand
     EXAM_VALUE(int, RunSequence)
     EXAM_VALUE(int, isMulti)
     EXAM_VALUE(QString, content) // the reading text
+
+public:
+    // The standard answers with empty answers and zero scores ("Question").
+    QJsonObject GetNoAnswerResult() const;
 };
 
 // ---- listening parts (partType 10001, and the listening paper of reply 2148) ----------
@@ -802,6 +815,12 @@ class TeduExamScore
     EXAM_OWNED(TeduExamScore_Part5, ExamScore_Part6s) // partType 10005
     EXAM_VALUE(double, Part6OrigiTotalScore)
     EXAM_VALUE(double, Part6TrueTotalScore)
+
+public:
+    // The answer content: one JSON array of every record, grouped by list in a fixed
+    // order, pure ASCII (the "content" of request 85 and a line of the .spn file).
+    // The record is not changed: every call gives the same text.
+    QString AsString() const;
 };
 
 #undef EXAM_VALUE

@@ -349,12 +349,22 @@ QString PendingPart3Content()
     TeduQuestion q;
     q.DecodeRightAnswer(QStringLiteral("an apple|a fruit^^^C:\\apple^^^"));
     q.DecodeKeyWord(QStringLiteral("apple|苹果^^^red\\\"^^^"));
-    const QJsonObject question{{"Current", ""}, {"oid", 1}, {"origiScore", 2}, {"Standard", "an apple"},
-                               {"trueScore", 0}, {"voice", "p3-answer_1.mp3"}, {"answerString", q.GetAnswerStr()},
-                               {"keywordString", q.GetKeywordStr()}, {"engineJudgeContent", q.GetJSGF()}};
-    const QJsonObject part{{"partType", 3}, {"guid", "p3-answer"}, {"origiScore", 4}, {"trueScore", 0},
-                           {"eachorigiScore", 2}, {"repeatData", false}, {"Question", QJsonArray{question}}};
-    return ExamJsonText(QJsonArray{part});
+    TeduExamScore score;
+    TeduExamScore_Part3* part = score.GetExamScore_Part3s().Add();
+    part->SetpartType(3);
+    part->Setguid(QStringLiteral("p3-answer"));
+    part->Setorigiscore(4);
+    part->Seteachorigiscore(2);
+    part->SetHumanTypeMachineScore(true);
+    TeduExamScore_Question* pending = part->GetExamScore_Questions().Add();
+    pending->Setoid(1);
+    pending->Setorigiscore(2);
+    pending->SetStandard(QStringLiteral("an apple"));
+    pending->Setvoice(QStringLiteral("p3-answer_1.mp3"));
+    pending->SetAnswerString(q.GetAnswerStr());
+    pending->SetKeywordString(q.GetKeywordStr());
+    pending->SetEngineJudgeContent(q.GetJSGF());
+    return score.AsString();
 }
 
 } // namespace
