@@ -59,7 +59,8 @@ void TStudyHandshake::Timer_ReturnTimer()
 {
     if (FState.WorkState != wsIdle)
         return;
-    FState.bStop = false;
+    // A close or switch asked for meanwhile keeps everything stopped: the module is going.
+    FState.bStop = FState.bCloseForm;
     FState.isAssignmentSkip = false;
     Timer_Return->stop();
     const bool toHome = FState.curSelectBookType == QLatin1String("materials");

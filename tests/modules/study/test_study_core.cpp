@@ -235,6 +235,19 @@ TEST(StudyHandshake, TheReturnWaitsForIdleThenGoesHomeAfterAMaterialElseToTheBoo
     }
 }
 
+TEST(StudyHandshake, AReturnThatEndsAfterACloseRequestLeavesEverythingStopped)
+{
+    TStudyKit kit;
+    auto core = kit.MakeCore();
+    core->State().WorkState = wsPlaying;
+    core->Handshake().StartReturn();
+    core->GetMsg(StudyCommandText(StudyCode::AskExit));
+    core->State().WorkState = wsIdle;
+    ASSERT_TRUE(WaitUntil([&] { return kit.Jobs->Count(StudyCode::ExitReady) == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return !core->Handshake().ReturnTimer()->isActive(); }));
+    EXPECT_TRUE(core->State().bStop) << "no run may start while the module is being closed";
+}
+
 // ---- jumps from the home module -----------------------------------------------------------------
 
 TEST(StudyJumps, OpenAssignmentKeepsTheHomeworkWithA64BitUnitId)
