@@ -8,6 +8,7 @@
 #include "StudyRun.h"
 #include "TestWait.h"
 
+#include <QFileInfo>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -353,4 +354,69 @@ TEST(StudyWaiter, StepsUntilDoneOrStoppedAndCallsBackBetweenSteps)
     const qint64 again = kit.Clock->Elapsed();
     EXPECT_FALSE(kit.Waiter->WaitSteps(61, 200, &done, &stop));
     EXPECT_EQ(kit.Clock->Elapsed() - again, 350);
+}
+
+// ---- the kit's fakes, as the areas rely on them ------------------------------------------------
+
+TEST(StudyKitFakes, PlaybackBlocksUntilStopSoundAndTheEngineUntilTheRecordingStops)
+{
+    TStudyKit kit;
+    kit.Sound->PlayMs = 5000;
+    kit.Clock->After(300, [&] { kit.Sound->StopSound(); });
+    kit.Sound->PlaySound(QStringLiteral("a.mp3"), 1, 0);
+    EXPECT_EQ(kit.Clock->Elapsed(), 300);
+    EXPECT_FALSE(kit.Sound->Playing());
+
+    // The cloud form: judged unless the run's stop flag is set by the time the recording
+    // ends, announcing the judging through its job channel.
+    QStringList jobs;
+    kit.Grade->SetDoJob([&](const QString& Text) { jobs << Text; });
+    kit.Grade->Results = {QStringLiteral("first"), QStringLiteral("second")};
+    bool stop = false;
+    const QString wav = kit.Path(QStringLiteral("tmp/part/1.wav"));
+    kit.Sound->StartRecord(wav);
+    kit.Clock->After(2000, [&] { kit.Sound->StopRecord(); });
+    EXPECT_EQ(kit.Grade->Excute_Second(stSent, QStringLiteral("Hi."), wav, 60, &stop), QStringLiteral("first"));
+    EXPECT_TRUE(QFileInfo::exists(wav)) << "the fake microphone leaves a recording";
+    EXPECT_EQ(jobs, QStringList{QStringLiteral("engine start judge")});
+
+    kit.Sound->StartRecord(wav);
+    kit.Clock->After(100, [&] { stop = true; kit.Sound->StopRecord(); });
+    EXPECT_EQ(kit.Grade->Excute_Second(stSent, QStringLiteral("Hi."), wav, 60, &stop), QString());
+    EXPECT_EQ(kit.Grade->GetScore(), QString());
+
+    // Nothing stops it: the engine's time limit does.
+    const qint64 start = kit.Clock->Elapsed();
+    kit.Sound->StartRecord(wav);
+    EXPECT_EQ(kit.Grade->Excute(stWord, QString(), QStringLiteral("apple"), 3), 0);
+    EXPECT_EQ(kit.Clock->Elapsed() - start, 3000);
+    EXPECT_EQ(kit.Grade->GetScore(), QStringLiteral("second"));
+    EXPECT_FALSE(kit.Sound->Recording());
+}
+
+TEST(StudyKitFakes, ScriptedDialogsAndTransfers)
+{
+    TStudyKit kit;
+    kit.Msg->Answers.insert(QStringLiteral("是否下载？"), mrYes);
+    EXPECT_EQ(kit.Msg->MessageDialog(QStringLiteral("是否下载？"), mbYes | mbNo), mrYes);
+    EXPECT_EQ(kit.Msg->MessageDialog(QStringLiteral("别的问题"), mbYes | mbNo), mrCancel);
+    EXPECT_EQ(kit.Msg->Asked.size(), 2);
+
+    TStudyPorts ports;
+    kit.Fill(ports);
+    kit.Transfers->ScriptDownload(QStringLiteral("http://files/pics/a.png"), QByteArray("PNG"));
+    auto ok = ports.Transfers(nullptr);
+    ok->SetDownloadURL(QStringLiteral("http://files/pics/a.png"));
+    ok->SetSaveFile(kit.Path(QStringLiteral("pics/book/a.png")));
+    ok->DownloadingQuiet();
+    EXPECT_TRUE(ok->DownloadResult());
+    EXPECT_TRUE(QFileInfo::exists(kit.Path(QStringLiteral("pics/book/a.png"))));
+    auto missing = ports.Transfers(nullptr);
+    missing->SetDownloadURL(QStringLiteral("http://files/pics/b.png"));
+    missing->SetSaveFile(kit.Path(QStringLiteral("pics/book/b.png")));
+    missing->ShowModal();
+    EXPECT_FALSE(missing->DownloadResult());
+    ASSERT_EQ(kit.Transfers->Done.size(), 2);
+    EXPECT_TRUE(kit.Transfers->Done[0].Quiet);
+    EXPECT_TRUE(kit.Transfers->Done[1].Modal);
 }
