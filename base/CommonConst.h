@@ -13,10 +13,13 @@ constexpr int ScoreTypeCount = stNone + 1;
 // Selection kind of the line-connecting question: one-to-one ... many-to-many.
 enum TMultiSelectType { mstS_S, mstS_M, mstM_S, mstM_M };
 
-// Result kind of the study module: 1 word study, 5 whole-text reading, 7 repeat.
-using TPointType = int;
-// Run state of the word-study page: 2 idle, 3 recording, 4 playing.
-using TWorkState = int;
+// Kind of a study result: word study, whole-text reading, repeat. The sentence mode
+// scores no result of these kinds.
+enum TPointType : int { ptWord = 1, ptPart = 5, ptRepeat = 7 };
+// Work state of the study and exam frames (and the word-study page): busy with the
+// server or a transfer, idle (only then may a frame be left or start something new),
+// recording (with its evaluation), playing.
+enum TWorkState : int { wsBusy = 1, wsIdle = 2, wsRecording = 3, wsPlaying = 4 };
 
 // Kind of grade engine chosen at login: 0 none yet, 1 the bridge-backed engine that
 // scores while recording, 2 the cloud evaluator. Written by the host on the main

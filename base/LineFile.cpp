@@ -24,7 +24,7 @@ bool HasLineBreak(const QString& Text)
 
 } // namespace
 
-bool SaveLineFile(const QString& FileName, const QStringList& Lines, QString* Error)
+bool SaveLineFile(const QString& FileName, const QStringList& Lines, QString* Error, bool ByteOrderMark)
 {
     for (qsizetype i = 0; i < Lines.size(); ++i) {
         if (HasLineBreak(Lines.at(i))) {
@@ -32,7 +32,7 @@ bool SaveLineFile(const QString& FileName, const QStringList& Lines, QString* Er
             return false;
         }
     }
-    QByteArray data("\xEF\xBB\xBF");
+    QByteArray data = ByteOrderMark ? QByteArray("\xEF\xBB\xBF") : QByteArray();
     for (const QString& line : Lines) {
         data += line.toUtf8();
         data += "\r\n";

@@ -1,6 +1,6 @@
 #pragma once
 // Files of one value a line, as the pending-upload files are kept: UTF-8 with a byte-order
-// mark, every line (the last one included) ended by CR LF.
+// mark (a few formats have none), every line (the last one included) ended by CR LF.
 //
 // Writing is atomic: the lines go to a temporary file beside the target, which then
 // replaces it, so a crash leaves either the old file or the new one, never half of one.
@@ -13,8 +13,10 @@
 #include <QStringList>
 
 // Writes Lines to FileName, replacing an existing file. The folder must exist. A line
-// holding CR or LF is refused (it would shift every following line).
-FUNDORA_EXPORT bool SaveLineFile(const QString& FileName, const QStringList& Lines, QString* Error = nullptr);
+// holding CR or LF is refused (it would shift every following line). ByteOrderMark false
+// writes the file without the mark.
+FUNDORA_EXPORT bool SaveLineFile(const QString& FileName, const QStringList& Lines, QString* Error = nullptr,
+                                 bool ByteOrderMark = true);
 
 // Reads exactly LineCount lines from FileName into Lines (a byte-order mark is skipped;
 // a line end of LF alone is accepted). Lines is left untouched on failure.

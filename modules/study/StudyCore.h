@@ -1,0 +1,49 @@
+#pragma once
+// The study frame without its widgets: the state, the ports, the dispatcher, the resume
+// store and the close, switch and return handshakes, together. The frame owns one; each
+// area of the module works on it (and adds its rows to the dispatcher), so an area runs
+// and is tested without the frame (tests/modules/study/StudyKit.h).
+//
+// The core's own rows are the local commands that concern no page: 10000 and 10002 (a
+// jump from the home module, taken up when the course list arrives), 10003 and 10005
+// (the host asks to close or to switch), 99999 (the last request had no answer) and
+// 88888 (the connection was lost). Main thread only.
+
+#include "StudyDispatcher.h"
+#include "StudyHandshake.h"
+#include "StudyPorts.h"
+#include "StudyResumeStore.h"
+#include "StudyState.h"
+
+#include <QObject>
+
+class TStudyCore : public QObject
+{
+public:
+    // The program folder is TAppPath's; the resume store is config/WordDatabase in it.
+    explicit TStudyCore(QObject* Parent = nullptr);
+    ~TStudyCore() override;
+
+    TStudyState& State() { return FState; }
+    TStudyPorts& Ports() { return FPorts; }
+    TStudyDispatcher& Dispatcher() { return FDispatcher; }
+    TStudyResumeStore& Store() { return FStore; }
+    TStudyHandshake& Handshake() { return *FHandshake; }
+
+    // A message of the host (a reply or a local command).
+    void GetMsg(const QString& Msg) { FDispatcher.GetMsg(Msg); }
+    // A request to the server, a command to the host.
+    void Send(const QString& Request) const { CallStrProc(FPorts.SendMsg, Request); }
+    void Job(const QString& Command) const { CallStrProc(FPorts.DoJob, Command); }
+
+private:
+    void OpenAssignment(const TStudyMessage& Message); // 10000
+    void OpenLesson(const TStudyMessage& Message);     // 10002
+    void ServerNoAnswer(const TStudyMessage& Message); // 99999
+
+    TStudyState FState;
+    TStudyPorts FPorts;
+    TStudyDispatcher FDispatcher{FState};
+    TStudyResumeStore FStore;
+    TStudyHandshake* FHandshake;
+};

@@ -1,0 +1,15 @@
+#pragma once
+// The one way a study run starts. A run (a recording, a playback, a submission, a wait
+// for the server or a transfer) works with WorkState away from wsIdle, and the host's
+// close and switch requests are answered only once it is back at wsIdle: a run that
+// threw and left it busy would keep the module from ever being left. So every run goes
+// through RunStudyWork, which sets the run's state, runs it, and whatever happens inside
+// sets wsIdle again; a failure is logged as "error:<Name>: <reason>" and goes no further.
+
+#include "StudyState.h"
+
+#include <functional>
+
+// Runs Work with WorkState := During (the run may change it as it goes). False when Work
+// threw.
+bool RunStudyWork(TStudyState& State, const QString& Name, TWorkState During, const std::function<void()>& Work);
