@@ -298,7 +298,8 @@ TEST(MainWindowRender, SmallerFontsForTheSoftwareRenderer)
         ASSERT_TRUE(kit.Start()) << kit.Error().toStdString();
         kit.Form()->resize(1024, 768);
         EXPECT_EQ(kit.Find<QLabel>("SettingLabel")->font().pixelSize(), row.Setting);
-        if (row.Version > 0)
+        if (row.Version > 0) {
             EXPECT_EQ(kit.Find<QLabel>("Text_VersionNo")->font().pixelSize(), row.Version);
+        }
     }
 }
