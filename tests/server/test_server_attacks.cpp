@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -358,4 +360,208 @@ TEST(AttackConnections, AClientThatNeverReadsIsHeldBackAndThenDropped)
     EXPECT_NE(Flooder.state(), QAbstractSocket::ConnectedState);
     EXPECT_EQ(Err(Normal.Request(Req(1, 0), 2000)), 0);
 }
+}
+
+// ---- the file storage and the evaluator of the program ------------------------------
+
+#include "ProgramSettings.h"
+#include "RawHttp.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace
+{
+int StatusOf(const QByteArray& Answer)
+{
+    return Answer.mid(9, 3).toInt();
+}
+
+// The upload form the client sends: the ticket's fields in order, then the file.
+QByteArray UploadBody(const QJsonObject& Fields, const QByteArray& File, const QByteArray& Boundary)
+{
+    QByteArray Body;
+    for (const char* Name : {"key", "uid", "expires", "signature"})
+        Body += "--" + Boundary + "\r\nContent-Disposition: form-data; name=\"" + Name + "\"\r\n\r\n"
+                + Fields.value(QLatin1String(Name)).toString().toUtf8() + "\r\n";
+    Body += "--" + Boundary + "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"a.mp3\"\r\n"
+            "Content-Type: application/octet-stream\r\n\r\n"
+            + File + "\r\n--" + Boundary + "--\r\n";
+    return Body;
+}
+
+QByteArray UploadRequest(const QJsonObject& Fields, const QByteArray& File, qint64 ClaimedLength = -1)
+{
+    const QByteArray Boundary = "----vocendo-test-boundary";
+    const QByteArray Body = UploadBody(Fields, File, Boundary);
+    return "POST /upload HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: multipart/form-data; boundary=" + Boundary
+           + "\r\nContent-Length: " + QByteArray::number(ClaimedLength >= 0 ? ClaimedLength : Body.size())
+           + "\r\n\r\n" + Body;
+}
+
+// Sends Bytes and reads what comes back within TimeoutMs, without sending more.
+QByteArray SendAndRead(quint16 Port, const QByteArray& Bytes, int TimeoutMs = 5000)
+{
+    QTcpSocket S;
+    S.connectToHost(QHostAddress::LocalHost, Port);
+    if (!S.waitForConnected(5000))
+        return {};
+    S.write(Bytes);
+    S.waitForBytesWritten(2000);
+    QByteArray Answer;
+    QElapsedTimer Clock;
+    Clock.start();
+    while (!Answer.contains("\r\n\r\n") && !Clock.hasExpired(TimeoutMs) && S.state() == QAbstractSocket::ConnectedState)
+        if (S.waitForReadyRead(100))
+            Answer += S.readAll();
+    return Answer + S.readAll();
+}
+}
+
+TEST_F(Attack, TheFileStorageChecksTicketsBeforeBodiesAndEndsThemAtLogout)
+{
+    TWireClient A;
+    ASSERT_TRUE(A.Connect(S.Port()));
+    ASSERT_EQ(Err(A.Login("student1", "study123", 1)), 0);
+
+    // A key the user may not write is refused, not answered with an empty form.
+    for (const char* Key : {"review/30002/a.mp3", "music/30001/a.mp3"})
+    {
+        const QJsonObject Reply = A.Request(Req(11, Student1, {{"key", Key}}));
+        EXPECT_EQ(Err(Reply), 403) << Key;
+        EXPECT_FALSE(Reply.contains("fields")) << Key;
+    }
+    const QJsonObject Ticket = A.Request(Req(11, Student1, {{"key", "review/30001/a.mp3"}}));
+    ASSERT_EQ(Err(Ticket), 0);
+    const QJsonObject Fields = Ticket.value("fields").toObject();
+    EXPECT_EQ(StatusOf(Exchange(S.HttpPort(), UploadRequest(Fields, "ID3 first"))), 204);
+
+    // A forged ticket is turned away as soon as the file begins: the 60 MB the header
+    // announces are never sent, and the answer comes all the same.
+    QJsonObject Forged = Fields;
+    Forged.insert("signature", QString(64, '0'));
+    QByteArray Start = UploadRequest(Forged, QByteArray(1024, 'x'), 60 * 1024 * 1024);
+    EXPECT_EQ(StatusOf(SendAndRead(S.HttpPort(), Start)), 403);
+
+    // A header of 20 KB in one read is over the 16 KB cap.
+    const QByteArray Big = "GET /files/x HTTP/1.1\r\nX-Filler: " + QByteArray(20 * 1024, 'a') + "\r\n\r\n";
+    EXPECT_EQ(StatusOf(Exchange(S.HttpPort(), Big)), 431);
+
+    // Logout ends the user's tickets.
+    const QJsonObject Kept = A.Request(Req(11, Student1, {{"key", "review/30001/b.mp3"}}));
+    ASSERT_EQ(Err(Kept), 0);
+    ASSERT_EQ(Err(A.Request(Req(9, Student1))), 0);
+    EXPECT_EQ(StatusOf(Exchange(S.HttpPort(), UploadRequest(Kept.value("fields").toObject(), "ID3 later"))), 403);
+}
+
+namespace
+{
+// A tone or silence of Seconds at 16 kHz, as MP3 made by lame (as the client makes them).
+QByteArray Mp3Of(const QTemporaryDir& Dir, int Seconds, bool Tone)
+{
+    const QString Raw = Dir.filePath(QStringLiteral("sound%1.raw").arg(Seconds));
+    QFile F(Raw);
+    if (!F.open(QIODevice::WriteOnly))
+        return {};
+    QByteArray Samples(Seconds * 16000 * 2, '\0');
+    if (Tone)
+        for (int i = 0; i < Seconds * 16000; ++i)
+        {
+            const qint16 V = qint16(8000 * std::sin(2 * M_PI * 440 * i / 16000.0));
+            memcpy(Samples.data() + 2 * i, &V, 2);
+        }
+    F.write(Samples);
+    F.close();
+    const QString Mp3 = Dir.filePath(QStringLiteral("sound%1.mp3").arg(Seconds));
+    QProcess::execute(QStringLiteral("lame"), {QStringLiteral("--quiet"), QStringLiteral("-r"), QStringLiteral("-s"),
+                                               QStringLiteral("16"), QStringLiteral("-m"), QStringLiteral("m"),
+                                               QStringLiteral("--bitwidth"), QStringLiteral("16"), Raw, Mp3});
+    QFile M(Mp3);
+    return M.open(QIODevice::ReadOnly) ? M.readAll() : QByteArray();
+}
+
+QByteArray EvalPost(const QByteArray& AppKey, const QByteArray& Text, const QByteArray& Mode, const QByteArray& Voice)
+{
+    const QByteArray B = "---------------------------9051914041544843365972754266";
+    QByteArray Body;
+    Body += "--" + B + "\r\nContent-Disposition: form-data; name=\"text\"\r\n\r\n" + Text + "\r\n";
+    Body += "--" + B + "\r\nContent-Disposition: form-data; name=\"mode\"\r\n\r\n" + Mode + "\r\n";
+    Body += "--" + B + "\r\nContent-Disposition: form-data; name=\"voice\"; filename=\"voice.mp3\"\r\n"
+            "Content-Type: audio/mpeg\r\n\r\n" + Voice + "\r\n";
+    Body += "--" + B + "--\r\n";
+    return "POST /eval/mp3 HTTP/1.1\r\nHost: 127.0.0.1\r\nappkey: " + AppKey
+           + "\r\nContent-Type: multipart/form-data; boundary=" + B + "\r\nContent-Length: " + QByteArray::number(Body.size())
+           + "\r\n\r\n" + Body;
+}
+
+// A WAV whose header says 1 Hz, mono, 16 bits, with a second of data.
+QByteArray OneHertzWav()
+{
+    QByteArray W;
+    auto U32 = [&W](quint32 V) { W.append(reinterpret_cast<const char*>(&V), 4); };
+    auto U16 = [&W](quint16 V) { W.append(reinterpret_cast<const char*>(&V), 2); };
+    const quint32 Data = 32000;
+    W += "RIFF";
+    U32(36 + Data);
+    W += "WAVEfmt ";
+    U32(16);
+    U16(1);
+    U16(1);
+    U32(1);
+    U32(2);
+    U16(2);
+    U16(16);
+    W += "data";
+    U32(Data);
+    W += QByteArray(Data, '\x10');
+    return W;
+}
+}
+
+TEST(AttackEvaluator, EachCrashInputIsAnsweredWithAnErrorWhileOthersAreServed)
+{
+    TServerProcess S;
+    ASSERT_TRUE(S.Start({"--eval", "127.0.0.1:0"})) << S.Error().toStdString();
+    const QRegularExpressionMatch M =
+        QRegularExpression(QStringLiteral("^eval 127\\.0\\.0\\.1:(\\d+)$"), QRegularExpression::MultilineOption).match(S.Output());
+    ASSERT_TRUE(M.hasMatch()) << S.Output().toStdString();
+    const quint16 Port = quint16(M.captured(1).toUInt());
+    const QByteArray Key =
+        TProgramSettings::LoadFrom(qEnvironmentVariable("VOCENDO_BIN_DIR") + "/config/Settings.ini").EvaluatorAppKey().toUtf8();
+    QTemporaryDir Dir;
+    const QByteArray Second = Mp3Of(Dir, 1, true);
+    ASSERT_FALSE(Second.isEmpty());
+    const QByteArray Long = Mp3Of(Dir, 200, false);
+    ASSERT_FALSE(Long.isEmpty());
+
+    struct TCase
+    {
+        const char* Name;
+        QByteArray Text, Mode, Voice;
+        int Status;
+    };
+    const TCase Cases[] = {
+        {"one word of 750,000 letters", QByteArray(750000, 'a'), "A", Second, 413},
+        {"one word of 200 letters", "say " + QByteArray(200, 'b'), "A", Second, 400},
+        {"150,000 options", QByteArray("yes\\n").repeated(150000), "H", Second, 413},
+        {"30 options", QByteArray("yes\\n").repeated(30), "H", Second, 413},
+        {"a WAV whose header says 1 Hz", "hello", "G", OneHertzWav(), 400},
+        {"an MP3 of 200 seconds", "hello", "A", Long, 413},
+        {"bytes that are no sound", "hello", "G", QByteArray(5000, '\xff'), 400},
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        const QByteArray Answer = Exchange(Port, EvalPost(Key, Case.Text, Case.Mode, Case.Voice), 30000);
+        EXPECT_EQ(StatusOf(Answer), Case.Status) << Answer.left(300).toStdString();
+        // The server lives on: a normal evaluation and the message service answer.
+        const QByteArray Normal = Exchange(Port, EvalPost(Key, "hello", "G", Second), 30000);
+        EXPECT_EQ(StatusOf(Normal), 200) << Normal.left(300).toStdString();
+        TWireClient C;
+        ASSERT_TRUE(C.Connect(S.Port()));
+        EXPECT_EQ(Err(C.Request(Req(1, 0))), 0);
+    }
 }
