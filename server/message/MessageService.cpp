@@ -12,7 +12,9 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <tuple>
 
 using namespace ServerJson;
@@ -52,6 +54,10 @@ public:
     qint64 UnfinishedSinceMs = -1;  // a frame begun and not ended, since
     bool Busy = false;              // slow work of one of its requests is running
     bool Paused = false;            // too many reply bytes wait for the client
+    bool Throttled = false;         // it sent faster than a client does: its frames wait
+    bool TurnPending = false;       // its next frames wait for the others' turn
+    double Tokens = 0;
+    qint64 TokensAtMs = 0;
     bool Closed = false;
     // While the second half of a split frame waits, later replies wait behind it.
     bool Holding = false;
@@ -186,6 +192,7 @@ TMessageService::TMessageService(TRequestRouter& Router, TAccountStore& Store, s
         Session.ReleasedMs = NowMs();
         FSessions.insert(S.Uid, Session);
     }
+    FRealTime.start();
     FPool = new QThreadPool(this);
     FPool->setMaxThreadCount(FLimits.Workers);
     FSweep = new QTimer(this);
@@ -305,10 +312,26 @@ QJsonArray TMessageService::IssuedCodes() const
     return Items;
 }
 
-void TMessageService::Log(const QString& Line) const
+void TMessageService::Log(const QString& Line)
 {
-    if (FLogger)
-        FLogger(Line);
+    if (!FLogger)
+        return;
+    // A flood is logged by its first lines each second and a count of the rest.
+    const qint64 Second = FRealTime.elapsed() / 1000;
+    if (Second != FLogSecond)
+    {
+        if (FLogQuiet > 0)
+            FLogger(QStringLiteral("... %1 more lines not logged").arg(FLogQuiet));
+        FLogSecond = Second;
+        FLogLines = 0;
+        FLogQuiet = 0;
+    }
+    if (++FLogLines > 50)
+    {
+        ++FLogQuiet;
+        return;
+    }
+    FLogger(Line);
 }
 
 void TMessageService::AcceptConnections(QTcpServer* Server)
@@ -331,6 +354,8 @@ void TMessageService::AcceptConnections(QTcpServer* Server)
         Socket->setReadBufferSize(SocketReadBuffer);
         auto* C = new TMessageConnection(Socket, FNextConnectionId++, NowMs());
         C->setParent(this);
+        C->Tokens = FLimits.RequestBurst;
+        C->TokensAtMs = FRealTime.elapsed();
         FConnections.append(C);
         ++FPerAddress[C->PeerKey];
         connect(Socket, &QTcpSocket::readyRead, C, [this, C] {
@@ -396,10 +421,12 @@ void TMessageService::Sweep()
 
 void TMessageService::ReadConnection(TMessageConnection* C)
 {
-    // Frames left from the last read go first; new bytes wait while a slow answer is
-    // being made or the client leaves its replies unread.
+    // Frames left from the last read go first; new bytes wait (in the kernel, holding the
+    // client back) while a slow answer is being made, while the client leaves its replies
+    // unread, and while it sends faster than a client does.
     ProcessFrames(C);
-    if (C->Closed || C->Busy || C->Paused || C->Socket->bytesAvailable() <= 0)
+    if (C->Closed || C->Busy || C->Paused || C->Throttled || C->TurnPending || !C->Frames.empty()
+        || C->Socket->bytesAvailable() <= 0)
         return;
     C->In.append(C->Socket->readAll());
     QList<QByteArray> Frames;
@@ -423,13 +450,46 @@ void TMessageService::ReadConnection(TMessageConnection* C)
     ProcessFrames(C);
 }
 
+bool TMessageService::TakeToken(TMessageConnection* C)
+{
+    const qint64 Now = FRealTime.elapsed();
+    C->Tokens = std::min<double>(FLimits.RequestBurst,
+                                 C->Tokens + double(Now - C->TokensAtMs) * FLimits.RequestsPerSecond / 1000.0);
+    C->TokensAtMs = Now;
+    if (C->Tokens < 1)
+        return false;
+    C->Tokens -= 1;
+    return true;
+}
+
 void TMessageService::ProcessFrames(TMessageConnection* C)
 {
     QPointer<TMessageConnection> Guard(C);
-    while (Guard && !C->Closed && !C->Busy && !C->Paused && !C->Frames.empty())
+    int Turn = FLimits.FramesPerTurn;
+    while (Guard && !C->Closed && !C->Busy && !C->Paused && !C->Throttled && !C->TurnPending && !C->Frames.empty())
     {
         if (C->Socket->state() != QAbstractSocket::ConnectedState)
             return;
+        if (Turn-- <= 0)
+        {
+            // The others' events come first; this connection goes on after them.
+            C->TurnPending = true;
+            QMetaObject::invokeMethod(C, [this, C] {
+                C->TurnPending = false;
+                ReadConnection(C);
+            }, Qt::QueuedConnection);
+            return;
+        }
+        if (!TakeToken(C))
+        {
+            C->Throttled = true;
+            const int WaitMs = qMax(1, int(std::ceil((1 - C->Tokens) * 1000.0 / FLimits.RequestsPerSecond)));
+            QTimer::singleShot(WaitMs, C, [this, C] {
+                C->Throttled = false;
+                ReadConnection(C);
+            });
+            return;
+        }
         const QByteArray Frame = std::move(C->Frames.front());
         C->Frames.pop_front();
         HandleFrame(C, Frame);
@@ -765,12 +825,12 @@ void TMessageService::MarkRefused(TMessageConnection* C, qint64 Recorded, qint64
     if (FLogger)
     {
         const TRequestRow* Row = FRouter.Find(ApiCode);
-        FLogger(QStringLiteral("refused %1%2 uid %3 conn %4: %5")
-                    .arg(ApiCode)
-                    .arg(Row ? QLatin1Char(' ') + Row->Name : QString())
-                    .arg(Uid)
-                    .arg(C->Id)
-                    .arg(Why));
+        Log(QStringLiteral("refused %1%2 uid %3 conn %4: %5")
+                .arg(ApiCode)
+                .arg(Row ? QLatin1Char(' ') + Row->Name : QString())
+                .arg(Uid)
+                .arg(C->Id)
+                .arg(Why));
     }
 }
 

@@ -24,6 +24,7 @@
 
 #include "AccountStore.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QHostAddress>
 #include <QJsonArray>
@@ -62,6 +63,11 @@ struct TMessageLimits
     qsizetype MaxReplyBacklog = 8 * 1024 * 1024; // above it the client is dropped
     qint64 AdoptGraceMs = 30 * 1000;      // a reconnect after the holder closed
     qint64 MoveWindowMs = 10 * 1000;      // the move after the login
+    // Fairness: a connection's frames are answered a few at a time, taking turns with the
+    // others, and no faster than a client ever sends (beyond that its frames wait).
+    int FramesPerTurn = 8;
+    int RequestsPerSecond = 100;
+    int RequestBurst = 200;
     int Workers = 2;                      // threads for slow work
     int MaxQueuedWork = 256;              // slow jobs waiting or running, in all
     int MaxQueuedWorkPerAddress = 32;
@@ -157,10 +163,11 @@ private:
     void Write(TMessageConnection* C, const QByteArray& Bytes);
     void Drop(TMessageConnection* C, const QString& Why);
     void Sweep();
+    bool TakeToken(TMessageConnection* C);
     bool TakeFault(qint64 ApiCode, TFault& Fault);
     qint64 Record(TMessageConnection* C, qint64 ApiCode, qint64 Uid, const QJsonValue& Request, qsizetype Bytes);
     void MarkRefused(TMessageConnection* C, qint64 Recorded, qint64 ApiCode, qint64 Uid, const QString& Why);
-    void Log(const QString& Line) const;
+    void Log(const QString& Line);
     QJsonObject CheckIdentity(TMessageConnection* C, qint64 Uid, QString* Why);
     TSession* LiveSession(qint64 Uid);
     qint64 NowMs() const { return FNowMs(); }
@@ -184,6 +191,10 @@ private:
     QList<TMessageConnection*> FConnections;
     QHash<QString, int> FPerAddress;
     QTimer* FSweep = nullptr;
+    QElapsedTimer FRealTime;  // request rates are measured on it, whatever the clock says
+    qint64 FLogSecond = -1;
+    int FLogLines = 0;
+    qint64 FLogQuiet = 0;
     QThreadPool* FPool = nullptr;
     int FQueuedWork = 0;
     QHash<QString, int> FQueuedWorkPerAddress;
