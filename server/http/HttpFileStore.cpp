@@ -411,8 +411,8 @@ void THttpFileStore::OnReadyRead(TConnection* C)
     }
     if (C->Buffer.size() < C->BodyLength) {
         // An upload's ticket is checked before its file is taken in.
-        if (!C->TicketChecked && C->Method == "POST" && !CheckUploadEarly(C))
-            return;
+        if (!C->TicketChecked && C->Method == "POST" && C->Target.split('?').first() == "/upload")
+            CheckUploadEarly(C);
         return;
     }
     C->Buffer.truncate(C->BodyLength);
