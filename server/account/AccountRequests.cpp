@@ -1,6 +1,7 @@
 #include "AccountRequests.h"
 
 #include "AccountStore.h"
+#include "AttemptLimits.h"
 #include "ClassStore.h"
 #include "IFileStorage.h"
 #include "PasswordHash.h"
@@ -36,7 +37,27 @@ enum : int
     ecBadPassword = 1008,
     ecNoStorage = 1009,
     ecNoAvatarFile = 1010,
+    ecTooManyCodes = 1011,
+    ecTooManyWrongCodes = 1012,
+    ecTooManyWrongPasswords = 1013,
 };
+
+const QString WrongLoginText = QStringLiteral("用户名或密码错误");
+const QString WrongPhoneText = QStringLiteral("手机号与账号绑定的手机号不一致");
+const QString TooManyCodesText = QStringLiteral("获取验证码过于频繁，请稍后再试");
+const QString TooManyWrongCodesText = QStringLiteral("验证码错误次数过多，请1小时后再试");
+const QString TooManyWrongPasswordsText = QStringLiteral("密码错误次数过多，请15分钟后再试");
+const QString SaveFailedText = SaveFailedText;
+const QString BadNewPasswordText = BadNewPasswordText;
+
+// What a name that is no account is checked against, so that it costs the same hash as
+// one that is (made once, on the worker thread that first needs it).
+const QString& StandInHash()
+{
+    static const QString Hash = PasswordHash::Make(
+        QString::number(QRandomGenerator::system()->generate64(), 36) + QString::number(QRandomGenerator::system()->generate64(), 36));
+    return Hash;
+}
 
 constexpr qint64 CodeLifetimeMs = 10 * 60 * 1000;
 constexpr int MaxWrongCodeTries = 5;
@@ -77,6 +98,7 @@ public:
     }
 
     QJsonObject UserLogin(const TCaller& Caller, const QJsonObject& Req);
+    QJsonObject LoggedIn(const TCaller& Caller, const TAccount& Account, qint64 UserType);
     QJsonObject UserLogout(const TCaller& Caller);
     QJsonObject QueryUploadToken(const TCaller& Caller, const QJsonObject& Req);
     QJsonObject QueryDownloadUrl(const QJsonObject& Req);
@@ -104,7 +126,11 @@ private:
     void IssueCode(const TCaller& Caller, const QString& Kind, const TAccount& Account, const QString& Cellphone,
                    QHash<qint64, TPendingCode>& Codes);
     QJsonObject CheckCode(QHash<qint64, TPendingCode>& Codes, qint64 Uid, const QString& Code);
-    bool FindResetAccount(const QJsonObject& Req, TAccount& Account, QJsonObject& Refusal) const;
+    bool FindResetAccount(const QJsonObject& Req, TAccount& Account) const;
+    QJsonObject CodeLimits(const QString& AccountKey, const QString& Address);
+    void CountCode(const QString& AccountKey, const QString& Address);
+    QJsonObject WrongCodeLimits(const QString& AccountKey, const QString& Address);
+    void CountWrongCode(const QString& AccountKey, const QString& Address);
     QJsonObject UserCard(const TAccount& Account) const;
     QJsonObject OwnRecord(const TAccount& Account) const;
     bool SeedFile(const QString& File, QString* Error);
@@ -115,16 +141,45 @@ private:
     std::function<qint64()> FNowMs;
     QHash<qint64, TPendingCode> FPhoneCodes;
     QHash<qint64, TPendingCode> FResetCodes;
+    TAccountLimits FLimits;
 };
 
 QJsonObject TAccountRequests::UserLogin(const TCaller& Caller, const QJsonObject& Req)
 {
-    TAccount A;
     const QString Login = TextOf(Req, QStringLiteral("username")).trimmed();
-    if (Login.isEmpty() || !FAccounts.FindByLogin(Login, A)
-        || !PasswordHash::Verify(TextOf(Req, QStringLiteral("password")), A.PasswordHash))
-        return Refuse(ecWrongLogin, QStringLiteral("用户名或密码错误"));
-    if (Int64Of(Req, QStringLiteral("userType")) != A.Role)
+    const QString Address = Caller.Link->PeerAddress();
+    if (FLimits.WrongPasswords.Full(Login, FNowMs()) || FLimits.WrongPasswordsPerAddress.Full(Address, FNowMs()))
+        return Refuse(ecTooManyWrongPasswords, TooManyWrongPasswordsText);
+    TAccount A;
+    const bool Known = !Login.isEmpty() && FAccounts.FindByLogin(Login, A);
+    // The hash runs on a worker thread: a login never holds up other clients. A name that
+    // is no account costs the same hash and gets the same reply as a wrong password.
+    auto Matches = std::make_shared<bool>(false);
+    const QString Password = TextOf(Req, QStringLiteral("password"));
+    const QString Stored = Known ? A.PasswordHash : QString();
+    Caller.Link->Later(
+        [Matches, Password, Stored] {
+            const bool Same = PasswordHash::Verify(Password, Stored.isEmpty() ? StandInHash() : Stored);
+            *Matches = Same && !Stored.isEmpty();
+        },
+        [this, Matches, Login, Address, Uid = A.Uid, UserType = Int64Of(Req, QStringLiteral("userType"))](
+            const TCaller& Caller) {
+            TAccount A;
+            if (!*Matches || !FAccounts.FindByUid(Uid, A))
+            {
+                FLimits.WrongPasswords.Add(Login, FNowMs());
+                FLimits.WrongPasswordsPerAddress.Add(Address, FNowMs());
+                return Refuse(ecWrongLogin, WrongLoginText);
+            }
+            FLimits.WrongPasswords.Clear(Login);
+            return LoggedIn(Caller, A, UserType);
+        });
+    return AnswerLater();
+}
+
+QJsonObject TAccountRequests::LoggedIn(const TCaller& Caller, const TAccount& A, qint64 UserType)
+{
+    if (UserType != A.Role)
         return Refuse(ecWrongUserType, A.Role == 1 ? QStringLiteral("这是学生账号，请选择“学生使用”后登录")
                                                    : QStringLiteral("这是教师账号，请选择“老师使用”后登录"));
     if (A.MustChange)
@@ -151,9 +206,11 @@ QJsonObject TAccountRequests::UserLogin(const TCaller& Caller, const QJsonObject
 QJsonObject TAccountRequests::UserLogout(const TCaller& Caller)
 {
     Caller.Link->CloseSession(Caller.User.Uid);
+    // Upload tickets end with the session that asked for them.
+    if (FFiles)
+        FFiles->EndTickets(Caller.User.Uid);
     return Ok();
 }
-
 QJsonObject TAccountRequests::UserCard(const TAccount& A) const
 {
     QJsonObject Card;
@@ -282,7 +339,7 @@ QJsonObject TAccountRequests::ChangeProfile(const TCaller& Caller, const QJsonOb
         || A.Telephone.size() > 30)
         return Refuse(ecBadRequest, QStringLiteral("信息过长"));
     if (!FAccounts.UpdateProfile(A))
-        return Refuse(ecInternal, QStringLiteral("保存失败，请稍后再试"));
+        return Refuse(ecInternal, SaveFailedText);
     return Ok();
 }
 
@@ -319,12 +376,47 @@ QJsonObject TAccountRequests::CheckCode(QHash<qint64, TPendingCode>& Codes, qint
     return {};
 }
 
+QJsonObject TAccountRequests::CodeLimits(const QString& AccountKey, const QString& Address)
+{
+    const qint64 Now = FNowMs();
+    if (FLimits.CodesPerMinute.Full(AccountKey, Now) || FLimits.CodesPerHour.Full(AccountKey, Now)
+        || FLimits.CodesPerAddress.Full(Address, Now))
+        return Refuse(ecTooManyCodes, TooManyCodesText);
+    return {};
+}
+
+void TAccountRequests::CountCode(const QString& AccountKey, const QString& Address)
+{
+    const qint64 Now = FNowMs();
+    FLimits.CodesPerMinute.Add(AccountKey, Now);
+    FLimits.CodesPerHour.Add(AccountKey, Now);
+    FLimits.CodesPerAddress.Add(Address, Now);
+}
+
+QJsonObject TAccountRequests::WrongCodeLimits(const QString& AccountKey, const QString& Address)
+{
+    const qint64 Now = FNowMs();
+    if (FLimits.WrongCodes.Full(AccountKey, Now) || FLimits.WrongCodesPerAddress.Full(Address, Now))
+        return Refuse(ecTooManyWrongCodes, TooManyWrongCodesText);
+    return {};
+}
+
+void TAccountRequests::CountWrongCode(const QString& AccountKey, const QString& Address)
+{
+    FLimits.WrongCodes.Add(AccountKey, FNowMs());
+    FLimits.WrongCodesPerAddress.Add(Address, FNowMs());
+}
+
 QJsonObject TAccountRequests::AskPhoneCode(const TCaller& Caller, const QJsonObject& Req)
 {
     static const QRegularExpression Digits(QStringLiteral("^[0-9]{6,20}$"));
     const QString Cellphone = TextOf(Req, QStringLiteral("cellphone")).trimmed();
     if (!Digits.match(Cellphone).hasMatch())
         return Refuse(ecBadRequest, QStringLiteral("手机号格式不正确"));
+    const QString Key = QStringLiteral("phone:%1").arg(Caller.User.Uid);
+    if (QJsonObject Refusal = CodeLimits(Key, Caller.Link->PeerAddress()); !Refusal.isEmpty())
+        return Refusal;
+    CountCode(Key, Caller.Link->PeerAddress());
     IssueCode(Caller, QStringLiteral("phone"), Caller.User, Cellphone, FPhoneCodes);
     return Ok();
 }
@@ -332,12 +424,20 @@ QJsonObject TAccountRequests::AskPhoneCode(const TCaller& Caller, const QJsonObj
 QJsonObject TAccountRequests::BindPhone(const TCaller& Caller, const QJsonObject& Req)
 {
     const qint64 Uid = Caller.User.Uid;
+    const QString Key = QStringLiteral("phone:%1").arg(Uid);
+    const QString Address = Caller.Link->PeerAddress();
+    if (QJsonObject Refusal = WrongCodeLimits(Key, Address); !Refusal.isEmpty())
+        return Refusal;
     QJsonObject Refusal = CheckCode(FPhoneCodes, Uid, TextOf(Req, QStringLiteral("code")));
     if (!Refusal.isEmpty())
+    {
+        if (ErrorCodeOf(Refusal) == ecWrongCode)
+            CountWrongCode(Key, Address);
         return Refusal;
+    }
     const QString Cellphone = FPhoneCodes.take(Uid).Cellphone;
     if (!FAccounts.SetCellphone(Uid, Cellphone))
-        return Refuse(ecInternal, QStringLiteral("保存失败，请稍后再试"));
+        return Refuse(ecInternal, SaveFailedText);
     return Ok();
 }
 
@@ -356,65 +456,95 @@ QJsonObject TAccountRequests::ChangeUserAccount(const TCaller& Caller, const QJs
         if (!FFiles || FFiles->DownloadUrl(Key).isEmpty())
             return Refuse(ecNoAvatarFile, QStringLiteral("头像文件不存在，请重新上传"));
         if (!FAccounts.SetAvatar(A.Uid, Key))
-            return Refuse(ecInternal, QStringLiteral("保存失败，请稍后再试"));
+            return Refuse(ecInternal, SaveFailedText);
         return Ok();
     }
     if (Mode == QLatin1String("newPwd"))
     {
         if (A.Cellphone.isEmpty())
             return Refuse(ecNoBoundPhone, QStringLiteral("绑定手机后，才能修改密码"));
-        if (!PasswordHash::Verify(TextOf(Req, QStringLiteral("oldPassword")), A.PasswordHash))
-            return Refuse(ecWrongOldPassword, QStringLiteral("原密码错误"));
+        // The old password is a password guess like a login's, and counted with them.
+        const QString Address = Caller.Link->PeerAddress();
+        if (FLimits.WrongPasswords.Full(A.Login, FNowMs()) || FLimits.WrongPasswordsPerAddress.Full(Address, FNowMs()))
+            return Refuse(ecTooManyWrongPasswords, TooManyWrongPasswordsText);
         const QString NewPassword = TextOf(Req, QStringLiteral("newPassword"));
-        if (!IsValidNewPassword(NewPassword))
-            return Refuse(ecBadPassword, QStringLiteral("新密码须为6到16位英文字母或数字"));
-        if (!FAccounts.SetPasswordHash(A.Uid, PasswordHash::Make(NewPassword)))
-            return Refuse(ecInternal, QStringLiteral("保存失败，请稍后再试"));
-        return Ok();
+        const bool ValidNew = IsValidNewPassword(NewPassword);
+        struct TResult
+        {
+            bool Matches = false;
+            QString NewHash;
+        };
+        auto Result = std::make_shared<TResult>();
+        Caller.Link->Later(
+            [Result, Old = TextOf(Req, QStringLiteral("oldPassword")), Stored = A.PasswordHash, NewPassword, ValidNew] {
+                Result->Matches = PasswordHash::Verify(Old, Stored);
+                if (Result->Matches && ValidNew)
+                    Result->NewHash = PasswordHash::Make(NewPassword);
+            },
+            [this, Result, Uid = A.Uid, Login = A.Login, Address, ValidNew](const TCaller&) {
+                if (!Result->Matches)
+                {
+                    FLimits.WrongPasswords.Add(Login, FNowMs());
+                    FLimits.WrongPasswordsPerAddress.Add(Address, FNowMs());
+                    return Refuse(ecWrongOldPassword, QStringLiteral("原密码错误"));
+                }
+                if (!ValidNew)
+                    return Refuse(ecBadPassword, BadNewPasswordText);
+                if (!FAccounts.SetPasswordHash(Uid, Result->NewHash))
+                    return Refuse(ecInternal, SaveFailedText);
+                return Ok();
+            });
+        return AnswerLater();
     }
     return Refuse(ecBadRequest, QStringLiteral("unknown mode \"%1\"").arg(Mode));
 }
 
-bool TAccountRequests::FindResetAccount(const QJsonObject& Req, TAccount& A, QJsonObject& Refusal) const
+bool TAccountRequests::FindResetAccount(const QJsonObject& Req, TAccount& A) const
 {
     const QString Login = TextOf(Req, QStringLiteral("username")).trimmed();
     if (Login.isEmpty() || !FAccounts.FindByLogin(Login, A))
-    {
-        Refusal = Refuse(ecWrongLogin, QStringLiteral("用户名不存在"));
         return false;
-    }
     // "userType" is left out when the login form has no role chosen.
-    if (Req.contains(QStringLiteral("userType")) && Int64Of(Req, QStringLiteral("userType")) != A.Role)
-    {
-        Refusal = Refuse(ecWrongUserType, QStringLiteral("用户类型不正确"));
-        return false;
-    }
-    return true;
+    return !Req.contains(QStringLiteral("userType")) || Int64Of(Req, QStringLiteral("userType")) == A.Role;
 }
 
+// The reset road is walked before login, by anyone who types a name: its replies are the
+// same for a name that is no account (or not of the role chosen) as for an account whose
+// bound phone is not the one typed, and its limits count the name typed.
 QJsonObject TAccountRequests::AskResetCode(const TCaller& Caller, const QJsonObject& Req)
 {
-    TAccount A;
-    QJsonObject Refusal;
-    if (!FindResetAccount(Req, A, Refusal))
+    const QString Key = QStringLiteral("reset:") + TextOf(Req, QStringLiteral("username")).trimmed();
+    const QString Address = Caller.Link->PeerAddress();
+    if (QJsonObject Refusal = CodeLimits(Key, Address); !Refusal.isEmpty())
         return Refusal;
-    if (A.Cellphone.isEmpty())
-        return Refuse(ecNoBoundPhone, QStringLiteral("该账号没有绑定手机，请联系老师重置密码"));
-    if (TextOf(Req, QStringLiteral("cellphone")).trimmed() != A.Cellphone)
-        return Refuse(ecWrongPhone, QStringLiteral("手机号与账号绑定的手机号不一致"));
+    TAccount A;
+    if (!FindResetAccount(Req, A) || A.Cellphone.isEmpty()
+        || TextOf(Req, QStringLiteral("cellphone")).trimmed() != A.Cellphone)
+        return Refuse(ecWrongPhone, WrongPhoneText);
+    CountCode(Key, Address);
     IssueCode(Caller, QStringLiteral("reset"), A, A.Cellphone, FResetCodes);
     return Ok();
 }
 
 QJsonObject TAccountRequests::CheckResetCode(const TCaller& Caller, const QJsonObject& Req)
 {
+    const QString Key = QStringLiteral("reset:") + TextOf(Req, QStringLiteral("username")).trimmed();
+    const QString Address = Caller.Link->PeerAddress();
+    if (QJsonObject Refusal = WrongCodeLimits(Key, Address); !Refusal.isEmpty())
+        return Refusal;
     TAccount A;
-    QJsonObject Refusal;
-    if (!FindResetAccount(Req, A, Refusal))
-        return Refusal;
-    Refusal = CheckCode(FResetCodes, A.Uid, TextOf(Req, QStringLiteral("code")));
+    if (!FindResetAccount(Req, A))
+    {
+        // As for an account that has no code waiting; a guess all the same.
+        CountWrongCode(Key, Address);
+        return Refuse(ecCodeFirst, QStringLiteral("请先获取验证码"));
+    }
+    QJsonObject Refusal = CheckCode(FResetCodes, A.Uid, TextOf(Req, QStringLiteral("code")));
     if (!Refusal.isEmpty())
+    {
+        CountWrongCode(Key, Address);
         return Refusal;
+    }
     FResetCodes.remove(A.Uid);
     Caller.Link->SetResetUid(A.Uid);
     return Ok();
@@ -423,18 +553,23 @@ QJsonObject TAccountRequests::CheckResetCode(const TCaller& Caller, const QJsonO
 QJsonObject TAccountRequests::SetNewPassword(const TCaller& Caller, const QJsonObject& Req)
 {
     TAccount A;
-    QJsonObject Refusal;
-    if (!FindResetAccount(Req, A, Refusal))
-        return Refusal;
-    if (Caller.Link->ResetUid() != A.Uid)
+    if (!FindResetAccount(Req, A) || Caller.Link->ResetUid() != A.Uid)
         return Refuse(ecCodeFirst, QStringLiteral("请先验证手机验证码"));
     const QString NewPassword = TextOf(Req, QStringLiteral("password"));
     if (!IsValidNewPassword(NewPassword))
-        return Refuse(ecBadPassword, QStringLiteral("新密码须为6到16位英文字母或数字"));
-    if (!FAccounts.SetPasswordHash(A.Uid, PasswordHash::Make(NewPassword)))
-        return Refuse(ecInternal, QStringLiteral("保存失败，请稍后再试"));
-    Caller.Link->SetResetUid(0);
-    return Ok();
+        return Refuse(ecBadPassword, BadNewPasswordText);
+    auto Hash = std::make_shared<QString>();
+    Caller.Link->Later([Hash, NewPassword] { *Hash = PasswordHash::Make(NewPassword); },
+                       [this, Hash, Uid = A.Uid](const TCaller& Caller) {
+                           // Cleared on this connection for this user still (nothing ran between).
+                           if (Caller.Link->ResetUid() != Uid)
+                               return Refuse(ecCodeFirst, QStringLiteral("请先验证手机验证码"));
+                           if (!FAccounts.SetPasswordHash(Uid, *Hash))
+                               return Refuse(ecInternal, SaveFailedText);
+                           Caller.Link->SetResetUid(0);
+                           return Ok();
+                       });
+    return AnswerLater();
 }
 
 QJsonObject TAccountRequests::QueryUploadToken(const TCaller& Caller, const QJsonObject& Req)
@@ -449,6 +584,9 @@ QJsonObject TAccountRequests::QueryUploadToken(const TCaller& Caller, const QJso
     if (!FFiles)
         return Refuse(ecNoStorage, QStringLiteral("文件服务不可用"));
     QJsonObject R = FFiles->IssueUpload(Uid, Key);
+    // The storage writes only keys named after their user under its known folders.
+    if (R.isEmpty())
+        return Refuse(ecForbidden, QStringLiteral("文件名不正确"));
     R.insert(QStringLiteral("errorCode"), 0);
     R.insert(QStringLiteral("key"), Key);
     return R;

@@ -22,3 +22,8 @@ bool THttpStorage::PutFile(const QString& Key, const QByteArray& Bytes)
     QSaveFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(Bytes) == Bytes.size() && f.commit();
 }
+
+void THttpStorage::EndTickets(qint64 Uid)
+{
+    FStore->EndTickets(Uid);
+}

@@ -13,6 +13,7 @@ public:
     QJsonObject IssueUpload(qint64 Uid, const QString& Key) override;
     QString DownloadUrl(const QString& Key) const override;
     bool PutFile(const QString& Key, const QByteArray& Bytes) override;
+    void EndTickets(qint64 Uid) override;
 
 private:
     THttpFileStore* FStore;

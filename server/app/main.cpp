@@ -13,6 +13,9 @@
 #include <QDir>
 #include <QRandomGenerator>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -28,6 +31,19 @@ void PrintLine(const QString& Line)
 int main(int argc, char** argv)
 {
     QCoreApplication App(argc, argv);
+    // Every listener caps its connections below what the process may open; the soft
+    // limit is raised to the hard one so that the caps, not the limit, decide.
+    rlimit OpenFiles{};
+    qint64 FileBudget = 1 << 20;
+    if (getrlimit(RLIMIT_NOFILE, &OpenFiles) == 0) {
+        if (OpenFiles.rlim_cur < OpenFiles.rlim_max) {
+            OpenFiles.rlim_cur = OpenFiles.rlim_max;
+            setrlimit(RLIMIT_NOFILE, &OpenFiles);
+            getrlimit(RLIMIT_NOFILE, &OpenFiles);
+        }
+        if (OpenFiles.rlim_cur != RLIM_INFINITY)
+            FileBudget = std::max<qint64>(64, qint64(OpenFiles.rlim_cur) - 64); // the database, the seed, the log
+    }
     TServerOptions Options;
     QString Message;
     switch (ParseServerOptions(App.arguments(), Options, Message))
@@ -41,6 +57,13 @@ int main(int argc, char** argv)
     case TParseResult::Run:
         break;
     }
+    // Seven tenths of what may be opened for the message service, two for the file storage,
+    // one for the evaluator.
+    Options.Limits.MaxConnections = int(std::min<qint64>(Options.Limits.MaxConnections, FileBudget * 7 / 10));
+    THttpLimits HttpLimits;
+    HttpLimits.MaxConnections = int(std::min<qint64>(HttpLimits.MaxConnections, FileBudget * 2 / 10));
+    TEvalLimits EvalLimits;
+    EvalLimits.MaxConnections = int(std::min<qint64>(EvalLimits.MaxConnections, FileBudget / 10));
     // The seed is laid beside the program by the build, never read from the sources.
     if (Options.SeedDir.isEmpty())
         Options.SeedDir = TAppPath::ProgramPath(QStringLiteral("server-seed/"));
@@ -61,6 +84,7 @@ int main(int argc, char** argv)
         QByteArray SigningKey(32, '\0');
         QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(SigningKey.data()), 8);
         Store = std::make_unique<THttpFileStore>(Options.DataDir, SigningKey);
+        Store->SetLimits(HttpLimits);
         QString Error;
         if (!Store->Listen(Options.HttpHost, Options.HttpPort, &Error))
         {
@@ -84,7 +108,7 @@ int main(int argc, char** argv)
     std::unique_ptr<TCloudEvalService> Eval;
     if (Options.HasEval)
     {
-        TEvalScorer Scorer = MakeEvalScorer(&Error);
+        TEvalScorer Scorer = MakeEvalScorer(EvalLimits.Workers, &Error);
         if (!Scorer)
         {
             std::fprintf(stderr, "vocendo-server: --eval: %s\n", qPrintable(Error));
@@ -92,6 +116,7 @@ int main(int argc, char** argv)
         }
         Eval = std::make_unique<TCloudEvalService>(TProgramSettings::Load().EvaluatorAppKey().toUtf8(),
                                                    std::move(Scorer));
+        Eval->SetLimits(EvalLimits);
         if (!Eval->Listen(Options.EvalHost, Options.EvalPort, &Error))
         {
             std::fprintf(stderr, "vocendo-server: --eval: %s\n", qPrintable(Error));

@@ -11,8 +11,10 @@
 #include <QSaveFile>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -21,6 +23,17 @@ constexpr qsizetype MaxHeaderBytes = 16 * 1024;
 constexpr qint64 MaxUploadBytes = 64 * 1024 * 1024;
 constexpr qint64 ChunkBytes = 256 * 1024;
 constexpr qint64 HighWater = 1024 * 1024;
+// The form fields an upload sends before its file: a ticket is a few hundred bytes.
+constexpr qsizetype MaxFieldsBytes = 64 * 1024;
+constexpr int MaxRecords = 10000;
+constexpr int SweepMs = 1000;
+
+QString AddressKey(const QHostAddress& Address)
+{
+    bool V4 = false;
+    const quint32 Ip4 = Address.toIPv4Address(&V4);
+    return V4 ? QHostAddress(Ip4).toString() : Address.toString();
+}
 
 const char* const KeyFolders[] = {"avatar/", "review/", "material/", "examAnswer/", "goodVoice/", "raceVoice/"};
 
@@ -34,6 +47,7 @@ QByteArray ReasonOf(int Status)
     case 400: return "Bad Request";
     case 403: return "Forbidden";
     case 404: return "Not Found";
+    case 408: return "Request Timeout";
     case 405: return "Method Not Allowed";
     case 411: return "Length Required";
     case 413: return "Payload Too Large";
@@ -90,6 +104,11 @@ bool ParseRange(const QByteArray& Header, qint64 Size, qint64* First, qint64* La
 struct THttpFileStore::TConnection
 {
     QTcpSocket* Socket = nullptr;
+    QString PeerKey;
+    qint64 OpenedMs = 0;
+    qint64 LastReadMs = 0;
+    qint64 LastWrittenMs = 0;
+    bool TicketChecked = false;
     QByteArray Buffer;
     bool HaveHeader = false;
     QByteArray Method;
@@ -111,6 +130,7 @@ THttpFileStore::THttpFileStore(const QString& DataDir, const QByteArray& Signing
     , FSigningKey(SigningKey)
 {
     QDir().mkpath(FFilesDir);
+    FClock.start();
     FServer = new QTcpServer(this);
     connect(FServer, &QTcpServer::newConnection, this, &THttpFileStore::OnNewConnection);
 }
@@ -119,6 +139,12 @@ THttpFileStore::~THttpFileStore() = default;
 
 bool THttpFileStore::Listen(const QHostAddress& Address, quint16 Port, QString* Error)
 {
+    if (!FSweep) {
+        FSweep = new QTimer(this);
+        FSweep->setInterval(SweepMs);
+        connect(FSweep, &QTimer::timeout, this, &THttpFileStore::Sweep);
+        FSweep->start();
+    }
     if (!FServer->listen(Address, Port)) {
         if (Error)
             *Error = FServer->errorString();
@@ -208,10 +234,26 @@ QJsonObject THttpFileStore::IssueUpload(qint64 Uid, const QString& Key, QString*
     fields.insert(QStringLiteral("uid"), QString::number(Uid));
     fields.insert(QStringLiteral("expires"), QString::number(expires));
     fields.insert(QStringLiteral("signature"), QString::fromLatin1(Sign(Key, Uid, expires)));
+    {
+        QMutexLocker lock(&FLock);
+        QList<QPair<QByteArray, qint64>>& tickets = FTickets[Uid];
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        tickets.erase(std::remove_if(tickets.begin(), tickets.end(), [now](const auto& t) { return t.second < now; }),
+                      tickets.end());
+        tickets.append({Sign(Key, Uid, expires), expires});
+        while (tickets.size() > FLimits.MaxTicketsPerUser)
+            tickets.removeFirst();
+    }
     QJsonObject reply;
     reply.insert(QStringLiteral("uploadurl"), BaseUrl() + QStringLiteral("/upload"));
     reply.insert(QStringLiteral("fields"), fields);
     return reply;
+}
+
+void THttpFileStore::EndTickets(qint64 Uid)
+{
+    QMutexLocker lock(&FLock);
+    FTickets.remove(Uid);
 }
 
 void THttpFileStore::ForbidHead(const QString& Key)
@@ -261,18 +303,59 @@ void THttpFileStore::Record(TConnection* C, int Status)
     C->Rec.Status = Status;
     QMutexLocker lock(&FLock);
     FReceived.append(C->Rec);
+    while (FReceived.size() > MaxRecords)
+        FReceived.removeFirst();
 }
 
 void THttpFileStore::OnNewConnection()
 {
     while (QTcpSocket* socket = FServer->nextPendingConnection()) {
+        const QString key = AddressKey(socket->peerAddress());
+        if (FConnections.size() >= FLimits.MaxConnections || FPerAddress.value(key) >= FLimits.MaxConnectionsPerAddress) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         auto* c = new TConnection;
         c->Socket = socket;
-        connect(socket, &QTcpSocket::readyRead, this, [this, c] { OnReadyRead(c); });
-        connect(socket, &QTcpSocket::bytesWritten, this, [this, c] { Pump(c); });
+        c->PeerKey = key;
+        c->OpenedMs = c->LastReadMs = c->LastWrittenMs = FClock.elapsed();
+        FConnections.append(c);
+        ++FPerAddress[key];
+        connect(socket, &QTcpSocket::readyRead, this, [this, c] {
+            c->LastReadMs = FClock.elapsed();
+            OnReadyRead(c);
+        });
+        connect(socket, &QTcpSocket::bytesWritten, this, [this, c] {
+            c->LastWrittenMs = FClock.elapsed();
+            Pump(c);
+        });
         // The connection's state lives exactly as long as its socket.
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QObject::destroyed, [c] { delete c; });
+        connect(socket, &QObject::destroyed, this, [this, c] {
+            FConnections.removeOne(c);
+            if (--FPerAddress[c->PeerKey] <= 0)
+                FPerAddress.remove(c->PeerKey);
+            delete c;
+        });
+    }
+}
+
+void THttpFileStore::Sweep()
+{
+    const qint64 now = FClock.elapsed();
+    const QList<TConnection*> all = FConnections;
+    for (TConnection* c : all) {
+        if (c->Socket->state() != QAbstractSocket::ConnectedState)
+            continue;
+        if (!c->Done && !c->HaveHeader && now - c->OpenedMs > FLimits.HeaderMs) {
+            Reply(c, 408);
+        } else if (!c->Done && c->HaveHeader && now - c->LastReadMs > FLimits.BodyIdleMs) {
+            Reply(c, 408);
+        } else if (c->Done && c->Socket->bytesToWrite() > 0 && now - c->LastWrittenMs > FLimits.StuckReaderMs) {
+            c->File.reset();
+            c->Socket->abort();
+        }
     }
 }
 
@@ -285,11 +368,13 @@ void THttpFileStore::OnReadyRead(TConnection* C)
     C->Buffer += C->Socket->readAll();
     if (!C->HaveHeader) {
         const qsizetype end = C->Buffer.indexOf("\r\n\r\n");
-        if (end < 0) {
-            if (C->Buffer.size() > MaxHeaderBytes)
-                Reply(C, 431);
+        // The cap holds however the header arrives, in one read or in many.
+        if ((end < 0 && C->Buffer.size() > MaxHeaderBytes) || end > MaxHeaderBytes) {
+            Reply(C, 431);
             return;
         }
+        if (end < 0)
+            return;
         const QList<QByteArray> lines = C->Buffer.left(end).split('\n');
         const QList<QByteArray> request = lines.value(0).trimmed().split(' ');
         if (request.size() != 3 || !request[2].startsWith("HTTP/1.")) {
@@ -324,8 +409,12 @@ void THttpFileStore::OnReadyRead(TConnection* C)
             return;
         }
     }
-    if (C->Buffer.size() < C->BodyLength)
+    if (C->Buffer.size() < C->BodyLength) {
+        // An upload's ticket is checked before its file is taken in.
+        if (!C->TicketChecked && C->Method == "POST" && C->Target.split('?').first() == "/upload")
+            CheckUploadEarly(C);
         return;
+    }
     C->Buffer.truncate(C->BodyLength);
     Handle(C);
 }
@@ -470,22 +559,14 @@ void THttpFileStore::HandleUpload(TConnection* C)
             fields.insert(part.Name, part.Data);
         }
     }
-    const QString key = QString::fromUtf8(fields.value("key"));
-    bool uidOk = false, expiresOk = false;
-    const qint64 uid = fields.value("uid").toLongLong(&uidOk);
-    const qint64 expires = fields.value("expires").toLongLong(&expiresOk);
-    const QByteArray signature = fields.value("signature");
-    if (!file || !uidOk || !expiresOk || key.isEmpty()) {
+    QString key;
+    qint64 uid = 0;
+    const int ticket = TicketStatus(fields, &key, &uid);
+    if (!file || ticket == 400) {
         Reply(C, 400, "missing form fields\n");
         return;
     }
-    // Only a ticket this server signed for this key and user, still valid, is honoured.
-    const QByteArray expected = Sign(key, uid, expires);
-    bool same = signature.size() == expected.size();
-    unsigned char diff = 0;
-    for (qsizetype i = 0; same && i < expected.size(); ++i)
-        diff |= uchar(signature[i] ^ expected[i]);
-    if (!same || diff != 0 || expires < QDateTime::currentSecsSinceEpoch() || !IsKeyOfUser(key, uid)) {
+    if (ticket != 0) {
         Reply(C, 403, "upload not allowed\n");
         return;
     }
@@ -503,6 +584,81 @@ void THttpFileStore::HandleUpload(TConnection* C)
     }
     Reply(C, status, status == 204 ? QByteArray() : QByteArray("stored\n"));
     emit Uploaded(key, uid);
+}
+
+int THttpFileStore::TicketStatus(const QMap<QByteArray, QByteArray>& Fields, QString* Key, qint64* Uid)
+{
+    *Key = QString::fromUtf8(Fields.value("key"));
+    bool uidOk = false, expiresOk = false;
+    *Uid = Fields.value("uid").toLongLong(&uidOk);
+    const qint64 expires = Fields.value("expires").toLongLong(&expiresOk);
+    const QByteArray signature = Fields.value("signature");
+    if (!uidOk || !expiresOk || Key->isEmpty())
+        return 400;
+    // Only a ticket this server signed for this key and user, still valid and not ended
+    // by a logout, is honoured.
+    const QByteArray expected = Sign(*Key, *Uid, expires);
+    bool same = signature.size() == expected.size();
+    unsigned char diff = 0;
+    for (qsizetype i = 0; same && i < expected.size(); ++i)
+        diff |= uchar(signature[i] ^ expected[i]);
+    if (!same || diff != 0 || expires < QDateTime::currentSecsSinceEpoch() || !IsKeyOfUser(*Key, *Uid))
+        return 403;
+    QMutexLocker lock(&FLock);
+    for (const auto& t : FTickets.value(*Uid))
+        if (t.first == expected)
+            return 0;
+    return 403;
+}
+
+bool THttpFileStore::CheckUploadEarly(TConnection* C)
+{
+    // The client sends the ticket's fields first and the file last: once the file part
+    // begins, everything before it must be a valid ticket.
+    const QByteArray boundary = FormDataBoundary(C->Headers.value("content-type"));
+    if (boundary.isEmpty()) {
+        Reply(C, 400, "malformed form data\n");
+        return false;
+    }
+    const QByteArray delimiter = "--" + boundary;
+    qsizetype filePart = -1;
+    for (qsizetype at = C->Buffer.indexOf(delimiter); at >= 0; at = C->Buffer.indexOf(delimiter, at + 1)) {
+        const qsizetype headEnd = C->Buffer.indexOf("\r\n\r\n", at);
+        if (headEnd < 0)
+            break;
+        const QByteArray head = C->Buffer.mid(at, headEnd - at).toLower();
+        if (head.contains("name=\"file\"") || head.contains("name=file")) {
+            filePart = at;
+            break;
+        }
+    }
+    if (filePart < 0) {
+        if (C->Buffer.size() > MaxFieldsBytes) {
+            Reply(C, 400, "the ticket's fields must come before the file\n");
+            return false;
+        }
+        return true; // not there yet
+    }
+    QList<TFormPart> parts;
+    const QByteArray fieldsOnly = C->Buffer.left(filePart) + delimiter + "--\r\n";
+    QMap<QByteArray, QByteArray> fields;
+    if (ParseFormData(fieldsOnly, boundary, &parts))
+        for (const TFormPart& part : parts)
+            fields.insert(part.Name, part.Data);
+    QString key;
+    qint64 uid = 0;
+    const int status = TicketStatus(fields, &key, &uid);
+    if (status != 0) {
+        C->Rec.PartNames.clear();
+        for (const TFormPart& part : parts) {
+            C->Rec.PartNames.append(part.Name);
+            C->Rec.Fields.append({part.Name, part.Data});
+        }
+        Reply(C, status == 400 ? 400 : 403, status == 400 ? "missing form fields\n" : "upload not allowed\n");
+        return false;
+    }
+    C->TicketChecked = true;
+    return true;
 }
 
 void THttpFileStore::Reply(TConnection* C, int Status, const QByteArray& Body,

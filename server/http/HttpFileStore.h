@@ -5,8 +5,15 @@
 // known folder word and the user's id, and every key maps to a file inside the data
 // folder's "files" folder.
 //
+// Every connection is bounded: how many in all and per address, the time its header may
+// take, the time its body may stay silent, the time a download may wait for a client that
+// does not read. An upload's ticket is checked from the form fields that come before the
+// file, before the file is taken in; tickets end at their expiry, at logout
+// (EndTickets) and with the process (their signing key lives only in memory).
+//
 // Threads: the object serves on the thread it lives on. The configuration calls
-// (IssueUpload, DownloadUrl, ForbidHead, the faults, Received) may come from any thread.
+// (IssueUpload, EndTickets, DownloadUrl, ForbidHead, the faults, Received) may come from
+// any thread.
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -17,8 +24,22 @@
 #include <QPair>
 #include <QSet>
 #include <QMap>
+#include <QElapsedTimer>
+#include <QHash>
 
 class QTcpServer;
+class QTimer;
+
+// The bounds of the file storage's connections; the defaults are the program's.
+struct THttpLimits
+{
+    int MaxConnections = 512;
+    int MaxConnectionsPerAddress = 128;  // a school's pupils share one address
+    qint64 HeaderMs = 10 * 1000;         // from the connection to the end of the header
+    qint64 BodyIdleMs = 30 * 1000;       // a body that stops coming
+    qint64 StuckReaderMs = 60 * 1000;    // a download whose client stops reading
+    int MaxTicketsPerUser = 64;          // live upload tickets kept per user
+};
 class QTcpSocket;
 
 class THttpFileStore : public QObject
@@ -29,6 +50,8 @@ public:
     THttpFileStore(const QString& DataDir, const QByteArray& SigningKey, QObject* Parent = nullptr);
     ~THttpFileStore() override;
 
+    // Before Listen.
+    void SetLimits(const THttpLimits& Limits) { FLimits = Limits; }
     bool Listen(const QHostAddress& Address, quint16 Port, QString* Error);
     quint16 Port() const;
     // "http://host:port", the host as clients reach it.
@@ -39,6 +62,8 @@ public:
     // Empty when the key is not one this user may write (Error says why).
     QJsonObject IssueUpload(qint64 Uid, const QString& Key, QString* Error = nullptr,
                             qint64 LifetimeSeconds = 3600);
+    // Every ticket issued to Uid so far stops working.
+    void EndTickets(qint64 Uid);
     // Reply 14's "url" for a stored key; empty when the key is invalid or not stored.
     QString DownloadUrl(const QString& Key) const;
     // HEAD for this key is answered 403 (GET still serves it).
@@ -70,6 +95,7 @@ public:
         QList<QByteArray> PartNames;                    // every upload part's name, in order
         int Status = 0;
     };
+    // The latest requests (at most 10000).
     QList<TRecord> Received() const;
 
 signals:
@@ -86,6 +112,9 @@ private:
                const QList<QPair<QByteArray, QByteArray>>& Headers = {});
     void Pump(TConnection* C);
     void Record(TConnection* C, int Status);
+    void Sweep();
+    bool CheckUploadEarly(TConnection* C);
+    int TicketStatus(const QMap<QByteArray, QByteArray>& Fields, QString* Key, qint64* Uid);
     QByteArray Sign(const QString& Key, qint64 Uid, qint64 Expires) const;
 
     QString FFilesDir;
@@ -101,4 +130,11 @@ private:
     qint64 FStallAfter = -1;
     bool FHeadWithoutLength = false;
     QList<TRecord> FReceived;
+    THttpLimits FLimits;
+    QElapsedTimer FClock;
+    QTimer* FSweep = nullptr;
+    QList<TConnection*> FConnections;
+    QHash<QString, int> FPerAddress;
+    // The live tickets per user: signature and expiry, oldest first.
+    QHash<qint64, QList<QPair<QByteArray, qint64>>> FTickets;
 };

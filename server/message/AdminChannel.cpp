@@ -128,6 +128,14 @@ QJsonObject TAdminChannel::Execute(const QJsonObject& Command)
             return Answer(false, QStringLiteral("evalFault is \"none\", \"500\", \"garbage\" or \"delay:MS\""));
         return Answer(true);
     }
+    if (Cmd == QLatin1String("advanceClock"))
+    {
+        const double Ms = Command.value(QLatin1String("ms")).toDouble(-1);
+        if (!FClockAdvance || Ms < 0 || Ms > 1e12)
+            return Answer(false, QStringLiteral("advanceClock needs \"ms\" (0 or more)"));
+        FClockAdvance(static_cast<qint64>(Ms));
+        return Answer(true);
+    }
     if (Cmd == QLatin1String("expire"))
         return Answer(FService.ExpireSession(static_cast<qint64>(Command.value(QLatin1String("uid")).toDouble())));
     return Answer(false, QStringLiteral("unknown command \"%1\"").arg(Cmd));

@@ -9,6 +9,7 @@
 //   {"cmd":"engine","value":"skegn"|"cloud"}            the run's engine type
 //   {"cmd":"expire","uid":N}                            end a user's session
 //   {"cmd":"evalFault","value":"none"|"500"|"garbage"|"delay:MS"}  the cloud evaluator's answers
+//   {"cmd":"advanceClock","ms":N}                        the server's clock moved on N ms
 // Every answer carries "ok" (and "error" or "items").
 
 #include <QHostAddress>
@@ -34,6 +35,7 @@ public:
 
     // The cloud evaluator's fault switch (false for an unknown value); unset: no evaluator.
     void SetEvalFault(std::function<bool(const QString&)> SetFault) { FEvalFault = std::move(SetFault); }
+    void SetClockAdvance(std::function<void(qint64)> Advance) { FClockAdvance = std::move(Advance); }
 
 private:
     void Read(QTcpSocket* Socket);
@@ -41,4 +43,5 @@ private:
     TMessageService& FService;
     QTcpServer* FServer = nullptr;
     std::function<bool(const QString&)> FEvalFault;
+    std::function<void(qint64)> FClockAdvance;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // What the message service needs from the file storage: the upload form (reply 12), the
-// download address of a stored key (reply 14) and a way to lay the seed pictures in.
+// download address of a stored key (reply 14), a way to lay the seed pictures in, and
+// the end of a user's upload tickets at logout.
 // The HTTP file store implements it; tests use a small fake.
 
 #include <QByteArray>
@@ -20,4 +21,7 @@ public:
 
     // Stores Bytes under Key (seeding the demo school's pictures). False on failure.
     virtual bool PutFile(const QString& Key, const QByteArray& Bytes) = 0;
+
+    // Every upload ticket issued to Uid stops working (the user logged out).
+    virtual void EndTickets(qint64 Uid) = 0;
 };

@@ -7,29 +7,58 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThreadPool>
 #include <QTimer>
 
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <tuple>
 
 using namespace ServerJson;
 
-// One client connection: its bytes not yet framed, the user whose session it adopted, and
-// the user the reset road cleared it for (a successful 303 or a 510 login).
+// One client connection: its bytes not yet framed and the frames not yet answered, the
+// user whose session it adopted, the user the reset road cleared it for (a successful 303
+// or a 510 login), and the times its bounds are measured from.
 class TMessageConnection : public QObject
 {
 public:
-    explicit TMessageConnection(QTcpSocket* Socket, int Id) : Socket(Socket), Id(Id), Peer(Socket->peerAddress())
+    TMessageConnection(QTcpSocket* Socket, int Id, qint64 NowMs)
+        : Socket(Socket), Id(Id), Peer(Socket->peerAddress()), PeerKey(AddressKey(Peer)), OpenedMs(NowMs),
+          LastReadMs(NowMs), LastWrittenMs(NowMs)
     {
         Socket->setParent(this);
+    }
+
+    static QString AddressKey(const QHostAddress& Address)
+    {
+        bool V4 = false;
+        const quint32 Ip4 = Address.toIPv4Address(&V4);
+        return V4 ? QHostAddress(Ip4).toString() : Address.toString();
     }
 
     QTcpSocket* Socket;
     int Id;
     QHostAddress Peer;
+    QString PeerKey;
     QByteArray In;
+    std::deque<QByteArray> Frames;
     qint64 BoundUid = 0;
     qint64 BoundSession = 0;
     qint64 ResetUid = 0;
+    qint64 OpenedMs = 0;
+    qint64 LastReadMs = 0;
+    qint64 LastWrittenMs = 0;
+    qint64 UnfinishedSinceMs = -1;  // a frame begun and not ended, since
+    bool Busy = false;              // slow work of one of its requests is running
+    bool Paused = false;            // too many reply bytes wait for the client
+    bool Throttled = false;         // it sent faster than a client does: its frames wait
+    bool TurnPending = false;       // its next frames wait for the others' turn
+    double Tokens = 0;
+    qint64 TokensAtMs = 0;
+    bool Closed = false;
     // While the second half of a split frame waits, later replies wait behind it.
     bool Holding = false;
     QByteArray Held;
@@ -38,9 +67,15 @@ public:
 namespace
 {
 constexpr int MaxRecordedRequests = 20000;
+constexpr qsizetype MaxRecordedBytes = 32 * 1024 * 1024;
+constexpr qsizetype MaxRecordedFrameBytes = 16 * 1024;
+constexpr int MaxIssuedCodes = 1000;
 constexpr int SplitGapMs = 100;
+constexpr int SweepMs = 1000;
+constexpr qint64 SocketReadBuffer = 64 * 1024;
 
 const QString NoSessionText = QStringLiteral("未登录或登录已过期，请重新登录");
+const QString BusyText = QStringLiteral("服务器繁忙，请稍后再试");
 
 bool SamePeer(const QHostAddress& A, const QHostAddress& B)
 {
@@ -54,10 +89,29 @@ QJsonObject MaskSecrets(QJsonObject Request)
             Request.insert(QLatin1String(Key), QStringLiteral("***"));
     return Request;
 }
+
+// Whether the other end of a connection Qt still thinks open is there. A client that
+// reconnects closes its old connection first, but the new one's request may be read
+// before the old one's end: the end then waits unread in the kernel.
+bool PeerStillThere(QTcpSocket* Socket)
+{
+    if (Socket->state() != QAbstractSocket::ConnectedState)
+        return false;
+    const qintptr Fd = Socket->socketDescriptor();
+    if (Fd < 0)
+        return false;
+    char Byte = 0;
+    const ssize_t N = ::recv(static_cast<int>(Fd), &Byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (N == 0)
+        return false;
+    if (N < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+        return false;
+    return true;
+}
 }
 
 // What a handler may do with the transport: the sessions and the connection the request
-// came on. One per request, living while the handler runs.
+// came on. One per request (and one more for its later answer), living while the handler runs.
 class TMessageService::TLink : public IRequestLink
 {
 public:
@@ -65,10 +119,18 @@ public:
 
     void OpenSession(qint64 Uid) override
     {
-        S.FSessions.insert(Uid, TSession{S.FNextSessionId++, C->Peer, S.NowMs()});
+        const qint64 Now = S.NowMs();
+        TSession Session;
+        Session.Id = S.FNextSessionId++;
+        Session.Peer = C->Peer;
+        Session.LastSeenMs = Now;
+        Session.Holder = C;
+        Session.LoginMs = Now;
+        Session.Moved = false;
+        S.FSessions.insert(Uid, Session);
         S.FStore.SaveSession(Uid, C->Peer.toString());
         C->BoundUid = Uid;
-        C->BoundSession = S.FSessions.value(Uid).Id;
+        C->BoundSession = Session.Id;
     }
     void CloseSession(qint64 Uid) override
     {
@@ -93,10 +155,22 @@ public:
     QString EngineType() const override { return S.FEngineType; }
     void ReportCode(const QJsonObject& Code, const QString& Line) override
     {
-        S.FIssuedCodes.append(Code);
+        S.FIssuedCodes.push_back(Code);
+        while (S.FIssuedCodes.size() > MaxIssuedCodes)
+            S.FIssuedCodes.pop_front();
         if (S.FCodeReporter)
             S.FCodeReporter(Line);
     }
+    QString PeerAddress() const override { return C->PeerKey; }
+    void Later(std::function<void()> Work, std::function<QJsonObject(const TCaller&)> Then) override
+    {
+        FWork = std::move(Work);
+        FThen = std::move(Then);
+    }
+
+    bool HasLater() const { return FWork && FThen; }
+    std::function<void()> FWork;
+    std::function<QJsonObject(const TCaller&)> FThen;
 
 private:
     TMessageService& S;
@@ -107,12 +181,37 @@ TMessageService::TMessageService(TRequestRouter& Router, TAccountStore& Store, s
                                  QObject* Parent)
     : QObject(Parent), FRouter(Router), FStore(Store), FNowMs(std::move(Clock))
 {
-    // Sessions outlive a restart: a client that was logged in keeps working.
+    // Sessions outlive a restart: a client that was logged in reconnects and keeps
+    // working, as after any lost link.
     for (const TStoredSession& S : FStore.Sessions())
-        FSessions.insert(S.Uid, TSession{FNextSessionId++, QHostAddress(S.Peer), NowMs()});
+    {
+        TSession Session;
+        Session.Id = FNextSessionId++;
+        Session.Peer = QHostAddress(S.Peer);
+        Session.LastSeenMs = NowMs();
+        Session.ReleasedMs = NowMs();
+        FSessions.insert(S.Uid, Session);
+    }
+    FRealTime.start();
+    FPool = new QThreadPool(this);
+    FPool->setMaxThreadCount(FLimits.Workers);
+    FSweep = new QTimer(this);
+    FSweep->setInterval(SweepMs);
+    connect(FSweep, &QTimer::timeout, this, [this] { Sweep(); });
+    FSweep->start();
 }
 
-TMessageService::~TMessageService() = default;
+TMessageService::~TMessageService()
+{
+    // Slow work still running answers into this object: it ends first.
+    FPool->waitForDone();
+}
+
+void TMessageService::SetLimits(const TMessageLimits& Limits)
+{
+    FLimits = Limits;
+    FPool->setMaxThreadCount(qMax(1, Limits.Workers));
+}
 
 bool TMessageService::Listen(const QHostAddress& Address, quint16 Port, QString* Error)
 {
@@ -205,39 +304,195 @@ bool TMessageService::ExpireSession(qint64 Uid)
     return FSessions.remove(Uid) > 0;
 }
 
+QJsonArray TMessageService::IssuedCodes() const
+{
+    QJsonArray Items;
+    for (const QJsonObject& Item : FIssuedCodes)
+        Items.append(Item);
+    return Items;
+}
+
+void TMessageService::Log(const QString& Line)
+{
+    if (!FLogger)
+        return;
+    // A flood is logged by its first lines each second and a count of the rest.
+    const qint64 Second = FRealTime.elapsed() / 1000;
+    if (Second != FLogSecond)
+    {
+        if (FLogQuiet > 0)
+            FLogger(QStringLiteral("... %1 more lines not logged").arg(FLogQuiet));
+        FLogSecond = Second;
+        FLogLines = 0;
+        FLogQuiet = 0;
+    }
+    if (++FLogLines > 50)
+    {
+        ++FLogQuiet;
+        return;
+    }
+    FLogger(Line);
+}
+
 void TMessageService::AcceptConnections(QTcpServer* Server)
 {
     while (QTcpSocket* Socket = Server->nextPendingConnection())
     {
+        const QString Key = TMessageConnection::AddressKey(Socket->peerAddress());
+        if (FConnections.size() >= FLimits.MaxConnections || FPerAddress.value(Key) >= FLimits.MaxConnectionsPerAddress)
+        {
+            Log(QStringLiteral("refused a connection from %1: %2 connections in all, %3 from that address")
+                    .arg(Key)
+                    .arg(FConnections.size())
+                    .arg(FPerAddress.value(Key)));
+            Socket->abort();
+            Socket->deleteLater();
+            continue;
+        }
         Socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        auto* C = new TMessageConnection(Socket, FNextConnectionId++);
+        // Bytes a busy or unread connection sends wait in the kernel, not here.
+        Socket->setReadBufferSize(SocketReadBuffer);
+        auto* C = new TMessageConnection(Socket, FNextConnectionId++, NowMs());
         C->setParent(this);
-        connect(Socket, &QTcpSocket::readyRead, C, [this, C] { ReadConnection(C); });
-        connect(Socket, &QTcpSocket::disconnected, C, &QObject::deleteLater);
+        C->Tokens = FLimits.RequestBurst;
+        C->TokensAtMs = FRealTime.elapsed();
+        FConnections.append(C);
+        ++FPerAddress[C->PeerKey];
+        connect(Socket, &QTcpSocket::readyRead, C, [this, C] {
+            C->LastReadMs = NowMs();
+            ReadConnection(C);
+        });
+        connect(Socket, &QTcpSocket::bytesWritten, C, [this, C] {
+            C->LastWrittenMs = NowMs();
+            if (C->Paused && C->Socket->bytesToWrite() <= FLimits.ReplyHighWater / 2)
+            {
+                C->Paused = false;
+                ReadConnection(C);
+            }
+        });
+        connect(Socket, &QTcpSocket::disconnected, C, [this, C] { ConnectionClosed(C); });
         if (Socket->bytesAvailable() > 0)
             ReadConnection(C);
     }
 }
 
+void TMessageService::ConnectionClosed(TMessageConnection* C)
+{
+    if (C->Closed)
+        return;
+    C->Closed = true;
+    FConnections.removeOne(C);
+    if (--FPerAddress[C->PeerKey] <= 0)
+        FPerAddress.remove(C->PeerKey);
+    // The session it held is let go: the client may reconnect for it within the grace time.
+    for (TSession& S : FSessions)
+        if (S.Holder == C)
+        {
+            S.Holder = nullptr;
+            S.ReleasedMs = NowMs();
+        }
+    C->deleteLater();
+}
+
+void TMessageService::Drop(TMessageConnection* C, const QString& Why)
+{
+    Log(QStringLiteral("dropped conn %1 from %2: %3").arg(C->Id).arg(C->PeerKey, Why));
+    C->Socket->abort();
+    ConnectionClosed(C);
+}
+
+void TMessageService::Sweep()
+{
+    const qint64 Now = NowMs();
+    const QList<TMessageConnection*> All = FConnections;
+    for (TMessageConnection* C : All)
+    {
+        if (C->Closed)
+            continue;
+        const qint64 Waiting = C->Socket->bytesToWrite();
+        if (Waiting > 0 && Now - C->LastWrittenMs > FLimits.StuckReaderMs)
+            Drop(C, QStringLiteral("%1 reply bytes not taken for %2 s").arg(Waiting).arg((Now - C->LastWrittenMs) / 1000));
+        else if (C->UnfinishedSinceMs >= 0 && Now - C->UnfinishedSinceMs > FLimits.UnfinishedFrameMs)
+            Drop(C, QStringLiteral("a frame left unfinished for %1 s").arg((Now - C->UnfinishedSinceMs) / 1000));
+        else if (!C->Busy && Waiting == 0 && Now - C->LastReadMs > FLimits.IdleMs)
+            Drop(C, QStringLiteral("silent for %1 s").arg((Now - C->LastReadMs) / 1000));
+    }
+}
+
 void TMessageService::ReadConnection(TMessageConnection* C)
 {
+    // Frames left from the last read go first; new bytes wait (in the kernel, holding the
+    // client back) while a slow answer is being made, while the client leaves its replies
+    // unread, and while it sends faster than a client does.
+    ProcessFrames(C);
+    if (C->Closed || C->Busy || C->Paused || C->Throttled || C->TurnPending || !C->Frames.empty()
+        || C->Socket->bytesAvailable() <= 0)
+        return;
     C->In.append(C->Socket->readAll());
     QList<QByteArray> Frames;
     const FrameCodec::TTakeResult Result = FrameCodec::TakeFrames(C->In, Frames, FMaxFrameBytes);
-    QPointer<TMessageConnection> Guard(C);
-    for (const QByteArray& Frame : Frames)
+    for (QByteArray& Frame : Frames)
+        C->Frames.push_back(std::move(Frame));
+    if (C->In.isEmpty())
+        C->UnfinishedSinceMs = -1;
+    else if (C->UnfinishedSinceMs < 0 || !Frames.isEmpty())
+        C->UnfinishedSinceMs = NowMs();
+    if (Result == FrameCodec::TTakeResult::Oversized)
     {
-        if (!Guard || C->Socket->state() != QAbstractSocket::ConnectedState)
-            return;
-        HandleFrame(C, Frame);
-    }
-    if (Result == FrameCodec::TTakeResult::Oversized && Guard)
-    {
-        Record(C, 0, 0, QStringLiteral("<frame over %1 bytes>").arg(FMaxFrameBytes));
+        C->Frames.clear();
+        Record(C, 0, 0, QStringLiteral("<frame over %1 bytes>").arg(FMaxFrameBytes), 0);
         QJsonObject Reply = Refuse(ecTooLarge, QStringLiteral("message too large (over %1 bytes)").arg(FMaxFrameBytes));
         Reply.insert(QStringLiteral("apiCode"), 0);
         Write(C, FrameCodec::EncodeFrame(Reply));
         C->Socket->disconnectFromHost();
+        return;
+    }
+    ProcessFrames(C);
+}
+
+bool TMessageService::TakeToken(TMessageConnection* C)
+{
+    const qint64 Now = FRealTime.elapsed();
+    C->Tokens = std::min<double>(FLimits.RequestBurst,
+                                 C->Tokens + double(Now - C->TokensAtMs) * FLimits.RequestsPerSecond / 1000.0);
+    C->TokensAtMs = Now;
+    if (C->Tokens < 1)
+        return false;
+    C->Tokens -= 1;
+    return true;
+}
+
+void TMessageService::ProcessFrames(TMessageConnection* C)
+{
+    QPointer<TMessageConnection> Guard(C);
+    int Turn = FLimits.FramesPerTurn;
+    while (Guard && !C->Closed && !C->Busy && !C->Paused && !C->Throttled && !C->TurnPending && !C->Frames.empty())
+    {
+        if (C->Socket->state() != QAbstractSocket::ConnectedState)
+            return;
+        if (Turn-- <= 0)
+        {
+            // The others' events come first; this connection goes on after them.
+            C->TurnPending = true;
+            QMetaObject::invokeMethod(C, [this, C] {
+                C->TurnPending = false;
+                ReadConnection(C);
+            }, Qt::QueuedConnection);
+            return;
+        }
+        if (!TakeToken(C))
+        {
+            C->Throttled = true;
+            const int WaitMs = qMax(1, int(std::ceil((1 - C->Tokens) * 1000.0 / FLimits.RequestsPerSecond)));
+            QTimer::singleShot(WaitMs, C, [this, C] {
+                C->Throttled = false;
+                ReadConnection(C);
+            });
+            return;
+        }
+        const QByteArray Frame = std::move(C->Frames.front());
+        C->Frames.pop_front();
+        HandleFrame(C, Frame);
     }
 }
 
@@ -245,73 +500,151 @@ void TMessageService::HandleFrame(TMessageConnection* C, const QByteArray& Frame
 {
     QJsonObject Req;
     QString Error;
-    qint64 ApiCode = 0;
+    TAnswering A;
     if (FrameCodec::DecodeFrame(Frame, Req, &Error))
     {
-        ApiCode = Int64Of(Req, QStringLiteral("apiCode"));
-        if (ApiCode <= 0)
+        A.ApiCode = Int64Of(Req, QStringLiteral("apiCode"));
+        if (A.ApiCode <= 0)
             Error = QStringLiteral("no \"apiCode\"");
     }
     if (!Error.isEmpty())
     {
-        Record(C, 0, 0, QString::fromUtf8(Frame.left(200)));
+        Record(C, 0, 0, QString::fromUtf8(Frame.left(200)), 200);
         QJsonObject Reply = Refuse(ecBadRequest, QStringLiteral("bad request: %1").arg(Error));
         Reply.insert(QStringLiteral("apiCode"), 0);
         Write(C, FrameCodec::EncodeFrame(Reply));
         return;
     }
-    const qint64 Uid = Int64Of(Req, QStringLiteral("uid"));
-    Record(C, ApiCode, Uid, MaskSecrets(Req));
+    A.Uid = Int64Of(Req, QStringLiteral("uid"));
+    // A large request is recorded by its code alone: the record stays small whatever comes.
+    A.Recorded = Frame.size() > MaxRecordedFrameBytes
+                     ? Record(C, A.ApiCode, A.Uid,
+                              QJsonObject{{QStringLiteral("apiCode"), A.ApiCode},
+                                          {QStringLiteral("uid"), A.Uid},
+                                          {QStringLiteral("bytes"), Frame.size()}},
+                              128)
+                     : Record(C, A.ApiCode, A.Uid, MaskSecrets(Req), Frame.size());
 
-    TFault Fault;
-    const bool Faulty = TakeFault(ApiCode, Fault);
-    if (Faulty && Fault.Kind == QLatin1String("close"))
+    A.Faulty = TakeFault(A.ApiCode, A.Fault);
+    if (A.Faulty && A.Fault.Kind == QLatin1String("close"))
     {
         C->Socket->disconnectFromHost();
         return;
     }
 
-    QJsonObject Reply = Answer(C, ApiCode, Uid, Frame, Req);
-    Reply.insert(QStringLiteral("apiCode"), ApiCode + 1);
-    if (!Reply.contains(QStringLiteral("errorCode")))
-        Reply.insert(QStringLiteral("errorCode"), 0);
-    Deliver(C, FrameCodec::EncodeFrame(Reply), Faulty ? &Fault : nullptr);
+    TLink Link(*this, C);
+    TAccount User;
+    const QJsonObject Reply = Answer(C, Link, A, Frame, Req, User);
+    if (Reply.isEmpty() && Link.HasLater())
+        StartLater(C, Link, A, Frame, User);
+    else
+        Finish(C, A, Reply);
 }
 
-QJsonObject TMessageService::Answer(TMessageConnection* C, qint64 ApiCode, qint64 Uid, const QByteArray& Frame,
-                                    const QJsonObject& Req)
+void TMessageService::Finish(TMessageConnection* C, const TAnswering& A, QJsonObject Reply)
+{
+    Reply.insert(QStringLiteral("apiCode"), A.ApiCode + 1);
+    if (!Reply.contains(QStringLiteral("errorCode")))
+        Reply.insert(QStringLiteral("errorCode"), 0);
+    Deliver(C, FrameCodec::EncodeFrame(Reply), A.Faulty ? &A.Fault : nullptr);
+}
+
+QJsonObject TMessageService::Answer(TMessageConnection* C, TLink& Link, const TAnswering& A, const QByteArray& Frame,
+                                    const QJsonObject& Req, TAccount& User)
 {
     // The heartbeat stays with the transport: before login (uid 0) it only keeps the
     // link alive; with a uid it is a request of that user's session like any other.
-    const bool Heartbeat = ApiCode == 1;
-    const bool Open = Heartbeat ? Uid == 0 : !FRouter.NeedsSession(ApiCode);
-    TLink Link(*this, C);
+    const bool Heartbeat = A.ApiCode == 1;
+    const bool Open = Heartbeat ? A.Uid == 0 : !FRouter.NeedsSession(A.ApiCode);
     TCaller Caller;
     Caller.Link = &Link;
     if (!Open)
     {
         QString Why;
-        QJsonObject Refusal = CheckIdentity(C, Uid, &Why);
+        QJsonObject Refusal = CheckIdentity(C, A.Uid, &Why);
         // The session's user: the account, read afresh for every request.
-        if (Refusal.isEmpty() && !FStore.FindByUid(Uid, Caller.User))
+        if (Refusal.isEmpty() && !FStore.FindByUid(A.Uid, Caller.User))
         {
             Why = QStringLiteral("no such account");
             Refusal = Refuse(ecNoSession, NoSessionText);
         }
         if (!Refusal.isEmpty())
         {
-            MarkRefused(C, ApiCode, Uid, Why);
+            MarkRefused(C, A.Recorded, A.ApiCode, A.Uid, Why);
             return Refusal;
         }
     }
+    User = Caller.User;
     if (Heartbeat)
         return Ok();
-    const TRouted Routed = FRouter.Route(ApiCode, Frame, Req, Caller);
+    const TRouted Routed = FRouter.Route(A.ApiCode, Frame, Req, Caller);
     if (!Routed.Refusal.isEmpty())
-        MarkRefused(C, ApiCode, Uid, Routed.Refusal);
-    if (Routed.Repeat && !FRequests.isEmpty())
-        FRequests.last().insert(QStringLiteral("repeat"), true);
+        MarkRefused(C, A.Recorded, A.ApiCode, A.Uid, Routed.Refusal);
+    if (Routed.Repeat)
+    {
+        const qint64 At = A.Recorded - FFirstRecorded;
+        if (At >= 0 && At < qint64(FRequests.size()))
+            FRequests[size_t(At)].Item.insert(QStringLiteral("repeat"), true);
+    }
+    if (Routed.Later && !Link.HasLater())
+        return Refuse(ecInternal, QStringLiteral("服务器内部错误"));
     return Routed.Reply;
+}
+
+void TMessageService::StartLater(TMessageConnection* C, TLink& Link, const TAnswering& A, const QByteArray& Frame,
+                                 const TAccount& User)
+{
+    const QString Key = C->PeerKey;
+    if (FQueuedWork >= FLimits.MaxQueuedWork || FQueuedWorkPerAddress.value(Key) >= FLimits.MaxQueuedWorkPerAddress)
+    {
+        MarkRefused(C, A.Recorded, A.ApiCode, A.Uid,
+                    QStringLiteral("slow work queue full (%1 in all, %2 from %3)")
+                        .arg(FQueuedWork)
+                        .arg(FQueuedWorkPerAddress.value(Key))
+                        .arg(Key));
+        Finish(C, A, Refuse(ecBusy, BusyText));
+        return;
+    }
+    ++FQueuedWork;
+    ++FQueuedWorkPerAddress[Key];
+    C->Busy = true;
+    QPointer<TMessageConnection> Guard(C);
+    auto Work = std::move(Link.FWork);
+    auto Then = std::move(Link.FThen);
+    auto Done = [this, Guard, Key, A, Frame, User, Then](bool Failed) {
+        --FQueuedWork;
+        if (--FQueuedWorkPerAddress[Key] <= 0)
+            FQueuedWorkPerAddress.remove(Key);
+        // The client has gone: nothing is applied for it.
+        if (!Guard || Guard->Closed)
+            return;
+        TMessageConnection* C = Guard.data();
+        C->Busy = false;
+        TLink Link(*this, C);
+        TCaller Caller;
+        Caller.User = User;
+        Caller.Link = &Link;
+        QJsonObject Reply = Failed ? Refuse(ecInternal, QStringLiteral("服务器内部错误")) : Then(Caller);
+        if (Reply.isEmpty())
+            Reply = Refuse(ecInternal, QStringLiteral("服务器内部错误"));
+        FRouter.Answered(A.ApiCode, Frame, Caller, Reply);
+        Finish(C, A, Reply);
+        if (Guard && !Guard->Closed)
+            ReadConnection(Guard);
+    };
+    FPool->start([this, Work, Done] {
+        bool Failed = false;
+        try
+        {
+            Work();
+        }
+        catch (...)
+        {
+            Failed = true;
+        }
+        // The service waits for its workers before it goes, so it is there to be told.
+        QMetaObject::invokeMethod(this, [Done, Failed] { Done(Failed); }, Qt::QueuedConnection);
+    });
 }
 
 QJsonObject TMessageService::CheckIdentity(TMessageConnection* C, qint64 Uid, QString* Why)
@@ -321,25 +654,50 @@ QJsonObject TMessageService::CheckIdentity(TMessageConnection* C, qint64 Uid, QS
         *Why = QStringLiteral("the connection belongs to user %1").arg(C->BoundUid);
         return Refuse(ecForbidden, QStringLiteral("该连接属于另一用户"));
     }
-    // A connection stays with its user; it adopts that user's session (again, after a new
-    // login replaced it) only from the address the session was opened from.
     TSession* S = LiveSession(Uid);
     if (!S)
     {
         *Why = QStringLiteral("no session");
         return Refuse(ecNoSession, NoSessionText);
     }
-    if (C->BoundSession != S->Id)
+    const qint64 Now = NowMs();
+    if (S->Holder == C)
     {
-        if (!SamePeer(S->Peer, C->Peer))
+        S->LastSeenMs = Now;
+        return {};
+    }
+    // Adoption: only from the session's address, and only as the client does it.
+    if (!SamePeer(S->Peer, C->Peer))
+    {
+        *Why = QStringLiteral("the session was opened from another address");
+        return Refuse(ecNoSession, NoSessionText);
+    }
+    const bool Move = !S->Moved && C->OpenedMs >= S->LoginMs && Now - S->LoginMs <= FLimits.MoveWindowMs;
+    if (!Move)
+    {
+        if (S->Holder && PeerStillThere(S->Holder->Socket))
         {
-            *Why = QStringLiteral("the session was opened from another address");
+            *Why = QStringLiteral("the session is held by conn %1").arg(S->Holder->Id);
             return Refuse(ecNoSession, NoSessionText);
         }
-        C->BoundUid = Uid;
-        C->BoundSession = S->Id;
+        if (S->Holder)
+        {
+            // Its client has gone; Qt had not read the end yet.
+            TMessageConnection* Gone = S->Holder;
+            Gone->Socket->abort();
+            ConnectionClosed(Gone);
+        }
+        if (Now - S->ReleasedMs > FLimits.AdoptGraceMs)
+        {
+            *Why = QStringLiteral("the session was let go %1 s ago").arg((Now - S->ReleasedMs) / 1000);
+            return Refuse(ecNoSession, NoSessionText);
+        }
     }
-    S->LastSeenMs = NowMs();
+    S->Moved = true;
+    S->Holder = C;
+    S->LastSeenMs = Now;
+    C->BoundUid = Uid;
+    C->BoundSession = S->Id;
     return {};
 }
 
@@ -378,9 +736,13 @@ void TMessageService::Deliver(TMessageConnection* C, const QByteArray& Bytes, co
     const QString& Kind = Fault->Kind;
     if (Kind == QLatin1String("noreply"))
         return;
+    QPointer<TMessageConnection> Guard(C);
     if (Kind == QLatin1String("delay"))
     {
-        QTimer::singleShot(Fault->Arg, C, [this, C, Bytes] { Write(C, Bytes); });
+        QTimer::singleShot(Fault->Arg, C, [this, Guard, Bytes] {
+            if (Guard && !Guard->Closed)
+                Write(Guard, Bytes);
+        });
         return;
     }
     if (Kind == QLatin1String("double"))
@@ -392,7 +754,8 @@ void TMessageService::Deliver(TMessageConnection* C, const QByteArray& Bytes, co
     if (Kind == QLatin1String("replyclose"))
     {
         Write(C, Bytes);
-        C->Socket->disconnectFromHost();
+        if (Guard && !C->Closed)
+            C->Socket->disconnectFromHost();
         return;
     }
     // split / splitdollar: two writes far enough apart that the client reads them apart.
@@ -402,58 +765,91 @@ void TMessageService::Deliver(TMessageConnection* C, const QByteArray& Bytes, co
     else if (Fault->Arg > 0)
         At = qMin<qsizetype>(Fault->Arg, Bytes.size() - 1);
     Write(C, Bytes.left(At));
+    if (!Guard || C->Closed)
+        return;
     C->Socket->flush();
     C->Holding = true;
     const QByteArray Rest = Bytes.mid(At);
-    QTimer::singleShot(SplitGapMs, C, [this, C, Rest] {
-        C->Holding = false;
-        const QByteArray Tail = Rest + C->Held;
-        C->Held.clear();
-        Write(C, Tail);
+    QTimer::singleShot(SplitGapMs, C, [this, Guard, Rest] {
+        if (!Guard || Guard->Closed)
+            return;
+        Guard->Holding = false;
+        const QByteArray Tail = Rest + Guard->Held;
+        Guard->Held.clear();
+        Write(Guard, Tail);
     });
 }
 
 void TMessageService::Write(TMessageConnection* C, const QByteArray& Bytes)
 {
+    if (C->Closed)
+        return;
     if (C->Holding)
+    {
         C->Held.append(Bytes);
-    else if (C->Socket->state() == QAbstractSocket::ConnectedState)
-        C->Socket->write(Bytes);
+        return;
+    }
+    if (C->Socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    if (C->Socket->bytesToWrite() == 0)
+        C->LastWrittenMs = NowMs();
+    C->Socket->write(Bytes);
+    // A client that sends and never reads: its requests wait, and past the cap it goes.
+    const qint64 Waiting = C->Socket->bytesToWrite();
+    if (Waiting > FLimits.MaxReplyBacklog)
+        Drop(C, QStringLiteral("%1 reply bytes not taken").arg(Waiting));
+    else if (Waiting > FLimits.ReplyHighWater)
+        C->Paused = true;
 }
 
 QJsonArray TMessageService::ReceivedRequests() const
 {
     QJsonArray Items;
-    for (const QJsonObject& Item : FRequests)
-        Items.append(Item);
+    for (const TRecorded& R : FRequests)
+        Items.append(R.Item);
     return Items;
 }
 
-void TMessageService::MarkRefused(TMessageConnection* C, qint64 ApiCode, qint64 Uid, const QString& Why)
+void TMessageService::ClearReceivedRequests()
 {
-    // The request was recorded just before it was answered, on this thread.
-    if (!FRequests.isEmpty())
-        FRequests.last().insert(QStringLiteral("refused"), Why);
+    FFirstRecorded += qint64(FRequests.size());
+    FRequests.clear();
+    FRecordedBytes = 0;
+}
+
+void TMessageService::MarkRefused(TMessageConnection* C, qint64 Recorded, qint64 ApiCode, qint64 Uid, const QString& Why)
+{
+    const qint64 At = Recorded - FFirstRecorded;
+    if (At >= 0 && At < qint64(FRequests.size()))
+        FRequests[size_t(At)].Item.insert(QStringLiteral("refused"), Why);
     if (FLogger)
     {
         const TRequestRow* Row = FRouter.Find(ApiCode);
-        FLogger(QStringLiteral("refused %1%2 uid %3 conn %4: %5")
-                    .arg(ApiCode)
-                    .arg(Row ? QLatin1Char(' ') + Row->Name : QString())
-                    .arg(Uid)
-                    .arg(C->Id)
-                    .arg(Why));
+        Log(QStringLiteral("refused %1%2 uid %3 conn %4: %5")
+                .arg(ApiCode)
+                .arg(Row ? QLatin1Char(' ') + Row->Name : QString())
+                .arg(Uid)
+                .arg(C->Id)
+                .arg(Why));
     }
 }
 
-void TMessageService::Record(TMessageConnection* C, qint64 ApiCode, qint64 Uid, const QJsonValue& Request)
+qint64 TMessageService::Record(TMessageConnection* C, qint64 ApiCode, qint64 Uid, const QJsonValue& Request,
+                               qsizetype Bytes)
 {
-    if (FRequests.size() >= MaxRecordedRequests)
-        FRequests.removeFirst();
-    FRequests.append(QJsonObject{{QStringLiteral("conn"), C->Id},
-                                 {QStringLiteral("peer"), C->Peer.toString()},
-                                 {QStringLiteral("apiCode"), ApiCode},
-                                 {QStringLiteral("uid"), Uid},
-                                 {QStringLiteral("request"), Request}});
+    while (!FRequests.empty()
+           && (FRequests.size() >= MaxRecordedRequests || FRecordedBytes + Bytes > MaxRecordedBytes))
+    {
+        FRecordedBytes -= FRequests.front().Bytes;
+        FRequests.pop_front();
+        ++FFirstRecorded;
+    }
+    FRequests.push_back(TRecorded{QJsonObject{{QStringLiteral("conn"), C->Id},
+                                              {QStringLiteral("peer"), C->Peer.toString()},
+                                              {QStringLiteral("apiCode"), ApiCode},
+                                              {QStringLiteral("uid"), Uid},
+                                              {QStringLiteral("request"), Request}},
+                                  Bytes});
+    FRecordedBytes += Bytes;
+    return FFirstRecorded + qint64(FRequests.size()) - 1;
 }
-

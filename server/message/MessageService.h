@@ -1,24 +1,41 @@
 #pragma once
 // The TCP message service of vocendo-server: JSON requests framed by "$_", one reply per
-// request with "apiCode" = request code + 1. It keeps one session per logged-in user;
-// a connection acts for the user whose live session it adopted (the client reconnects
-// after the login reply and after a dropped link and never logs in again there). What a
-// request means is the request router's business: the service finds the session's user
-// and asks the router (router/RequestRouter.h).
+// request with "apiCode" = request code + 1. It keeps one session per logged-in user,
+// held by one connection at a time. The client never logs in again on the connections
+// it opens after the login (the one it moves to right after the login reply, and the
+// ones it opens after a lost link), so such a connection adopts the user's session by
+// naming its uid, and only in the ways the client does it:
+//  - the move right after the login: once per login, from the login's address, by a
+//    connection opened after the login, within seconds of it, even while the login's
+//    connection is still closing;
+//  - the reconnect: from the session's address, when no live connection holds the
+//    session any more and it was let go a short grace time ago at most.
+// Anything else is refused as not logged in and recorded. What a request means is the
+// request router's business: the service finds the session's user and asks the router
+// (router/RequestRouter.h).
+// Every connection is bounded (TMessageLimits): how many in all and per address, how long
+// it may stay silent or leave a frame unfinished, how many reply bytes may wait for a
+// client that does not read (its further requests wait meanwhile; past a cap it is
+// dropped). Slow work (password hashes) runs on a few worker threads; the requests after
+// it on the same connection wait, so replies keep their order.
 // For tests it injects faults per request code, records what it received (marking what
-// was refused) and tells the phone and reset codes it issued. Everything runs on the
-// thread that owns it.
+// was refused) and tells the phone and reset codes it issued. Everything but the slow
+// work runs on the thread that owns it.
 
 #include "AccountStore.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
 
+#include <deque>
 #include <functional>
 
+class QThreadPool;
+class QTimer;
 class QTcpServer;
 class TMessageConnection;
 class TRequestRouter;
@@ -32,6 +49,28 @@ struct TFault
     QString Kind;
     int Arg = 0;
     int Count = 0;
+};
+
+// The bounds of the message service; the defaults are the program's.
+struct TMessageLimits
+{
+    int MaxConnections = 4096;            // both ports together
+    int MaxConnectionsPerAddress = 512;   // a school's pupils share one address
+    qint64 IdleMs = 120 * 1000;           // nothing received (the client beats every 13 s)
+    qint64 UnfinishedFrameMs = 30 * 1000; // a frame begun and not ended
+    qint64 StuckReaderMs = 60 * 1000;     // replies waiting and none taken
+    qsizetype ReplyHighWater = 256 * 1024;       // above it the connection's requests wait
+    qsizetype MaxReplyBacklog = 8 * 1024 * 1024; // above it the client is dropped
+    qint64 AdoptGraceMs = 30 * 1000;      // a reconnect after the holder closed
+    qint64 MoveWindowMs = 10 * 1000;      // the move after the login
+    // Fairness: a connection's frames are answered a few at a time, taking turns with the
+    // others, and no faster than a client ever sends (beyond that its frames wait).
+    int FramesPerTurn = 8;
+    int RequestsPerSecond = 100;
+    int RequestBurst = 200;
+    int Workers = 2;                      // threads for slow work
+    int MaxQueuedWork = 256;              // slow jobs waiting or running, in all
+    int MaxQueuedWorkPerAddress = 32;
 };
 
 class TMessageService : public QObject
@@ -53,6 +92,9 @@ public:
     QString EngineType() const { return FEngineType; }
     void SetSessionIdleSeconds(int Seconds) { FSessionIdleMs = qint64(Seconds) * 1000; }
     void SetMaxFrameBytes(qsizetype Bytes) { FMaxFrameBytes = Bytes; }
+    // Before Listen.
+    void SetLimits(const TMessageLimits& Limits);
+    const TMessageLimits& Limits() const { return FLimits; }
 
     void SetFault(qint64 ApiCode, const TFault& Fault) { FFaults.insert(ApiCode, Fault); }
     void ClearFaults() { FFaults.clear(); }
@@ -67,9 +109,9 @@ public:
     // with "refused" (why) when the caller was turned away and "repeat" when a re-sent
     // write was answered with its first reply.
     QJsonArray ReceivedRequests() const;
-    void ClearReceivedRequests() { FRequests.clear(); }
-    // Every phone and reset code issued: {"kind","uid","login","cellphone","code"}.
-    QJsonArray IssuedCodes() const { return FIssuedCodes; }
+    void ClearReceivedRequests();
+    // The phone and reset codes issued (the latest ones): {"kind","uid","login","cellphone","code"}.
+    QJsonArray IssuedCodes() const;
     // Ends a user's session as if it had run out.
     bool ExpireSession(qint64 Uid);
 
@@ -87,17 +129,45 @@ private:
         qint64 Id = 0;
         QHostAddress Peer;
         qint64 LastSeenMs = 0;
+        TMessageConnection* Holder = nullptr;  // the live connection acting for it, if any
+        qint64 ReleasedMs = 0;                 // when the last holder closed
+        qint64 LoginMs = 0;
+        bool Moved = true;                     // the move after the login is spent
+    };
+    struct TRecorded
+    {
+        QJsonObject Item;
+        qsizetype Bytes = 0;
+    };
+    // One request's answer on its way: the fault it drew, and where it was recorded.
+    struct TAnswering
+    {
+        qint64 ApiCode = 0;
+        qint64 Uid = 0;
+        qint64 Recorded = 0;
+        bool Faulty = false;
+        TFault Fault;
     };
 
     void AcceptConnections(QTcpServer* Server);
+    void ConnectionClosed(TMessageConnection* C);
     void ReadConnection(TMessageConnection* C);
+    void ProcessFrames(TMessageConnection* C);
     void HandleFrame(TMessageConnection* C, const QByteArray& Frame);
-    QJsonObject Answer(TMessageConnection* C, qint64 ApiCode, qint64 Uid, const QByteArray& Frame, const QJsonObject& Req);
+    QJsonObject Answer(TMessageConnection* C, TLink& Link, const TAnswering& A, const QByteArray& Frame,
+                       const QJsonObject& Req, TAccount& User);
+    void StartLater(TMessageConnection* C, TLink& Link, const TAnswering& A, const QByteArray& Frame,
+                    const TAccount& User);
+    void Finish(TMessageConnection* C, const TAnswering& A, QJsonObject Reply);
     void Deliver(TMessageConnection* C, const QByteArray& Bytes, const TFault* Fault);
     void Write(TMessageConnection* C, const QByteArray& Bytes);
+    void Drop(TMessageConnection* C, const QString& Why);
+    void Sweep();
+    bool TakeToken(TMessageConnection* C);
     bool TakeFault(qint64 ApiCode, TFault& Fault);
-    void Record(TMessageConnection* C, qint64 ApiCode, qint64 Uid, const QJsonValue& Request);
-    void MarkRefused(TMessageConnection* C, qint64 ApiCode, qint64 Uid, const QString& Why);
+    qint64 Record(TMessageConnection* C, qint64 ApiCode, qint64 Uid, const QJsonValue& Request, qsizetype Bytes);
+    void MarkRefused(TMessageConnection* C, qint64 Recorded, qint64 ApiCode, qint64 Uid, const QString& Why);
+    void Log(const QString& Line);
     QJsonObject CheckIdentity(TMessageConnection* C, qint64 Uid, QString* Why);
     TSession* LiveSession(qint64 Uid);
     qint64 NowMs() const { return FNowMs(); }
@@ -115,10 +185,23 @@ private:
     qsizetype FMaxFrameBytes = 1024 * 1024;
     qint64 FNextSessionId = 1;
     int FNextConnectionId = 1;
+    TMessageLimits FLimits;
     QHash<qint64, TSession> FSessions;
     QHash<qint64, TFault> FFaults;
-    QList<QJsonObject> FRequests;  // oldest first, capped
-    QJsonArray FIssuedCodes;
+    QList<TMessageConnection*> FConnections;
+    QHash<QString, int> FPerAddress;
+    QTimer* FSweep = nullptr;
+    QElapsedTimer FRealTime;  // request rates are measured on it, whatever the clock says
+    qint64 FLogSecond = -1;
+    int FLogLines = 0;
+    qint64 FLogQuiet = 0;
+    QThreadPool* FPool = nullptr;
+    int FQueuedWork = 0;
+    QHash<QString, int> FQueuedWorkPerAddress;
+    std::deque<TRecorded> FRequests;  // oldest first, capped in count and bytes
+    qint64 FFirstRecorded = 1;        // the number of FRequests.front()
+    qsizetype FRecordedBytes = 0;
+    std::deque<QJsonObject> FIssuedCodes;  // oldest first, capped
     std::function<void(const QString&)> FCodeReporter;
     std::function<void(const QString&)> FLogger;
 };

@@ -66,7 +66,10 @@ TParseResult ParseServerOptions(const QStringList& Arguments, TServerOptions& O,
     const QCommandLineOption Refuse(QStringLiteral("refuse"), QStringLiteral("Start with the message ports refusing connections (the admin channel can open them)."));
     const QCommandLineOption Idle(QStringLiteral("session-idle"), QStringLiteral("Seconds without a request after which a session ends (default 600, 0 = never)."), QStringLiteral("SECONDS"));
     const QCommandLineOption MaxFrame(QStringLiteral("max-frame"), QStringLiteral("Largest accepted message in bytes (default 1048576)."), QStringLiteral("BYTES"));
-    P.addOptions({Help, Listen, Listen2, Http, Eval, Data, Seed, SeedExtra, Admin, Engine, Fault, Refuse, Idle, MaxFrame});
+    const QCommandLineOption MaxConnections(QStringLiteral("max-connections"), QStringLiteral("Message connections accepted at once, both ports together (default 4096)."), QStringLiteral("N"));
+    const QCommandLineOption MaxPerAddress(QStringLiteral("max-per-address"), QStringLiteral("Message connections accepted at once from one address (default 512)."), QStringLiteral("N"));
+    P.addOptions({Help, Listen, Listen2, Http, Eval, Data, Seed, SeedExtra, Admin, Engine, Fault, Refuse, Idle, MaxFrame,
+                  MaxConnections, MaxPerAddress});
     if (!P.parse(Arguments))
     {
         Message = P.errorText();
@@ -152,6 +155,17 @@ TParseResult ParseServerOptions(const QStringList& Arguments, TServerOptions& O,
         Message = QStringLiteral("--max-frame: a number of bytes (64 or more), got \"%1\"").arg(P.value(MaxFrame));
         return TParseResult::Error;
     }
+    auto Count = [&](const QCommandLineOption& Opt, int& Out) {
+        if (!P.isSet(Opt))
+            return true;
+        Out = P.value(Opt).toInt(&Ok);
+        if (Ok && Out >= 1)
+            return true;
+        Message = QStringLiteral("--%1: a number (1 or more), got \"%2\"").arg(Opt.names().first(), P.value(Opt));
+        return false;
+    };
+    if (!Count(MaxConnections, O.Limits.MaxConnections) || !Count(MaxPerAddress, O.Limits.MaxConnectionsPerAddress))
+        return TParseResult::Error;
     return TParseResult::Run;
 }
 
@@ -180,8 +194,7 @@ bool TServerRunner::Start(const TServerOptions& Options, IFileStorage* Files, QS
     FClasses = std::make_unique<TClassStore>(*FDatabase);
     if (!FStore->CreateTables(Error) || !FClasses->CreateTables(Error))
         return false;
-    const QElapsedTimer* Clock = &FClock;
-    auto NowMs = [Clock] { return Clock->elapsed(); };
+    auto NowMs = [this] { return FClock.elapsed() + FClockOffsetMs; };
     FRouter = std::make_unique<TRequestRouter>(*FStore, *FClasses, NowMs);
     FContext = std::make_unique<TServerContext>(*FDatabase, *FStore, *FClasses, Files, NowMs);
     RegisterServerModules(*FRouter, *FContext);
@@ -201,6 +214,7 @@ bool TServerRunner::Start(const TServerOptions& Options, IFileStorage* Files, QS
     FService->SetEngineType(Options.EngineType);
     FService->SetSessionIdleSeconds(Options.SessionIdleSeconds);
     FService->SetMaxFrameBytes(Options.MaxFrameBytes);
+    FService->SetLimits(Options.Limits);
     for (const auto& [Code, Fault] : Options.Faults)
         FService->SetFault(Code, Fault);
     QString Why;
@@ -217,6 +231,7 @@ bool TServerRunner::Start(const TServerOptions& Options, IFileStorage* Files, QS
     if (Options.HasAdmin)
     {
         FAdmin = std::make_unique<TAdminChannel>(*FService);
+        FAdmin->SetClockAdvance([this](qint64 Ms) { AdvanceClock(Ms); });
         if (!FAdmin->Listen(Options.AdminHost, Options.AdminPort, &Why))
         {
             *Error = QStringLiteral("--admin %1: %2").arg(HostPort(Options.AdminHost, Options.AdminPort), Why);

@@ -52,6 +52,8 @@ struct TServerOptions
     bool Refuse = false;
     int SessionIdleSeconds = 600;
     qsizetype MaxFrameBytes = 1024 * 1024;
+    // The message service's bounds (connections, time-outs, reply backlog, slow work).
+    TMessageLimits Limits;
 };
 
 enum class TParseResult
@@ -87,6 +89,10 @@ public:
 
     TMessageService* Service() const { return FService.get(); }
 
+    // The server's clock (sessions, grace times, code and login limits) moved on, for
+    // tests of what happens minutes or hours later.
+    void AdvanceClock(qint64 Ms) { FClockOffsetMs += Ms; }
+
     // The cloud evaluator listener (started by the program): its bound port is reported
     // with the others, and its fault switch is reached through the admin channel.
     void SetEval(quint16 Port, std::function<bool(const QString&)> SetFault);
@@ -97,6 +103,7 @@ private:
 
     TServerOptions FOptions;
     QElapsedTimer FClock;
+    qint64 FClockOffsetMs = 0;
     std::function<void(TRequestRouter&, TServerContext&)> FExtraRegistration;
     std::unique_ptr<TServerDatabase> FDatabase;
     std::unique_ptr<TAccountStore> FStore;

@@ -214,11 +214,22 @@ TRouted TRequestRouter::Route(qint64 Code, const QByteArray& Text, const QJsonOb
         }
     }
     Result.Reply = Row->Handler(Caller, Request);
+    if (Result.Reply.isEmpty())
+    {
+        Result.Later = true;
+        return Result;
+    }
+    Answered(Code, Text, Caller, Result.Reply);
+    return Result;
+}
+
+void TRequestRouter::Answered(qint64 Code, const QByteArray& Text, const TCaller& Caller, const QJsonObject& Reply)
+{
+    const TRequestRow* Row = Find(Code);
     // Only what was applied is kept: a refused write changed nothing, and its re-send is
     // looked at afresh (the user may have put right what was wrong meanwhile).
-    if (Guarded && ErrorCodeOf(Result.Reply) <= 0)
-        FGuard.Keep(Caller.User.Uid, Text, Result.Reply);
-    return Result;
+    if (Row && Row->Rule.Write && Caller.User.Uid != 0 && ErrorCodeOf(Reply) <= 0)
+        FGuard.Keep(Caller.User.Uid, Text, Reply);
 }
 
 QJsonObject TRequestRouter::Check(const TRequestRule& Rule, const TCaller& Caller, const QJsonObject& Request,

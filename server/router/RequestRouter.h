@@ -105,6 +105,8 @@ struct TRequestRule
 
 // What the transport offers a handler: the sessions and the connection the request came
 // on. Implemented by the message service; tests use a small fake.
+struct TCaller;
+
 class IRequestLink
 {
 public:
@@ -123,7 +125,22 @@ public:
     virtual QString EngineType() const = 0;
     // A phone or reset code was sent: recorded for tests and printed for the demo user.
     virtual void ReportCode(const QJsonObject& Code, const QString& Line) = 0;
+    // The address the request came from (the key of the per-address limits).
+    virtual QString PeerAddress() const = 0;
+    // Slow work that touches nothing shared (a password hash): Work runs on the server's
+    // worker threads so that other clients are never held up behind it, then Then runs on
+    // the event thread with a caller of the same connection, and its reply answers the
+    // request. The connection's later requests wait for it, so replies keep their order.
+    // The handler that calls this returns AnswerLater(). Nothing runs Then when the
+    // connection has gone meanwhile.
+    virtual void Later(std::function<void()> Work, std::function<QJsonObject(const TCaller& Caller)> Then) = 0;
 };
+
+// What a handler returns after handing its answer to IRequestLink::Later.
+inline QJsonObject AnswerLater()
+{
+    return {};
+}
 
 struct TCaller
 {
@@ -147,6 +164,7 @@ struct TRouted
     QJsonObject Reply;    // without "apiCode", which the transport adds
     QString Refusal;      // why the router turned the caller away (empty: the handler answered)
     bool Repeat = false;  // a re-sent write, answered with its first reply
+    bool Later = false;   // the handler answers later (IRequestLink::Later)
 };
 
 // The re-send guard: the first reply of a write per user and request text, for a window.
@@ -193,6 +211,8 @@ public:
     // Checks the caller against the code's row, then asks its handler (or, for a re-sent
     // write, gives the first reply). Text is the request as it came, for the re-send guard.
     TRouted Route(qint64 Code, const QByteArray& Text, const QJsonObject& Request, const TCaller& Caller);
+    // The reply a handler gave later (Route said Later): kept for re-sends like any other.
+    void Answered(qint64 Code, const QByteArray& Text, const TCaller& Caller, const QJsonObject& Reply);
 
     // The rule check alone: an empty object when Caller may send Request under Rule,
     // else the refusal, with Why (for the log) set.

@@ -19,6 +19,7 @@ enum : int
     ecNotFound = 404,
     ecTooLarge = 413,
     ecInternal = 500,
+    ecBusy = 503,
 };
 
 inline QJsonObject Ok()

@@ -1,13 +1,22 @@
-// Load on vocendo-server: N clients on loopback (default 200), each sending heartbeats
-// and user-card requests one after another for a while (default 10 s). Prints requests
-// per second and the latency percentiles. Usage: bench_server_load [CLIENTS] [SECONDS]
+// Load on vocendo-server: N normal clients on loopback (default 200), each a user of its
+// own who logged in and moved to the second port as the client does, sending heartbeats
+// and user-card requests one after another for a while (default 10 s), while H hostile
+// clients (default 50) from another address flood it: wrong logins of made-up names,
+// takeovers of the normal users' sessions, bad frames, requests never read, frames never
+// finished. Prints the normal clients' requests per second, latency percentiles and
+// refusals, and what the hostile ones got.
+// Usage: bench_server_load [CLIENTS] [SECONDS] [HOSTILE]
 
 #include "ServerProcess.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -17,21 +26,66 @@
 
 namespace
 {
-constexpr qint64 Uid = 30001;
+constexpr qint64 FirstUid = 40001;
+const QString Password = QStringLiteral("bench123");
 
 struct TLoadClient
 {
     QTcpSocket Socket;
     QByteArray Buffer;
+    qint64 Uid = 0;
     qint64 SentNs = 0;
     int Sent = 0;
 };
 
-QByteArray RequestBytes(int Index)
+QByteArray Frame(const QJsonObject& Request)
 {
-    const QJsonObject Request = Index % 2 == 0 ? QJsonObject{{"apiCode", 1}, {"uid", Uid}}
-                                               : QJsonObject{{"apiCode", 2015}, {"uid", Uid}, {"userId", Uid}};
     return QJsonDocument(Request).toJson(QJsonDocument::Compact) + "$_";
+}
+
+QByteArray RequestBytes(qint64 Uid, int Index)
+{
+    return Frame(Index % 2 == 0 ? QJsonObject{{"apiCode", 1}, {"uid", Uid}}
+                                : QJsonObject{{"apiCode", 2015}, {"uid", Uid}, {"userId", Uid}});
+}
+
+// An extra seed with one student account per normal client (one password: one hash).
+bool WriteSeed(const QString& Folder, int Clients)
+{
+    QJsonArray Accounts;
+    for (int i = 0; i < Clients; ++i)
+        Accounts.append(QJsonObject{{"uid", FirstUid + i},
+                                    {"login", QStringLiteral("bench%1").arg(i + 1)},
+                                    {"password", Password},
+                                    {"role", 1},
+                                    {"schoolId", 1001},
+                                    {"classesId", 2001},
+                                    {"truename", QStringLiteral("测试%1").arg(i + 1)},
+                                    {"nickname", QStringLiteral("b%1").arg(i + 1)}});
+    QDir().mkpath(Folder + "/account");
+    QFile F(Folder + "/account/bench.json");
+    return F.open(QIODevice::WriteOnly) && F.write(QJsonDocument(QJsonObject{{"accounts", Accounts}}).toJson()) > 0;
+}
+
+// Reads one reply frame (bounded) while setting up.
+bool AwaitReply(QTcpSocket& Socket, QByteArray& Buffer, QByteArray* Reply)
+{
+    QElapsedTimer Clock;
+    Clock.start();
+    while (!Clock.hasExpired(10000))
+    {
+        const qsizetype End = Buffer.indexOf("$_");
+        if (End >= 0)
+        {
+            *Reply = Buffer.left(End);
+            Buffer.remove(0, End + 2);
+            return true;
+        }
+        if (!Socket.waitForReadyRead(1000) && Socket.state() != QAbstractSocket::ConnectedState)
+            return false;
+        Buffer.append(Socket.readAll());
+    }
+    return false;
 }
 }
 
@@ -40,39 +94,59 @@ int main(int argc, char** argv)
     QCoreApplication App(argc, argv);
     const int Clients = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
     const int Seconds = argc > 2 ? std::max(1, atoi(argv[2])) : 10;
+    const int Hostile = argc > 3 ? std::max(0, atoi(argv[3])) : 50;
     if (qEnvironmentVariableIsEmpty("VOCENDO_BIN_DIR"))
         qputenv("VOCENDO_BIN_DIR", DEFAULT_BIN_DIR);
 
+    QTemporaryDir Seed;
+    if (!WriteSeed(Seed.path(), Clients))
+    {
+        std::fprintf(stderr, "cannot write the extra seed\n");
+        return 1;
+    }
     TServerProcess Server;
-    if (!Server.Start())
+    if (!Server.Start({"--seed-extra", Seed.path()}))
     {
         std::fprintf(stderr, "cannot start the server: %s\n", qPrintable(Server.Error()));
         return 1;
     }
-    TWireClient Login;
-    if (!Login.Connect(Server.Port()) || Login.Login("student1", "study123", 1).value("errorCode").toInt(-1) != 0)
+
+    // Every normal client logs in on the first port and moves to the second, as the client does.
+    std::vector<std::unique_ptr<TLoadClient>> Pool;
+    QElapsedTimer SetUp;
+    SetUp.start();
+    for (int i = 0; i < Clients; ++i)
     {
-        std::fprintf(stderr, "cannot log in\n");
-        return 1;
+        TWireClient Login;
+        if (!Login.Connect(Server.Port())
+            || Login.Login(QStringLiteral("bench%1").arg(i + 1), Password, 1).value("errorCode").toInt(-1) != 0)
+        {
+            std::fprintf(stderr, "client %d cannot log in\n", i + 1);
+            return 1;
+        }
+        auto C = std::make_unique<TLoadClient>();
+        C->Uid = FirstUid + i;
+        C->Socket.connectToHost(QHostAddress::LocalHost, Server.Port2());
+        QByteArray Reply;
+        if (!C->Socket.waitForConnected(5000) || C->Socket.write(RequestBytes(C->Uid, 0)) <= 0
+            || !AwaitReply(C->Socket, C->Buffer, &Reply) || !Reply.contains("\"errorCode\":0"))
+        {
+            std::fprintf(stderr, "client %d cannot move to the second port: %s\n", i + 1, Reply.constData());
+            return 1;
+        }
+        Pool.push_back(std::move(C));
     }
+    std::printf("set-up              %d logins and moves in %.1f s\n", Clients, SetUp.elapsed() / 1000.0);
 
     QElapsedTimer Clock;
     Clock.start();
     bool Running = true;
     std::vector<qint64> LatenciesNs;
-    LatenciesNs.reserve(2000000);
-    qint64 Errors = 0;
-    std::vector<std::unique_ptr<TLoadClient>> Pool;
-    int Connected = 0;
-    for (int i = 0; i < Clients; ++i)
+    LatenciesNs.reserve(4000000);
+    qint64 Refused = 0;
+    for (auto& C : Pool)
     {
-        auto C = std::make_unique<TLoadClient>();
         TLoadClient* Raw = C.get();
-        QObject::connect(&Raw->Socket, &QTcpSocket::connected, [&, Raw] {
-            ++Connected;
-            Raw->SentNs = Clock.nsecsElapsed();
-            Raw->Socket.write(RequestBytes(Raw->Sent++));
-        });
         QObject::connect(&Raw->Socket, &QTcpSocket::readyRead, [&, Raw] {
             Raw->Buffer.append(Raw->Socket.readAll());
             for (qsizetype End; (End = Raw->Buffer.indexOf("$_")) >= 0;)
@@ -81,15 +155,72 @@ int main(int argc, char** argv)
                 Raw->Buffer.remove(0, End + 2);
                 LatenciesNs.push_back(Clock.nsecsElapsed() - Raw->SentNs);
                 if (!Reply.contains("\"errorCode\":0"))
-                    ++Errors;
+                    ++Refused;
                 if (!Running)
                     return;
                 Raw->SentNs = Clock.nsecsElapsed();
-                Raw->Socket.write(RequestBytes(Raw->Sent++));
+                Raw->Socket.write(RequestBytes(Raw->Uid, Raw->Sent++));
             }
         });
-        Raw->Socket.connectToHost(QHostAddress::LocalHost, Server.Port2());
-        Pool.push_back(std::move(C));
+        QObject::connect(&Raw->Socket, &QTcpSocket::disconnected, [&] { ++Refused; });
+    }
+
+    // The hostile ones, from 127.0.0.2.
+    std::vector<std::unique_ptr<QTcpSocket>> Attackers;
+    qint64 HostileReplies = 0, HostileBytes = 0, HostileDropped = 0;
+    for (int h = 0; h < Hostile; ++h)
+    {
+        auto S = std::make_unique<QTcpSocket>();
+        QTcpSocket* Raw = S.get();
+        Raw->bind(QHostAddress(QStringLiteral("127.0.0.2")));
+        const int Kind = h % 5;
+        auto Burst = [Raw, Kind, h, &Pool, Clients](int Count) {
+            static int Serial = 0;
+            QByteArray Bytes;
+            for (int i = 0; i < Count; ++i, ++Serial)
+            {
+                if (Kind == 0)
+                    Bytes += Frame({{"apiCode", 5}, {"username", QStringLiteral("made-up-%1").arg(Serial)}, {"password", "x"},
+                                    {"userType", 1}});
+                else if (Kind == 1)
+                    Bytes += RequestBytes(Pool[size_t((h + Serial) % Clients)]->Uid, Serial);
+                else
+                    Bytes += "{\"apiCode\":1,\"uid\":0,\"junk\":\"" + QByteArray(200, 'j') + "\"}$_x$_";
+            }
+            Raw->write(Bytes);
+        };
+        if (Kind == 3)
+            Raw->setReadBufferSize(1);  // never reads: its replies pile up
+        QObject::connect(Raw, &QTcpSocket::connected, [Raw, Kind, Burst] {
+            if (Kind == 4)
+                Raw->write("{\"apiCode\":1,\"uid\":0,");  // a frame never finished
+            else
+                Burst(16);
+        });
+        QObject::connect(Raw, &QTcpSocket::readyRead, [&, Raw, Kind, Burst] {
+            if (Kind == 3)
+                return;
+            const QByteArray Bytes = Raw->readAll();
+            HostileBytes += Bytes.size();
+            const int Replies = int(Bytes.count("$_"));
+            HostileReplies += Replies;
+            if (Running && Replies > 0)
+                Burst(Replies);
+        });
+        QObject::connect(Raw, &QTcpSocket::bytesWritten, [&, Raw, Kind, Burst] {
+            if (Kind == 3 && Running && Raw->bytesToWrite() < 64 * 1024)
+                Burst(256);
+        });
+        QObject::connect(Raw, &QTcpSocket::disconnected, [&] { ++HostileDropped; });
+        Raw->connectToHost(QHostAddress::LocalHost, Server.Port2());
+        Attackers.push_back(std::move(S));
+    }
+
+    // The measured run.
+    for (auto& C : Pool)
+    {
+        C->SentNs = Clock.nsecsElapsed();
+        C->Socket.write(RequestBytes(C->Uid, C->Sent++));
     }
     QElapsedTimer Measured;
     Measured.start();
@@ -107,11 +238,15 @@ int main(int argc, char** argv)
         const size_t At = std::min(LatenciesNs.size() - 1, static_cast<size_t>(P * LatenciesNs.size()));
         return LatenciesNs[At] / 1e6;
     };
-    std::printf("clients connected   %d of %d\n", Connected, Clients);
-    std::printf("requests answered   %zu in %.1f s (%lld refused)\n", LatenciesNs.size(), Elapsed,
-                static_cast<long long>(Errors));
+    std::printf("normal clients      %d (each its own user, on the second port)\n", Clients);
+    std::printf("hostile clients     %d (wrong logins, takeovers, bad frames, never reading, unfinished frames)\n", Hostile);
+    std::printf("requests answered   %zu in %.1f s (%lld refused or dropped)\n", LatenciesNs.size(), Elapsed,
+                static_cast<long long>(Refused));
     std::printf("requests per second %.0f\n", LatenciesNs.size() / Elapsed);
     std::printf("latency ms          p50 %.2f  p90 %.2f  p99 %.2f  max %.2f\n", Percentile(0.5), Percentile(0.9),
                 Percentile(0.99), Percentile(1.0));
+    std::printf("hostile             %lld replies read (%lld bytes), %lld connections dropped\n",
+                static_cast<long long>(HostileReplies), static_cast<long long>(HostileBytes),
+                static_cast<long long>(HostileDropped));
     return 0;
 }

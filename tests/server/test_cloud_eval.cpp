@@ -21,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <condition_variable>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -210,6 +212,114 @@ TEST(CloudEvalService, FaultSwitches)
     EXPECT_EQ(answer.mid(9, 3), "200");
     ASSERT_TRUE(server.Service().SetFault(QStringLiteral("none")));
     EXPECT_EQ(Exchange(server.Port(), Post(Key, "hi", "A", mp3)).mid(9, 3), "200");
+}
+
+TEST(CloudEvalService, ScoresOnAFewWorkersWithABoundedQueueAndDropsWorkWhoseClientLeft)
+{
+    QTemporaryDir dir;
+    const QByteArray mp3 = ToneMp3(dir);
+    // A scorer that holds every evaluation until the test lets them go.
+    std::mutex mutex;
+    std::condition_variable changed;
+    QStringList scored;
+    int running = 0;
+    bool released = false;
+    TEvalLimits limits;
+    limits.Workers = 2;
+    limits.MaxWaiting = 2;
+    QThread thread;
+    auto* service = new TCloudEvalService(Key, [&](const std::string&, const std::string& text, const std::vector<int16_t>&) {
+        std::unique_lock<std::mutex> l(mutex);
+        scored << QString::fromStdString(text);
+        ++running;
+        changed.notify_all();
+        changed.wait(l, [&] { return released; });
+        return std::string(R"({"lines":[]})");
+    });
+    service->SetLimits(limits);
+    service->moveToThread(&thread);
+    thread.start();
+    bool ok = false;
+    QMetaObject::invokeMethod(service, [&] { ok = service->Listen(QHostAddress::LocalHost, 0, nullptr); },
+                              Qt::BlockingQueuedConnection);
+    ASSERT_TRUE(ok);
+    const quint16 port = service->Port();
+
+    auto send = [&](const QByteArray& text) {
+        auto s = std::make_unique<QTcpSocket>();
+        s->connectToHost(QHostAddress::LocalHost, port);
+        EXPECT_TRUE(s->waitForConnected(5000));
+        s->write(Post(Key, text, "A", mp3));
+        EXPECT_TRUE(s->waitForBytesWritten(5000));
+        return s;
+    };
+    auto answer = [](QTcpSocket& s) {
+        QByteArray a;
+        while (s.state() == QAbstractSocket::ConnectedState && s.waitForReadyRead(10000))
+            a += s.readAll();
+        return (a + s.readAll()).mid(9, 3).toInt();
+    };
+    // Two evaluations run at once, each on its own worker.
+    auto first = send("one");
+    auto second = send("two");
+    {
+        std::unique_lock<std::mutex> l(mutex);
+        ASSERT_TRUE(changed.wait_for(l, std::chrono::seconds(10), [&] { return running == 2; }));
+    }
+    // Two wait; a fifth finds the queue full.
+    auto waiting = send("three");
+    auto gone = send("four");
+    QThread::msleep(200);
+    auto refused = send("five");
+    EXPECT_EQ(answer(*refused), 503);
+    // One waiting client gives up; its evaluation is never made.
+    gone->abort();
+    QThread::msleep(300);
+    {
+        std::lock_guard<std::mutex> l(mutex);
+        released = true;
+    }
+    changed.notify_all();
+    EXPECT_EQ(answer(*first), 200);
+    EXPECT_EQ(answer(*second), 200);
+    EXPECT_EQ(answer(*waiting), 200);
+    QMetaObject::invokeMethod(service, [&] { delete service; }, Qt::BlockingQueuedConnection);
+    thread.quit();
+    thread.wait();
+    std::lock_guard<std::mutex> l(mutex);
+    scored.sort();
+    EXPECT_EQ(scored, (QStringList{"one", "three", "two"}));
+}
+
+TEST(CloudEvalService, TextsOverTheLimitsAreRefusedBeforeTheScorer)
+{
+    const TEvalLimits limits;
+    struct TCase
+    {
+        const char* Name;
+        QByteArray Mode, Text;
+        int Status;  // 0: accepted
+    };
+    const TCase cases[] = {
+        {"a sentence", "A", "Hello, world. It's a sentence.", 0},
+        {"the longest English words", "A", "pneumonoultramicroscopicsilicovolcanoconiosis antidisestablishmentarianism", 0},
+        {"a word of 65 letters", "A", QByteArray(65, 'a'), 400},
+        {"a word of digits and letters", "A", "x" + QByteArray(64, '7'), 400},
+        {"a word in another script", "A", QString(70, QChar(0x4e2d)).toUtf8(), 400},
+        {"long, but in words", "E", QByteArray("go home ").repeated(2400), 0},
+        {"too long", "E", QByteArray("go home ").repeated(2600), 413},
+        {"26 options", "H", QByteArray("A. yes\\n").repeated(25) + "Z. no", 0},
+        {"27 options", "H", QByteArray("A. yes\\n").repeated(26) + "Z. no", 413},
+        {"27 lines of a passage", "E", QByteArray("It is.\\n").repeated(26) + "Go.", 0},
+        {"a grammar of 200 alternatives", "A", "{\"Grammar\":\"(" + QByteArray("a|").repeated(199) + "b)\"}", 0},
+        {"a grammar of 201 alternatives", "A", "{\"Grammar\":\"(" + QByteArray("a|").repeated(200) + "b)\"}", 413},
+    };
+    for (const TCase& c : cases) {
+        int status = 0;
+        QString why;
+        const bool accepted = CheckEvalText(c.Mode, c.Text, limits, &status, &why);
+        EXPECT_EQ(accepted ? 0 : status, c.Status) << c.Name << ": " << why.toStdString();
+    }
 }
 
 TEST(CloudEvalService, TheCloudEngineScoresThroughIt)

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include "RawHttp.h"
 
 #include <gtest/gtest.h>
@@ -185,6 +186,48 @@ TEST(HttpFileStoreHttp, ServesRangesHeadAndRefusals)
     EXPECT_TRUE(server.Store().DownloadUrl(QStringLiteral("../secret.txt")).isEmpty());
     EXPECT_EQ(server.Store().DownloadUrl(QStringLiteral("avatar/7_x.bin")),
               server.Store().BaseUrl() + QStringLiteral("/files/avatar/7_x.bin"));
+}
+
+TEST(HttpFileStoreHttp, ConnectionsAreBoundedInNumberAndTime)
+{
+    TStoreThread server;
+    ASSERT_TRUE(server.IsValid()) << server.Error().toStdString();
+    THttpLimits limits;
+    limits.MaxConnectionsPerAddress = 3;
+    limits.HeaderMs = 300;
+    limits.BodyIdleMs = 300;
+    QMetaObject::invokeMethod(&server.Store(), [&] { server.Store().SetLimits(limits); }, Qt::BlockingQueuedConnection);
+    server.Put(QStringLiteral("avatar/1_a.png"), "picture");
+    const quint16 port = server.Store().Port();
+
+    // A header that never ends, and a body that stops: answered 408 and closed.
+    QTcpSocket slowHead, slowBody;
+    for (QTcpSocket* s : {&slowHead, &slowBody}) {
+        s->connectToHost(QHostAddress::LocalHost, port);
+        ASSERT_TRUE(s->waitForConnected(5000));
+    }
+    slowHead.write("GET /files/avatar/1_a.png HTTP/1.1\r\nHost: x\r\n");
+    slowBody.write("POST /upload HTTP/1.1\r\nContent-Length: 100\r\nContent-Type: multipart/form-data; boundary=b\r\n\r\n--b");
+    for (QTcpSocket* s : {&slowHead, &slowBody}) {
+        s->waitForBytesWritten(2000);
+        QByteArray answer;
+        while (s->state() == QAbstractSocket::ConnectedState && s->waitForReadyRead(5000))
+            answer += s->readAll();
+        EXPECT_EQ(StatusOf(answer + s->readAll()), 408);
+    }
+
+    // Three connections at once from one address; the fourth is closed unanswered.
+    QTcpSocket held[3];
+    for (QTcpSocket& s : held) {
+        s.connectToHost(QHostAddress::LocalHost, port);
+        ASSERT_TRUE(s.waitForConnected(5000));
+    }
+    QThread::msleep(100);
+    EXPECT_TRUE(Get(port, "/files/avatar/1_a.png").isEmpty());
+    for (QTcpSocket& s : held)
+        s.abort();
+    QThread::msleep(100);
+    EXPECT_EQ(StatusOf(Get(port, "/files/avatar/1_a.png")), 200);
 }
 
 TEST(VocendoServer, ReportsItsPortAndServes)

@@ -72,7 +72,8 @@ TEST_F(Server, LoginNamesTheSecondPortWhereTheSessionIsAdopted)
     TWireClient C;
     ASSERT_TRUE(C.Connect(S.Port2()));
     EXPECT_EQ(Err(C.Request(Req(2015, Student1, {{"userId", Student1}}))), 0);
-    // The first port serves the session as well.
+    // The first port serves the session as well, once the client has left the second.
+    C.Close();
     TWireClient D;
     ASSERT_TRUE(D.Connect(S.Port()));
     EXPECT_EQ(Err(D.Request(Req(1, Student1))), 0);
@@ -131,14 +132,11 @@ TEST_F(Server, RefusesWhatNoSessionCovers)
     EXPECT_EQ(Item(OfStudent).value("recognizeCode").toString(), "student2");
     EXPECT_EQ(Item(OfStudent).value("password").toString(), "");
 
-    // Logout ends the session for every connection of the user.
-    TWireClient Other;
-    ASSERT_TRUE(Other.Connect(S.Port2()));
-    EXPECT_EQ(Err(Other.Request(Req(1, Student1))), 0);
+    // Logout ends the session.
     const QJsonObject Logout = A.Request(Req(9, Student1));
     EXPECT_EQ(Logout.value("apiCode").toInt(), 10);
     EXPECT_EQ(Err(Logout), 0);
-    EXPECT_EQ(Err(Other.Request(Req(1, Student1))), 401);
+    EXPECT_EQ(Err(A.Request(Req(1, Student1))), 401);
     TWireClient Later;
     ASSERT_TRUE(Later.Connect(S.Port2()));
     EXPECT_EQ(Err(Later.Request(Req(2015, Student1, {{"userId", Student1}}))), 401);
@@ -173,11 +171,6 @@ TEST_F(Server, ProfileUpdatesChangeOnlyTheProfile)
     EXPECT_EQ(Record.value("source").toInt(), 0);
     EXPECT_EQ(Record.value("password").toString(), "");
     EXPECT_EQ(Record.value("teacher").toString(), R"({"teacherId":20001,"truename":"王丽"})");
-    TWireClient Check;
-    ASSERT_TRUE(Check.Connect(S.Port()));
-    EXPECT_EQ(Err(Check.Login("student1", "hacked1", 1)), 1001);
-    EXPECT_EQ(Err(Check.Login("student1", "study123", 1)), 0);
-
     EXPECT_EQ(Err(A.Request(Req(17, Student1, {{"studentId", Student2}, {"nickname", "x"}}))), 403);
     EXPECT_EQ(Err(A.Request(Req(25, Student1, {{"teacherId", Student1}, {"nickname", "x"}}))), 403);
     EXPECT_EQ(Err(A.Request(Req(17, Student1, {{"studentId", Student1}, {"nickname", "十一个字的昵称太长了啊"}}))), 400);
@@ -189,6 +182,10 @@ TEST_F(Server, ProfileUpdatesChangeOnlyTheProfile)
         ASSERT_EQ(Err(A.Request(Req(17, Student1, {{"studentId", Student1}, {"nickname", "x"}, {"gender", Sent}}))), 0);
         EXPECT_EQ(Item(A.Request(Req(2017, Student1, {{"studentId", Student1}}))).value("gender").toInt(), Kept) << Sent;
     }
+    TWireClient Check;
+    ASSERT_TRUE(Check.Connect(S.Port()));
+    EXPECT_EQ(Err(Check.Login("student1", "hacked1", 1)), 1001);
+    EXPECT_EQ(Err(Check.Login("student1", "study123", 1)), 0);
 
     TWireClient T;
     ASSERT_TRUE(LoggedIn(T, "teacher1", "teach123", 2));
@@ -286,11 +283,14 @@ TEST_F(Server, ResetRoadGoesInOrderOnOneConnection)
     ASSERT_TRUE(Y.Connect(S.Port()));
     EXPECT_EQ(Err(X.Request(SetNew("reset123"))), 1004);
     EXPECT_EQ(Err(X.Request(Check("123456"))), 1004);
+    // A wrong phone, an account without one, the wrong role and a name that is no
+    // account get one reply: the road tells nobody which accounts exist.
     EXPECT_EQ(Err(X.Request(Ask("13800000009"))), 1005);
-    EXPECT_EQ(Err(X.Request({{"apiCode", 301}, {"uid", 0}, {"username", "student2"}, {"cellphone", "1"}})), 1007);
+    EXPECT_EQ(Err(X.Request({{"apiCode", 301}, {"uid", 0}, {"username", "student2"}, {"cellphone", "1"}})), 1005);
     QJsonObject AsTeacher = Ask("13800000001");
     AsTeacher.insert("userType", 2);
-    EXPECT_EQ(Err(X.Request(AsTeacher)), 1002);
+    EXPECT_EQ(Err(X.Request(AsTeacher)), 1005);
+    EXPECT_EQ(Err(X.Request({{"apiCode", 301}, {"uid", 0}, {"username", "nobody"}, {"cellphone", "13800000001"}})), 1005);
     const QJsonObject Asked = X.Request(Ask("13800000001"));
     EXPECT_EQ(Asked.value("apiCode").toInt(), 302);
     ASSERT_EQ(Err(Asked), 0);
@@ -309,7 +309,8 @@ TEST_F(Server, ResetRoadGoesInOrderOnOneConnection)
     EXPECT_EQ(Err(X.Request(SetNew("again123"))), 1004) << "one new password per check";
     EXPECT_EQ(Err(Y.Login("student1", "reset123", 1)), 0);
 
-    // Five wrong tries spend the code.
+    // Five wrong tries spend the code. (One code a minute: the next one a minute later.)
+    ASSERT_TRUE(S.Admin({{"cmd", "advanceClock"}, {"ms", 61000}}).value("ok").toBool());
     ASSERT_EQ(Err(X.Request(Ask("13800000001"))), 0);
     const QString Second = S.LastCode("reset", "student1");
     const QString Miss = Second == "000000" ? "111111" : "000000";

@@ -36,6 +36,11 @@ public:
         Files.insert(Key, Bytes);
         return true;
     }
+    void EndTickets(qint64 Uid) override
+    {
+        QMutexLocker Lock(&FLock);
+        Ended.append(Uid);
+    }
     QByteArray File(const QString& Key) const
     {
         QMutexLocker Lock(&FLock);
@@ -46,11 +51,17 @@ public:
         QMutexLocker Lock(&FLock);
         return Issued;
     }
+    QList<qint64> EndedTickets() const
+    {
+        QMutexLocker Lock(&FLock);
+        return Ended;
+    }
 
 private:
     mutable QMutex FLock;
     QMap<QString, QByteArray> Files;
     QList<QPair<qint64, QString>> Issued;
+    QList<qint64> Ended;
 };
 
 TEST(ServerStorage, UploadAndDownloadAddressesAndTheAvatarChange)
