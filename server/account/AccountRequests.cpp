@@ -94,6 +94,8 @@ class TAccountRequests
 public:
     explicit TAccountRequests(TServerContext& Context)
         : FAccounts(Context.Accounts()), FClasses(Context.Classes()), FFiles(Context.Files()), FNowMs(Context.Clock())
+        , FLimits(Context.AddressAllowance().Codes, Context.AddressAllowance().WrongCodes,
+                  Context.AddressAllowance().WrongPasswords)
     {
     }
 

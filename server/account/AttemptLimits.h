@@ -36,17 +36,26 @@ struct TAccountLimits
     static constexpr qint64 Minute = 60 * 1000;
     static constexpr qint64 Hour = 60 * Minute;
 
+    // The per-address allowances come from the server's options (sized for a school
+    // behind one address).
+    TAccountLimits(int CodesPerAddressHour, int WrongCodesPerAddressHour, int WrongPasswordsPerAddress15Min)
+        : CodesPerAddress{Hour, CodesPerAddressHour}
+        , WrongCodesPerAddress{Hour, WrongCodesPerAddressHour}
+        , WrongPasswordsPerAddress{15 * Minute, WrongPasswordsPerAddress15Min}
+    {
+    }
+
     // Codes sent (295 to a phone being bound, 301 to the bound phone for a reset): one a
-    // minute and five an hour per account, sixty an hour per address.
+    // minute and five an hour per account.
     TAttemptWindow CodesPerMinute{Minute, 1};
     TAttemptWindow CodesPerHour{Hour, 5};
-    TAttemptWindow CodesPerAddress{Hour, 60};
+    TAttemptWindow CodesPerAddress;
     // Wrong codes (297, 303): each code takes five tries; ten wrong in an hour lock the
-    // account's codes for that hour, fifty the address's.
+    // account's codes for that hour.
     TAttemptWindow WrongCodes{Hour, 10};
-    TAttemptWindow WrongCodesPerAddress{Hour, 50};
+    TAttemptWindow WrongCodesPerAddress;
     // Wrong passwords (logins, and the old password of a change): ten in fifteen minutes
-    // lock the account name, a hundred the address.
+    // lock the account name.
     TAttemptWindow WrongPasswords{15 * Minute, 10};
-    TAttemptWindow WrongPasswordsPerAddress{15 * Minute, 100};
+    TAttemptWindow WrongPasswordsPerAddress;
 };

@@ -68,8 +68,9 @@ TParseResult ParseServerOptions(const QStringList& Arguments, TServerOptions& O,
     const QCommandLineOption MaxFrame(QStringLiteral("max-frame"), QStringLiteral("Largest accepted message in bytes (default 1048576)."), QStringLiteral("BYTES"));
     const QCommandLineOption MaxConnections(QStringLiteral("max-connections"), QStringLiteral("Message connections accepted at once, both ports together (default 4096)."), QStringLiteral("N"));
     const QCommandLineOption MaxPerAddress(QStringLiteral("max-per-address"), QStringLiteral("Message connections accepted at once from one address (default 512)."), QStringLiteral("N"));
+    const QCommandLineOption Allowance(QStringLiteral("address-allowance"), QStringLiteral("What one address may try before it is held off: wrong passwords in 15 minutes, codes sent and wrong codes in an hour (default 1000,300,300: a school behind one address)."), QStringLiteral("LOGINS,CODES,WRONGCODES"));
     P.addOptions({Help, Listen, Listen2, Http, Eval, Data, Seed, SeedExtra, Admin, Engine, Fault, Refuse, Idle, MaxFrame,
-                  MaxConnections, MaxPerAddress});
+                  MaxConnections, MaxPerAddress, Allowance});
     if (!P.parse(Arguments))
     {
         Message = P.errorText();
@@ -166,6 +167,24 @@ TParseResult ParseServerOptions(const QStringList& Arguments, TServerOptions& O,
     };
     if (!Count(MaxConnections, O.Limits.MaxConnections) || !Count(MaxPerAddress, O.Limits.MaxConnectionsPerAddress))
         return TParseResult::Error;
+    if (P.isSet(Allowance))
+    {
+        const QStringList Parts = P.value(Allowance).split(QLatin1Char(','));
+        bool Ok = Parts.size() == 3;
+        int Values[3] = {};
+        for (int I = 0; Ok && I < 3; ++I)
+        {
+            Values[I] = Parts[I].toInt(&Ok);
+            Ok = Ok && Values[I] >= 1;
+        }
+        if (!Ok)
+        {
+            Message = QStringLiteral("--address-allowance: three numbers (1 or more) such as 1000,300,300, got \"%1\"")
+                          .arg(P.value(Allowance));
+            return TParseResult::Error;
+        }
+        O.Allowance = {Values[0], Values[1], Values[2]};
+    }
     return TParseResult::Run;
 }
 
@@ -197,6 +216,7 @@ bool TServerRunner::Start(const TServerOptions& Options, IFileStorage* Files, QS
     auto NowMs = [this] { return FClock.elapsed() + FClockOffsetMs; };
     FRouter = std::make_unique<TRequestRouter>(*FStore, *FClasses, NowMs);
     FContext = std::make_unique<TServerContext>(*FDatabase, *FStore, *FClasses, Files, NowMs);
+    FContext->SetAddressAllowance(Options.Allowance);
     RegisterServerModules(*FRouter, *FContext);
     if (FExtraRegistration)
         FExtraRegistration(*FRouter, *FContext);

@@ -6,6 +6,7 @@
 // ports reported on standard output and in <data>/ports.json.
 
 #include "MessageService.h"
+#include "ServerContext.h"
 
 #include <QElapsedTimer>
 #include <QHostAddress>
@@ -54,6 +55,8 @@ struct TServerOptions
     qsizetype MaxFrameBytes = 1024 * 1024;
     // The message service's bounds (connections, time-outs, reply backlog, slow work).
     TMessageLimits Limits;
+    // How much one address may try (wrong passwords, codes, wrong codes).
+    TAddressAllowance Allowance;
 };
 
 enum class TParseResult

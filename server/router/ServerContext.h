@@ -19,6 +19,17 @@ class TServerDatabase;
 // they are missing. False with Error on a malformed seed.
 using TSeeder = std::function<bool(const QString& Folder, QString* Error)>;
 
+// How much one network address may try before it is held off. A whole school's pupils
+// usually reach the server from one address, so these are sized for a school (a class
+// mistyping at the start of a lesson must not lock everyone out); each account has its
+// own, much smaller allowance.
+struct TAddressAllowance
+{
+    int WrongPasswords = 1000; // in 15 minutes
+    int Codes = 300;           // codes sent, in an hour
+    int WrongCodes = 300;      // wrong codes, in an hour
+};
+
 class TServerContext
 {
 public:
@@ -36,6 +47,8 @@ public:
     // A monotonic clock in milliseconds, the router's.
     qint64 NowMs() const { return FNowMs(); }
     std::function<qint64()> Clock() const { return FNowMs; }
+    const TAddressAllowance& AddressAllowance() const { return FAllowance; }
+    void SetAddressAllowance(const TAddressAllowance& Allowance) { FAllowance = Allowance; }
 
     // The module's seed folder name (server/seed/<Folder>/ in the sources, <seed>/<Folder>/
     // in a seed folder) and what adds its rows. Seeds run in registration order, at every
@@ -53,6 +66,7 @@ private:
     TClassStore& FClasses;
     IFileStorage* FFiles;
     std::function<qint64()> FNowMs;
+    TAddressAllowance FAllowance;
     std::vector<std::pair<QString, TSeeder>> FSeeds;
     QStringList FErrors;
 };

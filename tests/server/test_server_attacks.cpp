@@ -27,7 +27,8 @@ using namespace ServerTestKit;
 class Attack : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(S.Start()) << S.Error().toStdString(); }
+    // The address allowances small enough to reach in a test.
+    void SetUp() override { ASSERT_TRUE(S.Start({"--address-allowance", "100,60,50"})) << S.Error().toStdString(); }
 
     bool Advance(qint64 Ms) { return S.Admin({{"cmd", "advanceClock"}, {"ms", Ms}}).value("ok").toBool(); }
 

@@ -80,7 +80,7 @@ TEST(ServerCommandLine, HelpErrorsAndSwitches)
     EXPECT_EQ(P.exitCode(), 0);
     const QString Help = QString::fromUtf8(P.readAllStandardOutput());
     for (const char* Switch : {"--listen", "--listen2", "--http", "--data", "--seed", "--seed-extra", "--admin", "--engine",
-                               "--fault", "--refuse", "--session-idle", "--max-frame"})
+                               "--fault", "--refuse", "--session-idle", "--max-frame", "--address-allowance"})
         EXPECT_TRUE(Help.contains(Switch)) << Switch;
 
     QTemporaryDir Temp;
@@ -91,6 +91,8 @@ TEST(ServerCommandLine, HelpErrorsAndSwitches)
         {"--listen", "127.0.0.1:0"},
         {"--data", Data, "--engine", "fast"},
         {"--data", Data, "--fault", "1:explode"},
+        {"--data", Data, "--address-allowance", "1000,300"},
+        {"--data", Data, "--address-allowance", "1000,0,300"},
         {"--data", Data, "--admin", "0.0.0.0:0", "--listen", "127.0.0.1:0"},
         {"--data", Data, "--http", "127.0.0.1:70000", "--listen", "127.0.0.1:0"},
         {"--data", Data, "stray"},
