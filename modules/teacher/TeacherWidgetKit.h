@@ -1,5 +1,5 @@
 #pragma once
-// Small pieces the teacher module's screens share: skin pictures, the text family, the
+// What the teacher module's screens share: skin pictures, the text family, the
 // colour animation of a menu label, and the busy spinner.
 
 #include "InterfaceArchive.h"
