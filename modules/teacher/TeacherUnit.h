@@ -11,6 +11,9 @@
 // page switching), TeacherClasses.cpp (classes and members), TeacherDispatch.cpp (GetMsg).
 // Each page's own area adds its file. Main thread only; the list workers compute data on
 // threads of their own and hand it back through their exit timers.
+//
+// The frame's property "CachedMembers" (class id as text -> number of members) tells, from
+// outside the library, what the member cache holds.
 
 #include "FrameModule.h"
 #include "MemberCache.h"
@@ -79,7 +82,7 @@ public:
     void SendClassMembersInfo(qint64 ClassId);
     void UpdateClassInfo();
     // The drop-down class chooser the class-bound pages place on themselves (made once).
-    TComboFrame* ClassCombo(QWidget* Page, const QRect& Rect);
+    TComboFrame* ClassCombo(QWidget* PageWidget, const QRect& Rect);
 
     // ---- pages ----
     // Opens a fixed entry's page as a click on it does (ignored while the lock is closed
