@@ -47,7 +47,17 @@ bool TClassStore::CreateTables(QString* Error)
                     QStringLiteral("CREATE INDEX IF NOT EXISTS classes_teacher ON classes(teacher_uid)")},
                    Error)
         && FDb.AddColumn(QStringLiteral("classes"), QStringLiteral("class_type"), QStringLiteral("INTEGER NOT NULL DEFAULT 1"), Error)
-        && FDb.AddColumn(QStringLiteral("classes"), QStringLiteral("status"), QStringLiteral("INTEGER NOT NULL DEFAULT 1"), Error);
+        && FDb.AddColumn(QStringLiteral("classes"), QStringLiteral("status"), QStringLiteral("INTEGER NOT NULL DEFAULT 1"), Error)
+        // What the teacher module shows and sends back. NULL until set: the seed fills a
+        // kept class only where nobody has set them yet.
+        && FDb.AddColumn(QStringLiteral("classes"), QStringLiteral("description"), QStringLiteral("TEXT"), Error)
+        && FDb.AddColumn(QStringLiteral("classes"), QStringLiteral("class_order"), QStringLiteral("INTEGER"), Error)
+        && FDb.AddColumn(QStringLiteral("classes"), QStringLiteral("school_year"), QStringLiteral("INTEGER"), Error)
+        && FDb.AddColumn(QStringLiteral("classes"), QStringLiteral("area_id"), QStringLiteral("INTEGER"), Error)
+        && FDb.Run({QStringLiteral("CREATE TABLE IF NOT EXISTS class_teachers(class_id INTEGER NOT NULL,"
+                                   " uid INTEGER NOT NULL, PRIMARY KEY(class_id, uid))"),
+                    QStringLiteral("CREATE INDEX IF NOT EXISTS class_teachers_uid ON class_teachers(uid)")},
+                   Error);
 }
 
 bool TClassStore::AddClassIfMissing(const TClassInfo& C, QString* Error)
@@ -80,6 +90,17 @@ bool TClassStore::AddMemberIfMissing(qint64 ClassId, qint64 Uid, bool Delegate, 
     return false;
 }
 
+bool TClassStore::AddTeacherIfMissing(qint64 ClassId, qint64 Uid, QString* Error)
+{
+    QSqlQuery& Q = FDb.Prepared(QStringLiteral("INSERT OR IGNORE INTO class_teachers(class_id, uid) VALUES(?,?)"));
+    Q.addBindValue(ClassId);
+    Q.addBindValue(Uid);
+    if (Q.exec())
+        return true;
+    SetError(Error, QStringLiteral("teacher %1 of class %2: %3").arg(Uid).arg(ClassId).arg(Q.lastError().text()));
+    return false;
+}
+
 bool TClassStore::FindClass(qint64 ClassId, TClassInfo& Out) const
 {
     return FDb.First<TClassInfo>(QStringLiteral("SELECT %1 FROM classes WHERE id = ?").arg(QLatin1String(ClassColumns)),
@@ -89,8 +110,10 @@ bool TClassStore::FindClass(qint64 ClassId, TClassInfo& Out) const
 QList<TClassInfo> TClassStore::ClassesOfTeacher(qint64 TeacherUid) const
 {
     return FDb.All<TClassInfo>(
-        QStringLiteral("SELECT %1 FROM classes WHERE teacher_uid = ? ORDER BY id").arg(QLatin1String(ClassColumns)),
-        {TeacherUid}, ReadClass);
+        QStringLiteral("SELECT %1 FROM classes WHERE teacher_uid = ? OR id IN (SELECT class_id FROM class_teachers"
+                       " WHERE uid = ?) ORDER BY id")
+            .arg(QLatin1String(ClassColumns)),
+        {TeacherUid, TeacherUid}, ReadClass);
 }
 
 bool TClassStore::Exists(const QString& Sql, qint64 First, qint64 Second) const
@@ -100,7 +123,9 @@ bool TClassStore::Exists(const QString& Sql, qint64 First, qint64 Second) const
 
 bool TClassStore::Teaches(qint64 TeacherUid, qint64 ClassId) const
 {
-    return Exists(QStringLiteral("SELECT 1 FROM classes WHERE teacher_uid = ? AND id = ?"), TeacherUid, ClassId);
+    return FDb.Exists(QStringLiteral("SELECT 1 FROM classes WHERE id = ? AND (teacher_uid = ? OR EXISTS"
+                                     " (SELECT 1 FROM class_teachers WHERE class_id = ? AND uid = ?))"),
+                      {ClassId, TeacherUid, ClassId, TeacherUid});
 }
 
 bool TClassStore::MemberOf(qint64 Uid, qint64 ClassId) const
@@ -116,9 +141,10 @@ bool TClassStore::DelegateOf(qint64 Uid, qint64 ClassId) const
 
 bool TClassStore::TeacherOf(qint64 TeacherUid, qint64 StudentUid) const
 {
-    return Exists(QStringLiteral("SELECT 1 FROM classes c JOIN class_members m ON m.class_id = c.id"
-                                 " WHERE c.teacher_uid = ? AND m.uid = ? LIMIT 1"),
-                  TeacherUid, StudentUid);
+    return FDb.Exists(QStringLiteral("SELECT 1 FROM class_members m JOIN classes c ON c.id = m.class_id"
+                                     " WHERE m.uid = ? AND (c.teacher_uid = ? OR EXISTS (SELECT 1 FROM class_teachers t"
+                                     " WHERE t.class_id = c.id AND t.uid = ?)) LIMIT 1"),
+                      {StudentUid, TeacherUid, TeacherUid});
 }
 
 bool TClassStore::Classmates(qint64 Uid, qint64 OtherUid) const

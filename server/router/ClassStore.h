@@ -1,8 +1,9 @@
 #pragma once
 // Classes (type 1) and study groups (type 2) of the schools, the students in them, and
 // the rights over them that the request router checks:
-//   teacher of   - a teacher teaches a class or group (classes.teacher_uid), or teaches one
-//                  that a student is a member of;
+//   teacher of   - a teacher teaches a class or group (its head teacher, classes.teacher_uid,
+//                  or one of its subject teachers, class_teachers), or teaches one that a
+//                  student is a member of;
 //   member of    - a student is in a class or group (class_members);
 //   delegate of  - a student is its class's delegate (class_members.is_delegate);
 //   classmates   - two users share a class or group.
@@ -32,16 +33,19 @@ class TClassStore
 public:
     explicit TClassStore(TServerDatabase& Database);
 
-    // Creates classes and class_members where missing and gives a classes table kept
-    // from an older server its class_type and status columns.
+    // Creates classes, class_members and class_teachers where missing and gives a
+    // classes table kept from an older server the columns added since (class_type,
+    // status, description, class_order, school_year, area_id).
     bool CreateTables(QString* Error);
 
     // Seed rows, added only where missing (an existing class or membership stays as it is).
     bool AddClassIfMissing(const TClassInfo& Class, QString* Error);
     bool AddMemberIfMissing(qint64 ClassId, qint64 Uid, bool Delegate, QString* Error);
+    // A subject teacher of a class besides its head teacher.
+    bool AddTeacherIfMissing(qint64 ClassId, qint64 Uid, QString* Error);
 
     bool FindClass(qint64 ClassId, TClassInfo& Out) const;
-    // The classes and groups a teacher teaches, by id.
+    // The classes and groups a teacher teaches (as head or subject teacher), by id.
     QList<TClassInfo> ClassesOfTeacher(qint64 TeacherUid) const;
 
     bool Teaches(qint64 TeacherUid, qint64 ClassId) const;

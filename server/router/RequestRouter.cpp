@@ -311,7 +311,7 @@ QJsonObject TRequestRouter::CheckClass(const TRequestRule& Rule, const TAccount&
         return Refuse(ecNotFound, NoClassText);
     }
     const TRights R = Rule.ClassRights;
-    const bool Allowed = ((R & Right::Teaches) && Class.TeacherUid == User.Uid)
+    const bool Allowed = ((R & Right::Teaches) && FClasses.Teaches(User.Uid, Class.Id))
         || ((R & Right::MemberOf) && FClasses.MemberOf(User.Uid, Class.Id))
         || ((R & Right::DelegateOf) && FClasses.DelegateOf(User.Uid, Class.Id))
         || ((R & Right::SameSchool) && User.SchoolId != 0 && User.SchoolId == Class.SchoolId);

@@ -121,7 +121,8 @@ TEST(RequestRouter, CallersAreAdmittedByTheirRowAndTheirRights)
         {"a student asks for its own", "student1", rqRecordOfStudent, {{"studentId", Student1}}, 0},
         {"a teacher asks for a student of its class", "teacher1", rqRecordOfStudent, {{"studentId", Student2}}, 0},
         {"... of its study group", "teacher1", rqRecordOfStudent, {{"studentId", Student7}}, 0},
-        {"... of a class it does not teach", "teacher1", rqRecordOfStudent, {{"studentId", Student8}}, 403},
+        {"... of a class it teaches English", "teacher1", rqRecordOfStudent, {{"studentId", Student8}}, 0},
+        {"... of a class it does not teach", "teacher2", rqRecordOfStudent, {{"studentId", Student2}}, 403},
         {"the other class's teacher asks for it", "teacher2", rqRecordOfStudent, {{"studentId", Student8}}, 0},
         {"a teacher of another school", "teacher3", rqRecordOfStudent, {{"studentId", Student1}}, 403},
         {"a teacher named as a student", "teacher1", rqRecordOfStudent, {{"studentId", Teacher2}}, 404},
@@ -130,7 +131,8 @@ TEST(RequestRouter, CallersAreAdmittedByTheirRowAndTheirRights)
         {"a student id beyond 2^32, not its teacher", "teacher2", rqRecordOfStudent, {{"studentId", BigStudent}}, 403},
         {"a teacher asks for another school's class", "teacher3", rqClassTaught, {{"classesId", ClassTwo}}, 403},
         {"a teacher asks for its study group", "teacher1", rqClassTaught, {{"classesId", EnglishCorner}}, 0},
-        {"... for a class of its school it does not teach", "teacher1", rqClassTaught, {{"classesId", ClassThree}}, 403},
+        {"... for a class it teaches English", "teacher1", rqClassTaught, {{"classesId", ClassThree}}, 0},
+        {"... for a class of its school it does not teach", "teacher2", rqClassTaught, {{"classesId", ClassTwo}}, 403},
         {"... for no such class", "teacher1", rqClassTaught, {{"classesId", 99999}}, 404},
         {"... naming no class", "teacher1", rqClassTaught, {}, 400},
         {"a student asks a teachers' request", "student1", rqClassTaught, {{"classesId", ClassTwo}}, 403},
@@ -151,7 +153,8 @@ TEST(RequestRouter, CallersAreAdmittedByTheirRowAndTheirRights)
         {"not in one class or group", "student1", rqClassmate, {{"userId", Student12}}, 403},
         {"a student asks for its teacher's record", "student7", 2025, {{"teacherId", Teacher2}}, 0},
         {"... and for its group's teacher's", "student7", 2025, {{"teacherId", Teacher1}}, 0},
-        {"... but not for another teacher's", "student8", 2025, {{"teacherId", Teacher1}}, 403},
+        {"... and for its English teacher's", "student8", 2025, {{"teacherId", Teacher1}}, 0},
+        {"... but not for another teacher's", "student2", 2025, {{"teacherId", Teacher2}}, 403},
     };
     ASSERT_TRUE(Admin(Server.AdminPort(), {{"cmd", "clearRequests"}}).value("ok").toBool());
     int Refused = 0;

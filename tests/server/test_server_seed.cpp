@@ -186,10 +186,14 @@ TEST(ServerSeed, ADataFolderOfTheFirstServerGainsTheGroupsAndTheRoster)
     ASSERT_TRUE(T.Connect(S.Port()));
     ASSERT_EQ(Err(T.Login("teacher1", "teach123", 2)), 0);
     EXPECT_EQ(Err(T.Request(Req(2017, Teacher1, {{"studentId", Student7}}))), 0) << "a student of its group";
-    EXPECT_EQ(Err(T.Request(Req(2017, Teacher1, {{"studentId", Student8}}))), 403);
+    EXPECT_EQ(Err(T.Request(Req(2017, Teacher1, {{"studentId", Student8}}))), 0) << "a class it teaches English";
+    EXPECT_EQ(Err(T.Request(Req(2017, Teacher1, {{"studentId", Student29}}))), 403) << "another school's student";
     S.Stop();
     EXPECT_EQ(Scalar(Data, "SELECT class_type FROM classes WHERE id = 2001"), 1);
     EXPECT_EQ(Scalar(Data, "SELECT status FROM classes WHERE id = 2001"), 1);
     EXPECT_EQ(Scalar(Data, "SELECT class_type FROM classes WHERE id = 2003"), 2);
+    // The teacher pages' columns came too, filled from the seed, and the subject teacher.
+    EXPECT_EQ(Scalar(Data, "SELECT class_order FROM classes WHERE id = 2001"), 1);
+    EXPECT_EQ(Scalar(Data, "SELECT COUNT(*) FROM class_teachers WHERE class_id = 2002 AND uid = 20001"), 1);
 }
 }

@@ -1,0 +1,98 @@
+// GetMsg: every text the host hands the teacher module, one handler per code. A reply's
+// refusal is shown as its code, " Error;" and the server's text; the host's commands
+// are never refused.
+
+#include "TeacherUnit.h"
+
+#include "JsonValues.h"
+#include "ServerMessage.h"
+#include "ServerRequest.h"
+#include "TeacherConst.h"
+#include "TeacherThreads.h"
+#include "TeacherWidgetKit.h"
+#include "tools.h"
+
+#include <QJsonDocument>
+#include <QTimer>
+
+void TTeacherFrame::GetMsg(const QString& Msg)
+{
+    QJsonObject message;
+    if (!ReadServerMessage(Msg, &message))
+        return; // the host's plain texts ("show module", ...) are not for this module
+    const int code = JsonInt(message, ServerKey::ApiCode);
+    // Once the module is being left, only a further leave command counts.
+    if (FReleased && code != TeacherCode::LeaveModule)
+        return;
+    switch (code) {
+    case TeacherCode::ServerLost: ServerLost(QStringLiteral("服务器已经断开连接")); break;
+    case TeacherCode::ServerNoAnswer: ServerLost(QStringLiteral("服务器长时间没有响应")); break;
+    case TeacherCode::LeaveModule: LeaveModule(message); break;
+    case TeacherCode::TeacherClassesReply: TeacherClassesReply(message); break;
+    case TeacherCode::ClassMembersReply: ClassMembersReply(message); break;
+    default: break;
+    }
+}
+
+void TTeacherFrame::ServerLost(const QString& FirstLine)
+{
+    SetCanClose(true);
+    // The cover stays when a request was out: the teacher leaves through the host's menu,
+    // as the message asks, and the module starts afresh when shown again.
+    WaitAni->SetRunning(false);
+    WaitAni->hide();
+    if (FLostShown)
+        return;
+    FLostShown = true;
+    ShowText(FirstLine + QStringLiteral("\r\n请点击模块重试或重新登录。"));
+}
+
+void TTeacherFrame::LeaveModule(const QJsonObject& Command)
+{
+    StopListWorkers();
+    ReleaseAll();
+    ExitJson = QString::fromUtf8(QJsonDocument(Command).toJson(QJsonDocument::Compact));
+    ExitTimer->start();
+}
+
+void TTeacherFrame::TeacherClassesReply(const QJsonObject& Reply)
+{
+    if (Refused(TeacherCode::TeacherClassesReply, Reply)) {
+        SetCanChange(true);
+        return;
+    }
+    ClassList = ReadClassList(Reply);
+    BuildClassesMenu();
+    CreateManageGroupFrame();
+    const TClassListStep step = AfterClassList(CurClassInfo.ClassID, bFirstEntering);
+    if (step == TClassListStep::UpdateClass)
+        UpdateClassInfo();
+    SetCanChange(true);
+    SetCanClose(true);
+    if (step == TClassListStep::OpenHomework)
+        if (const TPageEntry* entry = FindPageEntry(QLatin1String(FirstEntry)))
+            OpenEntry(*entry);
+}
+
+void TTeacherFrame::ClassMembersReply(const QJsonObject& Reply)
+{
+    const std::optional<TMemberTag> tag = FMemberRequests.Answered(JsonInt64(Reply, TeacherKey::ClassesId));
+    if (!tag) {
+        procSaveLog(QStringLiteral("info:TTeacherFrame ClassMembersReply: a member list nobody waits for"));
+        return;
+    }
+    const bool shown = !tag->Page.isEmpty() && PageVisible(tag->Page);
+    if (Refused(TeacherCode::ClassMembersReply, Reply)) {
+        if (shown)
+            SetCanChange(true);
+        return;
+    }
+    ClassMemberInfosList.Replace(tag->ClassId, ReadStudentList(Reply));
+    PublishMemberCache();
+    // A list for a page no longer on show only fills the cache.
+    if (!shown)
+        return;
+    // By the page on show, in this order: the pages that read members add their rules.
+    if (tag->Page == QLatin1String(ClassPageField))
+        ClassPageMembers();
+}

@@ -1,0 +1,242 @@
+#pragma once
+// The teacher module's one screen, TTeacherFrame: the menu column on the left with its
+// five groups (the fixed entries and one entry per class or study group), the detail
+// area on the right where every page is made on first use and then only hidden and
+// shown, the switch lock (a dark cover with a spinner while a page request is out), the
+// dispatcher of server replies and host commands, the leave handshake with the host,
+// and the class list and member cache every page reads.
+//
+// The frame is split over files by area: TeacherUnit.cpp (making, services, start, lock,
+// close flag, release), TeacherMenu.cpp (the menu), TeacherPages.cpp (the entry table and
+// page switching), TeacherClasses.cpp (classes and members), TeacherDispatch.cpp (GetMsg).
+// Each page's own area adds its file. Main thread only; the list workers compute data on
+// threads of their own and hand it back through their exit timers.
+//
+// The frame's property "CachedMembers" (class id as text -> number of members) tells, from
+// outside the library, what the member cache holds.
+
+#include "FrameModule.h"
+#include "MemberCache.h"
+#include "TeacherPages.h"
+#include "TeacherRecords.h"
+#include "TeacherShell.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+
+class QGraphicsDropShadowEffect;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QTimer;
+class QVariantAnimation;
+class TCloseFlag;
+class TComboFrame;
+class TLabelColorAnimation;
+class TListWorker;
+class TMenuItemFrame;
+class TRectangle;
+class TWaitAni;
+
+class TTeacherFrame : public QWidget
+{
+    Q_OBJECT
+public:
+    static QSize DesignSize() { return {1024, 626}; }
+
+    explicit TTeacherFrame(QWidget* Parent);
+    ~TTeacherFrame() override;
+
+    // ---- the module contract (FrameModule.h) ----
+    // The skin archive loads the screen (LoadUI); the first user record (with the login
+    // record) starts it: the class list is asked.
+    void SetServices(const TFrameServices& Services, TFrameService Changed);
+    // Every text from the host: server replies and the host's commands.
+    void GetMsg(const QString& Msg);
+    // False from the start until the class list request (then after a 300 ms pause).
+    bool GetCanClose() const;
+
+    // ---- the core every page uses ----
+    void LoadUI();
+    // The switch lock: closed (false) while a page request is out; the cover shows then.
+    void SetCanChange(bool Value);
+    bool CanChange() const { return FCanChange; }
+    // What GetCanClose reports; true takes effect after a 300 ms pause.
+    void SetCanClose(bool Value);
+    // Asks the host to repaint its window 100 ms from now (once however often asked).
+    void StartRepaint();
+    // Frees every list, row and page the frame built (leaving the module).
+    void ReleaseAll();
+
+    // ---- classes and members ----
+    void SendTeacherClassesFullInfo();
+    // The members of the class at CurClassIndex, or of a given class, in one page; the
+    // request is tagged with the page on show.
+    void SendClassMemberInfos();
+    void SendClassMemberInfos(qint64 ClassId);
+    // One page (PageCount, PerPageNumbers) of a class's members; closes the lock.
+    void SendClassMembersInfo(qint64 ClassId);
+    void UpdateClassInfo();
+    // The drop-down class chooser the class-bound pages place on themselves (made once).
+    TComboFrame* ClassCombo(QWidget* PageWidget, const QRect& Rect);
+
+    // ---- pages ----
+    // Opens a fixed entry's page as a click on it does (ignored while the lock is closed
+    // or when it is the entry open).
+    void OpenEntry(const TPageEntry& Entry);
+    // The page of a field ("HomeworkPanel"); null until it is made.
+    QWidget* Page(const QString& Field) const;
+    bool PageVisible(const QString& Field) const;
+    // The field of the page on show; empty when none.
+    QString ShownPageField() const;
+
+    // An end-of-playback callback of the sound engine that runs Fn on the main thread
+    // while this frame lives.
+    TNotifyEvent PlaybackEnded(std::function<void()> Fn);
+
+    // ---- page preparers and loaders (the entry table in TeacherPages.cpp names them) ----
+    // A page not built yet: an empty page named as its field.
+    QWidget* PrepareEmptyPage(const TPageEntry& Entry);
+
+private:
+    struct TEntryControls
+    {
+        const TPageEntry* Entry = nullptr;
+        QWidget* Row = nullptr;
+        TRectangle* Img = nullptr;
+        QLabel* Label = nullptr;
+        TLabelColorAnimation* Ani = nullptr;
+    };
+    struct TMenuGroup
+    {
+        TMenuButtonType Type = mbtComprehensiv;
+        QWidget* Expander = nullptr;
+        QWidget* Content = nullptr;
+        QPushButton* Button = nullptr;
+        TRectangle* Icon = nullptr;
+        TRectangle* Arrow = nullptr;
+        QGraphicsDropShadowEffect* Glow = nullptr;
+        QVariantAnimation* ColorAni = nullptr; // the header text's hover colour
+        bool AniAttached = true;
+        bool Expanded = true;
+        int Height = 0; // the height it opens to
+    };
+
+    // TeacherUnit.cpp
+    void BuildFrame();
+    void Send(const QString& Request);
+    void DoJobs(const QString& Command);
+    void ShowText(const QString& Text);
+    // Shows a refusal ("<code> Error;<text>"); true when the reply refuses.
+    bool Refused(int ReplyCode, const QJsonObject& Reply);
+    qint64 Uid() const;
+    void SetUserInfos();
+    void StopListWorkers();
+    void RepainTimerTimer();
+    void ExitTimerTimer();
+    void PublishMemberCache();
+
+    // TeacherMenu.cpp
+    void BuildMenu();
+    void BuildGroup(TMenuGroup& Group, const char* Name, const char* ButtonName, const char* Caption,
+                    const char* Icon, const char* GlowName);
+    void BuildEntry(const TPageEntry& Entry, int Index);
+    void BuildClassesMenu();
+    void ClickMenuItem(TLabelColorAnimation* Ani, QLabel* Label, TRectangle* Img);
+    void ChangeLastObj();
+    void ShowSelectedStar(TRectangle* Img);
+    void MenuButtonEffect(TMenuButtonType Group, bool Expanded);
+    void ExpanderButtonEffect(TMenuButtonType Group);
+    void HeaderPressed(TMenuButtonType Group);
+    void HeaderReleased(TMenuButtonType Group);
+    void SetHeaderStyle(TMenuGroup& Group, const QString& Style);
+    void SetGroupHeight(TMenuGroup& Group, int Height);
+    // Stacks the groups, then ResetMenuTitleImg (the menu's content bounds changed).
+    void LayoutMenu();
+    void ResetMenuTitleImg();
+    void LoadMenuPictures();
+    TMenuGroup& Group(TMenuButtonType Type) { return FGroups[size_t(Type)]; }
+
+    // TeacherPages.cpp
+    QWidget* MakeEmptyPage(const QString& Field);
+    void ShowEmptyPage(QWidget* Page, const QString& Icon, const QString& Caption);
+    void ShowPage(QWidget* Page);
+
+    // TeacherClasses.cpp
+    void MenuItemClick(TMenuItemFrame* Item);
+    void CreateManageGroupFrame();
+    void LoadManageGroupUI();
+    void ClassPageMembers(); // the class page is on show and its members came
+    void SendMembers(qint64 ClassId, int PageNum, int PageSize);
+
+    // TeacherDispatch.cpp: one handler per code.
+    void ServerLost(const QString& FirstLine);             // 88888, 99999: the link failed
+    void LeaveModule(const QJsonObject& Command);          // 10009: the host wants to switch
+    void TeacherClassesReply(const QJsonObject& Reply);    // 2020: the teacher's classes and groups
+    void ClassMembersReply(const QJsonObject& Reply);      // 1056: one class's members
+
+    TFrameServices FServices;
+    IArchivePtr decompress; // the module's reader of password-protected packages
+
+    // The layout.
+    QWidget* Background;
+    QWidget* Details;
+    QWidget* Functions;
+    QWidget* FunctionBackground;
+    QWidget* FuncBackgroundShadow;
+    QScrollArea* FunctionsVertScrollBox;
+    QWidget* FunctionsContent;
+    TRectangle* NoticePath;
+    QWidget* MultiExamConfirmRect;
+    QWidget* DisableRect;
+    TWaitAni* WaitAni;
+    QTimer* RepainTimer;
+    QTimer* ExitTimer;
+    QTimer* RecVolTimer;
+    std::array<TMenuGroup, 5> FGroups;
+    QHash<QString, TEntryControls> FEntries;
+
+    // The list workers of the pages that build long lists.
+    TListWorker* CheckHomeworkThread;
+    TListWorker* CheckExamThread;
+    TListWorker* ShowExamTimeLineThread;
+    TListWorker* ShowHomeworkThread;
+    TListWorker* ShowExamPaperThread;
+    TListWorker* ShowHearPaperThread;
+
+    // The menu's selection.
+    QPointer<TLabelColorAnimation> LastChangedAni;
+    QPointer<QLabel> LastChangedLabel;
+    QPointer<TRectangle> LastChangedImg;
+    QPointer<QWidget> LastShowedFrame;
+    TMenuSelection FSelection; // LastClickObj and Lastidx
+
+    // Classes.
+    QList<TClassInfo> ClassList;
+    QList<TMenuItemFrame*> ClassMenuList;
+    TClassInfo CurClassInfo;
+    int CurClassIndex = -1;
+    QPointer<TComboFrame> MyComboBox;
+    TMemberCache ClassMemberInfosList;
+    TMemberRequests FMemberRequests;
+
+    // Pages by field.
+    QHash<QString, QPointer<QWidget>> FPages;
+
+    // Flags and counters.
+    bool FCanChange = false;
+    TCloseFlag* FCanClose;
+    bool bFirstEntering = false;
+    bool FStarted = false;  // the class list of this showing was asked
+    bool FReleased = false; // the module is being left: replies change nothing
+    bool FLostShown = false;
+    QString ExitJson;
+    TServerPaging FPaging; // PageCount, PerPageNumbers, CurPageCount
+    TUploadType UpFileType = PersonalMaterial;
+    TDownloadType DownFileType = NotReview;
+    THomeworkPanelType HomeworkQueryType = hptHomework;
+};

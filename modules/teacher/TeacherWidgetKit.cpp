@@ -1,0 +1,136 @@
+#include "TeacherWidgetKit.h"
+
+#include "CommonConst.h"
+#include "ServiceFont.h"
+
+#include <QBuffer>
+#include <QLabel>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+QPixmap TeacherPicture(const IArchivePtr& Archive, const QString& Entry)
+{
+    QPixmap pixmap;
+    if (!Archive || Entry.isEmpty())
+        return pixmap;
+    if (const std::unique_ptr<QBuffer> stream = Archive->ExtractFileToStream(Entry))
+        pixmap.loadFromData(stream->data(), "PNG");
+    return pixmap;
+}
+
+void SetFamily(QWidget* Control, const QString& Family)
+{
+    QFont f = Control->font();
+    f.setFamily(Family);
+    Control->setFont(f);
+}
+
+QString TeacherFontFamily()
+{
+    return ServiceFontFamily();
+}
+
+int MenuFontSize()
+{
+    return GlobalUseDirect2D ? 16 : 14;
+}
+
+int TextFontSize()
+{
+    return GlobalUseDirect2D ? 14 : 12;
+}
+
+void SetLabelColor(QLabel* Label, const QColor& Color)
+{
+    Label->setStyleSheet(QStringLiteral("#%1{color:%2;background:transparent;}")
+                             .arg(Label->objectName(), Color.name(QColor::HexArgb)));
+}
+
+TLabelColorAnimation::TLabelColorAnimation(QLabel* Target, QObject* Parent) : QVariantAnimation(Parent), FTarget(Target)
+{
+    setDuration(200);
+    setStartValue(QColor::fromRgba(Rest));
+    setEndValue(QColor::fromRgba(Hot));
+    connect(this, &QVariantAnimation::valueChanged, this, [this](const QVariant& Value) {
+        if (FAttached && FTarget)
+            SetLabelColor(FTarget, Value.value<QColor>());
+    });
+}
+
+void TLabelColorAnimation::Hover(bool In)
+{
+    if (!FAttached)
+        return;
+    setDirection(In ? QAbstractAnimation::Forward : QAbstractAnimation::Backward);
+    if (state() != QAbstractAnimation::Running)
+        start();
+}
+
+void TLabelColorAnimation::Attach()
+{
+    FAttached = true;
+}
+
+void TLabelColorAnimation::Detach()
+{
+    stop();
+    FAttached = false;
+}
+
+TWaitAni::TWaitAni(QWidget* Parent) : QWidget(Parent)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    FTurn = new QVariantAnimation(this);
+    FTurn->setStartValue(0.0);
+    FTurn->setEndValue(360.0);
+    FTurn->setDuration(1000);
+    FTurn->setLoopCount(-1);
+    connect(FTurn, &QVariantAnimation::valueChanged, this, [this](const QVariant& Value) {
+        // Twelve strokes: turning in steps of one stroke looks like the strokes chase.
+        const double step = std::floor(Value.toDouble() / 30.0) * 30.0;
+        if (step != FAngle) {
+            FAngle = step;
+            update();
+        }
+    });
+}
+
+void TWaitAni::SetPicture(const QPixmap& Picture)
+{
+    FPicture = Picture;
+    update();
+}
+
+void TWaitAni::SetRunning(bool Running)
+{
+    if (Running && FTurn->state() != QAbstractAnimation::Running)
+        FTurn->start();
+    else if (!Running)
+        FTurn->stop();
+}
+
+bool TWaitAni::Running() const
+{
+    return FTurn->state() == QAbstractAnimation::Running;
+}
+
+void TWaitAni::paintEvent(QPaintEvent*)
+{
+    if (FPicture.isNull())
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setRenderHint(QPainter::Antialiasing);
+    // A light rounded plate under the spinner, so it reads on the dark cover.
+    const double side = std::min(width(), height());
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 235));
+    p.drawRoundedRect(QRectF((width() - side) / 2, (height() - side) / 2, side, side), side / 6, side / 6);
+    p.translate(width() / 2.0, height() / 2.0);
+    p.rotate(FAngle);
+    const double spinner = side * 0.6;
+    p.drawPixmap(QRectF(-spinner / 2, -spinner / 2, spinner, spinner), FPicture, FPicture.rect());
+}

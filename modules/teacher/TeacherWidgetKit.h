@@ -1,0 +1,68 @@
+#pragma once
+// What the teacher module's screens share: skin pictures, the text family, the
+// colour animation of a menu label, and the busy spinner.
+
+#include "InterfaceArchive.h"
+
+#include <QColor>
+#include <QLabel>
+#include <QPixmap>
+#include <QPointer>
+#include <QVariantAnimation>
+#include <QWidget>
+
+class QLabel;
+
+// A picture of the skin archive (entry "png\teacher\..."); null when there is none.
+QPixmap TeacherPicture(const IArchivePtr& Archive, const QString& Entry);
+
+// Gives a control the text family (under a style sheet Qt passes no font to children).
+void SetFamily(QWidget* Control, const QString& Family);
+
+// The text family of the teacher pages, and the size of their menu texts by render mode.
+QString TeacherFontFamily();
+int MenuFontSize();
+// The size of the pages' ordinary texts by render mode.
+int TextFontSize();
+
+// Sets a label's text colour (on a clear background).
+void SetLabelColor(QLabel* Label, const QColor& Color);
+
+// A label's colour animation: from black to orange in 0.2 s while the pointer is over
+// the label, back when it leaves. Detached, it leaves the label's colour alone (the
+// selected entry keeps its orange).
+class TLabelColorAnimation : public QVariantAnimation
+{
+public:
+    static constexpr QRgb Rest = 0xFF000000;
+    static constexpr QRgb Hot = 0xFFFFA417;
+
+    TLabelColorAnimation(QLabel* Target, QObject* Parent);
+    void Hover(bool In);
+    void Attach();
+    void Detach();
+    bool Attached() const { return FAttached; }
+    QLabel* Target() const { return FTarget; }
+
+private:
+    QPointer<QLabel> FTarget;
+    bool FAttached = true;
+};
+
+// The busy indicator: the skin's spinner turning while it runs.
+class TWaitAni : public QWidget
+{
+public:
+    explicit TWaitAni(QWidget* Parent);
+    void SetPicture(const QPixmap& Picture);
+    void SetRunning(bool Running);
+    bool Running() const;
+
+protected:
+    void paintEvent(QPaintEvent* Event) override;
+
+private:
+    QPixmap FPicture;
+    QVariantAnimation* FTurn;
+    double FAngle = 0;
+};

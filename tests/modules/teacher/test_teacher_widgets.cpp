@@ -1,0 +1,235 @@
+// The teacher pages' item frames offscreen: the drop-down list (names, places, choice
+// rules and events, opening and closing), the tick row (its events, re-entry guard,
+// badge, fonts and hover look), and the class menu entry (hint, click).
+
+#include "ComboItemUnit.h"
+#include "ComboUnit.h"
+#include "ExamItemUnit.h"
+#include "MenuItemUnit.h"
+#include "ScaledLayout.h"
+#include "TeacherFakes.h"
+#include "TestWait.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A page at design size, scaled 1:1, that the item frames are placed on.
+struct TPage
+{
+    TPage()
+    {
+        SetDesignFrame(&Widget, {845, 626});
+        Widget.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&Widget));
+    }
+    QWidget Widget;
+};
+
+void Enter(QWidget* W)
+{
+    QEvent e(QEvent::Enter);
+    QCoreApplication::sendEvent(W, &e);
+}
+
+void Leave(QWidget* W)
+{
+    QEvent e(QEvent::Leave);
+    QCoreApplication::sendEvent(W, &e);
+}
+
+} // namespace
+
+TEST(ComboFrame, ItemsAreNamedAndPlacedInOrder)
+{
+    TPage page;
+    auto* combo = new TComboFrame(&page.Widget);
+    SetDesignRect(combo, {20, 20, 200, 172});
+    combo->AddItem(QStringLiteral("旧的"));
+    combo->Clear();
+    for (const char* t : {"八年级(2)班", "八年级(3)班", "英语角"})
+        combo->AddItem(QString::fromUtf8(t));
+    Pump(10); // the cleared item goes once its turn has passed
+    ASSERT_EQ(combo->Items().size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        TComboItemFrame* item = combo->findChild<TComboItemFrame*>(QStringLiteral("ComboItems") + QString::number(i));
+        ASSERT_NE(item, nullptr) << i;
+        EXPECT_EQ(DesignRect(item).topLeft(), QPoint(0, 20 * i));
+        EXPECT_EQ(item->Tag(), i);
+    }
+    EXPECT_EQ(combo->findChildren<TComboItemFrame*>().size(), 3) << "the cleared item is gone";
+    EXPECT_EQ(combo->ItemIndex(), -1) << "adding chooses nothing";
+    EXPECT_TRUE(combo->Edit1->text().isEmpty());
+}
+
+TEST(ComboFrame, ChoosingCallsTheEventAndTheArrowOpensAndClosesTheList)
+{
+    TPage page;
+    auto* combo = new TComboFrame(&page.Widget);
+    SetDesignRect(combo, {20, 20, 200, 172});
+    for (const char* t : {"八年级(2)班", "八年级(3)班", "英语角"})
+        combo->AddItem(QString::fromUtf8(t));
+    QList<int> events;
+    combo->SetItemSelected([&](TComboFrame* C) { events << C->ItemIndex(); });
+
+    combo->SetItemIndex(1);
+    combo->SetItemIndex(1);
+    combo->SetItemIndex(3);
+    combo->SetItemIndex(-1);
+    EXPECT_EQ(events, (QList<int>{1, 1}));
+    EXPECT_EQ(combo->ItemIndex(), -1);
+    EXPECT_TRUE(combo->Edit1->text().isEmpty());
+
+    EXPECT_FALSE(combo->ListOpen());
+    QTest::mouseClick(combo->CornerButton1, Qt::LeftButton);
+    EXPECT_TRUE(combo->ListOpen());
+    QTest::mouseClick(combo->CornerButton1, Qt::LeftButton);
+    EXPECT_FALSE(combo->ListOpen()) << "the arrow closes the open list";
+    QTest::mouseClick(combo->Edit1, Qt::LeftButton);
+    ASSERT_TRUE(combo->ListOpen());
+    // Choosing an item (the one already chosen too) closes the list.
+    TComboItemFrame* item = combo->Items().at(2);
+    QTest::mouseClick(item->Rectangle1, Qt::LeftButton);
+    EXPECT_FALSE(combo->ListOpen());
+    EXPECT_EQ(combo->Edit1->text(), QStringLiteral("英语角"));
+    QTest::mouseClick(combo->Edit1, Qt::LeftButton);
+    QTest::mouseClick(combo->Items().at(2)->Rectangle1, Qt::LeftButton);
+    EXPECT_EQ(events, (QList<int>{1, 1, 2, 2}));
+
+    // The page may refill the list from the choice event itself.
+    combo->SetItemSelected([&](TComboFrame* C) {
+        C->Clear();
+        C->AddItem(QStringLiteral("新的"));
+    });
+    QTest::mouseClick(combo->Edit1, Qt::LeftButton);
+    QTest::mouseClick(combo->Items().at(0)->Rectangle1, Qt::LeftButton);
+    Pump(10);
+    EXPECT_EQ(combo->Items().size(), 1);
+
+    // Closed, only the edit takes the pointer.
+    EXPECT_FALSE(combo->mask().isEmpty());
+    EXPECT_FALSE(combo->mask().contains(QPoint(10, 100)));
+}
+
+TEST(ComboFrame, ItemsTurnLightBlueUnderThePointer)
+{
+    TPage page;
+    auto* combo = new TComboFrame(&page.Widget);
+    combo->AddItem(QStringLiteral("八年级(2)班"));
+    TComboItemFrame* item = combo->Items().first();
+    Enter(item->Rectangle1);
+    EXPECT_TRUE(item->Rectangle1->styleSheet().contains(QStringLiteral("#555fc0fd"))) << item->Rectangle1->styleSheet().toStdString();
+    Leave(item->Rectangle1);
+    EXPECT_TRUE(item->Rectangle1->styleSheet().contains(QStringLiteral("#00000000")));
+}
+
+TEST(ExamItemFrame, EachChangeIsOneEventByTheSelectMode)
+{
+    TPage page;
+    auto* row = new TExamItemFrame(&page.Widget);
+    SetDesignRect(row, {5, 3, 480, 20});
+    row->SetText(QStringLiteral("Unit 3 口语模拟卷"));
+    QStringList events;
+    row->SetItemClicked([&](TExamItemFrame* R) { events << (R->Checked() ? "click on" : "click off"); });
+    row->SetSingleFalse([&](TExamItemFrame*) { events << "single false"; });
+
+    row->SetChecked(true);
+    row->SetChecked(false);
+    EXPECT_EQ(events, (QStringList{"click on", "click off"}));
+
+    events.clear();
+    row->SetSingleSelect(true);
+    row->SetChecked(true);
+    row->SetChecked(false);
+    EXPECT_EQ(events, (QStringList{"click on", "single false"}));
+
+    // A change made while the event runs starts no event of its own.
+    events.clear();
+    row->SetSingleSelect(false);
+    row->SetItemClicked([&](TExamItemFrame* R) {
+        events << "click";
+        R->SetChecked(!R->Checked());
+    });
+    QTest::mouseClick(row->Info, Qt::LeftButton, {}, QPoint(8, row->Info->height() / 2));
+    EXPECT_EQ(events, QStringList{"click"});
+    EXPECT_FALSE(row->Checked()) << "the event put it back";
+
+    // A page frees its rows once the event has returned.
+    row->SetItemClicked([&](TExamItemFrame* R) { R->deleteLater(); });
+    row->SetChecked(true);
+    Pump(10);
+    EXPECT_TRUE(page.Widget.findChildren<TExamItemFrame*>().isEmpty());
+}
+
+TEST(ExamItemFrame, BadgeFontsAndHoverLook)
+{
+    TPage page;
+    auto* row = new TExamItemFrame(&page.Widget);
+    SetDesignRect(row, {5, 3, 480, 20});
+    row->SetText(QStringLiteral("八年级(2)班"));
+    EXPECT_FALSE(row->IndexRect->isVisibleTo(row));
+    row->SetSelectedNum(3);
+    EXPECT_TRUE(row->IndexRect->isVisibleTo(row));
+    EXPECT_EQ(row->IndexLabel->text(), QStringLiteral("3"));
+    row->SetSelectedNum(-1);
+    EXPECT_FALSE(row->IndexRect->isVisibleTo(row));
+    EXPECT_EQ(row->SelectedNum(), -1);
+
+    row->SetFontSize(13);
+    EXPECT_EQ(row->Info->font().pixelSize(), 13);
+    EXPECT_EQ(row->IndexLabel->font().pixelSize(), 11);
+
+    auto hint = std::make_shared<TFakeHint>();
+    row->SetMyHint(hint);
+    int entered = 0;
+    row->SetMouseEnter([&](TExamItemFrame*) { ++entered; });
+    // Without preview, hovering shows no "预览".
+    Enter(row);
+    EXPECT_TRUE(row->Hovered());
+    EXPECT_FALSE(row->ReviewButton->isVisibleTo(row));
+    EXPECT_EQ(entered, 1);
+    Leave(row);
+    row->SetShowReview(true);
+    int previews = 0;
+    row->SetButtonClick([&](TExamItemFrame*) { ++previews; });
+    Enter(row);
+    EXPECT_TRUE(row->ReviewButton->isVisibleTo(row));
+    EXPECT_EQ(row->Info->property("hot").toBool(), true);
+    QTest::mouseClick(row->ReviewButton, Qt::LeftButton);
+    EXPECT_EQ(previews, 1);
+    Leave(row);
+    EXPECT_FALSE(row->Hovered());
+    EXPECT_FALSE(row->ReviewButton->isVisibleTo(row));
+    EXPECT_EQ(row->Info->property("hot").toBool(), false);
+    EXPECT_EQ(hint->Calls, (QStringList{"show 八年级(2)班", "hide", "show 八年级(2)班", "hide"}));
+}
+
+TEST(MenuItemFrame, HintAndClick)
+{
+    TPage page;
+    auto* item = new TMenuItemFrame(&page.Widget);
+    SetDesignRect(item, {0, 10, 144, 25});
+    item->ItemTitle->setText(QStringLiteral("八年级(3)班"));
+    item->ItemTitle->setProperty("Tag", 1);
+    item->SetClassID(2002);
+    // Without a hint service the pointer shows and hides nothing (and nothing fails).
+    Enter(item->ItemTitle);
+    Leave(item->ItemTitle);
+    auto hint = std::make_shared<TFakeHint>();
+    item->SetMyHint(hint);
+    Enter(item->ItemTitle);
+    Leave(item->ItemTitle);
+    EXPECT_EQ(hint->Calls, (QStringList{"show 八年级(3)班", "hide"}));
+
+    QList<qint64> clicked;
+    item->SetTitleClick([&](TMenuItemFrame* I) { clicked << I->ClassID() << I->ItemTitle->property("Tag").toInt(); });
+    QTest::mouseClick(item->ItemTitle, Qt::LeftButton);
+    EXPECT_EQ(clicked, (QList<qint64>{2002, 1}));
+    item->SetFontSize(16);
+    EXPECT_EQ(item->ItemTitle->font().pixelSize(), 16);
+}
