@@ -177,7 +177,7 @@ bool TExamRequests::Seed(const QString& Folder, QString* Error)
 QJsonObject TExamRequests::ExamEntry(const TExamRow& E) const
 {
     QJsonArray Papers;
-    const QList<qint64> Ids = FStore.PapersOf(E.Id);
+    const QList<qint64>& Ids = E.Papers;
     for (qint64 Id : Ids)
         Papers.append(QJsonObject{{QStringLiteral("paperId"), IdValue(Id)}});
     return QJsonObject{{QStringLiteral("examId"), IdValue(E.Id)},

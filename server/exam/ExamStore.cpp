@@ -39,13 +39,17 @@ const QStringList Schema = {
                    " digest TEXT NOT NULL, package_md5 TEXT NOT NULL DEFAULT '', request TEXT NOT NULL DEFAULT '',"
                    " created TEXT NOT NULL)"),
     QStringLiteral("CREATE INDEX IF NOT EXISTS exam_answers_user ON exam_answers(user_id, exam_id)"),
-    QStringLiteral("CREATE INDEX IF NOT EXISTS exam_answers_created ON exam_answers(user_id, created)"),
+    // The score sheet reads a user's results of a period, and each exam's best, from this
+    // index alone.
+    QStringLiteral("CREATE INDEX IF NOT EXISTS exam_answers_sheet ON exam_answers(user_id, created, exam_id, score)"),
     QStringLiteral("CREATE INDEX IF NOT EXISTS exam_answers_file ON exam_answers(paper_file)"),
     QStringLiteral("CREATE INDEX IF NOT EXISTS exam_answers_digest ON exam_answers(user_id, digest)"),
 };
 
 const char ExamColumns[] = "e.id, e.exam_type, e.is_oral, e.title, e.description, e.scope, e.scope_id,"
-                           " e.start_time, e.end_time, e.hear_paper_id, e.is_recommend, e.creator, e.created";
+                           " e.start_time, e.end_time, e.hear_paper_id, e.is_recommend, e.creator, e.created,"
+                           " (SELECT group_concat(p.paper_id) FROM (SELECT paper_id FROM exam_papers"
+                           "   WHERE exam_id = e.id ORDER BY paper_id) p)";
 const char AnswerColumns[] = "a.id, a.kind, a.user_id, a.exam_id, a.paper_id, a.exam_type, a.origi_score,"
                              " a.true_score, a.machine_score, a.human_score, a.score, a.content, a.paper_file,"
                              " a.md5, a.digest, a.package_md5, a.request, a.created";
@@ -81,6 +85,8 @@ TExamRow ReadExam(const QSqlQuery& Q)
     E.IsRecommend = Q.value(10).toInt();
     E.Creator = Q.value(11).toLongLong();
     E.Created = Q.value(12).toString();
+    for (const QString& Paper : Q.value(13).toString().split(QLatin1Char(','), Qt::SkipEmptyParts))
+        E.Papers.append(Paper.toLongLong());
     return E;
 }
 
@@ -552,24 +558,41 @@ QList<TExamAnswer> TExamStore::Answers(int Kind, qint64 Uid) const
 
 QList<TResultRow> TExamStore::Results(const TResultQuery& Query, int* Total) const
 {
-    // Each exam's best result: the highest score, the latest of equal ones.
-    const QString Where = QStringLiteral(
-        " FROM exam_answers a JOIN exams e ON e.id = a.exam_id"
-        " WHERE a.user_id = ? AND a.created >= ? AND a.created <= ? AND (e.is_oral = ? OR (? = 2 AND e.is_oral = -1))"
-        " AND (? = 0 OR a.id = (SELECT b.id FROM exam_answers b WHERE b.user_id = a.user_id AND b.exam_id = a.exam_id"
-        "                      AND b.created >= ? AND b.created <= ? ORDER BY b.score DESC, b.id DESC LIMIT 1))");
-    const QVariantList Values{Query.UserId, Query.StartTime, Query.EndTime, Query.IsOral, Query.IsOral,
-                              Query.IsMax ? 1 : 0, Query.StartTime, Query.EndTime};
-    *Total = FDb.Value(QStringLiteral("SELECT COUNT(*)") + Where, Values).toInt();
+    const QString Kind = QStringLiteral(" JOIN exams e ON e.id = a.exam_id WHERE a.user_id = ? AND a.created >= ? AND a.created <= ?"
+                                        " AND (e.is_oral = ? OR (? = 2 AND e.is_oral = -1))");
+    const QVariantList Values{Query.UserId, Query.StartTime, Query.EndTime, Query.IsOral, Query.IsOral};
     const qint64 Offset = qint64(Query.PageNum - 1) * Query.PageSize;
-    return FDb.All<TResultRow>(
-        QStringLiteral("SELECT %1, e.title, e.is_oral").arg(QLatin1String(AnswerColumns)) + Where
-            + QStringLiteral(" ORDER BY a.created DESC, a.id DESC LIMIT ? OFFSET ?"),
-        Values + QVariantList{Query.PageSize, Offset}, [](const QSqlQuery& Q) {
-            TResultRow R;
-            R.Answer = ReadAnswer(Q);
-            R.Title = Q.value(18).toString();
-            R.ExamIsOral = Q.value(19).toInt();
-            return R;
-        });
+    auto Read = [](const QSqlQuery& Q) {
+        TResultRow R;
+        R.Answer = ReadAnswer(Q);
+        R.Title = Q.value(18).toString();
+        R.ExamIsOral = Q.value(19).toInt();
+        return R;
+    };
+    if (!Query.IsMax)
+    {
+        *Total = FDb.Value(QStringLiteral("SELECT COUNT(*) FROM exam_answers a") + Kind, Values).toInt();
+        return FDb.All<TResultRow>(QStringLiteral("SELECT %1, e.title, e.is_oral FROM exam_answers a").arg(QLatin1String(AnswerColumns))
+                                       + Kind + QStringLiteral(" ORDER BY a.created DESC, a.id DESC LIMIT ? OFFSET ?"),
+                                   Values + QVariantList{Query.PageSize, Offset}, Read);
+    }
+    // Only each exam's best result (the highest score; of equal ones, one of them): at
+    // most one a exam, found in the sheet index alone, then the page's rows read.
+    const QList<qint64> Best = FDb.All<qint64>(
+        QStringLiteral("SELECT a.id FROM (SELECT b.id AS best_id, MAX(b.score) FROM exam_answers b"
+                       " WHERE b.user_id = ? AND b.created >= ? AND b.created <= ? GROUP BY b.exam_id) g"
+                       " JOIN exam_answers a ON a.id = g.best_id")
+            + Kind + QStringLiteral(" ORDER BY a.created DESC, a.id DESC"),
+        QVariantList{Query.UserId, Query.StartTime, Query.EndTime} + Values, [](const QSqlQuery& Q) { return Q.value(0).toLongLong(); });
+    *Total = static_cast<int>(Best.size());
+    QList<TResultRow> Rows;
+    for (qint64 I = Offset; I < Best.size() && I < Offset + Query.PageSize; ++I)
+    {
+        TResultRow Row;
+        if (FDb.First<TResultRow>(QStringLiteral("SELECT %1, e.title, e.is_oral FROM exam_answers a JOIN exams e ON e.id = a.exam_id"
+                                                 " WHERE a.id = ?").arg(QLatin1String(AnswerColumns)),
+                                  {Best[I]}, Read, Row))
+            Rows.append(Row);
+    }
+    return Rows;
 }

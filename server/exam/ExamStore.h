@@ -36,6 +36,7 @@ struct TExamRow
     int IsRecommend = 0;
     qint64 Creator = 0;
     QString Created;
+    QList<qint64> Papers; // the papers it draws from, by id
 };
 
 struct TPaperRow
