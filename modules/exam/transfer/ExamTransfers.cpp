@@ -176,6 +176,18 @@ bool TExamTransfers::Download(const QString& Url, const QString& Target, const Q
     return true;
 }
 
+bool TExamTransfers::DownLoadResource(const QString& Url, const QString& Description)
+{
+    const QString path = PackagePath(FPaperFile);
+    return !path.isEmpty() && Download(Url, path, Description, true);
+}
+
+bool TExamTransfers::DownLoadListenResource(const QString& Url, const QString& Key, const QString& Description, bool ShowDialog)
+{
+    const QString path = ListenPath(Key.trimmed());
+    return !path.isEmpty() && Download(Url, path, Description, ShowDialog);
+}
+
 QString TExamTransfers::AwaitAddress(const QString& Key, TDownLoadType Purpose)
 {
     FListenPictureUrl.clear();
@@ -264,7 +276,7 @@ void TExamTransfers::SpokenUrl(const QString& Url)
 {
     SetWorkState(1);
     const QString path = PackagePath(FPaperFile);
-    if (!path.isEmpty() && Download(Url, path, FExamName, true) && PackageUsable(path)) {
+    if (DownLoadResource(Url, FExamName) && PackageUsable(path)) {
         SetWorkState(2);
         if (FEvents.SpokenReady)
             FEvents.SpokenReady();
@@ -322,7 +334,7 @@ void TExamTransfers::ListenUrl(QString Url)
     // Each retry is the student's choice and asks for a fresh address; the loop, not a
     // chain of calls, carries on until the audio is there or the student says no.
     while (!path.isEmpty()) {
-        if (Download(Url, path, description, true)) {
+        if (DownLoadListenResource(Url, key, description, true)) {
             SetWorkState(2);
             DownLoadListen(FListenDownLoadCount);
             return;
@@ -352,7 +364,7 @@ bool TExamTransfers::DownLoadListenPicture(const QString& Key)
     const QString url = AwaitAddress(Key, DTListenPicture);
     if (url.isEmpty() || Stopped())
         return false;
-    return Download(url, path, QString(), false);
+    return DownLoadListenResource(url, Key, QString(), false);
 }
 
 QString TExamTransfers::ListenPicture(const QString& Key)

@@ -95,6 +95,13 @@ public:
     bool DownLoadListenPicture(const QString& Key);
     QString ListenPictureUrl() const { return FListenPictureUrl; }
 
+    // The downloads themselves, with the transfer form (the dialog, or quietly): the
+    // paper package into tmp/ExamPaper/ under the name of the paper being fetched, a
+    // listening file into tmp/ under the name of its key. False when the address is not
+    // http or https, the download fails or gives nothing; no file is then left.
+    bool DownLoadResource(const QString& Url, const QString& Description);
+    bool DownLoadListenResource(const QString& Url, const QString& Key, const QString& Description, bool ShowDialog);
+
     // ---- the download-address reply (14) ----
     void Msg_DownloadUrl(const QJsonObject& Reply);
 
