@@ -93,7 +93,8 @@ class TAccountRequests
 {
 public:
     explicit TAccountRequests(TServerContext& Context)
-        : FAccounts(Context.Accounts()), FClasses(Context.Classes()), FFiles(Context.Files()), FNowMs(Context.Clock())
+        : FContext(Context), FAccounts(Context.Accounts()), FClasses(Context.Classes()), FFiles(Context.Files())
+        , FNowMs(Context.Clock())
         , FLimits(Context.AddressAllowance().Codes, Context.AddressAllowance().WrongCodes,
                   Context.AddressAllowance().WrongPasswords)
     {
@@ -103,7 +104,7 @@ public:
     QJsonObject LoggedIn(const TCaller& Caller, const TAccount& Account, qint64 UserType);
     QJsonObject UserLogout(const TCaller& Caller);
     QJsonObject QueryUploadToken(const TCaller& Caller, const QJsonObject& Req);
-    QJsonObject QueryDownloadUrl(const QJsonObject& Req);
+    QJsonObject QueryDownloadUrl(const TCaller& Caller, const QJsonObject& Req);
     QJsonObject ChangeProfile(const TCaller& Caller, const QJsonObject& Req);
     QJsonObject AskPhoneCode(const TCaller& Caller, const QJsonObject& Req);
     QJsonObject BindPhone(const TCaller& Caller, const QJsonObject& Req);
@@ -137,6 +138,7 @@ private:
     QJsonObject OwnRecord(const TAccount& Account) const;
     bool SeedFile(const QString& File, QString* Error);
 
+    const TServerContext& FContext; // the download rules other modules add for their key folders
     TAccountStore& FAccounts;
     TClassStore& FClasses;
     IFileStorage* FFiles;
@@ -594,11 +596,14 @@ QJsonObject TAccountRequests::QueryUploadToken(const TCaller& Caller, const QJso
     return R;
 }
 
-QJsonObject TAccountRequests::QueryDownloadUrl(const QJsonObject& Req)
+QJsonObject TAccountRequests::QueryDownloadUrl(const TCaller& Caller, const QJsonObject& Req)
 {
     const QString Key = TextOf(Req, QStringLiteral("key"));
     if (!IsValidKey(Key))
         return Refuse(ecBadRequest, QStringLiteral("文件名不正确"));
+    // A folder whose module says who may read it (a student's answer packages).
+    if (const TDownloadRule* Rule = FContext.DownloadRuleFor(Key); Rule && !(*Rule)(Caller.User, Key))
+        return Refuse(ecForbidden, QStringLiteral("无权下载该文件"));
     // Without storage every key is simply not stored: the client falls back to its default.
     QJsonObject R = Ok();
     R.insert(QStringLiteral("url"), FFiles ? FFiles->DownloadUrl(Key) : QString());
@@ -696,9 +701,10 @@ void RegisterAccountRequests(TRequestRouter& Router, TServerContext& Context)
     // The upload address and form fields of one key.
     Router.Add(11, QStringLiteral("QueryUploadToken"), R::AnyUser(),
                [M](const TCaller& C, const QJsonObject& Q) { return M->QueryUploadToken(C, Q); });
-    // The download address of a key, empty when nothing is stored under it.
+    // The download address of a key, empty when nothing is stored under it; a key folder
+    // a module owns is read by whom its rule admits.
     Router.Add(13, QStringLiteral("QueryDownloadUrl"), R::AnyUser(),
-               [M](const TCaller&, const QJsonObject& Q) { return M->QueryDownloadUrl(Q); });
+               [M](const TCaller& C, const QJsonObject& Q) { return M->QueryDownloadUrl(C, Q); });
     Router.Add(17, QStringLiteral("ChangeStudentInfo"),
                R::Student().OwnRecord(QStringLiteral("studentId")).Writes().RefusedWith(QStringLiteral("只能修改自己的信息")),
                [M](const TCaller& C, const QJsonObject& Q) { return M->ChangeProfile(C, Q); });

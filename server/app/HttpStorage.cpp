@@ -4,6 +4,21 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+THttpStorage::THttpStorage(THttpFileStore* Store) : FStore(Store)
+{
+    // The store serves on the thread the message service runs on (the program's main
+    // thread), so the listener is called there directly.
+    FUploaded = QObject::connect(FStore, &THttpFileStore::Uploaded, FStore, [this](const QString& Key, qint64 Uid) {
+        if (FListener)
+            FListener(Key, Uid);
+    });
+}
+
+THttpStorage::~THttpStorage()
+{
+    QObject::disconnect(FUploaded);
+}
+
 QJsonObject THttpStorage::IssueUpload(qint64 Uid, const QString& Key)
 {
     return FStore->IssueUpload(Uid, Key);
@@ -26,4 +41,10 @@ bool THttpStorage::PutFile(const QString& Key, const QByteArray& Bytes)
 void THttpStorage::EndTickets(qint64 Uid)
 {
     FStore->EndTickets(Uid);
+}
+
+QString THttpStorage::StoredFile(const QString& Key) const
+{
+    const QString path = FStore->FilePath(Key);
+    return !path.isEmpty() && QFileInfo(path).isFile() ? path : QString();
 }

@@ -9,6 +9,7 @@
 // module with content to build adds one line to the table.
 
 #include "ContentKit.h"
+#include "ExamContent.h"
 #include "ProgramSettings.h"
 #include "StudyContent.h"
 
@@ -31,6 +32,7 @@ struct TSectionRow
 
 const TSectionRow Sections[] = {
     {"study", BuildStudyContent},
+    {"exam", BuildExamContent},
 };
 
 int Fail(const QString& Message)

@@ -138,5 +138,7 @@ QJsonObject TAdminChannel::Execute(const QJsonObject& Command)
     }
     if (Cmd == QLatin1String("expire"))
         return Answer(FService.ExpireSession(static_cast<qint64>(Command.value(QLatin1String("uid")).toDouble())));
+    if (const auto It = FCommands.constFind(Cmd); It != FCommands.cend())
+        return It.value()(Command);
     return Answer(false, QStringLiteral("unknown command \"%1\"").arg(Cmd));
 }

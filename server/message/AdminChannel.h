@@ -10,11 +10,15 @@
 //   {"cmd":"expire","uid":N}                            end a user's session
 //   {"cmd":"evalFault","value":"none"|"500"|"garbage"|"delay:MS"}  the cloud evaluator's answers
 //   {"cmd":"advanceClock","ms":N}                        the server's clock moved on N ms
+// and the commands the server's modules add (AddCommand), such as the exam module's
+//   {"cmd":"examAnswers"[,"uid":N]}  {"cmd":"listenAnswers"[,"uid":N]}
 // Every answer carries "ok" (and "error" or "items").
 
 #include <QHostAddress>
 #include <QJsonObject>
 #include <QObject>
+
+#include <QHash>
 
 #include <functional>
 
@@ -36,6 +40,11 @@ public:
     // The cloud evaluator's fault switch (false for an unknown value); unset: no evaluator.
     void SetEvalFault(std::function<bool(const QString&)> SetFault) { FEvalFault = std::move(SetFault); }
     void SetClockAdvance(std::function<void(qint64)> Advance) { FClockAdvance = std::move(Advance); }
+    // A module's command; it answers with "ok" and what it lists.
+    void AddCommand(const QString& Name, std::function<QJsonObject(const QJsonObject&)> Command)
+    {
+        FCommands.insert(Name, std::move(Command));
+    }
 
 private:
     void Read(QTcpSocket* Socket);
@@ -44,4 +53,5 @@ private:
     QTcpServer* FServer = nullptr;
     std::function<bool(const QString&)> FEvalFault;
     std::function<void(qint64)> FClockAdvance;
+    QHash<QString, std::function<QJsonObject(const QJsonObject&)>> FCommands;
 };

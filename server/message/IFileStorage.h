@@ -1,12 +1,15 @@
 #pragma once
 // What the message service needs from the file storage: the upload form (reply 12), the
-// download address of a stored key (reply 14), a way to lay the seed pictures in, and
-// the end of a user's upload tickets at logout.
+// download address of a stored key (reply 14), a way to lay the seed pictures in, the
+// end of a user's upload tickets at logout, and, for the modules that keep track of
+// what was uploaded, the stored file of a key and a call after each upload.
 // The HTTP file store implements it; tests use a small fake.
 
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
+
+#include <functional>
 
 class IFileStorage
 {
@@ -24,4 +27,17 @@ public:
 
     // Every upload ticket issued to Uid stops working (the user logged out).
     virtual void EndTickets(qint64 Uid) = 0;
+
+    // The local file stored under Key, empty when nothing is (a module that checks what
+    // it stores, such as a package's digest, reads it there). None by default.
+    virtual QString StoredFile(const QString& Key) const
+    {
+        Q_UNUSED(Key)
+        return {};
+    }
+
+    // Called with the key and the user after every upload the storage accepted, on the
+    // message service's thread; an empty function stops the calls. None by default.
+    using TUploadListener = std::function<void(const QString& Key, qint64 Uid)>;
+    virtual void SetUploadListener(TUploadListener Listener) { Q_UNUSED(Listener) }
 };

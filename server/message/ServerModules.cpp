@@ -3,10 +3,12 @@
 #include "RequestRouter.h"
 #include "ServerContext.h"
 
-// One line per module: VOCENDO_SERVER_MODULE(Name) registers the requests, tables and
-// seed of server/<name>/ through its Register<Name>Requests(Router, Context). The order
-// is the order of registration and of seeding: a module comes after the modules whose
-// tables its seed rows refer to.
+// Each module's folder says vocendo_server_sources(MODULE <Name> ORDER <n>) in its
+// CMakeLists.txt; the build writes ServerModuleList.inc with one line per module,
+// VOCENDO_SERVER_MODULE(Name), in the order of the numbers: it registers the requests,
+// tables and seed of server/<name>/ through its Register<Name>Requests(Router, Context).
+// The order is the order of registration and of seeding: a module comes after the
+// modules whose tables its seed rows refer to.
 #define VOCENDO_SERVER_MODULE(Name)                                                 \
     do                                                                              \
     {                                                                               \
@@ -16,6 +18,5 @@
 
 void RegisterServerModules(TRequestRouter& Router, TServerContext& Context)
 {
-    VOCENDO_SERVER_MODULE(Account);
-    VOCENDO_SERVER_MODULE(Teacher);
+#include "ServerModuleList.inc"
 }

@@ -189,7 +189,13 @@ TParseResult ParseServerOptions(const QStringList& Arguments, TServerOptions& O,
 }
 
 TServerRunner::TServerRunner() = default;
-TServerRunner::~TServerRunner() = default;
+
+TServerRunner::~TServerRunner()
+{
+    // The storage may outlive the runner: no upload may reach the modules after it.
+    if (FFiles)
+        FFiles->SetUploadListener({});
+}
 
 bool TServerRunner::Start(const TServerOptions& Options, IFileStorage* Files, QString* Error)
 {
@@ -229,6 +235,10 @@ bool TServerRunner::Start(const TServerOptions& Options, IFileStorage* Files, QS
         return false;
     if (Files && !SeedFiles(Files, Error))
         return false;
+    // Uploads reach the modules that keep track of their files.
+    FFiles = Files;
+    if (Files)
+        Files->SetUploadListener([Context = FContext.get()](const QString& Key, qint64 Uid) { Context->Uploaded(Key, Uid); });
 
     FService = std::make_unique<TMessageService>(*FRouter, *FStore, NowMs);
     FService->SetEngineType(Options.EngineType);
@@ -252,6 +262,8 @@ bool TServerRunner::Start(const TServerOptions& Options, IFileStorage* Files, QS
     {
         FAdmin = std::make_unique<TAdminChannel>(*FService);
         FAdmin->SetClockAdvance([this](qint64 Ms) { AdvanceClock(Ms); });
+        for (const auto& [Name, Command] : FContext->AdminCommands())
+            FAdmin->AddCommand(Name, Command);
         if (!FAdmin->Listen(Options.AdminHost, Options.AdminPort, &Why))
         {
             *Error = QStringLiteral("--admin %1: %2").arg(HostPort(Options.AdminHost, Options.AdminPort), Why);

@@ -115,5 +115,6 @@ private:
     std::unique_ptr<TServerContext> FContext;
     std::unique_ptr<TMessageService> FService;
     std::unique_ptr<TAdminChannel> FAdmin;
+    IFileStorage* FFiles = nullptr;
     quint16 FEvalPort = 0;
 };

@@ -3,6 +3,7 @@
 // the stores every module reads, the file storage, the clock, and a place to say how it
 // seeds its tables and that it could not set itself up.
 
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 class IFileStorage;
+struct TAccount;
 class TAccountStore;
 class TClassStore;
 class TServerDatabase;
@@ -18,6 +20,16 @@ class TServerDatabase;
 // Adds a module's seed rows from its folder of one seed ("<seed>/<module>/"), only where
 // they are missing. False with Error on a malformed seed.
 using TSeeder = std::function<bool(const QString& Folder, QString* Error)>;
+
+// Whether User may fetch the stored file Key (request 13) of a key folder a module owns.
+using TDownloadRule = std::function<bool(const TAccount& User, const QString& Key)>;
+
+// One command of the admin channel a module adds ({"cmd": name, ...}); the answer's
+// "ok" and "items" are the module's.
+using TAdminCommand = std::function<QJsonObject(const QJsonObject& Command)>;
+
+// Called after an upload the file storage accepted (key, uploading user).
+using TUploadHook = std::function<void(const QString& Key, qint64 Uid)>;
 
 // How much one network address may try before it is held off. A whole school's pupils
 // usually reach the server from one address, so these are sized for a school (a class
@@ -56,6 +68,31 @@ public:
     void AddSeed(const QString& Folder, TSeeder Seeder) { FSeeds.emplace_back(Folder, std::move(Seeder)); }
     const std::vector<std::pair<QString, TSeeder>>& Seeds() const { return FSeeds; }
 
+    // Who may fetch the stored files whose keys begin with Prefix ("examAnswer/"): the
+    // rule of the module that owns the folder. Keys no rule names may be fetched by any
+    // logged-in user.
+    void AddDownloadRule(const QString& Prefix, TDownloadRule Rule) { FDownloadRules.emplace_back(Prefix, std::move(Rule)); }
+    // The rule for Key, if a module gave one.
+    const TDownloadRule* DownloadRuleFor(const QString& Key) const
+    {
+        for (const auto& [Prefix, Rule] : FDownloadRules)
+            if (Key.startsWith(Prefix))
+                return &Rule;
+        return nullptr;
+    }
+
+    // A command of the test's admin channel that lists what the module stored.
+    void AddAdminCommand(const QString& Name, TAdminCommand Command) { FAdminCommands.emplace_back(Name, std::move(Command)); }
+    const std::vector<std::pair<QString, TAdminCommand>>& AdminCommands() const { return FAdminCommands; }
+
+    // What a module does after each accepted upload (links a package to its record).
+    void AddUploadHook(TUploadHook Hook) { FUploadHooks.push_back(std::move(Hook)); }
+    void Uploaded(const QString& Key, qint64 Uid) const
+    {
+        for (const TUploadHook& Hook : FUploadHooks)
+            Hook(Key, Uid);
+    }
+
     // A module that cannot set itself up (its tables) says why; the server does not start.
     void Fail(const QString& Why) { FErrors << Why; }
     QStringList Errors() const { return FErrors; }
@@ -68,5 +105,8 @@ private:
     std::function<qint64()> FNowMs;
     TAddressAllowance FAllowance;
     std::vector<std::pair<QString, TSeeder>> FSeeds;
+    std::vector<std::pair<QString, TDownloadRule>> FDownloadRules;
+    std::vector<std::pair<QString, TAdminCommand>> FAdminCommands;
+    std::vector<TUploadHook> FUploadHooks;
     QStringList FErrors;
 };
