@@ -93,7 +93,7 @@ class TAccountRequests
 {
 public:
     explicit TAccountRequests(TServerContext& Context)
-        : FAccounts(Context.Accounts()), FClasses(Context.Classes()), FFiles(Context.Files()), FNowMs(Context.Clock())
+        : FContext(Context), FAccounts(Context.Accounts()), FClasses(Context.Classes()), FFiles(Context.Files()), FNowMs(Context.Clock())
         , FLimits(Context.AddressAllowance().Codes, Context.AddressAllowance().WrongCodes,
                   Context.AddressAllowance().WrongPasswords)
     {
@@ -103,7 +103,7 @@ public:
     QJsonObject LoggedIn(const TCaller& Caller, const TAccount& Account, qint64 UserType);
     QJsonObject UserLogout(const TCaller& Caller);
     QJsonObject QueryUploadToken(const TCaller& Caller, const QJsonObject& Req);
-    QJsonObject QueryDownloadUrl(const QJsonObject& Req);
+    QJsonObject QueryDownloadUrl(const TCaller& Caller, const QJsonObject& Req);
     QJsonObject ChangeProfile(const TCaller& Caller, const QJsonObject& Req);
     QJsonObject AskPhoneCode(const TCaller& Caller, const QJsonObject& Req);
     QJsonObject BindPhone(const TCaller& Caller, const QJsonObject& Req);
@@ -137,6 +137,7 @@ private:
     QJsonObject OwnRecord(const TAccount& Account) const;
     bool SeedFile(const QString& File, QString* Error);
 
+    const TServerContext& FContext;
     TAccountStore& FAccounts;
     TClassStore& FClasses;
     IFileStorage* FFiles;
@@ -594,11 +595,14 @@ QJsonObject TAccountRequests::QueryUploadToken(const TCaller& Caller, const QJso
     return R;
 }
 
-QJsonObject TAccountRequests::QueryDownloadUrl(const QJsonObject& Req)
+QJsonObject TAccountRequests::QueryDownloadUrl(const TCaller& Caller, const QJsonObject& Req)
 {
     const QString Key = TextOf(Req, QStringLiteral("key"));
     if (!IsValidKey(Key))
         return Refuse(ecBadRequest, QStringLiteral("文件名不正确"));
+    // The module whose files live under the key's folder decides who may fetch them.
+    if (QJsonObject Refusal = FContext.CheckDownload(Caller.User, Key); !Refusal.isEmpty())
+        return Refusal;
     // Without storage every key is simply not stored: the client falls back to its default.
     QJsonObject R = Ok();
     R.insert(QStringLiteral("url"), FFiles ? FFiles->DownloadUrl(Key) : QString());
@@ -698,7 +702,7 @@ void RegisterAccountRequests(TRequestRouter& Router, TServerContext& Context)
                [M](const TCaller& C, const QJsonObject& Q) { return M->QueryUploadToken(C, Q); });
     // The download address of a key, empty when nothing is stored under it.
     Router.Add(13, QStringLiteral("QueryDownloadUrl"), R::AnyUser(),
-               [M](const TCaller&, const QJsonObject& Q) { return M->QueryDownloadUrl(Q); });
+               [M](const TCaller& C, const QJsonObject& Q) { return M->QueryDownloadUrl(C, Q); });
     Router.Add(17, QStringLiteral("ChangeStudentInfo"),
                R::Student().OwnRecord(QStringLiteral("studentId")).Writes().RefusedWith(QStringLiteral("只能修改自己的信息")),
                [M](const TCaller& C, const QJsonObject& Q) { return M->ChangeProfile(C, Q); });

@@ -17,4 +17,5 @@
 void RegisterServerModules(TRequestRouter& Router, TServerContext& Context)
 {
     VOCENDO_SERVER_MODULE(Account);
+    VOCENDO_SERVER_MODULE(Study);
 }

@@ -3,6 +3,7 @@
 // the stores every module reads, the file storage, the clock, and a place to say how it
 // seeds its tables and that it could not set itself up.
 
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +15,11 @@ class IFileStorage;
 class TAccountStore;
 class TClassStore;
 class TServerDatabase;
+struct TAccount;
+
+// Who may fetch a stored key (request 13): the module whose files live under a key
+// folder says so. An empty object lets User fetch Key; otherwise the refusal to answer.
+using TDownloadRule = std::function<QJsonObject(const TAccount& User, const QString& Key)>;
 
 // Adds a module's seed rows from its folder of one seed ("<seed>/<module>/"), only where
 // they are missing. False with Error on a malformed seed.
@@ -56,6 +62,18 @@ public:
     void AddSeed(const QString& Folder, TSeeder Seeder) { FSeeds.emplace_back(Folder, std::move(Seeder)); }
     const std::vector<std::pair<QString, TSeeder>>& Seeds() const { return FSeeds; }
 
+    // The rule of the keys that begin with Prefix ("package/", "goodVoice/"). Keys no
+    // rule names may be fetched by any logged-in user (pictures, spoken words, avatars).
+    void AddDownloadRule(const QString& Prefix, TDownloadRule Rule) { FDownloadRules.emplace_back(Prefix, std::move(Rule)); }
+    // The refusal of the first rule whose prefix Key begins with; empty when User may fetch it.
+    QJsonObject CheckDownload(const TAccount& User, const QString& Key) const
+    {
+        for (const auto& [Prefix, Rule] : FDownloadRules)
+            if (Key.startsWith(Prefix))
+                return Rule(User, Key);
+        return {};
+    }
+
     // A module that cannot set itself up (its tables) says why; the server does not start.
     void Fail(const QString& Why) { FErrors << Why; }
     QStringList Errors() const { return FErrors; }
@@ -68,5 +86,6 @@ private:
     std::function<qint64()> FNowMs;
     TAddressAllowance FAllowance;
     std::vector<std::pair<QString, TSeeder>> FSeeds;
+    std::vector<std::pair<QString, TDownloadRule>> FDownloadRules;
     QStringList FErrors;
 };
