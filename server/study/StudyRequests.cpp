@@ -701,29 +701,32 @@ QJsonObject TStudyRequests::QueryStudyScore(const TCaller& Caller, const QJsonOb
     const bool BestOnly = Int64Of(Req, Key("isMax")) == 1;
 
     // The results of the range (sentence results are in no list), newest first; with
-    // "isMax" only the best of each object and kind of exercise.
+    // "isMax" only the best of each object and kind of exercise (of equal scores the
+    // newest: the order of the index over objects, which the grouping walks).
     const QString Filter = QStringLiteral(
-        "FROM study_results r WHERE r.uid = ? AND r.point_case_type IN (3, 5, 7) AND (? = 0 OR r.point_case_type = ?)"
-        " AND r.created >= ? AND r.created <= ?");
-    const QString Rows =
-        BestOnly ? QStringLiteral("SELECT * FROM (SELECT r.*, ROW_NUMBER() OVER (PARTITION BY r.achive_type, r.object_id,"
-                                  " r.point_case_type ORDER BY r.score DESC, r.created DESC, r.id DESC) AS best %1) r"
-                                  " WHERE r.best = 1")
-                       .arg(Filter)
-                 : QStringLiteral("SELECT r.* %1").arg(Filter);
+        "FROM study_results WHERE uid = ? AND point_case_type IN (3, 5, 7) AND (? = 0 OR point_case_type = ?)"
+        " AND created >= ? AND created <= ?");
+    const QString Rows = BestOnly ? QStringLiteral("SELECT id, created, MAX(score) %1 GROUP BY achive_type, object_id,"
+                                                   " point_case_type")
+                                        .arg(Filter)
+                                  : QStringLiteral("SELECT id, created %1").arg(Filter);
     const QVariantList Values{Student, PointCase, PointCase, StudyTime::Text(Start), StudyTime::Text(End)};
-    const qint64 Total = FDb.Value(QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(Rows), Values).toLongLong();
     QVariantList PageValues = Values;
     PageValues << PageSize << (PageNum - 1) * PageSize;
+    // The best of each object come counted with the page (they are grouped anyway); all
+    // results are counted on their own, so that the page stops at its last row.
+    qint64 Total = -1;
     const QList<QJsonObject> Page = FDb.All<QJsonObject>(
-        QStringLiteral("SELECT r.id, r.achive_type, r.point_case_type, r.object_id, r.score, r.created,"
-                       " b.title, u.title, l.title, m.title FROM (%1) r"
+        QStringLiteral("WITH chosen AS (%1) SELECT r.id, r.achive_type, r.point_case_type, r.object_id, r.score,"
+                       " r.created, b.title, u.title, l.title, m.title, %2 FROM chosen c"
+                       " JOIN study_results r ON r.id = c.id"
                        " LEFT JOIN books b ON b.id = r.book_id LEFT JOIN units u ON u.id = r.unit_id"
                        " LEFT JOIN lessons l ON l.id = r.lesson_id"
                        " LEFT JOIN materials m ON r.achive_type = 'S' AND m.id = r.object_id"
-                       " ORDER BY r.created DESC, r.id DESC LIMIT ? OFFSET ?")
-            .arg(Rows),
-        PageValues, [](const QSqlQuery& Q) {
+                       " ORDER BY c.created DESC, c.id DESC LIMIT ? OFFSET ?")
+            .arg(Rows, BestOnly ? QStringLiteral("COUNT(*) OVER ()") : QStringLiteral("-1")),
+        PageValues, [&Total](const QSqlQuery& Q) {
+            Total = Q.value(10).toLongLong();
             const bool Material = Q.value(1).toString() == QLatin1String("S");
             return QJsonObject{{Key("achivementId"), Q.value(0).toLongLong()},
                                {Key("achiveType"), Q.value(1).toString()},
@@ -735,6 +738,9 @@ QJsonObject TStudyRequests::QueryStudyScore(const TCaller& Caller, const QJsonOb
                                {Key("unitName"), Q.value(7).toString()},
                                {Key("lessonName"), Material ? Q.value(9).toString() : Q.value(8).toString()}};
         });
+    // A page past the end has no row to carry the count.
+    if (Total < 0 || !BestOnly)
+        Total = FDb.Value(QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(Rows), Values).toLongLong();
     QJsonArray Items;
     for (const QJsonObject& Item : Page)
         Items.append(Item);

@@ -66,9 +66,12 @@ const QStringList Schema = {
                    " integrity INTEGER, content TEXT, uuid TEXT, medal TEXT, point INTEGER, e_moneys INTEGER,"
                    " created TEXT NOT NULL, digest TEXT NOT NULL, voice_key TEXT, shared_at TEXT)"),
     QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS study_results_digest ON study_results(uid, digest)"),
-    QStringLiteral("CREATE INDEX IF NOT EXISTS study_results_user_time ON study_results(uid, created)"),
-    QStringLiteral("CREATE INDEX IF NOT EXISTS study_results_user_lesson ON study_results(uid, lesson_id)"),
-    QStringLiteral("CREATE INDEX IF NOT EXISTS study_results_user_unit ON study_results(uid, unit_id)"),
+    // A user's results by time (the latest, a range, the homework windows), by object
+    // with the best score first and the newest of equal scores first (the best per
+    // object), and by book (progress).
+    QStringLiteral("CREATE INDEX IF NOT EXISTS study_results_user_time ON study_results(uid, created, point_case_type)"),
+    QStringLiteral("CREATE INDEX IF NOT EXISTS study_results_user_best ON study_results(uid, achive_type, object_id,"
+                   " point_case_type, score, created DESC)"),
     QStringLiteral("CREATE INDEX IF NOT EXISTS study_results_user_book ON study_results(uid, book_id)"),
     QStringLiteral("CREATE TABLE IF NOT EXISTS word_scores(id INTEGER PRIMARY KEY, uid INTEGER NOT NULL,"
                    " words_id INTEGER NOT NULL, unit_id INTEGER NOT NULL, book_id INTEGER NOT NULL,"
