@@ -30,6 +30,8 @@ using namespace ServerTestKit;
 
 constexpr qint64 Student4 = 30004, Student5 = 30005, Late = 39101;
 constexpr qint64 TextBook = 1201, TalkBook = 1202, WordBook = 1301, StoryBook = 1401, ScienceBook = 1402;
+// The test fixture's book (tests/modules/study/fixture-seed), held by 八年级(2)班 and teacher1.
+constexpr qint64 FixtureBook = 1901;
 constexpr qint64 Unit1 = 12011, WordUnit1 = 13011;
 constexpr qint64 Lesson1 = 120111, Lesson2 = 120112;
 constexpr qint64 LessonHomework = 701, WordHomework = 702;
@@ -62,7 +64,7 @@ QJsonObject Find(const QJsonArray& Rows, const char* Key, qint64 Id)
     return {};
 }
 
-// The extra seed: "late1" joins 八年级(2)班 after the demo's books were handed out (it
+// The extra seed of this file: "late1" joins 八年级(2)班 after the demo's books were handed out (it
 // holds none, but is given the class's homework), and two shared recordings are stored.
 QString WriteExtraSeed(const QString& Root)
 {
@@ -89,7 +91,8 @@ protected:
     {
         Server = new TServerProcess;
         const QString Extra = WriteExtraSeed(Server->TempFolder() + "/extra-seed");
-        ASSERT_TRUE(Server->Start({"--seed-extra", Extra})) << Server->Error().toStdString();
+        ASSERT_TRUE(Server->Start({"--seed-extra", Extra, "--seed-extra", STUDY_FIXTURE_SEED}))
+            << Server->Error().toStdString();
     }
     static void TearDownTestSuite()
     {
@@ -135,7 +138,7 @@ TEST_F(StudyServer, TheCourseListsOfAStudentATeacherAndAStudentOfAnotherSchool)
 {
     const QJsonObject R = Ask("student1", 2003, {{"actionType", 2}});
     ASSERT_EQ(Err(R), 0);
-    EXPECT_EQ(Ids(Items(R, "userBooks"), "lessonId"), (QList<qint64>{TextBook, TalkBook, WordBook}));
+    EXPECT_EQ(Ids(Items(R, "userBooks"), "lessonId"), (QList<qint64>{TextBook, TalkBook, WordBook, FixtureBook}));
     const QJsonObject Book = Find(Items(R, "userBooks"), "lessonId", TextBook);
     EXPECT_EQ(Book.value("url").toString(), "package/vocendo-english-8a.7z");
     EXPECT_EQ(Book.value("packagePic").toString(), "pics/book/vocendo-english-8a.png");
@@ -159,7 +162,7 @@ TEST_F(StudyServer, TheCourseListsOfAStudentATeacherAndAStudentOfAnotherSchool)
     // The teacher holds the school's books and sees its own materials; a student of the
     // other school holds none and sees none of them.
     const QJsonObject T = Ask("teacher1", 2003, {{"actionType", 2}});
-    EXPECT_EQ(Ids(Items(T, "userBooks"), "lessonId"), (QList<qint64>{TextBook, TalkBook, WordBook}));
+    EXPECT_EQ(Ids(Items(T, "userBooks"), "lessonId"), (QList<qint64>{TextBook, TalkBook, WordBook, FixtureBook}));
     EXPECT_EQ(T.value("userMaterials").toObject().value("userOwnMaterialsSelf").toArray().size(), 2);
     const QJsonObject Other = Ask("student29", 2003, {{"actionType", 2}});
     EXPECT_TRUE(Items(Other, "userBooks").isEmpty());
@@ -319,6 +322,23 @@ TEST_F(StudyServer, PackagesAndTheKeysOfPackagesRecordingsAndMaterials)
     const QJsonObject Spoken = Ask("student29", 281, {{"text", " Morning! "}});
     ASSERT_EQ(Err(Spoken), 0);
     EXPECT_TRUE(Spoken.value("url").toString().endsWith("/morning.mp3")) << Spoken.value("url").toString().toStdString();
+}
+
+TEST_F(StudyServer, ATestsFixtureBookComesWithItsPackageAndItsOneLessonHomework)
+{
+    const QJsonObject Package = Obj(Items(Ask("student1", 2101, {{"queryType", "single"}, {"lessonId", FixtureBook}})).first());
+    EXPECT_EQ(Package.value("packageName").toString(), "package/learner-readings.7z");
+    const QJsonObject Address = Ask("student1", 13, {{"key", "package/learner-readings.7z"}});
+    ASSERT_EQ(Err(Address), 0);
+    EXPECT_TRUE(Address.value("url").toString().endsWith("/learner-readings.7z"));
+    EXPECT_EQ(Err(Ask("student6", 13, {{"key", "package/learner-readings.7z"}})), 403) << "another class";
+
+    const QJsonArray Details =
+        Items(Ask("student1", 1145, {{"assignment", 1}, {"lessonId", FixtureBook}, {"assignType", "L"}}), "assignDetails");
+    ASSERT_EQ(Details.size(), 1);
+    EXPECT_EQ(Obj(Details.first()).value("lessonid").toInteger(), 190111);
+    EXPECT_EQ(Obj(Details.first()).value("finishcount").toInt(), 0);
+    EXPECT_EQ(Obj(Details.first()).value("title").toString(), "Lesson 1 Where They Live");
 }
 
 TEST_F(StudyServer, GoodsAreShownOwnedOrNotAndAddedOnce)
