@@ -584,6 +584,9 @@ QJsonObject TAccountRequests::QueryUploadToken(const TCaller& Caller, const QJso
     // Avatars are named after their owner; nobody replaces another user's picture.
     if (Key.startsWith(QLatin1String("avatar/")) && !Key.startsWith(QStringLiteral("avatar/%1_").arg(Uid)))
         return Refuse(ecForbidden, QStringLiteral("文件名不正确"));
+    // The module whose files live under the key's folder may ask for its own form of key.
+    if (QJsonObject Refusal = FContext.CheckUpload(Caller.User, Key); !Refusal.isEmpty())
+        return Refusal;
     if (!FFiles)
         return Refuse(ecNoStorage, QStringLiteral("文件服务不可用"));
     QJsonObject R = FFiles->IssueUpload(Uid, Key);

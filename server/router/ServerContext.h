@@ -17,9 +17,11 @@ class TClassStore;
 class TServerDatabase;
 struct TAccount;
 
-// Who may fetch a stored key (request 13): the module whose files live under a key
-// folder says so. An empty object lets User fetch Key; otherwise the refusal to answer.
-using TDownloadRule = std::function<QJsonObject(const TAccount& User, const QString& Key)>;
+// Who may fetch a stored key (request 13), or be handed an upload form for one (request
+// 11): the module whose files live under a key folder says so. An empty object lets User
+// have Key; otherwise the refusal to answer.
+using TKeyRule = std::function<QJsonObject(const TAccount& User, const QString& Key)>;
+using TDownloadRule = TKeyRule;
 
 // Adds a module's seed rows from its folder of one seed ("<seed>/<module>/"), only where
 // they are missing. False with Error on a malformed seed.
@@ -66,13 +68,11 @@ public:
     // rule names may be fetched by any logged-in user (pictures, spoken words, avatars).
     void AddDownloadRule(const QString& Prefix, TDownloadRule Rule) { FDownloadRules.emplace_back(Prefix, std::move(Rule)); }
     // The refusal of the first rule whose prefix Key begins with; empty when User may fetch it.
-    QJsonObject CheckDownload(const TAccount& User, const QString& Key) const
-    {
-        for (const auto& [Prefix, Rule] : FDownloadRules)
-            if (Key.startsWith(Prefix))
-                return Rule(User, Key);
-        return {};
-    }
+    QJsonObject CheckDownload(const TAccount& User, const QString& Key) const { return Check(FDownloadRules, User, Key); }
+    // The same for uploads: a module narrows what the file storage would hand out for its
+    // folder (a key of the user's own) to the form it keeps its files in.
+    void AddUploadRule(const QString& Prefix, TKeyRule Rule) { FUploadRules.emplace_back(Prefix, std::move(Rule)); }
+    QJsonObject CheckUpload(const TAccount& User, const QString& Key) const { return Check(FUploadRules, User, Key); }
 
     // A module that cannot set itself up (its tables) says why; the server does not start.
     void Fail(const QString& Why) { FErrors << Why; }
@@ -86,6 +86,15 @@ private:
     std::function<qint64()> FNowMs;
     TAddressAllowance FAllowance;
     std::vector<std::pair<QString, TSeeder>> FSeeds;
-    std::vector<std::pair<QString, TDownloadRule>> FDownloadRules;
+    using TKeyRules = std::vector<std::pair<QString, TKeyRule>>;
+    static QJsonObject Check(const TKeyRules& Rules, const TAccount& User, const QString& Key)
+    {
+        for (const auto& [Prefix, Rule] : Rules)
+            if (Key.startsWith(Prefix))
+                return Rule(User, Key);
+        return {};
+    }
+    TKeyRules FDownloadRules;
+    TKeyRules FUploadRules;
     QStringList FErrors;
 };

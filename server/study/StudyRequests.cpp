@@ -806,6 +806,11 @@ void RegisterStudyRequests(TRequestRouter& Router, TServerContext& Context)
                             [M](const TAccount& U, const QString& K) { return M->MayFetchGoodVoice(U, K); });
     Context.AddDownloadRule(QStringLiteral("material/"),
                             [M](const TAccount& U, const QString& K) { return M->MayFetchMaterial(U, K); });
+    // A shared recording is uploaded under goodVoice/<its owner's uid>/ only.
+    Context.AddUploadRule(QStringLiteral("goodVoice/"), [](const TAccount& U, const QString& K) {
+        return KeyOwner(K, QStringLiteral("goodVoice/")) == U.Uid ? QJsonObject()
+                                                                  : Refuse(ecForbidden, QStringLiteral("只能上传自己的录音"));
+    });
 
     using R = TRequestRule;
     const QString Uid = QStringLiteral("uid");

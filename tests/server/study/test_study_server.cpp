@@ -316,6 +316,7 @@ TEST_F(StudyServer, PackagesAndTheKeysOfPackagesRecordingsAndMaterials)
     EXPECT_EQ(Err(Ask("student1", 11, {{"key", "goodVoice/30001/new.mp3"}})), 0);
     EXPECT_EQ(Err(Ask("student1", 11, {{"key", "goodVoice/30002/new.mp3"}})), 403);
     EXPECT_EQ(Err(Ask("student1", 11, {{"key", "goodVoice/300011/new.mp3"}})), 403);
+    EXPECT_EQ(Err(Ask("student1", 11, {{"key", "goodVoice/30001_new.mp3"}})), 403) << "not under its own folder";
     EXPECT_EQ(Err(Ask("student1", 11, {{"key", "package/vocendo-english-8a.7z"}})), 403);
 
     // The spoken word of a clicked word, punctuation and case as they come.
