@@ -21,7 +21,6 @@ struct TAccount;
 // 11): the module whose files live under a key folder says so. An empty object lets User
 // have Key; otherwise the refusal to answer.
 using TKeyRule = std::function<QJsonObject(const TAccount& User, const QString& Key)>;
-using TDownloadRule = TKeyRule;
 
 // Adds a module's seed rows from its folder of one seed ("<seed>/<module>/"), only where
 // they are missing. False with Error on a malformed seed.
@@ -66,7 +65,7 @@ public:
 
     // The rule of the keys that begin with Prefix ("package/", "goodVoice/"). Keys no
     // rule names may be fetched by any logged-in user (pictures, spoken words, avatars).
-    void AddDownloadRule(const QString& Prefix, TDownloadRule Rule) { FDownloadRules.emplace_back(Prefix, std::move(Rule)); }
+    void AddDownloadRule(const QString& Prefix, TKeyRule Rule) { FDownloadRules.emplace_back(Prefix, std::move(Rule)); }
     // The refusal of the first rule whose prefix Key begins with; empty when User may fetch it.
     QJsonObject CheckDownload(const TAccount& User, const QString& Key) const { return Check(FDownloadRules, User, Key); }
     // The same for uploads: a module narrows what the file storage would hand out for its
