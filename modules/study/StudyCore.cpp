@@ -38,6 +38,12 @@ TStudyCore::TStudyCore(QObject* Parent)
     FDispatcher.Add(StudyCode::ServerNoAnswer, [this](const TStudyMessage& m) { ServerNoAnswer(m); });
     // The link reconnects: no reply of the old connection will come.
     FDispatcher.Add(StudyCode::ServerLost, [this](const TStudyMessage&) { FState.Awaited.Forget(); });
+    // The course list (taken once after each request), a homework's best reading.
+    FDispatcher.Add(StudyCode::AllBooks, [this](const TStudyMessage& m) { FCourses.CourseListArrived(m); });
+    FDispatcher.Add(StudyCode::AssignmentBest, [this](const TStudyMessage& m) { FCourses.AssignmentBestArrived(m); });
+    // A download address, routed by what it was asked for; an upload form, for its share.
+    FDispatcher.Add(StudyCode::DownloadUrl, [this](const TStudyMessage& m) { FFiles.DownloadAddress(m); });
+    FDispatcher.Add(StudyCode::UploadToken, [this](const TStudyMessage& m) { FFiles.UploadAddress(m); });
 }
 
 TStudyCore::~TStudyCore() = default;

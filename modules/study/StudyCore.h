@@ -7,9 +7,14 @@
 // The core's own rows are the local commands that concern no page: 10000 and 10002 (a
 // jump from the home module, taken up when the course list arrives), 10003 and 10005
 // (the host asks to close or to switch), 99999 (the last request had no answer) and
-// 88888 (the connection was lost). Main thread only.
+// 88888 (the connection was lost); and the replies of its requests and transfers: 2004
+// (the course list, StudyCourses.h), 1156 (a homework's best reading), 14 and 12 (the
+// download and upload addresses, StudyFiles.h). Main thread only.
 
+#include "StudyCourseRequests.h"
+#include "StudyCourses.h"
 #include "StudyDispatcher.h"
+#include "StudyFiles.h"
 #include "StudyHandshake.h"
 #include "StudyPorts.h"
 #include "StudyResumeStore.h"
@@ -29,6 +34,9 @@ public:
     TStudyDispatcher& Dispatcher() { return FDispatcher; }
     TStudyResumeStore& Store() { return FStore; }
     TStudyHandshake& Handshake() { return *FHandshake; }
+    TStudyCourseRequests& Requests() { return FRequests; }
+    TStudyFiles& Files() { return FFiles; }
+    TStudyCourses& Courses() { return FCourses; }
 
     // A message of the host (a reply or a local command).
     void GetMsg(const QString& Msg) { FDispatcher.GetMsg(Msg); }
@@ -46,4 +54,7 @@ private:
     TStudyDispatcher FDispatcher{FState};
     TStudyResumeStore FStore;
     TStudyHandshake* FHandshake;
+    TStudyCourseRequests FRequests{FState, FPorts};
+    TStudyFiles FFiles{FState, FPorts};
+    TStudyCourses FCourses{FState, FPorts, FRequests};
 };

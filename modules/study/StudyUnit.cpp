@@ -33,6 +33,7 @@ TStudyFrame::TStudyFrame(QWidget* Parent) : QWidget(Parent)
     setAttribute(Qt::WA_StyledBackground);
     FCore = new TStudyCore(this);
     Ports().Transfers = HttpStudyTransfers();
+    FCore->Files().SetOwner(this);
     FClicks = new TFrameClicks(this);
 
     TabControl_Home = new QStackedWidget(this);
@@ -243,8 +244,9 @@ void TStudyFrame::MakeTimers()
 
 void TStudyFrame::Timer_QueryAllBookTimer()
 {
-    // Once per start-up; the course list request is the course home's.
+    // Once per start-up: the course lists, waited for with the interface running.
     Timer_QueryAllBook->stop();
+    FCore->Courses().LoadCourseList();
 }
 
 // ---- fonts ------------------------------------------------------------------------------

@@ -93,8 +93,7 @@ class TAccountRequests
 {
 public:
     explicit TAccountRequests(TServerContext& Context)
-        : FContext(Context), FAccounts(Context.Accounts()), FClasses(Context.Classes()), FFiles(Context.Files())
-        , FNowMs(Context.Clock())
+        : FContext(Context), FAccounts(Context.Accounts()), FClasses(Context.Classes()), FFiles(Context.Files()), FNowMs(Context.Clock())
         , FLimits(Context.AddressAllowance().Codes, Context.AddressAllowance().WrongCodes,
                   Context.AddressAllowance().WrongPasswords)
     {
@@ -138,7 +137,7 @@ private:
     QJsonObject OwnRecord(const TAccount& Account) const;
     bool SeedFile(const QString& File, QString* Error);
 
-    const TServerContext& FContext; // the download rules other modules add for their key folders
+    const TServerContext& FContext;
     TAccountStore& FAccounts;
     TClassStore& FClasses;
     IFileStorage* FFiles;
@@ -585,6 +584,9 @@ QJsonObject TAccountRequests::QueryUploadToken(const TCaller& Caller, const QJso
     // Avatars are named after their owner; nobody replaces another user's picture.
     if (Key.startsWith(QLatin1String("avatar/")) && !Key.startsWith(QStringLiteral("avatar/%1_").arg(Uid)))
         return Refuse(ecForbidden, QStringLiteral("文件名不正确"));
+    // The module whose files live under the key's folder may ask for its own form of key.
+    if (QJsonObject Refusal = FContext.CheckUpload(Caller.User, Key); !Refusal.isEmpty())
+        return Refusal;
     if (!FFiles)
         return Refuse(ecNoStorage, QStringLiteral("文件服务不可用"));
     QJsonObject R = FFiles->IssueUpload(Uid, Key);
@@ -601,9 +603,9 @@ QJsonObject TAccountRequests::QueryDownloadUrl(const TCaller& Caller, const QJso
     const QString Key = TextOf(Req, QStringLiteral("key"));
     if (!IsValidKey(Key))
         return Refuse(ecBadRequest, QStringLiteral("文件名不正确"));
-    // A folder whose module says who may read it (a student's answer packages).
-    if (const TDownloadRule* Rule = FContext.DownloadRuleFor(Key); Rule && !(*Rule)(Caller.User, Key))
-        return Refuse(ecForbidden, QStringLiteral("无权下载该文件"));
+    // The module whose files live under the key's folder decides who may fetch them.
+    if (QJsonObject Refusal = FContext.CheckDownload(Caller.User, Key); !Refusal.isEmpty())
+        return Refusal;
     // Without storage every key is simply not stored: the client falls back to its default.
     QJsonObject R = Ok();
     R.insert(QStringLiteral("url"), FFiles ? FFiles->DownloadUrl(Key) : QString());

@@ -228,6 +228,19 @@ bool TAccountStore::SetAvatar(qint64 Uid, const QString& AvatarKey)
     return FDb.Change(QStringLiteral("UPDATE accounts SET avatar = ? WHERE uid = ?"), {AvatarKey, Uid}) == 1;
 }
 
+bool TAccountStore::AddStats(qint64 Uid, const QList<QPair<QString, double>>& Deltas)
+{
+    const QVariant Stored = FDb.Value(QStringLiteral("SELECT stats FROM accounts WHERE uid = ?"), {Uid});
+    if (!Stored.isValid())
+        return false;
+    QJsonObject Stats = QJsonDocument::fromJson(Stored.toString().toUtf8()).object();
+    for (const auto& [Key, Delta] : Deltas)
+        Stats.insert(Key, Stats.value(Key).toDouble(0) + Delta);
+    return FDb.Change(QStringLiteral("UPDATE accounts SET stats = ? WHERE uid = ?"),
+                      {QString::fromUtf8(QJsonDocument(Stats).toJson(QJsonDocument::Compact)), Uid})
+        == 1;
+}
+
 bool TAccountStore::SaveSession(qint64 Uid, const QString& Peer)
 {
     return FDb.Exec(QStringLiteral("INSERT OR REPLACE INTO sessions(uid, peer) VALUES(?, ?)"), {Uid, Peer}) != nullptr;

@@ -6,6 +6,7 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QPair>
 #include <QString>
 
 class TServerDatabase;
@@ -61,6 +62,9 @@ public:
     bool SetPasswordHash(qint64 Uid, const QString& Hash);  // also lifts MustChange
     bool SetCellphone(qint64 Uid, const QString& Cellphone);
     bool SetAvatar(qint64 Uid, const QString& AvatarKey);
+    // Adds to counters of the user card (a study or contest result's points, coins and
+    // medals); a counter not there yet starts at 0.
+    bool AddStats(qint64 Uid, const QList<QPair<QString, double>>& Deltas);
 
     bool SaveSession(qint64 Uid, const QString& Peer);
     bool DeleteSession(qint64 Uid);

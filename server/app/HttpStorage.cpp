@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QFile>
+
+#include <cstdio>
 
 THttpStorage::THttpStorage(THttpFileStore* Store) : FStore(Store)
 {
@@ -34,8 +36,23 @@ bool THttpStorage::PutFile(const QString& Key, const QByteArray& Bytes)
     const QString path = FStore->FilePath(Key); // empty for a key that could leave the store
     if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).path()))
         return false;
-    QSaveFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(Bytes) == Bytes.size() && f.commit();
+    // Seed files, hundreds at a fresh data folder's first start: written whole under a
+    // temporary name and renamed, but not forced to the disk one by one (a file lost to a
+    // power cut is laid in again at the next start, as every missing seed file is).
+    const QString temp = path + QStringLiteral(".seeding");
+    QFile f(temp);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(Bytes) != Bytes.size() || !f.flush())
+    {
+        f.remove();
+        return false;
+    }
+    f.close();
+    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0)
+    {
+        QFile::remove(temp);
+        return false;
+    }
+    return true;
 }
 
 void THttpStorage::EndTickets(qint64 Uid)

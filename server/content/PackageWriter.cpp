@@ -75,9 +75,11 @@ bool TPackageWriter::Write(const QString& Archive, const QString& Password, QStr
     QFile::remove(Temp);
     QProcess P;
     P.setProgram(SevenZip::ToolPath());
-    // -mtm=on -mtc=off -mta=off: the one fixed modification time, nothing else; a bare -p
-    // makes 7zz read the password from standard input.
+    // -mtm=on -mtc=off -mta=off: the one fixed modification time, nothing else; -ms=off:
+    // not solid, so one entry (a sentence's recording) is read without unpacking the
+    // entries before it; a bare -p makes 7zz read the password from standard input.
     P.setArguments(QStringList{QStringLiteral("a"), QStringLiteral("-t7z"), QStringLiteral("-mx=7"),
+                               QStringLiteral("-ms=off"),
                                QStringLiteral("-mhc=on"), QStringLiteral("-mhe=on"), QStringLiteral("-mtm=on"),
                                QStringLiteral("-mtc=off"), QStringLiteral("-mta=off"), QStringLiteral("-p"),
                                QStringLiteral("-bd"), QStringLiteral("-sccUTF-8"), QStringLiteral("-spd"),

@@ -1,18 +1,38 @@
 #pragma once
-// The study section of vocendo-content: lesson packages.
+// The study section of vocendo-content: the demo school's courses and study rows.
 //
-// Each folder server/seed/study/packages/<name>/ with a lesson.json becomes the package
-// <output>/files/package/<name>.7z (a key "package/<name>.7z" of the file storage). The
-// lesson.json is the package's data.json as an author writes it: the book, its "Units",
-// their "Lessons", "Parts" and "Sentences" with their ids, names, texts and roles, in
-// data.json's own keys. The tool adds what follows from the rest: the counts and sizes,
-// the parts' and sentences' order and parent ids, the PackType of each level, a model
-// recording of every sentence spoken by flite (entry "<unit>/<lesson>/<part>/<clean
-// content>.mp3", the name the client looks for), and each lesson's picture (entry
-// "<unit>/<lesson>/<courseCode>") drawn by the tool.
+// Sources (server/seed/study/, or a test's fixture folder of the same layout):
+//   books/<name>.json   one book each: its id, title, description, courseType ("L" a text
+//                       book, "W" a word book), kind ("textbook" or "outside"), version,
+//                       colour, and its units with ids. A text book's unit has lessons,
+//                       each a dialogue of lines [role, text, translation]; a word book's
+//                       unit has words (content, phonetic, translate, example, picture as
+//                       a drawing recipe). The package is <name>.7z: word books have
+//                       "word" in the name, others never.
+//   school/cast.json    the roles: name, usedGif (animation) and flite voice; the voice
+//                       of words and of materials.
+//   school/*.json       the school's rows the server seeds as they are ("owners",
+//                       "goods", "materials", "assignments"), and "results" and
+//                       "wordScores" written compactly (StudyContent.cpp says how).
+//
+// Output (<output> = the program folder's server-seed/study/):
+//   files/package/<name>.7z          the packages (data.json with the book tree, and for
+//                                    word books the word tree; every sentence, word and
+//                                    example spoken; lesson and word pictures), AES with
+//                                    encrypted headers, non-solid
+//   files/pics/book/<name>.png       covers; files/pics/goods/, files/pics/material/
+//   files/material/<teacher>/        the materials' recordings
+//   files/tts/<word>.mp3             every distinct word of the texts and the word book
+//   study.json                       the rows of the server's study seed (server/study/StudySeed.h),
+//                                    written last
+// Speech is flite (16 kHz mono) through lame, several at a time. The same sources give
+// the same data.json, entry names and media.
 
 #include "ContentKit.h"
 
+#include <QByteArray>
+#include <QColor>
+#include <QJsonObject>
 #include <QString>
 
 struct TContentRun
@@ -24,3 +44,18 @@ struct TContentRun
 };
 
 bool BuildStudyContent(const TContentRun& Run, QString* Error);
+
+// The study section's pictures (StudyContentPictures.cpp), drawn from shapes alone.
+namespace StudyPictures
+{
+// A book cover; Motif "bubble" (spoken lessons), "stars" (words) or "leaf" (reading).
+QByteArray Cover(const QColor& Colour, const QString& Motif, int Side);
+// A goods' picture: a present with the motif.
+QByteArray Goods(const QColor& Colour, const QString& Motif, int Side);
+// A material's picture: a written page that sounds.
+QByteArray Material(const QColor& Colour, int Side);
+// A word's picture from its recipe {"draw": splash, circle, square, triangle, star, heart,
+// diamond, oval, line, dots (with "count"), sun, cloud, rain, snow, wind, rainbow, storm or
+// moon; "colour"}. False with Error for a recipe it cannot draw.
+bool Word(const QJsonObject& Recipe, int Side, QByteArray& Png, QString* Error);
+}

@@ -550,7 +550,9 @@ void RegisterExamRequests(TRequestRouter& Router, TServerContext& Context)
     if (!M->CreateTables(&Error))
         Context.Fail(QStringLiteral("exam tables: ") + Error);
     Context.AddSeed(QStringLiteral("exam"), [M](const QString& Folder, QString* Error) { return M->Seed(Folder, Error); });
-    Context.AddDownloadRule(AnswerFolder, [M](const TAccount& User, const QString& Key) { return M->MayDownload(User, Key); });
+    Context.AddDownloadRule(AnswerFolder, [M](const TAccount& User, const QString& Key) {
+        return M->MayDownload(User, Key) ? QJsonObject() : Refuse(ecForbidden, QStringLiteral("无权下载该文件"));
+    });
     Context.AddUploadHook([M](const QString& Key, qint64 Uid) { M->Uploaded(Key, Uid); });
     Context.AddAdminCommand(QStringLiteral("examAnswers"), [M](const QJsonObject& C) { return M->AdminAnswers(85, C); });
     Context.AddAdminCommand(QStringLiteral("listenAnswers"), [M](const QJsonObject& C) { return M->AdminAnswers(153, C); });

@@ -17,12 +17,14 @@ class TAccountStore;
 class TClassStore;
 class TServerDatabase;
 
+// Who may fetch a stored key (request 13), or be handed an upload form for one (request
+// 11): the module whose files live under a key folder says so. An empty object lets User
+// have Key; otherwise the refusal to answer.
+using TKeyRule = std::function<QJsonObject(const TAccount& User, const QString& Key)>;
+
 // Adds a module's seed rows from its folder of one seed ("<seed>/<module>/"), only where
 // they are missing. False with Error on a malformed seed.
 using TSeeder = std::function<bool(const QString& Folder, QString* Error)>;
-
-// Whether User may fetch the stored file Key (request 13) of a key folder a module owns.
-using TDownloadRule = std::function<bool(const TAccount& User, const QString& Key)>;
 
 // One command of the admin channel a module adds ({"cmd": name, ...}); the answer's
 // "ok" and "items" are the module's.
@@ -68,18 +70,15 @@ public:
     void AddSeed(const QString& Folder, TSeeder Seeder) { FSeeds.emplace_back(Folder, std::move(Seeder)); }
     const std::vector<std::pair<QString, TSeeder>>& Seeds() const { return FSeeds; }
 
-    // Who may fetch the stored files whose keys begin with Prefix ("examAnswer/"): the
-    // rule of the module that owns the folder. Keys no rule names may be fetched by any
-    // logged-in user.
-    void AddDownloadRule(const QString& Prefix, TDownloadRule Rule) { FDownloadRules.emplace_back(Prefix, std::move(Rule)); }
-    // The rule for Key, if a module gave one.
-    const TDownloadRule* DownloadRuleFor(const QString& Key) const
-    {
-        for (const auto& [Prefix, Rule] : FDownloadRules)
-            if (Key.startsWith(Prefix))
-                return &Rule;
-        return nullptr;
-    }
+    // The rule of the keys that begin with Prefix ("package/", "goodVoice/"). Keys no
+    // rule names may be fetched by any logged-in user (pictures, spoken words, avatars).
+    void AddDownloadRule(const QString& Prefix, TKeyRule Rule) { FDownloadRules.emplace_back(Prefix, std::move(Rule)); }
+    // The refusal of the first rule whose prefix Key begins with; empty when User may fetch it.
+    QJsonObject CheckDownload(const TAccount& User, const QString& Key) const { return Check(FDownloadRules, User, Key); }
+    // The same for uploads: a module narrows what the file storage would hand out for its
+    // folder (a key of the user's own) to the form it keeps its files in.
+    void AddUploadRule(const QString& Prefix, TKeyRule Rule) { FUploadRules.emplace_back(Prefix, std::move(Rule)); }
+    QJsonObject CheckUpload(const TAccount& User, const QString& Key) const { return Check(FUploadRules, User, Key); }
 
     // A command of the test's admin channel that lists what the module stored.
     void AddAdminCommand(const QString& Name, TAdminCommand Command) { FAdminCommands.emplace_back(Name, std::move(Command)); }
@@ -105,7 +104,16 @@ private:
     std::function<qint64()> FNowMs;
     TAddressAllowance FAllowance;
     std::vector<std::pair<QString, TSeeder>> FSeeds;
-    std::vector<std::pair<QString, TDownloadRule>> FDownloadRules;
+    using TKeyRules = std::vector<std::pair<QString, TKeyRule>>;
+    static QJsonObject Check(const TKeyRules& Rules, const TAccount& User, const QString& Key)
+    {
+        for (const auto& [Prefix, Rule] : Rules)
+            if (Key.startsWith(Prefix))
+                return Rule(User, Key);
+        return {};
+    }
+    TKeyRules FDownloadRules;
+    TKeyRules FUploadRules;
     std::vector<std::pair<QString, TAdminCommand>> FAdminCommands;
     std::vector<TUploadHook> FUploadHooks;
     QStringList FErrors;

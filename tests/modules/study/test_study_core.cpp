@@ -65,8 +65,9 @@ TEST(StudyDispatcher, AFailingRowIsLoggedWithTheMaskedMessageAndGoesNoFurther)
 {
     TStudyKit kit;
     auto core = kit.MakeCore();
-    core->Dispatcher().Add(12, [](const TStudyMessage&) { throw std::runtime_error("no upload form"); });
-    core->GetMsg(R"({"apiCode":12,"uploadurl":"http://files.example/up?sig=abc","fields":{"policy":"p0l1cy"}})");
+    // A fixture code: the core has rows of its own for the real replies.
+    core->Dispatcher().Add(90012, [](const TStudyMessage&) { throw std::runtime_error("no upload form"); });
+    core->GetMsg(R"({"apiCode":90012,"uploadurl":"http://files.example/up?sig=abc","fields":{"policy":"p0l1cy"}})");
     bool found = false;
     for (const QString& line : kit.LogLines()) {
         if (!line.contains(QStringLiteral("error:Study Getmsg:")))
