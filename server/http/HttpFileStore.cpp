@@ -13,6 +13,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
+#include <QUrlQuery>
 
 #include <algorithm>
 #include <memory>
@@ -36,6 +37,17 @@ QString AddressKey(const QHostAddress& Address)
 }
 
 const char* const KeyFolders[] = {"avatar/", "review/", "material/", "examAnswer/", "goodVoice/", "raceVoice/"};
+
+// Compares in time that does not depend on where two signatures differ.
+bool SameSignature(const QByteArray& Given, const QByteArray& Wanted)
+{
+    if (Given.size() != Wanted.size())
+        return false;
+    unsigned char diff = 0;
+    for (qsizetype i = 0; i < Wanted.size(); ++i)
+        diff |= uchar(Given[i] ^ Wanted[i]);
+    return diff == 0;
+}
 
 QByteArray ReasonOf(int Status)
 {
@@ -207,12 +219,36 @@ QString THttpFileStore::FilePath(const QString& Key) const
     return path;
 }
 
+bool THttpFileStore::IsPrivateKey(const QString& Key)
+{
+    // Learners' recordings, answer packages, teachers' reviews and materials, and the
+    // course packages: the message service decides who is handed their address, so the
+    // address itself must not be guessable from the key. Pictures, spoken words, avatars
+    // and paper packages (encrypted) are for any user.
+    static const char* const Private[] = {"goodVoice/", "examAnswer/", "review/", "material/", "package/"};
+    for (const char* prefix : Private)
+        if (Key.startsWith(QLatin1String(prefix)))
+            return true;
+    return false;
+}
+
+QByteArray THttpFileStore::SignDownload(const QString& Key, qint64 Expires) const
+{
+    // Another domain than the upload tickets': a download address is never an upload ticket.
+    return Sign(QStringLiteral("download:") + Key, 0, Expires);
+}
+
 QString THttpFileStore::DownloadUrl(const QString& Key) const
 {
     const QString path = FilePath(Key);
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return {};
-    return BaseUrl() + QStringLiteral("/files/") + QString::fromLatin1(QUrl::toPercentEncoding(Key, "/"));
+    QString url = BaseUrl() + QStringLiteral("/files/") + QString::fromLatin1(QUrl::toPercentEncoding(Key, "/"));
+    if (IsPrivateKey(Key)) {
+        const qint64 expires = QDateTime::currentSecsSinceEpoch() + DownloadLifetimeSeconds;
+        url += QStringLiteral("?expires=%1&signature=%2").arg(expires).arg(QString::fromLatin1(SignDownload(Key, expires)));
+    }
+    return url;
 }
 
 QByteArray THttpFileStore::Sign(const QString& Key, qint64 Uid, qint64 Expires) const
@@ -470,6 +506,20 @@ void THttpFileStore::HandleFile(TConnection* C, bool Head)
         Reply(C, 404);
         return;
     }
+    if (IsPrivateKey(key)) {
+        // Only the address the message service handed out, while it lasts (a missing
+        // file is a 404 as for any key: keys name nothing secret).
+        const qsizetype mark = C->Target.indexOf('?');
+        const QUrlQuery query(mark < 0 ? QString() : QString::fromLatin1(C->Target.mid(mark + 1)));
+        bool ok = false;
+        const qint64 expires = query.queryItemValue(QStringLiteral("expires")).toLongLong(&ok);
+        const QByteArray given = query.queryItemValue(QStringLiteral("signature")).toLatin1();
+        const QByteArray wanted = SignDownload(key, expires);
+        if (!ok || expires < QDateTime::currentSecsSinceEpoch() || !SameSignature(given, wanted)) {
+            Reply(C, 403);
+            return;
+        }
+    }
     const qint64 size = file->size();
     qint64 first = 0, last = size - 1;
     bool unsatisfiable = false;
@@ -598,11 +648,8 @@ int THttpFileStore::TicketStatus(const QMap<QByteArray, QByteArray>& Fields, QSt
     // Only a ticket this server signed for this key and user, still valid and not ended
     // by a logout, is honoured.
     const QByteArray expected = Sign(*Key, *Uid, expires);
-    bool same = signature.size() == expected.size();
-    unsigned char diff = 0;
-    for (qsizetype i = 0; same && i < expected.size(); ++i)
-        diff |= uchar(signature[i] ^ expected[i]);
-    if (!same || diff != 0 || expires < QDateTime::currentSecsSinceEpoch() || !IsKeyOfUser(*Key, *Uid))
+    if (!SameSignature(signature, expected) || expires < QDateTime::currentSecsSinceEpoch()
+        || !IsKeyOfUser(*Key, *Uid))
         return 403;
     QMutexLocker lock(&FLock);
     for (const auto& t : FTickets.value(*Uid))

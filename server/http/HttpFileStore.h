@@ -116,6 +116,10 @@ private:
     bool CheckUploadEarly(TConnection* C);
     int TicketStatus(const QMap<QByteArray, QByteArray>& Fields, QString* Key, qint64* Uid);
     QByteArray Sign(const QString& Key, qint64 Uid, qint64 Expires) const;
+    QByteArray SignDownload(const QString& Key, qint64 Expires) const;
+    // Keys whose download address carries a signature that expires.
+    static bool IsPrivateKey(const QString& Key);
+    static constexpr qint64 DownloadLifetimeSeconds = 2 * 3600;
 
     QString FFilesDir;
     QByteArray FSigningKey;

@@ -188,6 +188,40 @@ TEST(HttpFileStoreHttp, ServesRangesHeadAndRefusals)
               server.Store().BaseUrl() + QStringLiteral("/files/avatar/7_x.bin"));
 }
 
+TEST(HttpFileStoreHttp, PrivateFilesOpenOnlyThroughTheAddressHandedOut)
+{
+    TStoreThread server;
+    ASSERT_TRUE(server.IsValid());
+    const quint16 port = server.Store().Port();
+    server.Put(QStringLiteral("goodVoice/7/a.mp3"), "voice");
+    server.Put(QStringLiteral("examAnswer/7/a.dat"), "answers");
+    server.Put(QStringLiteral("pics/a.png"), "picture");
+
+    // A learner's recording: the address carries an expiring signature; the bare key,
+    // another key's signature, an altered or expired one are refused.
+    const QUrl voice(server.Store().DownloadUrl(QStringLiteral("goodVoice/7/a.mp3")));
+    const QUrl answers(server.Store().DownloadUrl(QStringLiteral("examAnswer/7/a.dat")));
+    ASSERT_TRUE(voice.hasQuery());
+    const auto target = [](const QUrl& Url) { return Url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority); };
+    EXPECT_EQ(BodyOf(Get(port, target(voice))), "voice");
+    EXPECT_EQ(StatusOf(Get(port, target(voice), "Range: bytes=0-1\r\n")), 206);
+    EXPECT_EQ(StatusOf(Get(port, target(voice), {}, "HEAD")), 200);
+    QUrl swapped = voice;
+    swapped.setQuery(answers.query());
+    QUrl altered = voice;
+    altered.setQuery(voice.query().replace(QStringLiteral("expires="), QStringLiteral("expires=9")));
+    QUrl expired = voice;
+    expired.setQuery(QStringLiteral("expires=1&signature=00"));
+    for (const QByteArray& t : {QByteArray("/files/goodVoice/7/a.mp3"), target(swapped), target(altered), target(expired)}) {
+        const QByteArray answer = Get(port, t);
+        EXPECT_EQ(StatusOf(answer), 403) << t.constData();
+        EXPECT_FALSE(answer.contains("voice")) << t.constData();
+    }
+    // Pictures are for any user, with a plain address.
+    EXPECT_FALSE(QUrl(server.Store().DownloadUrl(QStringLiteral("pics/a.png"))).hasQuery());
+    EXPECT_EQ(BodyOf(Get(port, "/files/pics/a.png")), "picture");
+}
+
 TEST(HttpFileStoreHttp, ConnectionsAreBoundedInNumberAndTime)
 {
     TStoreThread server;

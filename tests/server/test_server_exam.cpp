@@ -125,7 +125,7 @@ protected:
     // GET of a download address.
     QByteArray Download(const QString& Url)
     {
-        const QByteArray Answer = Exchange(S.HttpPort(), "GET " + QUrl(Url).path(QUrl::FullyEncoded).toUtf8()
+        const QByteArray Answer = Exchange(S.HttpPort(), "GET " + QUrl(Url).toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority)
                                                              + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
         return Answer.startsWith("HTTP/1.1 200") ? Answer.mid(Answer.indexOf("\r\n\r\n") + 4) : QByteArray();
     }

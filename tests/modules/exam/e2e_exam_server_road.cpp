@@ -233,7 +233,7 @@ TEST_F(ExamServerRoad, AStudentSitsAnOfficialSpokenExamAndItsResultIsStoredOnce)
     ASSERT_TRUE(LogIn(Classmate, "student2"));
     const QJsonObject Url = Teacher.Request(Req(13, Teacher1, {{"key", Result.GetpaperFile()}}));
     ASSERT_EQ(Url.value("errorCode").toInt(), 0);
-    const QByteArray Got = Exchange(Server.HttpPort(), "GET " + QUrl(Url.value("url").toString()).path(QUrl::FullyEncoded).toUtf8() +
+    const QByteArray Got = Exchange(Server.HttpPort(), "GET " + QUrl(Url.value("url").toString()).toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority) +
                                                            " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
     QFile Packed(Answers.File);
     ASSERT_TRUE(Packed.open(QIODevice::ReadOnly));

@@ -331,7 +331,7 @@ TEST_F(StudyServer, ATestsFixtureBookComesWithItsPackageAndItsOneLessonHomework)
     EXPECT_EQ(Package.value("packageName").toString(), "package/learner-readings.7z");
     const QJsonObject Address = Ask("student1", 13, {{"key", "package/learner-readings.7z"}});
     ASSERT_EQ(Err(Address), 0);
-    EXPECT_TRUE(Address.value("url").toString().endsWith("/learner-readings.7z"));
+    EXPECT_TRUE(QUrl(Address.value("url").toString()).path().endsWith("/learner-readings.7z"));
     EXPECT_EQ(Err(Ask("student6", 13, {{"key", "package/learner-readings.7z"}})), 403) << "another class";
 
     const QJsonArray Details =
