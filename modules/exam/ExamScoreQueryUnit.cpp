@@ -47,6 +47,7 @@ TExamScoreQueryFrame::TExamScoreQueryFrame(QWidget* Parent, const QRect& Rect) :
 {
     setObjectName(QStringLiteral("ExamScoreQueryFrame"));
     setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(ExamStyleSheet());
     SetDesign(this, Rect);
     // The plain renderer draws these texts larger.
     const bool direct = GlobalUseDirect2D;

@@ -5,6 +5,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 #include <QPixmap>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -97,11 +98,32 @@ QRadioButton::indicator:checked { width: 6px; height: 6px; border-radius: 7px; b
     background: #FFFFFF; }
 )";
 
+const char* const ScrollBarSheet = R"(
+QScrollBar:vertical { background: transparent; width: 8px; margin: 4px 0 4px 0; }
+QScrollBar::handle:vertical { background: #E3D9CB; border-radius: 4px; min-height: 30px; }
+QScrollBar::handle:vertical:hover { background: #FFB45A; }
+QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }
+QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }
+)";
+
 } // namespace
 
 QString ExamStyleSheet()
 {
     return QString::fromUtf8(StyleSheet);
+}
+
+QString ExamScrollBarSheet()
+{
+    return QString::fromUtf8(ScrollBarSheet);
+}
+
+void FillBackground(QWidget* Control)
+{
+    QPalette palette = Control->palette();
+    palette.setColor(QPalette::Window, QColor(0xF3, 0xF1, 0xEC));
+    Control->setPalette(palette);
+    Control->setAutoFillBackground(true);
 }
 
 void SetStyleLookup(QWidget* Control, const QString& Look)
@@ -166,6 +188,9 @@ QScrollArea* MakeScrollBox(const QString& Name, QWidget* Parent, const QRect& Re
     auto* content = new QWidget;
     content->setObjectName(Name + QStringLiteral("Content"));
     box->setWidget(content);
+    // The box shows the panel under it (setWidget turns the content's filling on).
+    content->setAutoFillBackground(false);
+    box->viewport()->setAutoFillBackground(false);
     SetScrollContentHeight(box, 0);
     return box;
 }

@@ -25,8 +25,13 @@ inline const QString Return = QStringLiteral("ButtonReturn1");
 inline const QString PageButton = QStringLiteral("ButtonCustom4");
 } // namespace ExamLook
 
-// The style sheet of the exam frame and of everything made on it.
+// The style sheet of the exam screens' panels. It is set on the panels, never on an
+// ancestor of the list tiles (a sheet makes every widget below it far slower to make).
 QString ExamStyleSheet();
+// The look of a list box's scroll bar alone.
+QString ExamScrollBarSheet();
+// The page colour as the control's plain background (no style sheet).
+void FillBackground(QWidget* Control);
 
 // Gives a control a named look (its "StyleLookup" property, which the style sheet reads)
 // and redraws it.

@@ -41,8 +41,10 @@ QString CommandText(int ApiCode)
 TExamFrame::TExamFrame(QWidget* Parent) : QWidget(Parent)
 {
     SetDesignFrame(this, {FrameWidth, FrameHeight});
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(ExamStyleSheet());
+    // No style sheet on the frame itself: a sheet reaches every widget below it, and the
+    // hundreds of tiles of a long list build several times faster without one. Each screen
+    // takes the sheet on its own panels (ExamUnitPages.cpp).
+    FillBackground(this);
     FClicks = new TFrameClicks(this);
 
     BuildHomePage();

@@ -365,14 +365,18 @@ void TExamFrame::DisplayList(bool Official, TExamClassify Kind)
     const QPixmap picture = SkinPicture(TilePicture(Official, false));
     const QString family = ServiceFontFamily();
     QSize tileSize;
+    // Made while the box's content is hidden and shown at once: one layout and paint for
+    // the whole list rather than one per tile.
+    const bool shown = content->isVisibleTo(box);
+    content->hide();
     for (int i = 0; i < list->Count() && !FState.bStop; ++i) {
         try {
             const TeduExam* entry = (*list)[i];
             auto* tile = new TBookIconFrame(content);
             tile->setObjectName(QStringLiteral("ExamTile_%1").arg(entry->GetexamId()));
             tile->SetSideShow(ssmDown);
-            tile->SetFontStr(family);
-            tile->SetFontSize(13);
+            if (tile->FontStr() != family)
+                tile->SetFontStr(family);
             tile->SetMyHint(FCustomHint);
             tile->SetTag(i);
             tile->SetOnBookMouseUp([this, Official, Kind](QObject* Sender, Qt::MouseButton, Qt::KeyboardModifiers, qreal,
@@ -382,7 +386,7 @@ void TExamFrame::DisplayList(bool Official, TExamClassify Kind)
             // The tile's inside scales with the screen like every other control.
             for (QWidget* part : {static_cast<QWidget*>(tile->IconImg()), static_cast<QWidget*>(tile->IconName())})
                 SetDesignRect(part, part->geometry());
-            SetDesignFont(tile->IconName(), 13);
+            SetDesignFont(tile->IconName(), 13); // the tile's name size, scaled with the screen
             tileSize = tile->size();
             SetDesign(tile, QRect(TilePosition(i, tileSize), tileSize));
             tiles.push_back(tile);
@@ -393,6 +397,7 @@ void TExamFrame::DisplayList(bool Official, TExamClassify Kind)
         }
     }
     SetScrollContentHeight(box, TileContentHeight(int(tiles.size()), tileSize));
+    content->setVisible(shown);
 }
 
 // ---- choosing an exam -------------------------------------------------------------------------

@@ -61,8 +61,9 @@ QPushButton* Button(const QString& Name, const QString& Caption, QWidget* Parent
 
 void TExamFrame::BuildHomePage()
 {
-    Panel_Home = Panel(QStringLiteral("Panel_Home"), this, {0, 0, FrameWidth, FrameHeight});
-    SetStyleLookup(Panel_Home, QStringLiteral("pushpanel"));
+    // The home page takes no style sheet: the list tiles are made below it by the hundred.
+    Panel_Home = MakePanel(QStringLiteral("Panel_Home"), this, {0, 0, FrameWidth, FrameHeight});
+    FillBackground(Panel_Home);
     Rectangle_HomeBackground = MakePanel(QStringLiteral("Rectangle_HomeBackground"), Panel_Home,
                                          {0, 0, FrameWidth, FrameHeight});
 
@@ -87,6 +88,7 @@ void TExamFrame::BuildHomePage()
     };
     for (const TFrameSpec& spec : frames) {
         QWidget* frame = Panel(QLatin1String(spec.Name), Panel_Home, spec.Rect);
+        frame->setStyleSheet(ExamStyleSheet());
         AddShadow(frame, QLatin1String(spec.Shadow));
         QPushButton* tab = Button(QLatin1String(spec.Tab), QString::fromUtf8(spec.TabText), frame, {14, 10, 130, 31},
                                   15, ExamLook::TabTitle);
@@ -103,13 +105,16 @@ void TExamFrame::BuildHomePage()
             SetTextColor(text, KindBlack);
             Text_Kind[spec.Official][kind] = text;
         }
-        const int boxHeight = spec.Rect.height() - 56;
+        // The list boxes lie over the frame's body as the frame's siblings, so that no style
+        // sheet reaches their tiles; only their scroll bars take the screen's look.
+        const QRect boxRect(spec.Rect.x() + 6, spec.Rect.y() + 50, 984, spec.Rect.height() - 56);
         const QString boxPrefix =
             spec.Official ? QStringLiteral("VertScrollBox_Official") : QStringLiteral("VertScrollBox_Simulated");
         for (TExamClassify kind : AllKinds) {
-            QScrollArea* box = MakeScrollBox(boxPrefix + KindName(kind), frame, {6, 50, 984, boxHeight});
+            QScrollArea* box = MakeScrollBox(boxPrefix + KindName(kind), Panel_Home, boxRect);
+            box->setProperty("StyleLookup", QStringLiteral("VertScrollBoxCustom"));
+            box->verticalScrollBar()->setStyleSheet(ExamScrollBarSheet());
             box->hide();
-            SetStyleLookup(box, QStringLiteral("VertScrollBoxCustom"));
             VertScrollBox_List[spec.Official][kind] = box;
         }
         if (spec.Official) {
@@ -150,6 +155,7 @@ void TExamFrame::BuildHomePage()
     // The score sheet's entry below the frames.
     Rectangle_ExamQueryScore_Frame =
         Panel(QStringLiteral("Rectangle_ExamQueryScore_Frame"), Panel_Home, {407, 590, 210, 30});
+    Rectangle_ExamQueryScore_Frame->setStyleSheet(ExamStyleSheet());
     AddShadow(Rectangle_ExamQueryScore_Frame, QStringLiteral("ShadowEffect_QueryScore"), 10, 30);
     Rectangle_QueryIcon = MakePicture(QStringLiteral("Rectangle_QueryIcon"), Rectangle_ExamQueryScore_Frame,
                                       {52, 6, 15, 18});
@@ -163,7 +169,7 @@ void TExamFrame::BuildHomePage()
 void TExamFrame::BuildExamPanel()
 {
     Panel_Exam = Panel(QStringLiteral("Panel_Exam"), this, {0, 0, FrameWidth, FrameHeight});
-    SetStyleLookup(Panel_Exam, QStringLiteral("pushpanel"));
+    Panel_Exam->setStyleSheet(ExamStyleSheet());
     Rectangle_ExamLevel1Background =
         Panel(QStringLiteral("Rectangle_ExamLevel1Background"), Panel_Exam, {0, 0, FrameWidth, FrameHeight});
     Rectangle_ExamLevel2Background =
@@ -355,6 +361,7 @@ void TExamFrame::BuildScorePage()
     Rectangle_RecordAnimation->hide();
 
     Rectangle_DisplayScore = Panel(QStringLiteral("Rectangle_DisplayScore"), this, {0, 0, FrameWidth, FrameHeight});
+    Rectangle_DisplayScore->setStyleSheet(ExamStyleSheet());
     Rectangle4 = Panel(QStringLiteral("Rectangle4"), Rectangle_DisplayScore, {14, 10, 996, 606});
     AddShadow(Rectangle4, QStringLiteral("ShadowEffect3"));
     Rectangle_ScoreBackground = Panel(QStringLiteral("Rectangle_ScoreBackground"), Rectangle4, {24, 20, 320, 136});
