@@ -205,7 +205,13 @@ void TExamFrame::SetUserInfos(const IUserInfoPtr& User)
     FUserInfos = User;
     FPorts.User = User;
     SendMainUpdated();
-    Timer_AssignmentSkip->start();
+    // A visit starts once: a record given again (the host's first user card arriving while
+    // the module is shown) must not send the first list request a second time and switch
+    // the student's page back to the first kind.
+    if (!FUserStarted && User) {
+        FUserStarted = true;
+        Timer_AssignmentSkip->start();
+    }
 }
 
 void TExamFrame::SendMainUpdated()

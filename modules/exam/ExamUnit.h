@@ -74,8 +74,9 @@ public:
     void SetLoginInfos(const ILoginInfoPtr& Infos);
     void SetFather(QWidget* Layout);
     void SetUIArchive(const IArchivePtr& Archive);
-    // Keeps the user record, asks the host to repaint and starts Timer_AssignmentSkip,
-    // whose tick sends the first list request (or runs the assignment jump).
+    // Keeps the user record, asks the host to repaint and, the first time, starts
+    // Timer_AssignmentSkip, whose tick sends the first list request (or runs the
+    // assignment jump).
     void SetUserInfos(const IUserInfoPtr& User);
     // Clears the sound engine's end-of-playback callback and loads the skin pictures.
     void LoadUI();
@@ -255,6 +256,7 @@ private:
     std::vector<TBookIconFrame*> FTiles[2][4];
     QPointer<TExamScoreQueryFrame> FExamScoreQueryFrame;
     int FLastScroll[2][4] = {};
+    bool FUserStarted = false;
 
     // ---- animations (made by the runners; the frame stops and frees them) ----
     std::unique_ptr<TPngAni> WelcomeAni, ReadAni, RecordAni, ScoreAni, ExpAni, CoinAni, MedalAni;

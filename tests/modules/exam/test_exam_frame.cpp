@@ -8,6 +8,7 @@
 #include "AppPath.h"
 #include "ClassRegistry.h"
 #include "CommonConst.h"
+#include "ExamScoreLineUnit.h"
 #include "ExamStyle.h"
 #include "ExamUnit.h"
 #include "LoginInfo.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLibrary>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -265,6 +267,10 @@ TEST(ExamFrame, StartsOnTheHomePageAndAsksForTheFirstListOnceTheUserIsKnown)
     EXPECT_EQ(first.value("objectId").toInt(-1), 0);
     EXPECT_EQ(first.value("isOral").toInt(-1), 0);
     EXPECT_FALSE(frame->findChild<QTimer*>(QStringLiteral("Timer_AssignmentSkip"))->isActive()) << "once";
+    // The record given again is kept and repainted, but the visit does not start again.
+    frame->SetServices(kit.Services(), TFrameService::UserInfos);
+    EXPECT_EQ(kit.Jobs->Count(10007), 2);
+    EXPECT_FALSE(frame->findChild<QTimer*>(QStringLiteral("Timer_AssignmentSkip"))->isActive());
 }
 
 TEST(ExamFrame, LoadsItsSkinPicturesAndLetsGoOfTheSoundCallback)
@@ -307,6 +313,21 @@ TEST(ExamFrame, FontSizesFollowTheRenderMode)
             EXPECT_EQ(Find(frame.get(), QLatin1String(name))->font().pixelSize(), direct ? 16 : 14) << name;
         for (const char* name : {"Label3", "Label_ListenExamPaperScore", "Label6", "Label_ListenPercentScore"})
             EXPECT_EQ(Find(frame.get(), QLatin1String(name))->font().pixelSize(), direct ? 30 : 28) << name;
+        // The score sheet and its rows.
+        frame->Label_ExamHomeQueryScoreClick();
+        TExamScoreQueryFrame* sheet = frame->ExamScoreQueryFrame();
+        for (QWidget* w : std::initializer_list<QWidget*>{sheet->Label1, sheet->Label2,
+                                                          static_cast<QWidget*>(sheet->RadioButton_MaxScore),
+                                                          static_cast<QWidget*>(sheet->RadioButton_AllScore)})
+            EXPECT_EQ(w->font().pixelSize(), direct ? 14 : 12) << w->objectName().toStdString();
+        for (QWidget* w : std::initializer_list<QWidget*>{sheet->CornerButton_QuerySpoken, sheet->CornerButton_QueryListen,
+                                                          sheet->CornerButton_QuerySpokenListen,
+                                                          sheet->CornerButton_QuerySyncTraining})
+            EXPECT_EQ(w->font().pixelSize(), direct ? 12 : 10) << w->objectName().toStdString();
+        sheet->CornerButton_QuerySpoken->click();
+        frame->GetMsg(ScoreReply(1, 1));
+        ASSERT_EQ(sheet->ExamScoreLines().size(), 1u);
+        EXPECT_EQ(sheet->ExamScoreLines()[0]->Label_ExamName->font().pixelSize(), direct ? 14 : 12);
         EXPECT_EQ(TextColor(Find(frame.get(), QStringLiteral("Text_PartTitle"))), QColor(0x00, 0x00, 0x08));
         EXPECT_EQ(TextColor(Find(frame.get(), QStringLiteral("Text_ExamName"))), QColor(0x30, 0x30, 0x30));
     }
@@ -735,6 +756,13 @@ TEST(ExamFrame, StartClickOfAListeningExamFetchesItsPartsAudioNeverThePaper)
     EXPECT_EQ(ask.value("examType").toString(), QStringLiteral("S"));
     EXPECT_EQ(ask.value("queryType").toString(), QStringLiteral("single"));
     ASSERT_EQ(frame->State().ListenParts.Count(), 2);
+    // The mock listening paper's outline: each part's number and content.
+    QList<QLabel*> outline = Find(frame.get(), QStringLiteral("VertScrollBox_Title"))->findChildren<QLabel*>();
+    std::sort(outline.begin(), outline.end(), [](QLabel* A, QLabel* B) { return A->y() < B->y(); });
+    QStringList shown;
+    for (QLabel* label : outline)
+        shown << label->text();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("1.听对话"), QStringLiteral("2.听短文"), QString()}));
 
     // The first part's audio is cached: the second one's address is asked for; the decoded
     // spoken paper (empty) is never looked at.

@@ -23,6 +23,8 @@
 #include <QJsonDocument>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsEffect>
+#include <QScrollBar>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -334,6 +336,65 @@ TEST(ExamHome, KindTextsShowTheirListsAndAskForAListNeverLoaded)
     QTest::mouseClick(frame->KindLabel(false, ecListen), Qt::LeftButton);
     EXPECT_EQ(kit.Sent->Count(1185), 0);
     EXPECT_TRUE(Find<QPushButton>(frame.get(), QStringLiteral("Button_SimulatedTabTitle"))->isChecked());
+}
+
+TEST(ExamHome, ThePointerHighlightsFramesAndScrollingRepaints)
+{
+    TExamFrameKit kit;
+    auto frame = kit.MakeFrame(false);
+    auto hover = [](QWidget* Control, bool In) {
+        QEvent event(In ? QEvent::Enter : QEvent::Leave);
+        QCoreApplication::sendEvent(Control, &event);
+    };
+    auto outlined = [&frame](const char* Name) { return Find(frame.get(), QLatin1String(Name))->property("Outline").toBool(); };
+    // The gold glow follows the pointer over the kind texts and lights the text's frame.
+    QLabel* officialListen = frame->KindLabel(true, ecListen);
+    QLabel* mockSpoken = frame->KindLabel(false, ecSpoken);
+    hover(officialListen, true);
+    auto* glow = frame->findChild<QGraphicsEffect*>(QStringLiteral("GlowEffect_TypeSelect"));
+    ASSERT_NE(glow, nullptr);
+    EXPECT_EQ(officialListen->graphicsEffect(), glow);
+    EXPECT_TRUE(glow->isEnabled());
+    EXPECT_TRUE(outlined("Rectangle_Official_Frame"));
+    EXPECT_FALSE(outlined("Rectangle_Simulated_Frame"));
+    EXPECT_TRUE(Find<QPushButton>(frame.get(), QStringLiteral("Button_OfficialTabTitle"))->isChecked());
+    hover(officialListen, false);
+    EXPECT_FALSE(glow->isEnabled());
+    hover(mockSpoken, true);
+    EXPECT_EQ(mockSpoken->graphicsEffect(), glow);
+    EXPECT_EQ(officialListen->graphicsEffect(), nullptr);
+    EXPECT_TRUE(outlined("Rectangle_Simulated_Frame"));
+    // The score sheet's label: orange and its frame lit while the pointer is over it.
+    QWidget* sheetLabel = Find(frame.get(), QStringLiteral("Label_ExamHomeQueryScore"));
+    hover(sheetLabel, true);
+    EXPECT_TRUE(sheetLabel->property("Hot").toBool());
+    EXPECT_TRUE(outlined("Rectangle_ExamQueryScore_Frame"));
+    EXPECT_FALSE(outlined("Rectangle_Simulated_Frame"));
+    EXPECT_FALSE(Find<QPushButton>(frame.get(), QStringLiteral("Button_SimulatedTabTitle"))->isChecked());
+    hover(sheetLabel, false);
+    EXPECT_FALSE(sheetLabel->property("Hot").toBool());
+    // The pointer over a list box lights its frame.
+    hover(frame->ListBox(true, ecSpoken)->viewport(), true);
+    EXPECT_TRUE(outlined("Rectangle_Official_Frame"));
+
+    // Scrolling a list by more than 10 asks the host to repaint.
+    frame->QuerySpokenExam(1, 0, 1);
+    QList<TListEntry> many;
+    for (int i = 0; i < 30; ++i)
+        many << TListEntry{8000 + i, QStringLiteral("模拟 %1").arg(i), QStringLiteral("S"), 1};
+    frame->GetMsg(ExamListReply(many, {}));
+    frame->Text_SimulateSpokenListenClick(frame->KindLabel(false, ecSpoken));
+    Pump(20);
+    QScrollBar* bar = frame->ListBox(false, ecSpoken)->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 40);
+    kit.Jobs->Clear();
+    bar->setValue(8);
+    EXPECT_EQ(kit.Jobs->Count(10007), 0);
+    bar->setValue(30);
+    EXPECT_EQ(kit.Jobs->Count(10007), 1);
+    bar->setValue(36);
+    EXPECT_EQ(kit.Jobs->Count(10007), 1);
+    frame.reset(); // the glow goes with the text that holds it
 }
 
 TEST(ExamHome, ListRepliesFillTheKindLastAskedForAndReplaceItsTiles)
