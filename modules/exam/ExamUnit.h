@@ -163,8 +163,11 @@ public:
     void ExamTypeButtonClick(QLabel* Text);
     void SetExamTypeButtonStatus(QLabel* Text);
     void DisplayAreaSelect(TExamClassify Kind);
-    // Decodes one list of a reply 1186 (its old tiles freed) and builds its tiles.
+    // Decodes one list of a reply 1186 (its old tiles freed).
     void DecodeList(bool Official, TExamClassify Kind, const QString& Reply);
+    // Shows a decoded list: the box scrolls over all its entries, and each entry's tile is
+    // made when it comes into view (the rows shown and two more), so a list of hundreds
+    // shows at once; scrolling makes the next rows.
     void DisplayList(bool Official, TExamClassify Kind);
     // A tile's release: selects the entry and opens it (the once-only rule for official
     // exams).
@@ -174,7 +177,10 @@ public:
     void RelocationByAssignmentSkip();
     // "official", "simulated" or anything else (the score sheet frame).
     void SetSelectFrame(const QString& Which);
+    // The tiles made so far, in the order made.
     const std::vector<TBookIconFrame*>& Tiles(bool Official, TExamClassify Kind) const;
+    // The tile of an entry, made when it was not yet; null when the entry has none.
+    TBookIconFrame* Tile(bool Official, TExamClassify Kind, int Index);
     QScrollArea* ListBox(bool Official, TExamClassify Kind) const;
     QPushButton* AreaButton(TExamClassify Kind, TAreaScope Scope) const;
     QLabel* KindLabel(bool Official, TExamClassify Kind) const;
@@ -222,6 +228,8 @@ private:
     void ChainListReply(const QString& Reply);
     void ShowListsOfKind(TExamClassify Kind, const QString& Reply);
     void FreeTiles(bool Official, TExamClassify Kind);
+    void MakeTiles(bool Official, TExamClassify Kind, int Count);
+    void MakeTilesInView(bool Official, TExamClassify Kind);
     void ShowAreaChosen(QPushButton* Button);
     void OpenSelectedExam();
     void ListBoxScrolled(QScrollArea* Box, int Value);
@@ -254,6 +262,11 @@ private:
     QHash<QString, QPixmap> FSkinPictures;
     std::vector<QPointer<QWidget>> FPageWidgets[pwCount];
     std::vector<TBookIconFrame*> FTiles[2][4];
+    // The next entry of each list whose tile is to be made.
+    int FTileNext[2][4] = {};
+    // A tile's size (a course tile with its name below).
+    QSize FTileSize{120, 127};
+    bool FPlacingList = false;
     QPointer<TExamScoreQueryFrame> FExamScoreQueryFrame;
     int FLastScroll[2][4] = {};
     bool FUserStarted = false;

@@ -34,6 +34,8 @@ const QColor KindOrange(0xFF, 0x96, 0x0D);
 constexpr unsigned JumpPauseMs = 500;
 // A list box scrolled by more than this asks the host to repaint.
 constexpr int ScrollRepaintStep = 10;
+// Rows of tiles made below a list box's bottom edge before they are scrolled into view.
+constexpr int TileRowsAhead = 2;
 
 QString ListName(bool Official, TExamClassify Kind)
 {
@@ -237,6 +239,8 @@ void TExamFrame::ListBoxScrolled(QScrollArea* Box, int Value)
         for (TExamClassify kind : AllKinds) {
             if (VertScrollBox_List[official][kind] != Box)
                 continue;
+            if (!FPlacingList)
+                MakeTilesInView(official, kind);
             int& last = FLastScroll[official][kind];
             if (std::abs(Value - last) > ScrollRepaintStep) {
                 last = Value;
@@ -336,7 +340,7 @@ void TExamFrame::FreeTiles(bool Official, TExamClassify Kind)
     for (TBookIconFrame* tile : tiles)
         delete tile;
     tiles.clear();
-    SetScrollContentHeight(VertScrollBox_List[Official ? 1 : 0][Kind], 0);
+    FTileNext[Official ? 1 : 0][Kind] = 0;
 }
 
 void TExamFrame::DecodeList(bool Official, TExamClassify Kind, const QString& Reply)
@@ -359,17 +363,48 @@ void TExamFrame::DisplayList(bool Official, TExamClassify Kind)
     if (!list)
         return;
     QScrollArea* box = VertScrollBox_List[Official ? 1 : 0][Kind];
+    FreeTiles(Official, Kind);
+    {
+        // The box scrolls over the whole list at once, from its top; the scroll this
+        // causes makes no tiles of its own.
+        TExamFlag placing(FPlacingList);
+        SetScrollContentHeight(box, TileContentHeight(list->Count(), FTileSize));
+        box->verticalScrollBar()->setValue(0);
+        FLastScroll[Official ? 1 : 0][Kind] = 0;
+    }
+    // Its tiles are made as they come into view: a list of hundreds shows at once.
+    MakeTilesInView(Official, Kind);
+}
+
+void TExamFrame::MakeTilesInView(bool Official, TExamClassify Kind)
+{
+    QScrollArea* box = VertScrollBox_List[Official ? 1 : 0][Kind];
+    const double scale = CurrentScale(ScrollContent(box));
+    const int bottom = qRound(box->verticalScrollBar()->value() / scale) + DesignRect(box).height();
+    const int pitch = FTileSize.height() + 6;
+    // The rows down to the box's bottom edge, and two more, so a scroll finds them made.
+    const int rows = std::max(0, (bottom - 10) / pitch) + 1 + TileRowsAhead;
+    MakeTiles(Official, Kind, rows * TilesPerRow);
+}
+
+void TExamFrame::MakeTiles(bool Official, TExamClassify Kind, int Count)
+{
+    const TExamLists::TList& list = FState.Lists.List(Official, Kind);
+    int& next = FTileNext[Official ? 1 : 0][Kind];
+    if (!list || next >= std::min(Count, list->Count()))
+        return;
+    QScrollArea* box = VertScrollBox_List[Official ? 1 : 0][Kind];
     QWidget* content = ScrollContent(box);
     std::vector<TBookIconFrame*>& tiles = FTiles[Official ? 1 : 0][Kind];
     const QPixmap netPicture = SkinPicture(TilePicture(Official, true));
     const QPixmap picture = SkinPicture(TilePicture(Official, false));
     const QString family = ServiceFontFamily();
-    QSize tileSize;
     // Made while the box's content is hidden and shown at once: one layout and paint for
-    // the whole list rather than one per tile.
+    // them all rather than one per tile.
     const bool shown = content->isVisibleTo(box);
     content->hide();
-    for (int i = 0; i < list->Count() && !FState.bStop; ++i) {
+    for (; next < std::min(Count, list->Count()) && !FState.bStop; ++next) {
+        const int i = next;
         try {
             const TeduExam* entry = (*list)[i];
             auto* tile = new TBookIconFrame(content);
@@ -387,8 +422,7 @@ void TExamFrame::DisplayList(bool Official, TExamClassify Kind)
             for (QWidget* part : {static_cast<QWidget*>(tile->IconImg()), static_cast<QWidget*>(tile->IconName())})
                 SetDesignRect(part, part->geometry());
             SetDesignFont(tile->IconName(), 13); // the tile's name size, scaled with the screen
-            tileSize = tile->size();
-            SetDesign(tile, QRect(TilePosition(i, tileSize), tileSize));
+            SetDesign(tile, QRect(TilePosition(i, tile->size()), tile->size()));
             tiles.push_back(tile);
             tile->show();
         } catch (const std::exception& e) {
@@ -396,8 +430,16 @@ void TExamFrame::DisplayList(bool Official, TExamClassify Kind)
                         QString::fromLocal8Bit(e.what()));
         }
     }
-    SetScrollContentHeight(box, TileContentHeight(int(tiles.size()), tileSize));
     content->setVisible(shown);
+}
+
+TBookIconFrame* TExamFrame::Tile(bool Official, TExamClassify Kind, int Index)
+{
+    MakeTiles(Official, Kind, Index + 1);
+    for (TBookIconFrame* tile : FTiles[Official ? 1 : 0][Kind])
+        if (tile->Tag() == Index)
+            return tile;
+    return nullptr;
 }
 
 // ---- choosing an exam -------------------------------------------------------------------------
@@ -503,8 +545,7 @@ void TExamFrame::RelocationByAssignmentSkip()
         return;
     Text_SimulateSpokenListenClick(Text_Kind[place->Official][place->Kind]);
     FPorts.Waiter->WaitTime(JumpPauseMs, &FState.bStop);
-    const std::vector<TBookIconFrame*>& tiles = Tiles(place->Official, place->Kind);
-    if (place->Index < int(tiles.size()))
-        ExamTileMouseUp(place->Official, place->Kind, tiles[size_t(place->Index)]);
+    if (TBookIconFrame* tile = Tile(place->Official, place->Kind, place->Index))
+        ExamTileMouseUp(place->Official, place->Kind, tile);
     FPorts.Waiter->WaitTime(JumpPauseMs, &FState.bStop);
 }

@@ -457,6 +457,50 @@ TEST(ExamHome, ListRepliesFillTheKindLastAskedForAndReplaceItsTiles)
     EXPECT_TRUE(kit.Log().contains(QStringLiteral("只能查看自己所在范围的考试")));
 }
 
+TEST(ExamHome, ALongListMakesItsTilesAsTheyComeIntoView)
+{
+    TExamFrameKit kit;
+    auto frame = kit.MakeFrame(false);
+    frame->Text_SimulateSpokenListenClick(frame->KindLabel(false, ecSpoken));
+    frame->QuerySpokenExam(1, 0, 1);
+    QList<TListEntry> many;
+    for (int i = 0; i < 300; ++i)
+        many << TListEntry{8000 + i, QStringLiteral("模拟 %1").arg(i + 1), QStringLiteral("S"), 1};
+    frame->GetMsg(ExamListReply(many, {}));
+    Pump(20);
+    QScrollArea* box = frame->ListBox(false, ecSpoken);
+    // The rows in view and two more are made; the box scrolls over all 50 rows.
+    const size_t first = frame->Tiles(false, ecSpoken).size();
+    EXPECT_EQ(first, 24u) << "two rows in view, two ahead";
+    EXPECT_EQ(DesignRect(ScrollContent(box)).height(), TileContentHeight(300, QSize(120, 127)));
+    // Scrolling makes the rows that come into view, in order and in their places.
+    QScrollBar* bar = box->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    const size_t half = frame->Tiles(false, ecSpoken).size();
+    EXPECT_GT(half, first);
+    EXPECT_LT(half, 300u);
+    bar->setValue(bar->maximum());
+    const std::vector<TBookIconFrame*>& tiles = frame->Tiles(false, ecSpoken);
+    ASSERT_EQ(tiles.size(), 300u);
+    for (int i = 0; i < 300; ++i) {
+        EXPECT_EQ(tiles[size_t(i)]->Tag(), i);
+        EXPECT_EQ(DesignRect(tiles[size_t(i)]).topLeft(), TilePosition(i, QSize(120, 127)));
+    }
+    EXPECT_EQ(tiles[299]->GoodsName(), QStringLiteral("模拟 300"));
+
+    // A new reply starts from the top with its first rows again.
+    frame->GetMsg(ExamListReply(many.mid(0, 100), {}));
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(frame->Tiles(false, ecSpoken).size(), 24u);
+    // An entry's tile is made when it is asked for (the assignment jump opens it so).
+    TBookIconFrame* last = frame->Tile(false, ecSpoken, 99);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->GoodsName(), QStringLiteral("模拟 100"));
+    EXPECT_EQ(frame->Tiles(false, ecSpoken).size(), 100u);
+    EXPECT_EQ(frame->Tile(false, ecSpoken, 100), nullptr);
+    EXPECT_EQ(Find(frame.get(), QStringLiteral("VertScrollBox_SimulatedSpoken"))->findChildren<TBookIconFrame*>().size(), 100);
+}
+
 TEST(ExamHome, AnOfficialExamIsSatOnce)
 {
     struct TCase
