@@ -71,9 +71,15 @@ TExamFrame::TExamFrame(QWidget* Parent) : QWidget(Parent)
 
 TExamFrame::~TExamFrame()
 {
-    // No timer may tick into a frame that is going.
+    // No timer may tick, and no pointer or scroll bar reach a handler, while the frame's
+    // members are gone and its controls are still being freed.
     for (QTimer* timer : findChildren<QTimer*>())
         timer->stop();
+    delete FClicks;
+    FClicks = nullptr;
+    for (auto& boxes : VertScrollBox_List)
+        for (QScrollArea* box : boxes)
+            box->verticalScrollBar()->disconnect(this);
     WelcomeAni.reset();
     ReadAni.reset();
     RecordAni.reset();

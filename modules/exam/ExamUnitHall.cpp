@@ -6,7 +6,6 @@
 #include "ExamUnit.h"
 
 #include "AppPath.h"
-#include "FrameKit.h"
 #include "tools.h"
 
 #include <QDir>
@@ -93,6 +92,11 @@ void TExamFrame::CornerButton_ExamStartClick()
 void TExamFrame::TimerStartSpokenExamTimer()
 {
     TimerStartSpokenExam->stop();
+    // A package that arrived while the student was leaving starts nothing.
+    if (FState.bStop) {
+        procSaveLog(QStringLiteral("info:TExamFrame TimerStartSpokenExam: stopped before the run began"));
+        return;
+    }
     if (FSpokenRunner) {
         FSpokenRunner();
         return;

@@ -69,7 +69,7 @@ void TExamFrame::BuildHomePage()
 
     // The two frames: mock exams above, official exams below, each with its tab title,
     // its kind texts and its list boxes; the area bars sit in the mock frame's head.
-    struct TFrameSpec
+    struct THomeFrame
     {
         bool Official;
         QRect Rect;
@@ -80,44 +80,44 @@ void TExamFrame::BuildHomePage()
         const char* TypeSelect;
         const char* Star;
     };
-    const TFrameSpec frames[] = {
+    const THomeFrame frames[] = {
         {false, {14, 8, 996, 300}, "Rectangle_Simulated_Frame", "ShadowEffect_SimulatedBackground",
          "Button_SimulatedTabTitle", "模拟考试", "Rectangle_SimulateTypeSelect", "Rectangle_SimulateFiveStar"},
         {true, {14, 316, 996, 268}, "Rectangle_Official_Frame", "ShadowEffect_Official", "Button_OfficialTabTitle",
          "正式考试", "Rectangle_OfficialTypeSelect", "Rectangle_OfficialFiveStar"},
     };
-    for (const TFrameSpec& spec : frames) {
-        QWidget* frame = Panel(QLatin1String(spec.Name), Panel_Home, spec.Rect);
+    for (const THomeFrame& home : frames) {
+        QWidget* frame = Panel(QLatin1String(home.Name), Panel_Home, home.Rect);
         frame->setStyleSheet(ExamStyleSheet());
-        AddShadow(frame, QLatin1String(spec.Shadow));
-        QPushButton* tab = Button(QLatin1String(spec.Tab), QString::fromUtf8(spec.TabText), frame, {14, 10, 130, 31},
+        AddShadow(frame, QLatin1String(home.Shadow));
+        QPushButton* tab = Button(QLatin1String(home.Tab), QString::fromUtf8(home.TabText), frame, {14, 10, 130, 31},
                                   15, ExamLook::TabTitle);
         tab->setCheckable(true);
         // The tab titles show which frame is highlighted; they are no buttons to press.
         tab->setAttribute(Qt::WA_TransparentForMouseEvents);
-        QWidget* types = MakePanel(QLatin1String(spec.TypeSelect), frame, {160, 11, 400, 30});
-        TRectangle* star = MakePicture(QLatin1String(spec.Star), types, {0, 9, 13, 12});
-        const QString prefix = spec.Official ? QStringLiteral("Text_Official") : QStringLiteral("Text_Simulate");
+        QWidget* types = MakePanel(QLatin1String(home.TypeSelect), frame, {160, 11, 400, 30});
+        TRectangle* star = MakePicture(QLatin1String(home.Star), types, {0, 9, 13, 12});
+        const QString prefix = home.Official ? QStringLiteral("Text_Official") : QStringLiteral("Text_Simulate");
         for (TExamClassify kind : AllKinds) {
             QLabel* text = Text(prefix + KindName(kind), KindText(kind), types, {16 + 92 * int(kind), 0, 72, 30}, 15,
                                 Qt::AlignCenter);
             text->setCursor(Qt::PointingHandCursor);
             SetTextColor(text, KindBlack);
-            Text_Kind[spec.Official][kind] = text;
+            Text_Kind[home.Official][kind] = text;
         }
         // The list boxes lie over the frame's body as the frame's siblings, so that no style
         // sheet reaches their tiles; only their scroll bars take the screen's look.
-        const QRect boxRect(spec.Rect.x() + 6, spec.Rect.y() + 50, 984, spec.Rect.height() - 56);
+        const QRect boxRect(home.Rect.x() + 6, home.Rect.y() + 50, 984, home.Rect.height() - 56);
         const QString boxPrefix =
-            spec.Official ? QStringLiteral("VertScrollBox_Official") : QStringLiteral("VertScrollBox_Simulated");
+            home.Official ? QStringLiteral("VertScrollBox_Official") : QStringLiteral("VertScrollBox_Simulated");
         for (TExamClassify kind : AllKinds) {
             QScrollArea* box = MakeScrollBox(boxPrefix + KindName(kind), Panel_Home, boxRect);
             box->setProperty("StyleLookup", QStringLiteral("VertScrollBoxCustom"));
             box->verticalScrollBar()->setStyleSheet(ExamScrollBarSheet());
             box->hide();
-            VertScrollBox_List[spec.Official][kind] = box;
+            VertScrollBox_List[home.Official][kind] = box;
         }
-        if (spec.Official) {
+        if (home.Official) {
             Rectangle_Official_Frame = frame;
             Button_OfficialTabTitle = tab;
             Rectangle_OfficialTypeSelect = types;

@@ -77,6 +77,8 @@ private:
     void Download()
     {
         FOwner.Downloads << FUrl + QStringLiteral(" -> ") + FSave;
+        if (FOwner.During)
+            FOwner.During();
         if (!FOwner.Served.contains(FUrl))
             return;
         QDir().mkpath(QFileInfo(FSave).absolutePath());

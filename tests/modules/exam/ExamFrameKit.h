@@ -169,6 +169,8 @@ class TFakeExamTransfers
 public:
     QMap<QString, QByteArray> Served;
     QStringList Downloads; // "url -> save file", in order
+    // Runs while a download is under way (as the modal form's event loop would run it).
+    std::function<void()> During;
     TExamTransferFactory Factory();
 };
 

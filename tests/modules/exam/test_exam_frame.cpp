@@ -720,6 +720,27 @@ TEST(ExamFrame, StartClickWithoutARunnerLogsAndStaysIdle)
     EXPECT_TRUE(kit.Log().contains(QStringLiteral("TimerStartSpokenExam: the spoken exam has no runner")));
 }
 
+TEST(ExamFrame, APackageThatArrivesWhileLeavingStartsNoRun)
+{
+    TExamFrameKit kit;
+    const QByteArray package = Package();
+    TWelcome welcome(kit, QStringLiteral("examPaper/2001/p1.7z"), Md5Of(package));
+    bool started = false;
+    welcome.Frame->SetSpokenRunner([&started] { started = true; });
+    welcome.Start()->click();
+    ASSERT_EQ(kit.Sent->Count(13), 1);
+    // The host asks to switch while the download runs; the run must not begin after it.
+    kit.Transfers->During = [&welcome] { welcome.Frame->GetMsg(QStringLiteral("{\"apiCode\":10005}")); };
+    kit.Transfers->Served.insert(QStringLiteral("http://127.0.0.1/p1.7z"), package);
+    welcome.Frame->GetMsg(QStringLiteral(R"({"apiCode":14,"errorCode":0,"url":"http://127.0.0.1/p1.7z"})"));
+    EXPECT_TRUE(kit.Msg->Shown.isEmpty()) << "the package came and passed its check";
+    EXPECT_EQ(kit.Jobs->Count(10006), 0) << "not while the download runs";
+    ASSERT_TRUE(WaitUntil([&kit] { return kit.Jobs->Count(10006) == 1; }));
+    Pump(300);
+    EXPECT_FALSE(started);
+    EXPECT_TRUE(kit.Log().contains(QStringLiteral("TimerStartSpokenExam: stopped before the run began")));
+}
+
 TEST(ExamFrame, StartClickWithoutPaperItemsGoesHome)
 {
     TExamFrameKit kit;
