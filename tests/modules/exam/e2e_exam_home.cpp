@@ -342,4 +342,16 @@ TEST(ExamHomeRoad, ListsRefusalsWelcomePackageScoreSheetAndHome)
     EXPECT_EQ(kit.Find(QStringLiteral("TExamMod")), nullptr);
     EXPECT_EQ(kit.Form()->ModuleHost()->LastModName(), QStringLiteral("Home"));
     EXPECT_TRUE(messages->Shown.isEmpty()) << messages->Shown.join('\n').toStdString();
+
+    // The road left no error of the exam module in the program's log.
+    const QDir logs(kit.Path(QStringLiteral("Log")));
+    ASSERT_FALSE(logs.entryList(QDir::Files).isEmpty()) << "the refusals were logged";
+    for (const QString& name : logs.entryList(QDir::Files)) {
+        QFile f(logs.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        for (const QString& line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n')))
+            for (const char* mark : {"error:TExamFrame", "error:Decode", "error:Exam.GetMsg", "error:exam",
+                                     "error:Msg_HearPaper", "error:DownLoadResource"})
+                EXPECT_FALSE(line.contains(QLatin1String(mark))) << line.toStdString();
+    }
 }
