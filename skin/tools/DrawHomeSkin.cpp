@@ -124,15 +124,16 @@ QImage Recommend()
     p.setPen(QPen(QColor(0xF6, 0xDE, 0xBC), 2));
     p.setBrush(fill);
     p.drawRoundedRect(QRectF(1, 1, 1998, 198), 20, 20);
-    QPainterPath band;
-    band.addRoundedRect(QRectF(0, 0, 84, 200), 20, 20);
-    band.addRect(QRectF(40, 0, 44, 200));
+    QPainterPath rounded, square;
+    rounded.addRoundedRect(QRectF(0, 0, 84, 200), 20, 20);
+    square.addRect(QRectF(40, 0, 44, 200));
+    const QPainterPath band = rounded.united(square);
     QLinearGradient orange(0, 0, 0, 200);
     orange.setColorAt(0, OrangeLight);
     orange.setColorAt(1, Orange);
     p.setPen(Qt::NoPen);
     p.setBrush(orange);
-    p.drawPath(band.simplified());
+    p.drawPath(band);
     // Small books along the band's foot.
     p.setBrush(QColor(255, 255, 255, 70));
     p.drawRoundedRect(QRectF(18, 160, 14, 26), 3, 3);
