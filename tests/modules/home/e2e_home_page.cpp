@@ -276,7 +276,8 @@ TEST(HomeRoad, AStudentsPageLoadsShowsTheSchoolAndOpensWhatItOffers)
     const QJsonObject course = FixtureMessage(kit, Study, QStringLiteral("10002"));
     EXPECT_GT(course.value("lessonId").toInteger(), 0);
     EXPECT_EQ(course.value("isUsually").toInt(), 1);
-    EXPECT_TRUE(kit.Find(QStringLiteral("TStudyMod")) != nullptr || kit.Form()->ModuleHost()->ModName() == QLatin1String("Study"));
+    EXPECT_EQ(kit.Form()->ModuleHost()->ModName(), QStringLiteral("Study")) << "the page let go (10006)";
+    EXPECT_TRUE(kit.FixtureEvents(Study).join('\n').contains(QStringLiteral("CreateFrame")));
 
     // Home again: the lesson card asks the server's time, then opens the homework in study.
     ASSERT_TRUE(GoHome(kit, Study));
