@@ -10,6 +10,7 @@
 
 #include "ContentKit.h"
 #include "ExamContent.h"
+#include "HomeContent.h"
 #include "ProgramSettings.h"
 #include "StudyContent.h"
 
@@ -33,6 +34,7 @@ struct TSectionRow
 const TSectionRow Sections[] = {
     {"study", BuildStudyContent},
     {"exam", BuildExamContent},
+    {"home", BuildHomeContent},
 };
 
 int Fail(const QString& Message)

@@ -1,0 +1,196 @@
+// The module kit's parts every feature module shares, first used by the home page: the
+// busy overlay, the scroll pager, the pager label of lists paged on the client, the font
+// sizes by render mode, and the end-of-playback notice's hop to the main thread.
+
+#include "BusyOverlay.h"
+#include "CommonConst.h"
+#include "MainThreadHop.h"
+#include "PagerLabel.h"
+#include "Rectangle.h"
+#include "RenderFont.h"
+#include "ScaledLayout.h"
+#include "ScrollPager.h"
+#include "TestWait.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+
+namespace {
+
+TEST(BusyOverlay, CoversTheScreenTakesItsClicksAndSpinsOnlyWhileBusy)
+{
+    QWidget screen;
+    SetDesignFrame(&screen, {400, 300});
+    int clicks = 0;
+    auto* button = new QLabel(QStringLiteral("under"), &screen);
+    SetDesignRect(button, {150, 130, 100, 40});
+    struct TCounter : QObject
+    {
+        int* Count;
+        explicit TCounter(int* C) : Count(C) {}
+        bool eventFilter(QObject*, QEvent* E) override
+        {
+            if (E->type() == QEvent::MouseButtonPress)
+                ++*Count;
+            return false;
+        }
+    } counter(&clicks);
+    button->installEventFilter(&counter);
+    TBusyOverlay overlay(&screen, {0, 0, 400, 300}, 60);
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+
+    EXPECT_FALSE(overlay.Busy());
+    EXPECT_EQ(overlay.DisableRect()->objectName(), QStringLiteral("DisableRect"));
+    EXPECT_EQ(overlay.WaitAni()->objectName(), QStringLiteral("WaitAni"));
+    EXPECT_EQ(overlay.DisableRect()->geometry(), screen.rect());
+    EXPECT_EQ(overlay.WaitAni()->geometry(), QRect(170, 120, 60, 60)) << "in the middle";
+
+    // Made after the overlay, the label would lie above it: showing raises the overlay.
+    auto* later = new QLabel(QStringLiteral("later"), &screen);
+    SetDesignRect(later, {0, 0, 400, 300});
+    later->show();
+    overlay.SetBusy(true);
+    EXPECT_TRUE(overlay.Busy());
+    EXPECT_TRUE(overlay.WaitAni()->Running());
+    later->hide();
+    QTest::mouseClick(screen.childAt(200, 150), Qt::LeftButton);
+    EXPECT_EQ(clicks, 0) << "the control under the overlay gets no click";
+    EXPECT_EQ(screen.childAt(200, 150), overlay.DisableRect()) << "the overlay takes it, spinner or not";
+
+    overlay.SetBusy(false);
+    EXPECT_FALSE(overlay.Busy());
+    EXPECT_FALSE(overlay.WaitAni()->Running());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+}
+
+struct TPagedList
+{
+    TPagedList()
+    {
+        SetDesignFrame(&Screen, {300, 200});
+        Area = new TRectangle(&Screen);
+        SetDesignRect(Area, {0, 0, 300, 200});
+        List = new QScrollArea(Area);
+        SetDesignRect(List, {0, 0, 300, 200});
+        auto* rows = new QWidget;
+        rows->setStyleSheet(QStringLiteral("background:#3366CC;"));
+        rows->resize(280, 2000);
+        List->setWidget(rows);
+        Pager = new TScrollPager(Area, List, &Screen);
+        Pager->SetCanAsk([this] { return Page <= 10; });
+        Pager->SetAsk([this] { Asked << ++Page; });
+        Screen.show();
+    }
+    QWidget Screen;
+    TRectangle* Area;
+    QScrollArea* List;
+    TScrollPager* Pager;
+    int Page = 1;
+    QList<int> Asked;
+};
+
+TEST(ScrollPager, AskedOnceADownwardMoveWhileNoPageLoadsAndTheListShowsItsStillPicture)
+{
+    TPagedList list;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list.Screen));
+    QScrollBar* bar = list.List->verticalScrollBar();
+
+    bar->setValue(40);
+    EXPECT_EQ(list.Asked, QList<int>{2});
+    EXPECT_TRUE(list.Pager->Loading());
+    EXPECT_TRUE(list.List->isHidden());
+    const QImage still = list.Area->FillBitmap().toImage();
+    ASSERT_FALSE(still.isNull()) << "the area shows the list as it was";
+    EXPECT_EQ(still.pixelColor(still.width() / 3, still.height() / 2), QColor(0x33, 0x66, 0xCC));
+
+    // While the page loads, nothing more is asked; upward moves never ask.
+    list.Pager->Moved(40, 80);
+    EXPECT_EQ(list.Asked.size(), 1);
+    list.Pager->Restore();
+    EXPECT_FALSE(list.Pager->Loading());
+    EXPECT_TRUE(list.Area->FillBitmap().isNull());
+    EXPECT_TRUE(list.List->isVisible());
+    bar->setValue(20);
+    EXPECT_EQ(list.Asked.size(), 1) << "upwards";
+
+    // Down to the list's last page: page 11 is still asked for, then nothing.
+    for (int i = 0; i < 12; ++i) {
+        list.Pager->Moved(i, i + 1);
+        list.Pager->Restore();
+    }
+    EXPECT_EQ(list.Asked.last(), 11);
+    EXPECT_EQ(list.Asked.size(), 10);
+}
+
+TEST(PagerLabel, ShowsThePageOfThePagesOrNothingForAnEmptyList)
+{
+    const struct
+    {
+        int Page, Pages;
+        const char* Label;
+    } Labels[] = {{1, 1, "1/1"}, {2, 5, "2/5"}, {0, 0, "0/0"}, {3, 0, "0/0"}, {9, 4, "4/4"}};
+    for (const auto& c : Labels)
+        EXPECT_EQ(PagerLabelText(c.Page, c.Pages), QString::fromLatin1(c.Label)) << c.Page << "/" << c.Pages;
+    EXPECT_EQ(PageCountOf(0, 8), 0);
+    EXPECT_EQ(PageCountOf(8, 8), 1);
+    EXPECT_EQ(PageCountOf(9, 8), 2);
+
+    TClientPager empty(0, 8);
+    EXPECT_EQ(empty.Label(), QStringLiteral("0/0"));
+    EXPECT_FALSE(empty.Next());
+    EXPECT_FALSE(empty.Previous());
+    EXPECT_EQ(empty.Count(), 0);
+
+    TClientPager pager(17, 8);
+    EXPECT_EQ(pager.Label(), QStringLiteral("1/3"));
+    EXPECT_FALSE(pager.Previous());
+    EXPECT_TRUE(pager.Next());
+    EXPECT_TRUE(pager.Next());
+    EXPECT_FALSE(pager.Next()) << "at the last page";
+    EXPECT_EQ(pager.Label(), QStringLiteral("3/3"));
+    EXPECT_EQ(pager.First(), 16);
+    EXPECT_EQ(pager.Count(), 1);
+    pager.SetRows(5);
+    EXPECT_EQ(pager.Label(), QStringLiteral("1/1"));
+}
+
+TEST(RenderFont, TheSizeFollowsTheRenderMode)
+{
+    const bool kept = GlobalUseDirect2D.load();
+    GlobalUseDirect2D = true;
+    EXPECT_EQ(RenderFontSize(16, 14), 16);
+    GlobalUseDirect2D = false;
+    EXPECT_EQ(RenderFontSize(16, 14), 14);
+    GlobalUseDirect2D = kept;
+}
+
+TEST(MainThreadHop, ANoticeFromAnotherThreadRunsOnTheMainThreadAndIsDroppedOnceTheGuardIsGone)
+{
+    auto guard = std::make_unique<QObject>();
+    QList<Qt::HANDLE> ranOn;
+    TNotifyEvent notice = HopToMainThread(guard.get(), [&ranOn] { ranOn << QThread::currentThreadId(); });
+
+    std::thread([&notice] { notice(nullptr); }).join();
+    EXPECT_TRUE(ranOn.isEmpty()) << "later, never inside the call";
+    ASSERT_TRUE(WaitUntil([&ranOn] { return !ranOn.isEmpty(); }, 5000));
+    EXPECT_EQ(ranOn.first(), QThread::currentThreadId());
+
+    // A notice on its way when the guard goes, and one after, do nothing.
+    std::thread([&notice] { notice(nullptr); }).join();
+    guard.reset();
+    std::thread([&notice] { notice(nullptr); }).join();
+    Pump(50);
+    EXPECT_EQ(ranOn.size(), 1);
+}
+
+} // namespace
