@@ -4,6 +4,8 @@
 #include "ServerDatabase.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
+#include <QRegularExpression>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSqlError>
@@ -141,6 +143,12 @@ QString JsonTextOf(const QJsonValue& V)
 
 const QString SeedCreated = QStringLiteral("2024-09-01 08:00:00");
 
+// A time of a seed row, relative ones read against today (ExamRules::SeedTime).
+QString SeedTimeOf(const QJsonObject& O, const char* Key, const QString& Default = {})
+{
+    return ExamRules::SeedTime(SeedText(O, Key, Default), QDate::currentDate());
+}
+
 bool SameScore(double A, double B)
 {
     return std::abs(A - B) < 1e-6;
@@ -215,6 +223,18 @@ bool ListenDetailPoints(const QString& AnswerDetail, double* Points, QString* Wh
     }
     *Points = Sum;
     return true;
+}
+
+QString SeedTime(const QString& Text, const QDate& Today)
+{
+    static const QRegularExpression Relative(QStringLiteral("^today([+-][0-9]{1,4})? ([0-9]{2}:[0-9]{2}:[0-9]{2})$"));
+    if (!Text.startsWith(QLatin1String("today")))
+        return Text;
+    const QRegularExpressionMatch M = Relative.match(Text);
+    const QTime Time = M.hasMatch() ? QTime::fromString(M.captured(2), QStringLiteral("HH:mm:ss")) : QTime();
+    if (!Time.isValid())
+        return {};
+    return QDateTime(Today.addDays(M.captured(1).toInt()), Time).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 QString ResultDigest(int Kind, qint64 ExamId, qint64 PaperId, const QString& Content)
@@ -315,17 +335,18 @@ bool TExamStore::AddSeedExam(const QJsonObject& O, QString* Error)
     E.Description = SeedText(O, "description", QStringLiteral(""));
     E.Scope = O.value(QLatin1String("objectType")).toInt(1);
     E.ScopeId = SeedId(O, "objectId");
-    E.StartTime = SeedText(O, "startTime");
-    E.EndTime = SeedText(O, "endTime");
+    E.StartTime = SeedTimeOf(O, "startTime");
+    E.EndTime = SeedTimeOf(O, "endTime");
     E.HearPaperId = SeedId(O, "hearPaperId");
     E.IsRecommend = O.value(QLatin1String("isRecommend")).toInt();
     E.Creator = SeedId(O, "creator");
-    E.Created = SeedText(O, "created", SeedCreated);
+    E.Created = SeedTimeOf(O, "created", SeedCreated);
     const QJsonArray Papers = O.value(QLatin1String("papers")).toArray();
     const QJsonArray Classes = O.value(QLatin1String("classes")).toArray();
     const QString Name = QStringLiteral("exam %1").arg(E.Id);
     if (E.Id <= 0 || (E.ExamType != QLatin1String("S") && E.ExamType != QLatin1String("O")) || E.IsOral < -1
-        || E.IsOral > 3 || E.Scope < 0 || E.Scope > 5 || E.Title.isEmpty() || E.StartTime.isEmpty() || E.EndTime.isEmpty())
+        || E.IsOral > 3 || E.Scope < 0 || E.Scope > 5 || E.Title.isEmpty() || E.StartTime.isEmpty() || E.EndTime.isEmpty()
+        || E.Created.isEmpty())
     {
         *Error = QStringLiteral("%1 needs examType S or O, isOral -1 to 3, objectType 0 to 5, a title and its window").arg(Name);
         return false;
@@ -396,11 +417,11 @@ bool TExamStore::AddSeedAnswer(const QJsonObject& O, QString* Error)
     A.Content = JsonTextOf(O.value(QLatin1String(A.Kind == 153 ? "answerDetail" : "content")));
     A.PaperFile = SeedText(O, "paperFile");
     A.Md5 = SeedText(O, "md5Code");
-    A.Created = SeedText(O, "created", SeedCreated);
+    A.Created = SeedTimeOf(O, "created", SeedCreated);
     const QString Name = QStringLiteral("answer %1").arg(A.Id);
-    if (A.Id <= 0 || A.UserId <= 0 || A.ExamId <= 0)
+    if (A.Id <= 0 || A.UserId <= 0 || A.ExamId <= 0 || A.Created.isEmpty())
     {
-        *Error = QStringLiteral("%1 needs an examAnswerId, a userId and an examId").arg(Name);
+        *Error = QStringLiteral("%1 needs an examAnswerId, a userId, an examId and a created time that reads").arg(Name);
         return false;
     }
     if (FDb.Exists(QStringLiteral("SELECT 1 FROM exam_answers WHERE id = ?"), {A.Id}))

@@ -15,6 +15,7 @@
 //                 with what identifies a re-send and the state of its answer package.
 // Who sees which exam is one rule (Visible*), used by every request.
 
+#include <QDate>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -115,6 +116,11 @@ bool CheckAnswerContent(const QString& Content, double TrueScore, QString* Why);
 bool ListenDetailPoints(const QString& AnswerDetail, double* Points, QString* Why);
 // What identifies a result sent again: its kind, exam, paper and content.
 QString ResultDigest(int Kind, qint64 ExamId, qint64 PaperId, const QString& Content);
+// A time of the seed as stored: "yyyy-MM-dd HH:mm:ss" as it stands, or "today" with a
+// day offset and a time of day ("today-1 08:00:00", "today+7 18:00:00") on Today, so a
+// demo exam that runs from yesterday to next week does so whenever the data folder is
+// made. Empty for a relative time that does not read.
+QString SeedTime(const QString& Text, const QDate& Today);
 }
 
 class TExamStore
