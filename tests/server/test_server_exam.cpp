@@ -355,7 +355,8 @@ TEST_F(ExamServer, AResultThatDoesNotAddUpOrIsNotTheStudentsIsRefused)
     };
     for (const TCase& C : Cases)
         EXPECT_EQ(Err(One.Request(C.Request)), C.Error) << C.Why;
-    EXPECT_EQ(Err(Teacher.Request(Sent(Result(Teacher1, 7001, "S", 9001, 28, 8.5)))), 403);
+    // A teacher's 85 is the marking of a stored sheet: a new result names none.
+    EXPECT_EQ(Err(Teacher.Request(Sent(Result(Teacher1, 7001, "S", 9001, 28, 8.5)))), 400);
     EXPECT_TRUE(AdminItems("examAnswers", Student1).size() == 1) << "only the seeded answer";
     EXPECT_EQ(Err(One.Request(Good)), 0);
 }
