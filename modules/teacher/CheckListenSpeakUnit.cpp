@@ -15,6 +15,7 @@ const char* const PageStyle = R"(
 #ScrollRect { background: #FAFAFA; border: 1px solid #EEEEEE; border-radius: 6px; }
 #TimeScrollBox, #TimeScrollContent { background: transparent; border: none; }
 #StopTip { color: #E5533D; background: transparent; }
+#ContentRect, #ContentRect > QWidget, #ContentDetailsLabel { background: transparent; border: none; }
 QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; border: none; }
 QScrollBar::handle:vertical { background: #D0D0D0; border-radius: 3px; min-height: 30px; }
 QScrollBar::handle:vertical:hover { background: #FFA417; }

@@ -50,27 +50,28 @@ TExamResultFrame::TExamResultFrame(QWidget* Parent) : QWidget(Parent)
     setStyleSheet(QLatin1String(TableStyle));
     Background = MakePanel(QStringLiteral("Background"), this, {0, 0, 845, 626});
     Background->setAttribute(Qt::WA_StyledBackground);
-    Back = MakeButton(QStringLiteral("Back"), QStringLiteral("返回"), Background, {10, 10, 64, 26}, 13);
-    ExamTitle = MakeLabel(QStringLiteral("ExamTitle"), QString(), Background, {86, 8, 600, 30}, 15);
+    Back = MakeButton(QStringLiteral("Back"), QStringLiteral("返回"), Background, {10, 6, 60, 22}, 13);
+    ExamTitle = MakeLabel(QStringLiteral("ExamTitle"), QString(), Background, {80, 4, 640, 26}, 15);
     ExamTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QFont Bold = ExamTitle->font();
     Bold.setBold(true);
     ExamTitle->setFont(Bold);
-    ExportExcel = MakeButton(QStringLiteral("ExportExcel"), QStringLiteral("导出Excel"), Background, {735, 10, 100, 26}, 13);
+    ExportExcel = MakeButton(QStringLiteral("ExportExcel"), QStringLiteral("导出Excel"), Background, {735, 6, 100, 22}, 13);
     ExportExcel->hide();
-    Details = MakeButton(QStringLiteral("Details"), QStringLiteral("详情"), Background, {5, 40, 72, 22}, 12);
+    Details = MakeButton(QStringLiteral("Details"), QStringLiteral("详情"), Background, {5, 32, 64, 16}, 11);
     Details->setCursor(Qt::ArrowCursor);
-    CommonTitleLayout = MakePanel(QStringLiteral("CommonTitleLayout"), Background, {5, 62, 835, 28});
+    // The header ends where the rows begin (y 70).
+    CommonTitleLayout = MakePanel(QStringLiteral("CommonTitleLayout"), Background, {5, 48, 835, 22});
     CommonTitleLayout->setAttribute(Qt::WA_StyledBackground);
-    ListenTitleLayout = MakePanel(QStringLiteral("ListenTitleLayout"), Background, {5, 62, 835, 28});
+    ListenTitleLayout = MakePanel(QStringLiteral("ListenTitleLayout"), Background, {5, 48, 835, 22});
     ListenTitleLayout->setAttribute(Qt::WA_StyledBackground);
     ListenTitleLayout->hide();
     for (const THeader& H : Common) {
-        QLabel* L = MakeLabel(QLatin1String(H.Name), QString::fromUtf8(H.Text), CommonTitleLayout, {H.X, 0, H.Width, 26}, 12);
+        QLabel* L = MakeLabel(QLatin1String(H.Name), QString::fromUtf8(H.Text), CommonTitleLayout, {H.X, 0, H.Width, 20}, 12);
         L->setAlignment(Qt::AlignCenter);
     }
     for (const THeader& H : Listen) {
-        QLabel* L = MakeLabel(QLatin1String(H.Name), QString::fromUtf8(H.Text), ListenTitleLayout, {H.X, 0, H.Width, 26}, 12);
+        QLabel* L = MakeLabel(QLatin1String(H.Name), QString::fromUtf8(H.Text), ListenTitleLayout, {H.X, 0, H.Width, 20}, 12);
         L->setAlignment(Qt::AlignCenter);
     }
     Label9 = CommonTitleLayout->findChild<QLabel*>(QStringLiteral("Label9"));
