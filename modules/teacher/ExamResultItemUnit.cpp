@@ -11,14 +11,15 @@
 #include <QPushButton>
 
 namespace {
-const char* const RowStyle = R"(
-#Checking { background: #FFE9C7; border-radius: 3px; }
-#MouseOvering { background: #FFF4E0; border-radius: 3px; }
-QLabel { color: #333333; background: transparent; }
-#ScoringButton { color: #FFFFFF; background: #FFA417; border: none; border-radius: 4px; }
-#ScoringButton:hover { background: #FF8A12; }
-#ScoringButton:disabled { color: #FFFFFF; background: #C8C8C8; }
-)";
+
+// A plain fill behind the row's texts (no style sheet: a table of rows is made quickly).
+void Fill(QWidget* W, const QColor& C)
+{
+    W->setAutoFillBackground(true);
+    QPalette P = W->palette();
+    P.setColor(QPalette::Window, C);
+    W->setPalette(P);
+}
 
 // Columns of the common header (x, width) and their places in the listening kind.
 struct TColumn
@@ -35,26 +36,31 @@ const TColumn Columns[] = {
 
 TExamResultItemFrame::TExamResultItemFrame(QWidget* Parent) : QWidget(Parent)
 {
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QLatin1String(RowStyle));
     MouseOvering = MakePanel(QStringLiteral("MouseOvering"), this, {0, 0, 835, 25});
-    MouseOvering->setAttribute(Qt::WA_StyledBackground);
+    Fill(MouseOvering, QColor(0xFF, 0xF4, 0xE0));
     MouseOvering->setAttribute(Qt::WA_TransparentForMouseEvents);
     MouseOvering->hide();
     Checking = MakePanel(QStringLiteral("Checking"), this, {0, 0, 835, 25});
-    Checking->setAttribute(Qt::WA_StyledBackground);
+    Fill(Checking, QColor(0xFF, 0xE9, 0xC7));
     Checking->setAttribute(Qt::WA_TransparentForMouseEvents);
     Checking->hide();
     QLabel** Targets[] = {&No, &UserCode, &UserName, &Score, &TrueScore, &machineScore, &humanScore, &Time, &Level};
     for (size_t i = 0; i < std::size(Columns); ++i) {
         QLabel* L = MakeLabel(QLatin1String(Columns[i].Name), QString(), this, {Columns[i].X, 0, Columns[i].Width, 25}, 12);
+        QPalette P = L->palette();
+        P.setColor(QPalette::WindowText, QColor(0x33, 0x33, 0x33));
+        L->setPalette(P);
         L->setAlignment(Qt::AlignCenter);
         L->setAttribute(Qt::WA_TransparentForMouseEvents);
         SetFamily(L, TeacherFontFamily());
         *Targets[i] = L;
     }
-    ScoringButton = MakeButton(QStringLiteral("ScoringButton"), QStringLiteral("阅卷"), this, {776, 2, 52, 21}, 12);
+    ScoringButton = new TPaintedButton(this);
+    ScoringButton->setObjectName(QStringLiteral("ScoringButton"));
+    ScoringButton->setText(QStringLiteral("阅卷"));
+    SetDesign(ScoringButton, {776, 2, 52, 21}, 12);
     SetFamily(ScoringButton, TeacherFontFamily());
+    // The grey look of a row that cannot be marked.
     FGrey = new QGraphicsColorizeEffect(ScoringButton);
     FGrey->setColor(QColor(0x90, 0x90, 0x90));
     FGrey->setEnabled(false);

@@ -5,13 +5,13 @@
 #include "TeacherWidgetKit.h"
 
 #include <QEvent>
-#include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
 
 namespace {
 
@@ -38,31 +38,25 @@ THomeworkLabelFrame::THomeworkLabelFrame(QWidget* Parent) : QWidget(Parent)
     OldLabel->setAlignment(Qt::AlignCenter);
     OldLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     Colour(OldLabel, Qt::white);
-    ContentRect = new QScrollArea(Panel);
-    ContentRect->setObjectName(QStringLiteral("ContentRect"));
-    ContentRect->setFrameShape(QFrame::NoFrame);
-    ContentRect->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ContentRect->setWidgetResizable(true);
-    ContentRect->viewport()->setAutoFillBackground(false);
-    ContentRect->setAutoFillBackground(false);
-    SetDesignRect(ContentRect, {12, 38, 358, 112});
-    ContentDetailsLabel = new QLabel;
+    ContentRect = MakePanel(QStringLiteral("ContentRect"), Panel, {12, 38, 356, 112});
+    ContentDetailsLabel = new QLabel(ContentRect);
     ContentDetailsLabel->setObjectName(QStringLiteral("ContentDetailsLabel"));
     ContentDetailsLabel->setWordWrap(true);
     ContentDetailsLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ContentDetailsLabel->setTextFormat(Qt::PlainText);
-    ContentDetailsLabel->setAutoFillBackground(false);
+    ContentDetailsLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     Colour(ContentDetailsLabel, QColor(0x44, 0x44, 0x44));
-    ContentRect->setWidget(ContentDetailsLabel);
     SetDesignFont(ContentDetailsLabel, 12);
     CheckResult = MakeLabel(QStringLiteral("CheckResult"), QStringLiteral("点击查看完成情况"), Panel, {12, 154, 356, 20}, 11);
     CheckResult->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     CheckResult->setAttribute(Qt::WA_TransparentForMouseEvents);
     Colour(CheckResult, QColor(0xFF, 0x8A, 0x12));
-    StopExam = MakeButton(QStringLiteral("StopExam"), QString(), Panel, {350, 8, 20, 20});
-    StopExam->setFlat(true);
-    StopExam->setStyleSheet(QStringLiteral("#StopExam{border:none;background:transparent;}"));
-    StopExam->hide();
+    auto* Stop = new TPaintedButton(Panel);
+    Stop->setObjectName(QStringLiteral("StopExam"));
+    Stop->SetColors(Qt::transparent, Qt::transparent, Qt::transparent, Qt::white);
+    SetDesignRect(Stop, {350, 8, 20, 20});
+    Stop->hide();
+    StopExam = Stop;
     for (QWidget* W : std::initializer_list<QWidget*>{OldLabel, ContentDetailsLabel, CheckResult})
         SetFamily(W, TeacherFontFamily());
 
@@ -70,8 +64,18 @@ THomeworkLabelFrame::THomeworkLabelFrame(QWidget* Parent) : QWidget(Parent)
         if (FStopClick)
             FStopClick(this);
     });
-    for (QObject* O : std::initializer_list<QObject*>{this, Panel, ContentRect->viewport(), ContentDetailsLabel, StopExam})
+    for (QObject* O : std::initializer_list<QObject*>{this, Panel, ContentRect, StopExam})
         O->installEventFilter(this);
+}
+
+void THomeworkLabelFrame::PlaceContent()
+{
+    // The text as wide as its area and as tall as it needs; scrolled within the area.
+    const int Width = ContentRect->width();
+    const int Height = std::max(ContentRect->height(), ContentDetailsLabel->heightForWidth(Width));
+    FScroll = std::clamp(FScroll, 0, Height - ContentRect->height());
+    ContentDetailsLabel->setGeometry(0, -FScroll, Width, Height);
+    update();
 }
 
 void THomeworkLabelFrame::SetContent(const QString& Content)
@@ -81,6 +85,8 @@ void THomeworkLabelFrame::SetContent(const QString& Content)
     QString Shown = Content;
     Shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     ContentDetailsLabel->setText(Shown);
+    FScroll = 0;
+    PlaceContent();
 }
 
 void THomeworkLabelFrame::SetHomeworksType(const QString& Type)
@@ -111,10 +117,7 @@ void THomeworkLabelFrame::SetStopShown(bool Shown)
 
 void THomeworkLabelFrame::SetStopPictures(const QPixmap& Rest, const QPixmap& Hot)
 {
-    FStopRest = Rest;
-    FStopHot = Hot;
-    StopExam->setIcon(QIcon(Rest));
-    StopExam->setIconSize(QSize(18, 18) * CurrentScale(this));
+    static_cast<TPaintedButton*>(StopExam)->SetPictures(Rest, Hot);
 }
 
 void THomeworkLabelFrame::SetFontStr(const QString& Family)
@@ -128,6 +131,7 @@ void THomeworkLabelFrame::SetFontSize(int Size)
     SetDesignFont(ContentDetailsLabel, Size);
     SetDesignFont(OldLabel, Size + 1);
     SetDesignFont(CheckResult, std::max(6, Size - 1));
+    PlaceContent();
 }
 
 bool THomeworkLabelFrame::eventFilter(QObject* Watched, QEvent* Event)
@@ -135,7 +139,6 @@ bool THomeworkLabelFrame::eventFilter(QObject* Watched, QEvent* Event)
     switch (Event->type()) {
     case QEvent::Enter:
         if (Watched == StopExam) {
-            StopExam->setIcon(QIcon(FStopHot.isNull() ? FStopRest : FStopHot));
             if (FMyHint)
                 FMyHint->ShowHint(QStringLiteral("终止考试"), 2);
         } else if (FLabelEnter) {
@@ -143,11 +146,8 @@ bool THomeworkLabelFrame::eventFilter(QObject* Watched, QEvent* Event)
         }
         break;
     case QEvent::Leave:
-        if (Watched == StopExam) {
-            StopExam->setIcon(QIcon(FStopRest));
-            if (FMyHint)
-                FMyHint->Hide();
-        }
+        if (Watched == StopExam && FMyHint)
+            FMyHint->Hide();
         break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
@@ -162,9 +162,19 @@ bool THomeworkLabelFrame::eventFilter(QObject* Watched, QEvent* Event)
             return true;
         }
         break;
+    case QEvent::Wheel:
+        if (Watched == ContentRect) {
+            const int Before = FScroll;
+            FScroll -= static_cast<QWheelEvent*>(Event)->angleDelta().y() / 4;
+            PlaceContent();
+            // A text at its end lets the timeline scroll on.
+            if (FScroll != Before)
+                return true;
+        }
+        break;
     case QEvent::Resize:
-        if (Watched == this)
-            StopExam->setIconSize(QSize(18, 18) * CurrentScale(this));
+        if (Watched == ContentRect)
+            PlaceContent();
         break;
     default:
         break;
@@ -185,6 +195,16 @@ void THomeworkLabelFrame::paintEvent(QPaintEvent*)
     P.setPen(Qt::NoPen);
     P.setBrush(FHomeworksType == QStringLiteral("模拟考试") ? MockTag : Tag);
     P.drawRoundedRect(QRectF(OldLabel->geometry()), 11 * S, 11 * S);
+    // Where a long text is scrolled to: a thin bar at the text's right.
+    const int Full = ContentDetailsLabel->height();
+    const QRect Area = ContentRect->geometry();
+    if (Full > Area.height() && Area.height() > 0) {
+        const double Bar = std::max(12.0 * S, Area.height() * double(Area.height()) / Full);
+        const double Top = Area.top() + (Area.height() - Bar) * FScroll / double(Full - Area.height());
+        P.setPen(Qt::NoPen);
+        P.setBrush(QColor(0xD0, 0xD0, 0xD0));
+        P.drawRoundedRect(QRectF(Area.right() + 3 * S, Top, 3 * S, Bar), 1.5 * S, 1.5 * S);
+    }
     // A thin rule above the caption.
     P.setPen(QPen(QColor(0xF0, 0xF0, 0xF0), 1));
     const int RuleY = CheckResult->geometry().top() - int(2 * S);

@@ -4,8 +4,9 @@
 // "点击查看完成情况" at the bottom and, for a running exam, a small "X" at the top right that
 // stops it (hint "终止考试"; the homework timeline hides it). The pointer coming over the
 // card, its text or its panel raises the enter event; a release on the text or the panel
-// raises the click event. The card paints its own panel (no style sheet of its own), so a
-// timeline of hundreds of cards is made quickly.
+// raises the click event. The text scrolls with the wheel when it is longer than its
+// area (a bar at the right shows where). The card paints its own panel and takes no
+// style sheet, so a timeline of hundreds of cards is made quickly.
 
 #include "BaseHint.h"
 
@@ -15,7 +16,6 @@
 
 class QLabel;
 class QPushButton;
-class QScrollArea;
 
 class THomeworkLabelFrame : public QWidget
 {
@@ -59,7 +59,7 @@ public:
 
     QWidget* Panel;
     QLabel* OldLabel;
-    QScrollArea* ContentRect;
+    QWidget* ContentRect; // clips the text, which moves up and down in it
     QLabel* ContentDetailsLabel;
     QLabel* CheckResult;
     QPushButton* StopExam;
@@ -69,12 +69,13 @@ protected:
     void paintEvent(QPaintEvent* Event) override;
 
 private:
+    void PlaceContent();
+    int FScroll = 0; // how far the text is scrolled up (pixels)
     QString FContent, FHomeworksType, FStartTime, FEndTime, FDesc;
     qint64 FID = 0;
     int FIsOral = 0;
     bool FSelected = false;
     bool FEdgeColored = false;
-    QPixmap FStopRest, FStopHot;
     ICustomHintPtr FMyHint;
     TLabelEvent FLabelClick, FLabelEnter, FStopClick;
 };

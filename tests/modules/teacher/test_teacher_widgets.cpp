@@ -270,8 +270,8 @@ TEST(HomeworkLabelFrame, TheCardsEventsAndItsStopButton)
     EXPECT_FALSE(card->StopExam->isVisible()) << "hidden until shown (a homework card never shows it)";
     card->SetStopShown(true);
     ASSERT_TRUE(card->StopExam->isVisible());
-    Enter(card->ContentRect->viewport());
-    QTest::mouseClick(card->ContentRect->viewport(), Qt::LeftButton);
+    Enter(card->ContentRect);
+    QTest::mouseClick(card->ContentRect, Qt::LeftButton);
     QTest::mouseClick(card->Panel, Qt::LeftButton, {}, QPoint(200, 170));
     Enter(card->StopExam);
     EXPECT_TRUE(hint->Calls.contains(QStringLiteral("show 终止考试")));
