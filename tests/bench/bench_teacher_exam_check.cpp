@@ -96,6 +96,13 @@ public:
     QWidget* Find(const QString& Name) const { return Host.findChild<QWidget*>(Name); }
     bool Covered() const { return Find(QStringLiteral("DisableRect"))->isVisible(); }
     void Click(QWidget* W) { QTest::mouseClick(W, Qt::LeftButton, {}, W->rect().center()); }
+    static void Settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    }
 
     // The history of 300 exams: from the last reply to the timeline on show, in ms.
     double Timeline()
@@ -119,6 +126,9 @@ public:
             }
             Module->ReceiveMsg(Json({{"apiCode", 2292}, {"errorCode", 0}, {"items", Exams}}));
         }
+        // What the clicks and the earlier pages left for the loop (the page coming on show,
+        // the chooser's list) is done before the clock starts: the figure is the timeline's.
+        Settle();
         QElapsedTimer Clock;
         Clock.start();
         Module->ReceiveMsg(Json({{"apiCode", 2292}, {"errorCode", 0}, {"items", QJsonArray{}}}));
@@ -137,6 +147,7 @@ public:
             Rows.append(QJsonObject{{"userId", 30001 + i}, {"score", 80}, {"trueScore", 20}, {"machineScore", 4.5},
                                     {"humanScore", i % 2 ? -1 : 15.5}, {"examPaperId", 9011}, {"examAnswerId", 8800000 + i},
                                     {"created", "2024-09-02 10:00:00"}, {"level", "良好"}});
+        Settle();
         QElapsedTimer Clock;
         Clock.start();
         Module->ReceiveMsg(Json({{"apiCode", 2086}, {"errorCode", 0}, {"items", Rows}}));
