@@ -217,7 +217,8 @@ TEST(ExamHomeRoad, ListsRefusalsWelcomePackageScoreSheetAndHome)
         EXPECT_TRUE(kit.Screenshot(QStringLiteral("e2e_exam_home_") + QLatin1String(kind)));
     }
     EXPECT_EQ(Titles(kit, QStringLiteral("VertScrollBox_OfficialSpoken")),
-              (QStringList{QStringLiteral("八年级口语单元测验"), QStringLiteral("八年级口语期中考试")}));
+              (QStringList{QStringLiteral("八年级口语单元测验"), QStringLiteral("八年级口语期中考试"),
+                           QStringLiteral("八年级口语阶段测试")}));
 
     // The whole network's spoken exams.
     int mark = kit.ReceivedRequests().size();
