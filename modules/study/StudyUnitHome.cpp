@@ -13,7 +13,9 @@
 #include "tools.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QPushButton>
@@ -67,6 +69,9 @@ int Tag(const QObject* Control)
 {
     return Control ? Control->property("tag").toInt() : 0;
 }
+
+// Where the picture a tile shows came from.
+const char* const ShownPictureProperty = "vocendoPictureSource";
 
 QPixmap SkinPixmap(const IArchivePtr& Skin, const QString& Entry)
 {
@@ -280,8 +285,22 @@ void TStudyFrame::ShowTilePicture(TTileList List, int Index, const QString& File
 {
     if (Index < 0 || Index >= FTiles[List].size())
         return;
-    const QPixmap picture = File.isEmpty() ? SkinPixmap(FUIArchive, Entry) : QPixmap(File);
-    FTiles[List][Index]->IconImg()->SetPicture(picture);
+    // Opening a section runs its chain again from the first tile, so most tiles are shown
+    // what they already show: the picture is decoded again only when its source changed
+    // (a file written anew since, or another file or skin entry).
+    TBookIconImage* image = FTiles[List][Index]->IconImg();
+    QString source = QStringLiteral("skin:") + Entry;
+    if (!File.isEmpty()) {
+        const QFileInfo info(File);
+        source = QStringLiteral("file:%1|%2|%3")
+                     .arg(info.absoluteFilePath())
+                     .arg(info.size())
+                     .arg(info.lastModified().toMSecsSinceEpoch());
+    }
+    if (!image->Picture().isNull() && image->property(ShownPictureProperty).toString() == source)
+        return;
+    image->SetPicture(File.isEmpty() ? SkinPixmap(FUIArchive, Entry) : QPixmap(File));
+    image->setProperty(ShownPictureProperty, source);
 }
 
 void TStudyFrame::OpenSection(TCouserType Section)

@@ -9,8 +9,12 @@
 #include "StudyHomeFixtures.h"
 #include "StudyProtocol.h"
 #include "StudyState.h"
+#include "StudyUnit.h"
 
+#include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPushButton>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -210,6 +214,40 @@ TEST(StudyHomePictures, TheChainFetchesOneMissingPictureAtATimeListAfterList)
     EXPECT_FALSE(h.Home().PictureInFlight());
     EXPECT_EQ(h.Core->State().MaterialsIndex, 1);
     EXPECT_EQ(h.Core->State().RecommandIndex, 0);
+}
+
+TEST(StudyHomePictures, ASectionOpenedAgainShowsAPictureWrittenAnewAndDecodesNoOtherAgain)
+{
+    TStudyKit kit;
+    std::unique_ptr<TStudyFrame> frame = kit.MakeFrame(false);
+    auto cover = [&kit](const QString& Name, const QColor& Colour) {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Colour);
+        ASSERT_TRUE(image.save(kit.Path("pics/book/" + Name), "PNG"));
+    };
+    QDir().mkpath(kit.Path("pics/book"));
+    cover("a.png", Qt::red);
+    cover("b.png", Qt::green);
+    TCourseList list;
+    list.UserBooks = QJsonArray{BookItem(1, "a", "L", "pics/book/a.png"), BookItem(2, "b", "L", "pics/book/b.png"),
+                                BookItem(3, "no key", "L")};
+    frame->GetMsg(list.Text());
+    const QList<TBookIconFrame*>& tiles = frame->Tiles(tlMyCourse);
+    ASSERT_EQ(tiles.size(), 3);
+    auto colour = [&tiles](int i) { return tiles[i]->IconImg()->Picture().toImage().pixelColor(1, 1); };
+    EXPECT_EQ(colour(0), QColor(Qt::red));
+    EXPECT_EQ(colour(1), QColor(Qt::green));
+    EXPECT_FALSE(tiles[2]->IconImg()->Picture().isNull());
+
+    // The first cover is fetched anew meanwhile (another size); My courses is opened again.
+    QImage blue(16, 16, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(blue.save(kit.Path("pics/book/a.png"), "PNG"));
+    const qint64 defaults = kit.Skin->Requests.count("png\\study\\home\\BookIcon.png");
+    frame->Button_UsuallyBookClick(frame->findChild<QPushButton*>("Button_MyBook"));
+    EXPECT_EQ(colour(0), QColor(Qt::blue)) << "the file written anew is shown";
+    EXPECT_EQ(colour(1), QColor(Qt::green));
+    EXPECT_EQ(kit.Skin->Requests.count("png\\study\\home\\BookIcon.png"), defaults) << "the default is not read again";
 }
 
 TEST(StudyHomePictures, WhileAHomeworkOpensTheChainSkipsTheFirstMissingPictureAndStops)
