@@ -11,7 +11,12 @@
 class TFakeMessages : public ICustomMessage
 {
 public:
-    int MessageDialog(const QString&, TMsgDlgButtons) override { return mrYes; }
+    // Every question is answered yes and kept.
+    int MessageDialog(const QString& msg, TMsgDlgButtons) override
+    {
+        Asked << msg;
+        return mrYes;
+    }
     void SetConfirmButtonText(const QString&) override {}
     void SetCancelButtonText(const QString&) override {}
     void SetDoSomething(const TGetStrProc&) override {}
@@ -25,6 +30,7 @@ public:
     QString GetMsgDescription() const override { return {}; }
     void ShowMessage(const QString& msg) override { Shown << msg; }
     QStringList Shown;
+    QStringList Asked;
 };
 
 // A grade engine that records how it was set up and whether it was started.
