@@ -1,6 +1,7 @@
 #include "SkegnEngine.h"
 
 #include "AppPath.h"
+#include "Bass.h"
 #include "ProgramSettings.h"
 #include "RecordStream.h"
 #include "tools.h"
@@ -17,6 +18,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -480,6 +482,89 @@ QString TSkegnEngine::Excute_Second(TScoreType AScoreType, QString sContent, QSt
 QString TSkegnEngine::Excute_Second(TScoreType, QString, QString, int, bool*, bool*)
 {
     return QString();
+}
+
+// ---- stored recordings ---------------------------------------------------------------------
+
+QString TSkegnEngine::EvaluateFile(TScoreType AScoreType, const QString& Content, const QString& Keywords,
+                                   const QString& FileName)
+{
+    if (Busy())
+        return QString();
+    FResultString.clear();
+    if (!StartEngine || !FeedEngine || !StopEngine) {
+        procSaveLog(QStringLiteral("error:SkegnEngine EvaluateFile: the engine is not ready"));
+        return QString();
+    }
+    std::vector<int16_t> samples;
+    if (!bass::DecodeFileMono16(FileName.toStdString(), 16000, &samples) || samples.empty()) {
+        procSaveLog(QStringLiteral("error:SkegnEngine EvaluateFile: cannot read ") + FileName);
+        return QString();
+    }
+    FEvaluating = true;
+    FFinishing = true;
+    FCoreType = AScoreType;
+    // The request of the live call of that score type: an open answer in the keyword form
+    // (question type 6 with keywords, 7 without), everything else in the plain form.
+    const bool keywordForm = AScoreType == stNone;
+    const QString request =
+        BuildRequest(AScoreType, Content, keywordForm, Keywords, keywordForm ? (Keywords.isEmpty() ? 7 : 6) : 0);
+    WriteLog(Stamp() + QStringLiteral("EngineInitStep2.txt"), request);
+    const int waitMs = TProgramSettings::Load().BridgeFileWaitMs();
+
+    // The bridge blocks while it scores: it is driven from a worker while the window
+    // runs. Its stop waits a few seconds for the result; a whole file may need longer,
+    // and the stopped session keeps its result for the asking, so the worker asks again
+    // until the result is there or the wait is over.
+    std::atomic<bool> done{false};
+    QByteArray text;
+    const QByteArray requestBytes = request.toUtf8();
+    TStartEngine start = StartEngine;
+    TFeedEngine feed = FeedEngine;
+    TStopEngine stop = StopEngine;
+    auto work = [&, start, feed, stop] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+        const char* status = nullptr;
+        start(requestBytes.constData(), &status);
+        if (status && QByteArray(status) == "OK") {
+            const char* bytes = reinterpret_cast<const char*>(samples.data());
+            const qint64 size = qint64(samples.size() * sizeof(int16_t));
+            for (qint64 pos = 0; pos < size; pos += FeedChunk)
+                feed(bytes + pos, int(std::min<qint64>(FeedChunk, size - pos)));
+            const char* r = nullptr;
+            stop(&r);
+            while (!r && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                stop(&r);
+            }
+            if (r)
+                text = QByteArray(r);
+        }
+        done = true;
+    };
+    if (OnMainThread()) {
+        std::thread worker(work);
+        // The worker ends by its own deadline; the window waits a little longer for it.
+        WaitTime(unsigned(waitMs) + StopWaitMs, &done);
+        worker.join();
+    } else {
+        work();
+    }
+    FFinishing = false;
+    if (FFinalizePending) {
+        FFinalizePending = false;
+        UnloadBridge();
+    }
+    FSessionStarted = false;
+    FRecGeneration = 0;
+    FResultString = RenameResult(AScoreType, QString::fromUtf8(text));
+    if (AScoreType == stNone) {
+        FResultString.remove(QLatin1Char('\r'));
+        FResultString.remove(QLatin1Char('\n'));
+    }
+    WriteLog(Stamp() + QStringLiteral("Skegn.Score"), FResultString);
+    FEvaluating = false;
+    return FResultString;
 }
 
 // ---- kept values ---------------------------------------------------------------------------
