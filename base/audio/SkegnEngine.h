@@ -12,7 +12,8 @@
 // (IFileEvaluator), which decodes it to the recording format and feeds it whole, with
 // the request its live call would have made. Its result may take longer than a live
 // answer's (the scorer works through the whole file after it was fed): it is waited for
-// up to the settings' BridgeFileWaitMs.
+// up to the settings' BridgeFileWaitMs, or until the caller closes it through the
+// outside-operation callback ("close"), which the evaluation sets while it runs.
 //
 // Waits keep the window alive (the event loop runs while the engine scores) and do not
 // re-enter: a call while an evaluation runs returns -1 or empty text at once. On any
@@ -86,6 +87,7 @@ private:
     using TFeedEngine = int (*)(const void*, int);
     using TStopEngine = void (*)(const char**);
     using TReleaseEngine = void (*)();
+    using TEngineCancel = void (*)();
 
     bool Busy() const;
     void Start(TScoreType AScoreType, const QString& Content, bool KeywordForm, const QString& Keywords, int QType);
@@ -103,6 +105,7 @@ private:
     TFeedEngine FeedEngine = nullptr;
     TStopEngine StopEngine = nullptr;
     TReleaseEngine ReleaseEngine = nullptr;
+    TEngineCancel EngineCancel = nullptr; // optional: ends a whole-file evaluation that was closed
 
     ISoundEnginePtr FSndEngine;
     TScoreType FCoreType = stWord;
