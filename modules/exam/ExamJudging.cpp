@@ -135,21 +135,28 @@ TAnswerTake TExamJudging::RecordAnswer(const TAnswerCall& Call, const QString& B
     IAudioEngine* engine = FPorts.Grade.get();
     const bool call = engine && Call.Machine;
     bool asked = false;
+    bool liveRan = false;
+    // A call the engine refused (one already running) leaves the last result in GetScore:
+    // only a call that ran has its result read.
     auto live = [&] {
         if (!call || !Call.DuringRecording())
             return;
+        bool ran = false;
         if (Call.Bridge) {
             if (Call.PartType == 1 || Call.PartType == 2)
-                engine->Excute(Call.ScoreType, wav, Call.Content, Seconds);
+                ran = engine->Excute(Call.ScoreType, wav, Call.Content, Seconds) == 0;
             else
-                engine->Excute_Second(Call.ScoreType, Call.Content, Call.Keywords, Seconds, &FState.bStop);
+                ran = !engine->Excute_Second(Call.ScoreType, Call.Content, Call.Keywords, Seconds, &FState.bStop).isEmpty();
         } else {
-            engine->Excute_Second(Call.ScoreType, Call.Content, wav, Seconds, &FState.bStop, &FState.bFinishExam);
+            ran = !engine->Excute_Second(Call.ScoreType, Call.Content, wav, Seconds, &FState.bStop, &FState.bFinishExam)
+                       .isEmpty();
         }
         // Parts 1 and 2 read their result right after the call.
         if (Call.PartType == 1 || Call.PartType == 2) {
-            take.Result = engine->GetScore();
+            take.Result = ran ? engine->GetScore() : QString();
             asked = true;
+        } else {
+            liveRan = ran;
         }
     };
     take.Recorded = FSteps.RecordStep(Seconds, Notice, wav, live);
@@ -158,9 +165,11 @@ TAnswerTake TExamJudging::RecordAnswer(const TAnswerCall& Call, const QString& B
     if (call && !asked) {
         // Parts 3 and 4 ask after the step; a retelling only while the run goes on.
         const bool ask = Call.PartType != 5 || Continues();
+        bool ran = liveRan;
         if (ask && !Call.DuringRecording())
-            engine->Excute_Second(Call.ScoreType, Call.Content, wav, Seconds, &FState.bStop, &FState.bFinishExam);
-        if (ask)
+            ran = !engine->Excute_Second(Call.ScoreType, Call.Content, wav, Seconds, &FState.bStop, &FState.bFinishExam)
+                       .isEmpty();
+        if (ask && ran)
             take.Result = engine->GetScore();
     }
     if (QFileInfo(wav).isFile()) {

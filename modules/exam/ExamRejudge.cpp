@@ -74,13 +74,15 @@ QString TExamRejudge::Judge(TScoreType ScoreType, const QString& CloudContent, c
             procSaveLog(QStringLiteral("error:AgainJudge: the engine cannot score a stored recording"));
             return QString();
         }
-        files->EvaluateFile(ScoreType, BridgeContent, BridgeKeywords, StoredRecording(Mp3File));
-        return engine->GetScore();
+        // Its own answer: an evaluation refused while another runs leaves an older result
+        // in GetScore.
+        return files->EvaluateFile(ScoreType, BridgeContent, BridgeKeywords, StoredRecording(Mp3File));
     }
     QJsonObject parameter;
     parameter.insert(QStringLiteral("AgainJudge"), 1);
     engine->SetTempParameter(parameter);
-    engine->Excute_Second(ScoreType, CloudContent, Mp3File, 0, &FState.bStop, &FState.bFinishExam);
+    if (engine->Excute_Second(ScoreType, CloudContent, Mp3File, 0, &FState.bStop, &FState.bFinishExam).isEmpty())
+        return QString();
     return engine->GetScore();
 }
 

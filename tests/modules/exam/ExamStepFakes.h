@@ -165,6 +165,9 @@ public:
     std::deque<QString> Results;
     // Runs during an evaluation (a test closes the dialog there).
     std::function<void()> During;
+    // Every call is refused as while another evaluation runs: nothing happens and the
+    // last result stays in GetScore.
+    bool Refuse = false;
     QJsonObject LastTempParameter;
     int Cancels = 0;
 
@@ -201,15 +204,21 @@ public:
     void SetAccount(const QString&) override {}
     int Excute(TScoreType T, QString Name, QString Content, int MinTime) override
     {
+        if (Refuse)
+            return -1;
         Evaluate(QStringLiteral("Excute"), T, Content, QFileInfo(Name).fileName(), MinTime);
         return 0;
     }
     QString Excute_Second(TScoreType T, QString Content, QString Keywords, int MinTime, bool*) override
     {
+        if (Refuse)
+            return {};
         return Evaluate(QStringLiteral("Excute_Second1"), T, Content, Keywords, MinTime);
     }
     QString Excute_Second(TScoreType T, QString Content, QString File, int MinTime, bool* Flag, bool* Grade) override
     {
+        if (Refuse)
+            return {};
         LastTempParameter = FTemp;
         FTemp = QJsonObject();
         // The cloud evaluator judges nothing for a run stopped without handing in.
@@ -227,6 +236,8 @@ public:
     void FinishExecute() override {}
     QString EvaluateFile(TScoreType T, const QString& Content, const QString& Keywords, const QString& File) override
     {
+        if (Refuse)
+            return {};
         return Evaluate(QStringLiteral("EvaluateFile"), T, Content, Keywords + QStringLiteral(" @ ") + QFileInfo(File).fileName(),
                         0);
     }

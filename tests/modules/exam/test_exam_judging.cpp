@@ -332,6 +332,28 @@ TEST_F(ExamJudging, AnEmptyResultWithARecordingLeavesTheAnswerPending)
     }
 }
 
+TEST_F(ExamJudging, AnEngineThatRefusesTheCallLeavesTheAnswerPendingNotWithAnOlderResult)
+{
+    Part4()->SetHumanTypeMachineScore(true);
+    for (bool bridge : {true, false}) {
+        SCOPED_TRACE(bridge ? "bridge" : "cloud");
+        UseBridge(bridge);
+        Judging->BeginRun();
+        State.ExamScore = std::make_unique<TeduExamScore>();
+        // A first answer leaves its result in the engine; the next calls are refused.
+        Grade->Refuse = false;
+        Grade->Results = {Overall83};
+        Judging->AnswerPart1(*Container(0), *Part1());
+        ASSERT_EQ(Grade->GetScore(), Overall83);
+        Grade->Refuse = true;
+        Judging->AnswerPart4(*Container(3), *Part4());
+        const TeduExamScore_Part4* r4 = Score().GetExamScore_Part4s()[0];
+        EXPECT_EQ(r4->GettrueScore(), 0);
+        EXPECT_FALSE(r4->GetRecordVoiceFile().isEmpty()) << "pending, to be judged again";
+        Grade->Refuse = false;
+    }
+}
+
 // ---- hand-in, stop and the part control -------------------------------------------------------------
 
 TEST_F(ExamJudging, AHandInDuringARecordingKeepsAndJudgesTheAnswerAStopDoesNot)

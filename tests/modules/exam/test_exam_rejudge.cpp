@@ -110,6 +110,24 @@ TEST_F(ExamRejudge, AnAnswerThatFailsTwiceStaysPendingTheNextOneIsJudgedAndTotal
     EXPECT_EQ(Rejudge->AgainJudge_ExamPart1(), false) << "the first is still pending";
 }
 
+TEST_F(ExamRejudge, ARefusedCallIsNoResultEvenWithAnOlderOneInTheEngine)
+{
+    for (bool bridge : {true, false}) {
+        UseBridge(bridge);
+        State.ExamScore = std::make_unique<TeduExamScore>();
+        // The engine holds an older result; every call of the re-judging is refused.
+        Grade->Refuse = false;
+        Grade->Results = {Overall90};
+        Grade->EvaluateFile(stPred, QStringLiteral("x"), QString(), QStringLiteral("x.mp3"));
+        Grade->Refuse = true;
+        TeduExamScore_Part1* r = PendingPart1(QStringLiteral("refused"));
+        EXPECT_FALSE(Rejudge->AgainJudgeMethod()) << bridge;
+        EXPECT_FALSE(r->GetRecordVoiceFile().isEmpty());
+        EXPECT_EQ(r->GettrueScore(), 0);
+    }
+    Grade->Refuse = false;
+}
+
 TEST_F(ExamRejudge, ClosingTheDialogDuringTheFirstTryStopsEverythingAndClearsTheStop)
 {
     UseBridge(false);
