@@ -1,6 +1,7 @@
 #include "SkegnEngine.h"
 
 #include "AppPath.h"
+#include "Bass.h"
 #include "ProgramSettings.h"
 #include "RecordStream.h"
 #include "tools.h"
@@ -15,9 +16,12 @@
 #include <QJsonDocument>
 #include <QLibrary>
 #include <QThread>
+#include <QtEndian>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -54,6 +58,28 @@ void WriteLog(const QString& name, const QString& text)
     QFile f(path);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.write(text.toUtf8());
+}
+
+// The recording format's 44-byte WAV header for Samples 16-bit samples: the speech
+// library reads the same WAV stream from a stored file as from the recorder.
+QByteArray WavHeader(qint64 Samples)
+{
+    QByteArray header(44, 0);
+    char* p = header.data();
+    const quint32 data = quint32(Samples * 2);
+    std::memcpy(p, "RIFF", 4);
+    qToLittleEndian<quint32>(36 + data, p + 4);
+    std::memcpy(p + 8, "WAVEfmt ", 8);
+    qToLittleEndian<quint32>(16, p + 16);
+    qToLittleEndian<quint16>(1, p + 20);
+    qToLittleEndian<quint16>(1, p + 22);
+    qToLittleEndian<quint32>(16000, p + 24);
+    qToLittleEndian<quint32>(32000, p + 28);
+    qToLittleEndian<quint16>(2, p + 32);
+    qToLittleEndian<quint16>(16, p + 34);
+    std::memcpy(p + 36, "data", 4);
+    qToLittleEndian<quint32>(data, p + 40);
+    return header;
 }
 
 QString Compact(const QJsonObject& o)
@@ -247,6 +273,8 @@ void TSkegnEngine::InitializeEngine()
     FeedEngine = StartEngine ? reinterpret_cast<TFeedEngine>(bind("FeedEngine")) : nullptr;
     StopEngine = FeedEngine ? reinterpret_cast<TStopEngine>(bind("StopEngine")) : nullptr;
     ReleaseEngine = StopEngine ? reinterpret_cast<TReleaseEngine>(bind("ReleaseEngine")) : nullptr;
+    // Not needed to be ready: without it a closed whole-file evaluation only stops waiting.
+    EngineCancel = ReleaseEngine ? reinterpret_cast<TEngineCancel>(DllH->resolve("EngineCancel")) : nullptr;
     if (!ReleaseEngine) {
         UnloadBridge();
         FReady = false;
@@ -306,6 +334,7 @@ void TSkegnEngine::UnloadBridge()
     FeedEngine = nullptr;
     StopEngine = nullptr;
     ReleaseEngine = nullptr;
+    EngineCancel = nullptr;
     FSessionStarted = false;
     FRecGeneration = 0;
 }
@@ -480,6 +509,107 @@ QString TSkegnEngine::Excute_Second(TScoreType AScoreType, QString sContent, QSt
 QString TSkegnEngine::Excute_Second(TScoreType, QString, QString, int, bool*, bool*)
 {
     return QString();
+}
+
+// ---- stored recordings ---------------------------------------------------------------------
+
+QString TSkegnEngine::EvaluateFile(TScoreType AScoreType, const QString& Content, const QString& Keywords,
+                                   const QString& FileName)
+{
+    if (Busy())
+        return QString();
+    FResultString.clear();
+    if (!StartEngine || !FeedEngine || !StopEngine) {
+        procSaveLog(QStringLiteral("error:SkegnEngine EvaluateFile: the engine is not ready"));
+        return QString();
+    }
+    std::vector<int16_t> samples;
+    if (!bass::DecodeFileMono16(FileName.toStdString(), 16000, &samples) || samples.empty()) {
+        procSaveLog(QStringLiteral("error:SkegnEngine EvaluateFile: cannot read ") + FileName);
+        return QString();
+    }
+    FEvaluating = true;
+    FFinishing = true;
+    FCoreType = AScoreType;
+    // The request of the live call of that score type: an open answer in the keyword form
+    // (question type 6 with keywords, 7 without), everything else in the plain form.
+    const bool keywordForm = AScoreType == stNone;
+    const QString request =
+        BuildRequest(AScoreType, Content, keywordForm, Keywords, keywordForm ? (Keywords.isEmpty() ? 7 : 6) : 0);
+    WriteLog(Stamp() + QStringLiteral("EngineInitStep2.txt"), request);
+    const int waitMs = TProgramSettings::Load().BridgeFileWaitMs();
+
+    // The bridge blocks while it scores: it is driven from a worker while the window
+    // runs. Its stop waits a few seconds for the result; a whole file may need longer,
+    // and the stopped session keeps its result for the asking, so the worker asks again
+    // until the result is there or the wait is over.
+    std::atomic<bool> done{false};
+    std::atomic<bool> closed{false};
+    QByteArray text;
+    const QByteArray requestBytes = request.toUtf8();
+    QByteArray audio = WavHeader(qint64(samples.size()));
+    audio.append(reinterpret_cast<const char*>(samples.data()), qsizetype(samples.size() * sizeof(int16_t)));
+    samples.clear();
+    samples.shrink_to_fit();
+    TStartEngine start = StartEngine;
+    TFeedEngine feed = FeedEngine;
+    TStopEngine stop = StopEngine;
+    TEngineCancel cancel = EngineCancel;
+    // Closing the caller's dialog ends the wait (and the scorer's work on this file).
+    const TGetStrProc outside = FOnReceiveOutsideOperate;
+    FOnReceiveOutsideOperate = [&closed](const QString& Text) {
+        if (Text == QLatin1String("close"))
+            closed = true;
+    };
+    auto work = [&, start, feed, stop, cancel] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+        const char* status = nullptr;
+        start(requestBytes.constData(), &status);
+        if (status && QByteArray(status) == "OK") {
+            const qint64 size = audio.size();
+            for (qint64 pos = 0; pos < size; pos += FeedChunk)
+                feed(audio.constData() + pos, int(std::min<qint64>(FeedChunk, size - pos)));
+            const char* r = nullptr;
+            if (!closed)
+                stop(&r);
+            while (!r && !closed && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                stop(&r);
+            }
+            if (closed) {
+                r = nullptr;
+                if (cancel)
+                    cancel();
+            }
+            if (r)
+                text = QByteArray(r);
+        }
+        done = true;
+    };
+    if (OnMainThread()) {
+        std::thread worker(work);
+        // The worker ends by its own deadline; the window waits a little longer for it.
+        WaitTime(unsigned(waitMs) + StopWaitMs, &done);
+        worker.join();
+    } else {
+        work();
+    }
+    FOnReceiveOutsideOperate = outside;
+    FFinishing = false;
+    if (FFinalizePending) {
+        FFinalizePending = false;
+        UnloadBridge();
+    }
+    FSessionStarted = false;
+    FRecGeneration = 0;
+    FResultString = RenameResult(AScoreType, QString::fromUtf8(text));
+    if (AScoreType == stNone) {
+        FResultString.remove(QLatin1Char('\r'));
+        FResultString.remove(QLatin1Char('\n'));
+    }
+    WriteLog(Stamp() + QStringLiteral("Skegn.Score"), FResultString);
+    FEvaluating = false;
+    return FResultString;
 }
 
 // ---- kept values ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 
 #include "ExamUnit.h"
 
+#include "AgainJudgeUnit.h"
 #include "AppPath.h"
 #include "ExamScoreQueryUnit.h"
 #include "ExamStyle.h"
@@ -51,6 +52,7 @@ TExamFrame::TExamFrame(QWidget* Parent) : QWidget(Parent)
     BuildExamPanel();
     BuildScorePage();
     MakeTimers();
+    MakeSteps();
     UseFontFamily();
     SetRenderFontSizes();
     WireHome();
@@ -88,6 +90,8 @@ TExamFrame::~TExamFrame()
     CoinAni.reset();
     MedalAni.reset();
     delete Label_IncreaseScrollBoxHeight.data();
+    // The re-judging dialog sits on the host's layout, not on the frame.
+    delete AgainJudgeFrame.data();
     delete FExamScoreQueryFrame.data();
     ClearPartDescriptionList();
     ClearStandardDisplayList();
@@ -382,7 +386,8 @@ void TExamFrame::SetExamingPanel(TExamingPanel Panel)
         Text_PartCountdown->lower();
         Text_PartCountdown->hide();
         Rectangle_ExamWelcome->raise();
-        // The welcome animation is the step engine's (IsAllowWelcomeAni says whether it plays).
+        if (FState.IsAllowWelcomeAni)
+            PlayWelcomeAni(Rectangle_WelcomeAnimationBack);
         return;
     case eipPart1:
     case eipPart2:

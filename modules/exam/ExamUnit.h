@@ -20,10 +20,13 @@
 // official exam). Main thread only.
 
 #include "ExamDataTypeUnit.h"
+#include "ExamJudging.h"
 #include "ExamPorts.h"
 #include "ExamProtocol.h"
+#include "ExamRejudge.h"
 #include "ExamScoreQueryUnit.h"
 #include "ExamState.h"
+#include "ExamSteps.h"
 #include "ExamTransfers.h"
 #include "FrameModule.h"
 
@@ -37,16 +40,19 @@
 #include <vector>
 
 class QGraphicsDropShadowEffect;
+class QGraphicsOpacityEffect;
 class QLabel;
+class QPropertyAnimation;
 class QPushButton;
 class QScrollArea;
 class QTimer;
+class TAgainJudgeFrame;
 class TBookIconFrame;
 class TFrameClicks;
 class TPngAni;
 class TRectangle;
 
-class TExamFrame : public QWidget
+class TExamFrame : public QWidget, private IExamStepView, private IExamRejudgeView
 {
 public:
     // The frame fills the host's content area (1024 x 626 at design size).
@@ -185,6 +191,44 @@ public:
     QPushButton* AreaButton(TExamClassify Kind, TAreaScope Scope) const;
     QLabel* KindLabel(bool Official, TExamClassify Kind) const;
 
+    // ---- the steps of the runners, judging and re-judging (ExamUnitSteps.cpp) ----
+    TExamSteps& Steps() { return *FSteps; }
+    TExamJudging& Judging() { return *FJudging; }
+    TExamRejudge& Rejudge() { return *FRejudge; }
+    // The step engine's steps under the names the runners call.
+    void StartCountDownMethod() { FSteps->StartCountDownMethod(); }
+    void Timer_CountDownTimer() { FSteps->Timer_CountDownTimer(); }
+    void StartBlinking() { FSteps->StartBlinking(); }
+    void StopBlinking() { FSteps->StopBlinking(); }
+    void ExamPlayAudio(const QString& Name, bool Wait) { FSteps->ExamPlayAudio(Name, Wait); }
+    void DisplayPartType0Description(int Index) { FSteps->DisplayPartType0Description(Index); }
+    // The answer wait of one objective item of container Index (the item's finishTimes
+    // may be written back).
+    void StartConnectionLineExam(int Index, int ItemIndex);
+    void StartSortExam(int Index, int ItemIndex);
+    void StartFillBlankExam(int Index, int ItemIndex);
+    void StartPart6Exam(int Index, int ItemIndex);
+    void StartReadUnderstand(int Index, int ItemIndex);
+    // The recording picture with its frame animation (png/RecordAnimation.png, a strip of
+    // square frames).
+    void PlayRecordAnimation(bool On);
+    // The welcome animation, played once on Target (none while bStop is set).
+    void PlayWelcomeAni(QWidget* Target);
+    // The score badge of a 0-100 score in Target, with its sound played once (none when
+    // the run was stopped without handing in).
+    void PlayScoreAni(QWidget* Target, double Score);
+    // The badge of a 0-100 score: ScoreBackGold (85 and more), ScoreBackSilver (75),
+    // ScoreBackCopper (65), else ScoreBackBad.
+    static QString ScoreBadge(double Score);
+    // Re-judging of the run's empty results and its notice.
+    bool AgainJudgeMethod() { return FRejudge->AgainJudgeMethod(); }
+    void AgainJudgeFrameOnClose() { FRejudge->AgainJudgeFrameOnClose(); }
+    int GetCountAgainJudge() const { return FJudging->GetCountAgainJudge(); }
+    void AgainFailShowMessage() { FRejudge->AgainFailShowMessage(); }
+    TAgainJudgeFrame* AgainJudgeDialog() const;
+    bool RecordAnimationPlaying() const;
+    bool CountdownBlinking() const;
+
     // ---- the score sheet (ExamUnitScore.cpp) ----
     void Label_ExamHomeQueryScoreClick();
     void CornerButton_QueryScoreOnClick(QObject* Sender);
@@ -235,6 +279,25 @@ private:
     void ListBoxScrolled(QScrollArea* Box, int Value);
     QPixmap SkinPicture(const QString& Entry);
 
+    // the step engine's and the re-judging's views (ExamUnitSteps.cpp)
+    void MakeSteps();
+    void ShowCountdown(const QString& Seconds, const QString& Notice) override;
+    void HideCountdown() override;
+    void SetBlinking(bool On) override;
+    void ClearNotice() override;
+    void SetRecordAnimation(bool On) override;
+    void HideListenStartCountdown() override;
+    void ShowPartDescription(const QString& Title, const QString& Description) override;
+    void ClearPartDescription() override;
+    void ShowRejudge(int Count, const std::function<void()>& OnClose) override;
+    void StepRejudge() override;
+    void ResetRejudgeTry() override;
+    void HideRejudge() override;
+    void NextRecordFrame();
+    TExamAudioEntries PaperAudioEntries();
+    void ItemWait(const QString& DescVoice, const QString& Voice, int FinishTimes, bool Reading,
+                  const std::function<void(int)>& WriteBack);
+
     // hall (ExamUnitHall.cpp)
     void TimerStartSpokenExamTimer();
     void Timer_StartListenExamTimer();
@@ -276,7 +339,22 @@ private:
     // The spacer at the bottom of a page (the runners make it).
     QPointer<QLabel> Label_IncreaseScrollBoxHeight;
 
-    // ---- timers (all off until started) ----
+    // ---- the steps, the judging and the re-judging ----
+    std::unique_ptr<TExamSteps> FSteps;
+    std::unique_ptr<TExamJudging> FJudging;
+    std::unique_ptr<TExamRejudge> FRejudge;
+    QPointer<TAgainJudgeFrame> AgainJudgeFrame;
+    // The countdown's blinking (FloatAnimation_part on the text's opacity).
+    QGraphicsOpacityEffect* Opacity_PartCountdown = nullptr;
+    QPropertyAnimation* FloatAnimation_part = nullptr;
+    // The recording animation: the frames of png/RecordAnimation.png, loaded once.
+    QLabel* BitmapListAnimation_Image = nullptr;
+    QTimer* BitmapListAnimation_Play = nullptr;
+    QList<QPixmap> FRecordFrames;
+    int FRecordFrame = 0;
+
+    // ---- timers (all off until started; Timer_CountDown and Timer_AgainFail tick on the
+    // ports' clock) ----
     QTimer* Timer_Close;
     QTimer* Timer_CountDown;
     QTimer* Timer_AssignmentSkip;

@@ -1,6 +1,7 @@
 // Draws the exam screens' skin pictures: the exam tiles (mock and official, each also for
 // whole-network exams), the welcome page's two admission-ticket backgrounds, the
-// listening result card and score badge, and the recording picture. Run by
+// listening result card and score badge, the recording picture and its animation strip,
+// and the four score badges of the result pages. Run by
 // draw-skin.sh; the PNG files are kept in the repository and packed into UI.data by the
 // build.
 //
@@ -432,6 +433,101 @@ QImage Recording()
     return img;
 }
 
+// The recording animation (png/RecordAnimation.png): eight square frames of 100 x 100
+// side by side (drawn at twice the size), the microphone on its red disc with a ring of
+// sound that swells and fades, and a level bar that rises and falls.
+QImage RecordAnimation()
+{
+    constexpr int s = 200;
+    constexpr int frames = 8;
+    QImage img = Blank(s * frames, s);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int k = 0; k < frames; ++k) {
+        p.save();
+        p.translate(k * s, 0);
+        const double phase = double(k) / frames;
+        // Two rings of sound, half a period apart.
+        for (double offset : {0.0, 0.5}) {
+            const double t = std::fmod(phase + offset, 1.0);
+            const double r = 72 + t * 22;
+            p.setPen(QPen(QColor(0xFF, 0x5A, 0x3C, int(150 * (1 - t))), 6));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(QPointF(s / 2.0, s / 2.0), r, r);
+        }
+        QLinearGradient disc(0, 20, 0, s - 20);
+        disc.setColorAt(0, QColor(0xFF, 0x7A, 0x59));
+        disc.setColorAt(1, QColor(0xE5, 0x39, 0x35));
+        p.setPen(Qt::NoPen);
+        p.setBrush(disc);
+        p.drawEllipse(QPointF(s / 2.0, s / 2.0), 72, 72);
+        // The microphone, filled from below as loud as the frame's level.
+        const QRectF head(82, 50, 36, 62);
+        p.setBrush(QColor(255, 255, 255, 120));
+        p.drawRoundedRect(head, 18, 18);
+        const double level = 0.3 + 0.6 * std::fabs(std::sin(phase * 2 * M_PI));
+        QPainterPath clip;
+        clip.addRect(QRectF(head.left(), head.bottom() - head.height() * level, head.width(), head.height() * level));
+        QPainterPath body;
+        body.addRoundedRect(head, 18, 18);
+        p.setBrush(Qt::white);
+        p.drawPath(body.intersected(clip));
+        p.setPen(QPen(Qt::white, 7, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(68, 66, 64, 64), 200 * 16, 140 * 16);
+        p.drawLine(QPointF(100, 130), QPointF(100, 146));
+        p.drawLine(QPointF(86, 148), QPointF(114, 148));
+        p.restore();
+    }
+    return img;
+}
+
+// The score badges of the result pages (280 x 140, drawn at twice the size): a medal
+// with its grade letter on a ribbon, and the grade's word beside it.
+QImage ScoreBadge(const QColor& Light, const QColor& Dark, const QString& Letter, const QString& Word)
+{
+    constexpr int w = 560;
+    constexpr int h = 280;
+    QImage img = Blank(w, h);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF centre(150, 130);
+    // The ribbon's two tails under the medal.
+    p.setPen(Qt::NoPen);
+    for (int side : {-1, 1}) {
+        QPainterPath tail;
+        tail.moveTo(centre.x() + side * 20, centre.y() + 40);
+        tail.lineTo(centre.x() + side * 70, centre.y() + 130);
+        tail.lineTo(centre.x() + side * 40, centre.y() + 118);
+        tail.lineTo(centre.x() + side * 26, centre.y() + 142);
+        tail.lineTo(centre.x() - side * 10, centre.y() + 50);
+        tail.closeSubpath();
+        p.setBrush(side < 0 ? Crimson : Crimson.darker(115));
+        p.drawPath(tail);
+    }
+    QRadialGradient medal(centre - QPointF(30, 30), 120);
+    medal.setColorAt(0, Light);
+    medal.setColorAt(1, Dark);
+    p.setBrush(Dark.darker(115));
+    p.drawEllipse(centre, 100, 100);
+    p.setBrush(medal);
+    p.drawEllipse(centre, 88, 88);
+    p.setPen(QPen(QColor(255, 255, 255, 150), 4));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(centre, 74, 74);
+    p.setPen(Qt::white);
+    p.setFont(Font(96, true));
+    p.drawText(QRectF(centre.x() - 88, centre.y() - 88, 176, 176), Qt::AlignCenter, Letter);
+    // The word on a rounded plate.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 235));
+    p.drawRoundedRect(QRectF(270, 92, 270, 88), 44, 44);
+    p.setPen(Dark.darker(140));
+    p.setFont(Font(50, true));
+    p.drawText(QRectF(270, 92, 270, 88), Qt::AlignCenter, Word);
+    return img;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -453,5 +549,14 @@ int main(int argc, char** argv)
     ok &= Save(ListenResultBackground(), exam + QStringLiteral("ListenResultBackground.png"));
     ok &= Save(ListenScoreBack(), exam + QStringLiteral("ListenScoreBack.png"));
     ok &= Save(Recording(), skin + QStringLiteral("/png/Recording.png"));
+    ok &= Save(RecordAnimation(), skin + QStringLiteral("/png/RecordAnimation.png"));
+    ok &= Save(ScoreBadge(QColor(0xFF, 0xE0, 0x7A), QColor(0xE0, 0xA1, 0x1B), QStringLiteral("A"), QStringLiteral("优秀")),
+               skin + QStringLiteral("/png/ScoreBackGold.png"));
+    ok &= Save(ScoreBadge(QColor(0xF1, 0xF4, 0xF7), QColor(0x9A, 0xA6, 0xB2), QStringLiteral("B"), QStringLiteral("良好")),
+               skin + QStringLiteral("/png/ScoreBackSilver.png"));
+    ok &= Save(ScoreBadge(QColor(0xF3, 0xB0, 0x7E), QColor(0xB0, 0x64, 0x2E), QStringLiteral("C"), QStringLiteral("及格")),
+               skin + QStringLiteral("/png/ScoreBackCopper.png"));
+    ok &= Save(ScoreBadge(QColor(0xC9, 0xD1, 0xDA), QColor(0x6F, 0x7C, 0x8A), QStringLiteral("D"), QStringLiteral("加油")),
+               skin + QStringLiteral("/png/ScoreBackBad.png"));
     return ok ? 0 : 1;
 }

@@ -22,33 +22,111 @@ void TFakeExamClock::At(qint64 AtMs, std::function<void()> Action)
     FEvents.push_back({AtMs, std::move(Action)});
 }
 
+namespace {
+
+class TFakeTicker : public IExamTicker
+{
+public:
+    TFakeTicker(std::shared_ptr<TFakeExamClock::TTickerState> State, std::shared_ptr<const qint64> Now)
+        : FState(std::move(State)), FNow(std::move(Now))
+    {
+    }
+    ~TFakeTicker() override { FState->Alive = false; }
+    void Start() override
+    {
+        FState->Active = true;
+        FState->Next = *FNow + FState->Interval;
+    }
+    void Stop() override { FState->Active = false; }
+    bool IsActive() const override { return FState->Active; }
+
+private:
+    std::shared_ptr<TFakeExamClock::TTickerState> FState;
+    std::shared_ptr<const qint64> FNow; // the clock's time, alive as long as a ticker is
+};
+
+} // namespace
+
+std::unique_ptr<IExamTicker> TFakeExamClock::MakeTicker(QObject*, const QString& Name, int IntervalMs,
+                                                        std::function<void()> OnTick)
+{
+    auto state = std::make_shared<TTickerState>();
+    state->Name = Name;
+    state->Interval = std::max(1, IntervalMs);
+    state->OnTick = std::move(OnTick);
+    FTickers.push_back(state);
+    return std::make_unique<TFakeTicker>(state, FNow);
+}
+
+int TFakeExamClock::Ticks(const QString& Name) const
+{
+    int n = 0;
+    for (const auto& t : FTickers)
+        if (t->Name == Name)
+            n += t->Ticks;
+    return n;
+}
+
+bool TFakeExamClock::TickerActive(const QString& Name) const
+{
+    for (const auto& t : FTickers)
+        if (t->Name == Name && t->Alive && t->Active)
+            return true;
+    return false;
+}
+
 void TFakeExamClock::RunDue()
 {
-    // An action may schedule more, or wait itself: take the due ones out first.
+    // An action or a tick may schedule more, or wait itself: each is taken out (or moved
+    // on) before it runs, earliest first.
     for (;;) {
         auto due = std::min_element(FEvents.begin(), FEvents.end(),
                                     [](const TEvent& A, const TEvent& B) { return A.At < B.At; });
-        if (due == FEvents.end() || due->At > FElapsed)
+        std::shared_ptr<TTickerState> tick;
+        for (const auto& t : FTickers)
+            if (t->Alive && t->Active && t->Next <= FElapsed && (!tick || t->Next < tick->Next))
+                tick = t;
+        const bool eventDue = due != FEvents.end() && due->At <= FElapsed;
+        if (!eventDue && !tick)
             return;
-        std::function<void()> action = std::move(due->Action);
-        FEvents.erase(due);
-        if (action)
-            action();
+        if (eventDue && (!tick || due->At <= tick->Next)) {
+            std::function<void()> action = std::move(due->Action);
+            FEvents.erase(due);
+            if (action)
+                action();
+            continue;
+        }
+        tick->Next += tick->Interval;
+        ++tick->Ticks;
+        if (tick->OnTick)
+            tick->OnTick();
     }
 }
 
-void TFakeExamClock::Pass(unsigned Ms, const bool* Stop)
+void TFakeExamClock::SetElapsed(qint64 Ms)
+{
+    FElapsed = Ms;
+    *FNow = Ms;
+}
+
+void TFakeExamClock::PassAny(unsigned Ms, const bool* A, const bool* B, const bool* C)
 {
     ++FWaits;
+    auto any = [&] { return (A && *A) || (B && *B) || (C && *C); };
     const qint64 end = FElapsed + Ms;
     for (;;) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if ((Stop && *Stop) || FElapsed >= end)
+        if (any() || FElapsed >= end)
             return;
         qint64 next = end;
         for (const TEvent& e : FEvents)
             next = std::min(next, std::max(e.At, FElapsed));
-        FElapsed = next;
+        for (const auto& t : FTickers)
+            if (t->Alive && t->Active)
+                next = std::min(next, std::max(t->Next, FElapsed));
+        SetElapsed(next);
+        if (FElapsed > LimitMs)
+            qFatal("TFakeExamClock: %lld ms of fake time passed and nothing ended the wait", FElapsed);
         RunDue();
     }
 }

@@ -9,10 +9,11 @@
 //   frame->... a handler that waits runs on the fake clock: time passes at once
 //   kit.Sent->Json(1185), kit.Jobs->Count(10006), kit.Msg->Shown, kit.Sound->Calls ...
 //
-// Time: the frame's waits run on the kit's fake clock, whose time moves only while a wait
-// passes: each wait runs the event loop once and jumps to the next event scheduled with
-// At/After, or to the wait's end; a test puts a reply, a click or a close request at the
-// moment it wants. The frame's QTimers run on real time.
+// Time: the frame's waits and ticks run on the kit's fake clock, whose time moves only
+// while a wait passes: each wait runs the event loop once and jumps to the next event
+// scheduled with At/After, to the next tick of a running ticker (the countdown), or to
+// the wait's end; a test puts a reply, a click or a close request at the moment it wants.
+// The frame's other QTimers run on real time.
 
 #include "AudioEngine.h"
 #include "BaseHint.h"
@@ -42,22 +43,46 @@ class TUserInfo;
 class TFakeExamClock : public IExamClock
 {
 public:
-    void Pass(unsigned Ms, const bool* Stop) override;
+    void Pass(unsigned Ms, const bool* Stop) override { PassAny(Ms, Stop, nullptr, nullptr); }
+    void PassAny(unsigned Ms, const bool* A, const bool* B, const bool* C) override;
+    std::unique_ptr<IExamTicker> MakeTicker(QObject* Owner, const QString& Name, int IntervalMs,
+                                            std::function<void()> OnTick) override;
     // Runs Action when the clock reaches AtMs during a wait.
     void At(qint64 AtMs, std::function<void()> Action);
     void After(qint64 Ms, std::function<void()> Action) { At(FElapsed + Ms, std::move(Action)); }
     qint64 Elapsed() const { return FElapsed; }
     int Waits() const { return FWaits; }
+    // The ticks of the ticker named Name so far.
+    int Ticks(const QString& Name) const;
+    // Whether a ticker of that name runs.
+    bool TickerActive(const QString& Name) const;
+    // A test whose waits run longer than this on the fake clock stops the program
+    // (nothing in it ends a wait): it never hangs.
+    qint64 LimitMs = 6 * 3600 * 1000;
+
+    struct TTickerState
+    {
+        QString Name;
+        int Interval = 1000;
+        std::function<void()> OnTick;
+        bool Active = false;
+        bool Alive = true;
+        qint64 Next = 0;
+        int Ticks = 0;
+    };
 
 private:
     void RunDue();
+    void SetElapsed(qint64 Ms);
     struct TEvent
     {
         qint64 At;
         std::function<void()> Action;
     };
     qint64 FElapsed = 0;
+    std::shared_ptr<qint64> FNow = std::make_shared<qint64>(0);
     std::vector<TEvent> FEvents;
+    std::vector<std::shared_ptr<TTickerState>> FTickers;
     int FWaits = 0;
 };
 
