@@ -31,10 +31,11 @@ inline constexpr int OptionWidth = 150;
 inline constexpr int WideOptionWidth = 900;
 inline constexpr int AnswerOptionWidth = 100;
 inline constexpr int OptionHeight = 80;
-// Text sizes in pixels: the part title, a member's or sub-part's title, the texts.
-inline constexpr int TitleFont = 15;
-inline constexpr int MemberTitleFont = 13;
-inline constexpr int TextFont = 11;
+// Text sizes in pixels: the part title, a member's or sub-part's title, the texts (two
+// above the layout's 15, 13 and 11 points, which read too small on this screen's scale).
+inline constexpr int TitleFont = 17;
+inline constexpr int MemberTitleFont = 15;
+inline constexpr int TextFont = 13;
 inline constexpr int PaperTitleFont = 24;
 } // namespace PaperReview
 

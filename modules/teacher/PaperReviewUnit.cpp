@@ -87,8 +87,9 @@ TPaperReviewFrame::TPaperReviewFrame(QWidget* Parent) : QWidget(Parent)
     SetDesignRect(VertScrollBox1, {0, 0, 1024, DesignSize().height() - 40});
     FContent = new QWidget;
     FContent->setObjectName(QStringLiteral("PaperContent"));
-    FContent->setAutoFillBackground(false);
     VertScrollBox1->setWidget(FContent);
+    // The sheet of the background shows through (the scroll area fills what it holds).
+    FContent->setAutoFillBackground(false);
     SetDesignRect(FContent, {0, 0, 1024 - 12, 0});
     VertScrollBox1->viewport()->installEventFilter(this);
     PaperPicture = new TRectangle(this);

@@ -170,6 +170,9 @@ TExamItemFrame* TTeacherFrame::MakePaperRow(const TPaperTick& Tick, const QStrin
     Row->SetSelectedNum(-1);
     Row->SetSingleSelect(Tick.SingleSelect);
     Row->SetShowReview(true);
+    // What the row is for, readable from outside the library.
+    Row->setProperty("PaperId", Tick.Id);
+    Row->setProperty("IsOral", Tick.IsOral);
     SetDesignRect(Row, {0, Y, TExamItemFrame::DesignSize().width(), RowHeight});
     Row->SetItemClicked([this](TExamItemFrame* R) { ExamPaperClick(R); });
     Row->SetButtonClick([this](TExamItemFrame* R) { ExamButtonClick(R); });
@@ -386,9 +389,11 @@ void TTeacherFrame::ShowMultiExamOrder()
         Scroll->setFrameShape(QFrame::NoFrame);
         Scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         SetDesignRect(Scroll, {40, 54, 330, 214});
+        Scroll->viewport()->setAutoFillBackground(false);
         MultiExamPaperScroll = new QWidget;
         MultiExamPaperScroll->setObjectName(QStringLiteral("MultiExamPaperContent"));
         Scroll->setWidget(MultiExamPaperScroll);
+        MultiExamPaperScroll->setAutoFillBackground(false);
         SetDesignRect(MultiExamPaperScroll, {0, 0, 320, 0});
         auto Button = [&](const char* Name, const char* Text, int X, const QColor& Rest, const QColor& Hot) {
             auto* B = new TPaintedButton(Card);
