@@ -22,11 +22,6 @@ namespace {
 const QString QVoiceName = QStringLiteral("qvoice.mp3");
 } // namespace
 
-TPaperReviewFrame* TTeacherFrame::PaperReview() const
-{
-    return PaperReviewWindow;
-}
-
 void TTeacherFrame::MakePreviewDownloads()
 {
     TPreviewPorts Ports;

@@ -138,13 +138,6 @@ public:
     const QList<TExamResultItemFrame*>& ResultRows() const { return ExamResultList; }
     TScoringPanelFrame* Scoring() const;
 
-    // ---- the exam assignment pages and the paper preview ----
-    // The paper rows of the full list and of the search, the order rows, the preview.
-    const QList<TExamItemFrame*>& PaperRows() const { return ExamPapersList; }
-    const QList<TExamItemFrame*>& SearchedPaperRows() const { return ExamPaperSearchedList; }
-    const QList<TMultiExamItemFrame*>& OrderRows() const { return MultiExamList; }
-    TPaperReviewFrame* PaperReview() const;
-
 private:
     struct TEntryControls
     {
