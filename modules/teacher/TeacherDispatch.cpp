@@ -41,6 +41,11 @@ void TTeacherFrame::GetMsg(const QString& Msg)
     case TeacherCode::ExamScoreReply: ExamScoreReply(message); break;
     case TeacherCode::ClassExamResultsReply: ClassResultsReply(code, message); break;
     case TeacherCode::DownloadUrlReply: DownloadUrlReply(message); break;
+    case TeacherCode::AssignMultiExamReply: AssignMultiExamReply(message); break;
+    case TeacherCode::AssignExamReply:
+    case TeacherCode::AssignHearExamReply:
+    case TeacherCode::AssignOldExamReply: AssignExamReply(code, message); break;
+    case TeacherCode::HearPaperReply: HearPaperReply(message); break;
     default: break;
     }
 }

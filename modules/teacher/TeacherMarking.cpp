@@ -176,10 +176,15 @@ void TTeacherFrame::SendStudentAnswer()
 
 void TTeacherFrame::PaperReply(int Code, const QJsonObject& Reply)
 {
-    // The paper lists and the preview of the assignment pages read this reply too; here
-    // only the paper of the sheet being marked.
-    if (!ScoringPanel)
+    // Without a sheet being marked, the reply is the assignment pages' (their paper list
+    // or a paper previewed).
+    if (!ScoringPanel) {
+        if (Code == TeacherCode::TeacherPapersReply)
+            TeacherPapersReply(Reply);
+        else
+            ExamPaperListReply(Reply);
         return;
+    }
     if (Refused(Code, Reply)) {
         SetCanChange(true);
         return;

@@ -7,6 +7,7 @@
 #include "JsonValues.h"
 #include "MaterialDownloads.h"
 #include "MenuItemUnit.h"
+#include "PreviewDownloads.h"
 #include "ProgramSettings.h"
 #include "Rectangle.h"
 #include "ScaledLayout.h"
@@ -77,6 +78,7 @@ TTeacherFrame::TTeacherFrame(QWidget* Parent) : QWidget(Parent)
     Ports.SheetWanted = [this] { SendStudentAnswer(); };
     Ports.Repaint = [this] { StartRepaint(); };
     FDownloads = std::make_unique<TMaterialDownloads>(Ports);
+    MakePreviewDownloads();
     BuildFrame();
     BuildMenu();
     // The lock is closed until the first class list has come.
@@ -287,6 +289,7 @@ void TTeacherFrame::ReleaseAll()
     RepainTimer->stop();
     // The result views and the scoring panel close first: they read the lists below.
     ScoringClose();
+    ReleaseExamPages();
     ClearResultPanel();
     delete ExamResultPanel.data();
     ClassExamResultList.clear();

@@ -17,6 +17,7 @@
 // The frame's property "CachedMembers" (class id as text -> number of members) tells, from
 // outside the library, what the member cache holds.
 
+#include "ExamAssignCore.h"
 #include "ExamCheckCore.h"
 #include "FrameModule.h"
 #include "MarkingCore.h"
@@ -42,6 +43,11 @@ class QTimer;
 class QTreeWidgetItem;
 class QVariantAnimation;
 class TCheckListenSpeakFrame;
+class TExamItemFrame;
+class TExamListenSpeakFrame;
+class TMultiExamItemFrame;
+class TPaperReviewFrame;
+class TPreviewDownloads;
 class TCloseFlag;
 class TComboFrame;
 class TExamResultFrame;
@@ -121,6 +127,10 @@ public:
     QWidget* PrepareEmptyPage(const TPageEntry& Entry);
     // The exam check page of an entry's kind (the four check entries share it).
     QWidget* PrepareCheckPanel(const TPageEntry& Entry);
+    // The exam assignment page of an entry's kind (the four assignment entries share it),
+    // and its first request: the papers of that kind.
+    QWidget* PrepareExamPanel(const TPageEntry& Entry);
+    void LoadExamPanel(const TPageEntry& Entry);
 
     // ---- the exam check pages (TeacherExamCheck.cpp) ----
     // The timeline's labels, the results table's rows, the scoring panel (null when none).
@@ -260,6 +270,51 @@ private:
     void FreePaperLines();
     QString TmpPath(const QString& Name) const;
 
+    // TeacherExamAssign.cpp: the exam assignment pages (their rows, ticks, time window,
+    // order panel and requests) and their replies.
+    void InitExamPanel();
+    void ReleaseExamPages();
+    void SendPapers(int IsOral);
+    void ShowPapers(const QJsonObject& Reply);
+    void ShowListPapers(const QList<TPaperTick>& Rows, bool Listening); // 2080, 2148 lists
+    TExamItemFrame* MakePaperRow(const TPaperTick& Tick, const QString& Name, int Y, QWidget* Parent);
+    void SyncPaperRows();
+    void ClearPaperRows();
+    void ClearSearchRows();
+    void ExamTypeChanged();
+    void ExamConfirmClick();
+    void FastSearchChange();
+    void ExamPaperClick(TExamItemFrame* Row);
+    void SingleUnselected(TExamItemFrame* Row);
+    void ExamButtonClick(TExamItemFrame* Row);
+    void ExamSpeakCheck();
+    void ExamSpeakClear();
+    void ShowMultiExamOrder();
+    void ClearMultiExamList();
+    void ConfirmExamButtonMouseUp();
+    void ReSelectExamButtonMouseUp();
+    void MultiExamConfirm();
+    void ConfirmSingleExam();
+    void SendPaperDetails(qint64 PaperId);
+    TAssignment CurrentAssignment() const;
+    void TeacherPapersReply(const QJsonObject& Reply);       // 2290: the paper list or a previewed paper
+    void ExamPaperListReply(const QJsonObject& Reply);       // 2080 outside marking
+    void HearPaperReply(const QJsonObject& Reply);           // 2148: a listening paper list or preview
+    void AssignExamReply(int Code, const QJsonObject& Reply); // 1184, 1050, 1034: one exam assigned
+    void AssignMultiExamReply(const QJsonObject& Reply);     // 1762: mock exams assigned
+    // TeacherPaperReview.cpp: the preview and its audio and pictures.
+    void MakePreviewDownloads();
+    void CreatePaperReviewPanel();
+    void ExamReviewClose();
+    void RebuildPreview();
+    void ReviewShowed();
+    void PlayVoice(const QString& Entry);
+    void StopVoice();
+    void VoiceOver();
+    void ReviewScroll();
+    void ShowPaperPic(const QString& Entry);
+    void ShowHearPaperPic(const QString& Key);
+
     TFrameServices FServices;
     IArchivePtr decompress; // the module's reader of password-protected packages
 
@@ -350,4 +405,20 @@ private:
     std::unique_ptr<TMaterialDownloads> FDownloads; // the download step of stored files
     bool FTyping = false;       // TypingScore is at work: the box's own changes start nothing
     quint64 FPlayGeneration = 0; // a delayed stop of an earlier playback changes nothing
+
+    // The exam assignment pages and the paper preview.
+    QPointer<TExamListenSpeakFrame> ExamListenSpeakPanel;
+    QList<TExamItemFrame*> ExamCheckClassList;
+    QList<TExamItemFrame*> ExamPapersList;
+    QList<TExamItemFrame*> ExamPaperSearchedList;
+    QList<TMultiExamItemFrame*> MultiExamList;
+    QWidget* MultiExamPaperScroll = nullptr; // the order panel's list (in MultiExamConfirmRect)
+    TPaperTicks FPaperTicks;  // the rows' ticks and numbers, SelectEmuCount, ReviewPaperType
+    int ExamPaperType = 1;    // the "isOral" the paper list asks
+    bool bReviewPaper = false; // the next paper reply is for the preview
+    bool FSyncingRows = false; // the page ticks rows itself: their events start nothing
+    int FMultiSent = 0;       // mock exams in the last 1761
+    TPreviewCache FPreviewCache;
+    QPointer<TPaperReviewFrame> PaperReviewWindow;
+    std::unique_ptr<TPreviewDownloads> FPreviewDownloads;
 };

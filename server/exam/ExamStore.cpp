@@ -727,3 +727,59 @@ bool TExamStore::MarkAnswer(qint64 AnswerId, double HumanScore, double TrueScore
                       {HumanScore, TrueScore, Score, Content.isNull() ? QStringLiteral("") : Content, AnswerId})
            == 1;
 }
+
+QList<TPaperRow> TExamStore::SchoolPapers(qint64 SchoolId, int IsOral, int Offset, int Limit) const
+{
+    return FDb.All<TPaperRow>(
+        QStringLiteral("SELECT id, is_oral, title, package_key, total, school_id FROM papers"
+                       " WHERE (school_id = 0 OR school_id = ?) AND (is_oral = ? OR (? = 2 AND is_oral = -1))"
+                       " ORDER BY id LIMIT ? OFFSET ?"),
+        {SchoolId > 0 ? SchoolId : -1, IsOral, IsOral, Limit, Offset},
+        [](const QSqlQuery& Q) {
+            TPaperRow P;
+            P.Id = Q.value(0).toLongLong();
+            P.IsOral = Q.value(1).toInt();
+            P.Title = Q.value(2).toString();
+            P.PackageKey = Q.value(3).toString();
+            P.Total = Q.value(4).toDouble();
+            P.SchoolId = Q.value(5).toLongLong();
+            return P;
+        });
+}
+
+QList<qint64> TExamStore::AddClassExams(const QList<TExamRow>& Exams, const QList<qint64>& Classes)
+{
+    QList<qint64> Ids;
+    if (!FDb.Begin())
+        return Ids;
+    for (const TExamRow& E : Exams)
+    {
+        if (!FDb.Exec(QStringLiteral("INSERT INTO exams(exam_type, is_oral, title, description, scope, scope_id,"
+                                     " start_time, end_time, hear_paper_id, is_recommend, creator, created)"
+                                     " VALUES(?,?,?,?,1,0,?,?,?,?,?,?)"),
+                      {E.ExamType, E.IsOral, E.Title, E.Description, E.StartTime, E.EndTime, E.HearPaperId,
+                       E.IsRecommend, E.Creator, E.Created}))
+        {
+            FDb.Rollback();
+            return {};
+        }
+        const qint64 Id = FDb.Value(QStringLiteral("SELECT last_insert_rowid()"), {}).toLongLong();
+        bool Ok = Id > 0;
+        for (const qint64 Paper : E.Papers)
+            Ok = Ok && FDb.Exec(QStringLiteral("INSERT OR IGNORE INTO exam_papers(exam_id, paper_id) VALUES(?, ?)"), {Id, Paper});
+        for (const qint64 Class : Classes)
+            Ok = Ok && FDb.Exec(QStringLiteral("INSERT OR IGNORE INTO exam_classes(exam_id, class_id) VALUES(?, ?)"), {Id, Class});
+        if (!Ok)
+        {
+            FDb.Rollback();
+            return {};
+        }
+        Ids.append(Id);
+    }
+    if (!FDb.Commit())
+    {
+        FDb.Rollback();
+        return {};
+    }
+    return Ids;
+}

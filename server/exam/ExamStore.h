@@ -197,6 +197,16 @@ public:
     // A marked result: its human, true and percentage scores and its answer content.
     bool MarkAnswer(qint64 AnswerId, double HumanScore, double TrueScore, double Score, const QString& Content);
 
+    // ---- the teacher's exam assignment ----
+    // One page of the papers a teacher of School may give of one kind (0 to 3; 2 also
+    // takes the old-format listening papers): the school's own and those of every school,
+    // by id. Their bodies are left out.
+    QList<TPaperRow> SchoolPapers(qint64 SchoolId, int IsOral, int Offset, int Limit) const;
+    // New class exams (scope 1) given to Classes, each with its papers or, of kind -1, its
+    // listening paper; all stored or none, in order. Their ids (empty when none could be
+    // stored).
+    QList<qint64> AddClassExams(const QList<TExamRow>& Exams, const QList<qint64>& Classes);
+
     // The area code's scope value for objectType 3, 4 or 5 (-1 when there is none).
     static qint64 AreaScopeId(qint64 AreaId, int Scope);
 

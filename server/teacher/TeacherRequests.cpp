@@ -4,6 +4,7 @@
 #include "RequestRouter.h"
 #include "ServerContext.h"
 #include "ServerJson.h"
+#include "TeacherExamAssign.h"
 #include "TeacherStore.h"
 
 #include <QDateTime>
@@ -228,4 +229,6 @@ void RegisterTeacherRequests(TRequestRouter& Router, TServerContext& Context)
     // Stops one of the teacher's own running exams: "examId" and its new "endTime".
     Router.Add(83, QStringLiteral("TerminateExam"), R::Teacher().Writes(),
                [M](const TCaller& C, const QJsonObject& Q) { return M->TerminateExam(C, Q); });
+    // The papers of the teacher's store and the exams it assigns (2289, 1183, 1761).
+    RegisterTeacherExamAssign(Router, Context);
 }

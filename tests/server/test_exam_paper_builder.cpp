@@ -297,7 +297,7 @@ TEST(DemoPapers, EveryBuiltPaperDecodesAndItsMediaOpenWithTheSettingsPassword)
     const QString Seed = qEnvironmentVariable("VOCENDO_BIN_DIR") + "/server-seed/exam";
     const QString Password = TProgramSettings::LoadFrom(qEnvironmentVariable("VOCENDO_BIN_DIR") + "/config/Settings.ini").PackagePassword();
     const QJsonArray Papers = QJsonDocument::fromJson(ReadAll(Seed + "/papers.json")).object().value("papers").toArray();
-    EXPECT_EQ(Papers.size(), 9);
+    EXPECT_EQ(Papers.size(), 16) << "the exam service's nine and the assignment pages' seven";
     for (const QJsonValue& V : Papers)
     {
         const QJsonObject Row = V.toObject();
@@ -309,8 +309,8 @@ TEST(DemoPapers, EveryBuiltPaperDecodesAndItsMediaOpenWithTheSettingsPassword)
             EXPECT_TRUE(QFileInfo::exists(Seed + "/files/examPaper/hear/9007_part1.mp3"));
             continue;
         }
-        // The written synchronous training has no media, so no package.
-        if (Row.value("examPaperId").toInt() == 9012)
+        // The written synchronous trainings have no media, so no package.
+        if (Row.value("examPaperId").toInt() == 9012 || Row.value("examPaperId").toInt() == 46005)
         {
             EXPECT_TRUE(PaperFile.isEmpty());
             continue;
