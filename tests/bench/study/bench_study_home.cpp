@@ -6,7 +6,8 @@
 //     50 ms a page; the whole book's 12 pages well under 1 s);
 //   - opening a 40 MB lesson package written as the content tool writes them: its
 //     data.json read and the book's tree built (goal 2 s).
-//   build/bench/bench_study_home [rounds] [home|pages|package]
+//   build/bench/bench_study_home [rounds] [home|pages|package|shots]
+// ("shots" saves the course home of 300 tiles, each section, to artefacts/screens.)
 
 #include "StudyKit.h"
 
@@ -26,6 +27,9 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -140,6 +144,40 @@ bool BenchCourseList(int Rounds)
     return true;
 }
 
+// The course home with the 300 tiles, each section and filter, saved as pictures to look
+// at (and to compare the tiles' look before and after a change to how they are made).
+void ShotCourseList()
+{
+    TStudyKit kit;
+    const QString reply = BigCourseList(kit);
+    std::unique_ptr<TStudyFrame> frame = kit.MakeFrame(false);
+    frame->resize(1024, 640);
+    frame->show();
+    Settle();
+    frame->GetMsg(reply);
+    Settle();
+    QDir().mkpath(QStringLiteral(SHOTS_DIR));
+    auto shot = [&frame](const char* Name) {
+        Settle();
+        frame->grab().save(QStringLiteral(SHOTS_DIR "/bench_study_home_%1.png").arg(QLatin1String(Name)));
+    };
+    shot("texts");
+    QScrollBar* texts = frame->findChild<QScrollArea*>(QStringLiteral("VertScrollBox_MyBookText"))->verticalScrollBar();
+    texts->setValue(texts->maximum());
+    shot("texts_end");
+    texts->setValue(0);
+    frame->Text_MyBookWordClick();
+    shot("words");
+    frame->Text_MyBookExtracurricularClick();
+    shot("outside");
+    frame->Button_UsuallyBookClick(frame->findChild<QPushButton*>(QStringLiteral("Button_UsuallyBook")));
+    shot("usually");
+    frame->Button_UsuallyBookClick(frame->findChild<QPushButton*>(QStringLiteral("Button_MaterialsBook")));
+    shot("materials");
+    frame->Button_UsuallyBookClick(frame->findChild<QPushButton*>(QStringLiteral("Button_ReccommandBook")));
+    shot("recommended");
+}
+
 bool BenchPaging(int Rounds)
 {
     constexpr int Units = 60;
@@ -251,6 +289,10 @@ int main(int argc, char** argv)
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     auto wanted = [&only](const char* Part) { return only.isEmpty() || only == QLatin1String(Part); };
+    if (only == QLatin1String("shots")) {
+        ShotCourseList();
+        return 0;
+    }
     const bool ok = (!wanted("home") || BenchCourseList(rounds)) && (!wanted("pages") || BenchPaging(rounds)) &&
                     (!wanted("package") || BenchPackage(rounds));
     return ok ? 0 : 1;
