@@ -87,7 +87,9 @@ public:
     void SetPageIndex(int Page);
 
     // ---- the course home (StudyUnitHome.cpp) ----
-    // The tiles of a list, index = the tile's Tag.
+    // The tiles of a list made so far, in the list's order (Tag = the index in the list).
+    // A tile is made when its box is shown and it comes into view: the rows down to the
+    // box's bottom edge and two more; scrolling makes the next.
     const QList<TBookIconFrame*>& Tiles(TTileList List) const { return FTiles[List]; }
     // Shows one section: the lists, the buttons' looks and the filter chosen last.
     void SetCoursePanel(TCouserType CourseType);
@@ -183,6 +185,13 @@ private:
     void HoverTab(TRectangle* Tab, bool In);
     void MarkFilter(QLabel* Text, TRectangle* Star, bool Chosen);
     void ScrollMoved(QScrollArea* Box, int Value);
+    // Makes the tiles of a shown box (of every shown box) that are in view or two rows
+    // below it.
+    void MakeTilesInView(QScrollArea* Box);
+    void MakeTilesInView();
+    void MakeTile(TTileList List, int Index, QWidget* Content);
+    // The picture the chain gave tile Index, on the tile once it is made.
+    void ApplyTilePicture(TTileList List, int Index);
 
     void BuildUnitPage(int Page, bool WordBook);
     bool IsStudent() const;
@@ -263,8 +272,17 @@ private:
     QPushButton* CornerButton_MessageClose;
     QPushButton* Button_CloseRecommandContent;
     // The tiles of the five lists (UserBooks, UserBooks_Outside, UserBooks_Usually,
-    // Materials, RecommandGoods), made from the course home's lists.
-    std::array<QList<TBookIconFrame*>, 5> FTiles;
+    // Materials, RecommandGoods), made from the course home's lists as they come into view.
+    struct TTilePicture
+    {
+        bool Given = false;
+        QString File;  // a cached picture, or empty for the skin's
+        QString Entry; // the skin picture
+    };
+    std::array<QList<TStudyTileInfo>, 5> FTileInfos;  // the lists the tiles are made from
+    std::array<QList<TBookIconFrame*>, 5> FTiles;     // made, in the list's order
+    std::array<QList<TBookIconFrame*>, 5> FTileAt;    // by index, null until made
+    std::array<QList<TTilePicture>, 5> FTilePictures; // by index: what the chain gave
     // The last vertical place of each tile box, for the repaint of a scroll.
     QHash<QScrollArea*, int> FScrollPlaces;
 

@@ -33,6 +33,8 @@ constexpr int ButtonGap = 6;
 constexpr int ButtonY = 3;
 constexpr int FilterY = 4;
 constexpr double RepaintScrollStep = 10.0;
+// Rows of tiles made below a box's bottom edge before they are scrolled into view.
+constexpr int TileRowsAhead = 2;
 const QColor FilterChosen(0xFF, 0x96, 0x0D);
 
 struct TTabPictures
@@ -164,6 +166,7 @@ void TStudyFrame::ScrollMoved(QScrollArea* Box, int Value)
 {
     const double moved = std::abs(Value - FScrollPlaces.value(Box)) / CurrentScale(Box);
     FScrollPlaces.insert(Box, Value);
+    MakeTilesInView(Box);
     if (moved > RepaintScrollStep)
         SendMainUpdated();
 }
@@ -193,105 +196,175 @@ QScrollArea* TStudyFrame::TileBox(TTileBox Box) const
 
 void TStudyFrame::TilesBuilt(TTileList List)
 {
-    QList<TBookIconFrame*>& tiles = FTiles[List];
-    qDeleteAll(tiles);
-    tiles.clear();
-    TStudyHome& home = FCore->Home();
-    QList<QScrollArea*> boxes;
-    for (const TStudyTileInfo& info : home.Tiles(List)) {
-        QScrollArea* box = TileBox(info.Box);
-        auto* tile = new TBookIconFrame(box->widget());
-        tile->setObjectName(info.Name);
-        tile->SetSideShow(ssmDown);
-        tile->SetFontStr(ServiceFontFamily());
-        tile->SetFontSize(13);
-        tile->SetMyHint(FCustomHint);
-        tile->SetTag(info.Tag);
-        tile->Setuid(info.uid);
-        tile->SetbigIcon(info.bigIcon);
-        tile->SetcourseCode(info.courseCode);
-        tile->SetisRecommend(info.isRecommend);
-        tile->SetLessonID(info.LessonID);
-        tile->SetlessonName(info.lessonName);
-        tile->SetorderId(info.orderId);
-        tile->Seturl(info.url);
-        tile->SetpackageName(info.packageName);
-        tile->Setversion(info.version);
-        tile->SetversionNo(info.versionNo);
-        tile->SetcourseType(info.courseType);
-        tile->SetmaterialId(static_cast<int>(info.materialId));
-        tile->SetorigiVoice(info.origiVoice);
-        tile->SetteacherId(info.teacherId);
-        tile->Settitle(info.title);
-        tile->Setpicture(info.picture);
-        tile->SetisNetMate(info.isNetMate);
-        tile->SetDescription(info.Description);
-        tile->SetGoodsID(info.GoodsID);
-        tile->SetGoodsLevel(info.GoodsLevel);
-        tile->SetGoodsPicURL(info.GoodsPicURL);
-        tile->SetIsRecommand(info.IsRecommand);
-        tile->SetMemo(info.Memo);
-        tile->SetWordCount(info.WordCount);
-        tile->SetGoodsName(info.GoodsName);
-        tile->SetLocalIcon(info.LocalIcon);
-        // The tile scales with the screen, its picture and name too.
-        SetDesign(tile, {info.X, info.Y, TileWidth, TileHeight});
-        SetDesign(tile->IconImg(), {25, 2, 70, 70});
-        SetDesign(tile->IconName(), {0, 75, 120, 52}, 13);
-        tile->SetOnBookMouseUp([this, List](QObject* Sender, Qt::MouseButton, Qt::KeyboardModifiers, qreal, qreal) {
-            auto* clicked = qobject_cast<TBookIconFrame*>(Sender);
-            if (!clicked)
-                return;
-            TStudyHome& course = FCore->Home();
-            switch (List) {
-            case tlMyCourse:
-                course.StudyMyCourseMouseUp(clicked->Tag());
-                break;
-            case tlOutside:
-                course.StudyMyCourse_OutsideMouseUp(clicked->Tag());
-                break;
-            case tlUsually:
-                course.StudyMyCourse_UsuallyMouseUp(clicked->Tag());
-                break;
-            case tlMaterials:
-                course.StudyMaterialsMouseUp(clicked->Tag());
-                break;
-            case tlRecommand:
-                course.StudyRecommendMouseUp(clicked->Tag());
-                break;
-            }
-        });
-        tile->show();
-        tiles.append(tile);
-        if (!boxes.contains(box))
-            boxes.append(box);
-    }
-    if (List == tlOutside)
-        boxes.append(VertScrollBox_MyBookExtracurricular);
+    qDeleteAll(FTiles[List]);
+    FTiles[List].clear();
+    FTileInfos[List] = FCore->Home().Tiles(List);
+    const int count = FTileInfos[List].size();
+    FTileAt[List] = QList<TBookIconFrame*>(count, nullptr);
+    FTilePictures[List] = QList<TTilePicture>(count);
+    QList<TTileBox> boxes;
+    for (const TStudyTileInfo& info : FTileInfos[List])
+        if (!boxes.contains(info.Box))
+            boxes.append(info.Box);
+    if (List == tlOutside && !boxes.contains(tbMyBookExtracurricular))
+        boxes.append(tbMyBookExtracurricular);
     if (List == tlUsually) {
-        boxes.append(VertScrollBox_Usually);
-        Rectangle_NotingUsuallyBook->setVisible(tiles.isEmpty());
+        if (!boxes.contains(tbUsually))
+            boxes.append(tbUsually);
+        Rectangle_NotingUsuallyBook->setVisible(FTileInfos[List].isEmpty());
     }
-    // Each box scrolls as far as its last row.
-    for (QScrollArea* box : boxes) {
+    // Each box scrolls as far as its last row, made or not; the tiles in view are made.
+    for (const TTileBox box : boxes) {
         int bottom = 0;
-        for (const TBookIconFrame* tile : box->widget()->findChildren<TBookIconFrame*>(QString(), Qt::FindDirectChildrenOnly))
-            bottom = std::max(bottom, DesignRect(tile).bottom() + 1);
-        TScrollHeight::Set(box, bottom > 0 ? bottom + 14 : 0);
+        for (const QList<TStudyTileInfo>& infos : FTileInfos)
+            for (const TStudyTileInfo& info : infos)
+                if (info.Box == box)
+                    bottom = std::max(bottom, info.Y + TileHeight);
+        TScrollHeight::Set(TileBox(box), bottom > 0 ? bottom + 14 : 0);
+        MakeTilesInView(TileBox(box));
     }
+}
+
+void TStudyFrame::MakeTilesInView()
+{
+    for (QScrollArea* box : {VertScrollBox_MyBookText, VertScrollBox_MyBookWord, VertScrollBox_MyBookExtracurricular,
+                             VertScrollBox_Usually, VertScrollBox_MaterialsQ9, VertScrollBox_MaterialsTeacher,
+                             VertScrollBox_Recommand})
+        MakeTilesInView(box);
+}
+
+void TStudyFrame::MakeTilesInView(QScrollArea* Box)
+{
+    // A box hidden on the home page makes nothing until it is shown.
+    if (!Box->isVisibleTo(TabItem_Home))
+        return;
+    // The rows down to the box's bottom edge, and two more, so that a scroll finds them made.
+    const int bottom = qRound(Box->verticalScrollBar()->value() / CurrentScale(Box)) + DesignRect(Box).height() +
+                       TileRowsAhead * (TileHeight + 6);
+    QWidget* content = Box->widget();
+    bool making = false;
+    bool shown = true;
+    for (const TTileList list : {tlMyCourse, tlOutside, tlUsually, tlMaterials, tlRecommand}) {
+        bool made = false;
+        const QList<TStudyTileInfo>& infos = FTileInfos[list];
+        for (int i = 0; i < infos.size(); ++i) {
+            if (FTileAt[list][i] || TileBox(infos[i].Box) != Box || infos[i].Y >= bottom)
+                continue;
+            if (!making) {
+                // Made while the box's content is hidden and shown at once: one layout and
+                // paint for them all rather than one per tile.
+                making = true;
+                shown = content->isVisibleTo(Box);
+                content->hide();
+            }
+            MakeTile(list, i, content);
+            made = true;
+        }
+        if (made) {
+            FTiles[list].clear();
+            for (TBookIconFrame* tile : FTileAt[list])
+                if (tile)
+                    FTiles[list].append(tile);
+        }
+    }
+    if (making)
+        content->setVisible(shown);
+}
+
+void TStudyFrame::MakeTile(TTileList List, int Index, QWidget* Content)
+{
+    const TStudyTileInfo& info = FTileInfos[List][Index];
+    auto* tile = new TBookIconFrame(Content);
+    tile->setObjectName(info.Name);
+    tile->SetSideShow(ssmDown);
+    // The tile starts in the service font at 13 pixels.
+    if (tile->FontStr() != ServiceFontFamily())
+        tile->SetFontStr(ServiceFontFamily());
+    if (tile->FontSize() != 13)
+        tile->SetFontSize(13);
+    tile->SetMyHint(FCustomHint);
+    tile->SetTag(info.Tag);
+    tile->Setuid(info.uid);
+    tile->SetbigIcon(info.bigIcon);
+    tile->SetcourseCode(info.courseCode);
+    tile->SetisRecommend(info.isRecommend);
+    tile->SetLessonID(info.LessonID);
+    tile->SetlessonName(info.lessonName);
+    tile->SetorderId(info.orderId);
+    tile->Seturl(info.url);
+    tile->SetpackageName(info.packageName);
+    tile->Setversion(info.version);
+    tile->SetversionNo(info.versionNo);
+    tile->SetcourseType(info.courseType);
+    tile->SetmaterialId(static_cast<int>(info.materialId));
+    tile->SetorigiVoice(info.origiVoice);
+    tile->SetteacherId(info.teacherId);
+    tile->Settitle(info.title);
+    tile->Setpicture(info.picture);
+    tile->SetisNetMate(info.isNetMate);
+    tile->SetDescription(info.Description);
+    tile->SetGoodsID(info.GoodsID);
+    tile->SetGoodsLevel(info.GoodsLevel);
+    tile->SetGoodsPicURL(info.GoodsPicURL);
+    tile->SetIsRecommand(info.IsRecommand);
+    tile->SetMemo(info.Memo);
+    tile->SetWordCount(info.WordCount);
+    tile->SetGoodsName(info.GoodsName);
+    tile->SetLocalIcon(info.LocalIcon);
+    // The tile scales with the screen, its picture and name too.
+    SetDesign(tile, {info.X, info.Y, TileWidth, TileHeight});
+    SetDesign(tile->IconImg(), {25, 2, 70, 70});
+    SetDesign(tile->IconName(), {0, 75, 120, 52}, 13);
+    tile->SetOnBookMouseUp([this, List](QObject* Sender, Qt::MouseButton, Qt::KeyboardModifiers, qreal, qreal) {
+        auto* clicked = qobject_cast<TBookIconFrame*>(Sender);
+        if (!clicked)
+            return;
+        TStudyHome& course = FCore->Home();
+        switch (List) {
+        case tlMyCourse:
+            course.StudyMyCourseMouseUp(clicked->Tag());
+            break;
+        case tlOutside:
+            course.StudyMyCourse_OutsideMouseUp(clicked->Tag());
+            break;
+        case tlUsually:
+            course.StudyMyCourse_UsuallyMouseUp(clicked->Tag());
+            break;
+        case tlMaterials:
+            course.StudyMaterialsMouseUp(clicked->Tag());
+            break;
+        case tlRecommand:
+            course.StudyRecommendMouseUp(clicked->Tag());
+            break;
+        }
+    });
+    tile->show();
+    FTileAt[List][Index] = tile;
+    ApplyTilePicture(List, Index);
 }
 
 void TStudyFrame::ShowTilePicture(TTileList List, int Index, const QString& File, const QString& Entry)
 {
-    if (Index < 0 || Index >= FTiles[List].size())
+    if (Index < 0 || Index >= FTilePictures[List].size())
+        return;
+    // Kept for a tile not made yet: its picture is read when it comes into view.
+    FTilePictures[List][Index] = TTilePicture{true, File, Entry};
+    ApplyTilePicture(List, Index);
+}
+
+void TStudyFrame::ApplyTilePicture(TTileList List, int Index)
+{
+    TBookIconFrame* tile = FTileAt[List][Index];
+    const TTilePicture& picture = FTilePictures[List][Index];
+    if (!tile || !picture.Given)
         return;
     // Opening a section runs its chain again from the first tile, so most tiles are shown
     // what they already show: the picture is decoded again only when its source changed
     // (a file written anew since, or another file or skin entry).
-    TBookIconImage* image = FTiles[List][Index]->IconImg();
-    QString source = QStringLiteral("skin:") + Entry;
-    if (!File.isEmpty()) {
-        const QFileInfo info(File);
+    TBookIconImage* image = tile->IconImg();
+    QString source = QStringLiteral("skin:") + picture.Entry;
+    if (!picture.File.isEmpty()) {
+        const QFileInfo info(picture.File);
         source = QStringLiteral("file:%1|%2|%3")
                      .arg(info.absoluteFilePath())
                      .arg(info.size())
@@ -299,7 +372,7 @@ void TStudyFrame::ShowTilePicture(TTileList List, int Index, const QString& File
     }
     if (!image->Picture().isNull() && image->property(ShownPictureProperty).toString() == source)
         return;
-    image->SetPicture(File.isEmpty() ? SkinPixmap(FUIArchive, Entry) : QPixmap(File));
+    image->SetPicture(picture.File.isEmpty() ? SkinPixmap(FUIArchive, picture.Entry) : QPixmap(picture.File));
     image->setProperty(ShownPictureProperty, source);
 }
 
@@ -401,6 +474,8 @@ void TStudyFrame::SetCoursePanel(TCouserType CourseType)
         MarkSelected(Button_UsuallyBook, true);
         break;
     }
+    // The tiles of the boxes now shown.
+    MakeTilesInView();
 }
 
 void TStudyFrame::SetMyBookPanel(TBookType MyBookType)
@@ -421,6 +496,7 @@ void TStudyFrame::SetMyBookPanel(TBookType MyBookType)
         if (filter.Type == MyBookType)
             MarkFilter(filter.Text, Rectangle_MyBookFiveStar, true);
     }
+    MakeTilesInView();
 }
 
 void TStudyFrame::SetMaterialsPanel(TMaterialsType MaterialType)
@@ -434,6 +510,7 @@ void TStudyFrame::SetMaterialsPanel(TMaterialsType MaterialType)
     MarkFilter(q9 ? Text_MaterialsQ9 : Text_MaterialsTeacher, Rectangle_MaterialsFiveStar, true);
     VertScrollBox_MaterialsQ9->setVisible(q9);
     VertScrollBox_MaterialsTeacher->setVisible(!q9);
+    MakeTilesInView();
 }
 
 void TStudyFrame::Button_UsuallyBookClick(QObject* Sender)

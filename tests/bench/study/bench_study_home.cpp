@@ -1,12 +1,15 @@
 // How fast the study module's course home and book page are on large inputs, on the study
 // frame offscreen with the test kit's fakes:
-//   - a course list (reply 2004) of 300 tiles whose pictures are all cached: building
-//     the tiles, laying them out and the picture chain over all of them (goal 300 ms);
+//   - a course list (reply 2004) of 300 tiles whose pictures are all cached: the lists
+//     built, the tiles in view made and laid out, and the picture chain over all of them
+//     (goal 300 ms); then every section opened and scrolled to its end, which makes the
+//     rest of the tiles with their pictures;
 //   - paging a book of 60 units: one page of five unit panels built and shown (goal
 //     50 ms a page; the whole book's 12 pages well under 1 s);
 //   - opening a 40 MB lesson package written as the content tool writes them: its
 //     data.json read and the book's tree built (goal 2 s).
-//   build/bench/bench_study_home [rounds] [home|pages|package]
+//   build/bench/bench_study_home [rounds] [home|pages|package|shots]
+// ("shots" saves the course home of 300 tiles, each section, to artefacts/screens.)
 
 #include "StudyKit.h"
 
@@ -26,6 +29,9 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -101,18 +107,51 @@ QString BigCourseList(const TStudyKit& Kit)
     return list.Text();
 }
 
-int TilesWithPictures(TStudyFrame& Frame)
+// The tiles made so far, and how many of them show a picture.
+std::pair<int, int> TilesWithPictures(TStudyFrame& Frame)
 {
-    int shown = 0;
+    int made = 0, shown = 0;
     for (const TTileList list : {tlMyCourse, tlOutside, tlUsually, tlMaterials, tlRecommand})
-        for (TBookIconFrame* tile : Frame.Tiles(list))
+        for (TBookIconFrame* tile : Frame.Tiles(list)) {
+            ++made;
             shown += !tile->IconImg()->Picture().isNull();
-    return shown;
+        }
+    return {made, shown};
+}
+
+// Every section and filter opened and each box scrolled to its end a row at a time, as a
+// student would to see every tile.
+void SeeEveryTile(TStudyFrame& Frame)
+{
+    auto scroll = [&Frame](const char* Box) {
+        QScrollBar* bar = Frame.findChild<QScrollArea*>(QLatin1String(Box))->verticalScrollBar();
+        for (int value = 0; value < bar->maximum(); value += 133)
+            bar->setValue(value);
+        bar->setValue(bar->maximum());
+        Settle();
+    };
+    auto click = [&Frame](const char* Button) {
+        Frame.Button_UsuallyBookClick(Frame.findChild<QPushButton*>(QLatin1String(Button)));
+    };
+    scroll("VertScrollBox_MyBookText");
+    Frame.Text_MyBookWordClick();
+    scroll("VertScrollBox_MyBookWord");
+    Frame.Text_MyBookExtracurricularClick();
+    scroll("VertScrollBox_MyBookExtracurricular");
+    click("Button_UsuallyBook");
+    scroll("VertScrollBox_Usually");
+    click("Button_MaterialsBook");
+    scroll("VertScrollBox_MaterialsTeacher");
+    // The publisher's selection is not open yet ("暂未开通"): its box is shown as code would.
+    Frame.SetMaterialsPanel(mtMaterialsQ9);
+    scroll("VertScrollBox_MaterialsQ9");
+    click("Button_ReccommandBook");
+    scroll("VertScrollBox_Recommand");
 }
 
 bool BenchCourseList(int Rounds)
 {
-    std::vector<double> ms;
+    std::vector<double> ms, every;
     for (int r = 0; r < Rounds; ++r) {
         TStudyKit kit;
         const QString reply = BigCourseList(kit);
@@ -127,17 +166,62 @@ bool BenchCourseList(int Rounds)
         const double taken = clock.nsecsElapsed() / 1e6;
         Settle();
         ms.push_back(clock.nsecsElapsed() / 1e6);
+        const auto [made, shown] = TilesWithPictures(*frame);
         if (qEnvironmentVariableIsSet("BENCH_DETAIL"))
-            std::printf("  reply handled %.1f ms, laid out and painted %.1f ms, processor %.1f ms\n", taken,
-                        ms.back() - taken, (std::clock() - cpu) * 1000.0 / CLOCKS_PER_SEC);
-        const int shown = TilesWithPictures(*frame);
-        if (shown != 300) {
-            std::fprintf(stderr, "the chain showed %d pictures of 300\n", shown);
+            std::printf("  reply handled %.1f ms, laid out and painted %.1f ms, processor %.1f ms, %d tiles made\n",
+                        taken, ms.back() - taken, (std::clock() - cpu) * 1000.0 / CLOCKS_PER_SEC, made);
+        if (made == 0 || shown != made) {
+            std::fprintf(stderr, "%d of the %d tiles made show their picture\n", shown, made);
+            return false;
+        }
+        // The rest of the tiles as they come into view, each with the picture the chain gave it.
+        QElapsedTimer all;
+        all.start();
+        SeeEveryTile(*frame);
+        every.push_back(all.nsecsElapsed() / 1e6);
+        const auto [total, pictures] = TilesWithPictures(*frame);
+        if (total != 300 || pictures != 300) {
+            std::fprintf(stderr, "every section seen: %d tiles made, %d with their picture, of 300\n", total, pictures);
             return false;
         }
     }
     Print("course list of 300 tiles, pictures cached:", ms, "300 ms");
+    Print("  then every section scrolled to its end:", every, "-");
     return true;
+}
+
+// The course home with the 300 tiles, each section and filter, saved as pictures to look
+// at (and to compare the tiles' look before and after a change to how they are made).
+void ShotCourseList()
+{
+    TStudyKit kit;
+    const QString reply = BigCourseList(kit);
+    std::unique_ptr<TStudyFrame> frame = kit.MakeFrame(false);
+    frame->resize(1024, 640);
+    frame->show();
+    Settle();
+    frame->GetMsg(reply);
+    Settle();
+    QDir().mkpath(QStringLiteral(SHOTS_DIR));
+    auto shot = [&frame](const char* Name) {
+        Settle();
+        frame->grab().save(QStringLiteral(SHOTS_DIR "/bench_study_home_%1.png").arg(QLatin1String(Name)));
+    };
+    shot("texts");
+    QScrollBar* texts = frame->findChild<QScrollArea*>(QStringLiteral("VertScrollBox_MyBookText"))->verticalScrollBar();
+    texts->setValue(texts->maximum());
+    shot("texts_end");
+    texts->setValue(0);
+    frame->Text_MyBookWordClick();
+    shot("words");
+    frame->Text_MyBookExtracurricularClick();
+    shot("outside");
+    frame->Button_UsuallyBookClick(frame->findChild<QPushButton*>(QStringLiteral("Button_UsuallyBook")));
+    shot("usually");
+    frame->Button_UsuallyBookClick(frame->findChild<QPushButton*>(QStringLiteral("Button_MaterialsBook")));
+    shot("materials");
+    frame->Button_UsuallyBookClick(frame->findChild<QPushButton*>(QStringLiteral("Button_ReccommandBook")));
+    shot("recommended");
 }
 
 bool BenchPaging(int Rounds)
@@ -251,6 +335,10 @@ int main(int argc, char** argv)
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     auto wanted = [&only](const char* Part) { return only.isEmpty() || only == QLatin1String(Part); };
+    if (only == QLatin1String("shots")) {
+        ShotCourseList();
+        return 0;
+    }
     const bool ok = (!wanted("home") || BenchCourseList(rounds)) && (!wanted("pages") || BenchPaging(rounds)) &&
                     (!wanted("package") || BenchPackage(rounds));
     return ok ? 0 : 1;

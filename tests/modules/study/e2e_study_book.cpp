@@ -352,10 +352,11 @@ TEST(StudyBookRoad, AStudentsHomeBookPageWordBookAndRecommendedGoods)
     const int lists = kit.Received(2003).size();
     ASSERT_TRUE(kit.Click(QStringLiteral("Button_CloseRecommandRoot")));
     ASSERT_TRUE(kit.WaitFor([&kit, lists] { return kit.Received(2003).size() == lists + 1; }));
+    // (A box's tiles are made once it is shown.)
+    ASSERT_TRUE(kit.Click(QStringLiteral("Text_MyBookExtracurricular")));
     ASSERT_TRUE(kit.WaitFor([&kit] {
         return TileNamed(kit, "VertScrollBox_MyBookExtracurricular", QStringLiteral("Science Readers 科普读物")) != nullptr;
     }));
-    ASSERT_TRUE(kit.Click(QStringLiteral("Text_MyBookExtracurricular")));
     EXPECT_TRUE(kit.Find(QStringLiteral("VertScrollBox_MyBookExtracurricular"))->isVisible());
     // The picture chain runs again over the new list and fetches the new book's picture.
     EXPECT_TRUE(kit.WaitFor([&kit] {

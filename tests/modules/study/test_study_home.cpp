@@ -5,16 +5,20 @@
 
 #include "StudyKit.h"
 
+#include "ScaledLayout.h"
 #include "StudyAssignments.h"
 #include "StudyHomeFixtures.h"
 #include "StudyProtocol.h"
 #include "StudyState.h"
 #include "StudyUnit.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -248,6 +252,62 @@ TEST(StudyHomePictures, ASectionOpenedAgainShowsAPictureWrittenAnewAndDecodesNoO
     EXPECT_EQ(colour(0), QColor(Qt::blue)) << "the file written anew is shown";
     EXPECT_EQ(colour(1), QColor(Qt::green));
     EXPECT_EQ(kit.Skin->Requests.count("png\\study\\home\\BookIcon.png"), defaults) << "the default is not read again";
+}
+
+TEST(StudyHomePictures, ALongListMakesItsTilesAsTheyComeIntoViewEachWithThePictureTheChainGaveIt)
+{
+    TStudyKit kit;
+    std::unique_ptr<TStudyFrame> frame = kit.MakeFrame(false);
+    frame->resize(1024, 640);
+    frame->show();
+    QDir().mkpath(kit.Path("pics/book"));
+    for (const auto& [name, colour] : {std::pair{"a.png", Qt::red}, std::pair{"b.png", Qt::green}}) {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(kit.Path(QStringLiteral("pics/book/") + name), "PNG"));
+    }
+    // 60 text books (ten rows), even ones red, odd ones green, then three word books.
+    TCourseList list;
+    for (int i = 0; i < 60; ++i)
+        list.UserBooks.append(BookItem(100 + i, QStringLiteral("text %1").arg(i), "L",
+                                       i % 2 ? "pics/book/b.png" : "pics/book/a.png"));
+    for (int i = 0; i < 3; ++i)
+        list.UserBooks.append(BookItem(200 + i, QStringLiteral("word %1").arg(i), "W", "pics/book/a.png"));
+    frame->GetMsg(list.Text());
+    QCoreApplication::processEvents();
+
+    auto check = [&frame](int Count) {
+        const QList<TBookIconFrame*>& tiles = frame->Tiles(tlMyCourse);
+        ASSERT_EQ(tiles.size(), Count);
+        for (int i = 0; i < Count; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(tiles[i]->Tag(), i);
+            EXPECT_EQ(tiles[i]->objectName(), QStringLiteral("MyCourseIcon%1").arg(i));
+            const int cell = i < 60 ? i : i - 60;
+            EXPECT_EQ(DesignRect(tiles[i]).topLeft(), TilePlace(cell, TileColumns));
+            EXPECT_EQ(tiles[i]->IconImg()->Picture().toImage().pixelColor(1, 1),
+                      QColor(i < 60 && i % 2 ? Qt::green : Qt::red));
+        }
+    };
+    // The four rows in view and two more; the word books' box is not shown.
+    check(36);
+    auto* box = frame->findChild<QScrollArea*>("VertScrollBox_MyBookText");
+    const int tenRows = TilePlace(59, TileColumns).y() + TileHeight + 14;
+    EXPECT_EQ(box->widget()->minimumHeight(), qRound(tenRows * CurrentScale(box))) << "it scrolls over all ten rows";
+    EXPECT_EQ(box->widget()->findChildren<TBookIconFrame*>(QString(), Qt::FindDirectChildrenOnly).size(), 36);
+
+    // Scrolling to the end makes the rest, in order and in their places.
+    QScrollBar* bar = box->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum() / 3);
+    EXPECT_GT(frame->Tiles(tlMyCourse).size(), 36);
+    EXPECT_LT(frame->Tiles(tlMyCourse).size(), 60);
+    bar->setValue(bar->maximum());
+    check(60);
+    // The word filter shows its box: its tiles are made then.
+    frame->Text_MyBookWordClick();
+    check(63);
+    EXPECT_EQ(frame->Tiles(tlMyCourse)[61]->lessonName(), "word 1");
 }
 
 TEST(StudyHomePictures, WhileAHomeworkOpensTheChainSkipsTheFirstMissingPictureAndStops)
