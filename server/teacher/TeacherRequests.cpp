@@ -4,6 +4,7 @@
 #include "RequestRouter.h"
 #include "ServerContext.h"
 #include "ServerJson.h"
+#include "TeacherGroupRequests.h"
 #include "TeacherStore.h"
 
 #include <QDateTime>
@@ -228,4 +229,6 @@ void RegisterTeacherRequests(TRequestRouter& Router, TServerContext& Context)
     // Stops one of the teacher's own running exams: "examId" and its new "endTime".
     Router.Add(83, QStringLiteral("TerminateExam"), R::Teacher().Writes(),
                [M](const TCaller& C, const QJsonObject& Q) { return M->TerminateExam(C, Q); });
+    // The class page, study groups, join requests and representatives.
+    RegisterTeacherGroupRequests(Router, Context);
 }
