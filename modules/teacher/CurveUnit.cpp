@@ -138,6 +138,8 @@ void TCurveFrame::SetPoints(const QList<TCurvePoint>& Points)
     constexpr qint64 margin = 15LL * 24 * 3600 * 1000;
     AxisX->setRange(QDateTime::fromMSecsSinceEpoch(first - margin), QDateTime::fromMSecsSinceEpoch(last + margin));
     AxisY->setRange(0, top > 100 ? std::ceil(top / 10) * 10 : 100);
+    // What the chart shows, readable from outside the library.
+    setProperty("Points", int(Points.size()));
 }
 
 void TCurveFrame::SetFontStr(const QString& Family)

@@ -138,8 +138,10 @@ QJsonObject TTeacherGroupRequests::QueryScoreCurve(const TCaller& Caller, const 
     }
     else if (Target == QLatin1String("student"))
     {
-        // The router let the student through for itself or its teachers.
+        // A student's own months, or those of a student the caller teaches.
         const qint64 Uid = Request.contains(KeyStudentId) ? Int64Of(Request, KeyStudentId) : Caller.User.Uid;
+        if (Uid != Caller.User.Uid && (Caller.User.Role != 2 || !FClasses.TeacherOf(Caller.User.Uid, Uid)))
+            return Refuse(ecForbidden, QStringLiteral("无权查看该学生的成绩"));
         Months = FStore.StudentCurve(Uid, Start, End);
     }
     else
@@ -365,10 +367,7 @@ void RegisterTeacherGroupRequests(TRequestRouter& Router, TServerContext& Contex
     // "items": month by month the best and average study score of one of the teacher's
     // classes, or of one student (the caller itself, or one the caller teaches).
     Router.Add(1059, QStringLiteral("QueryScoreCurve"),
-               R::AnyUser()
-                   .OwnClass(KeyClassesId, Right::Teaches, TAbsent::Own)
-                   .OwnRecord(KeyStudentId, Right::TeacherOf, TAbsent::Own)
-                   .RefusedWith(QStringLiteral("无权查看该成绩")),
+               R::AnyUser().OwnClass(KeyClassesId, Right::Teaches, TAbsent::Own).RefusedWith(QStringLiteral("无权查看该成绩")),
                [M](const TCaller& C, const QJsonObject& Q) { return M->QueryScoreCurve(C, Q); });
     // A class's or group's name and description, a new empty group (classesId 0), or a
     // dissolved group (status 0); "classesId" of the class.
