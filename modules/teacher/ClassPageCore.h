@@ -188,10 +188,18 @@ public:
     // After a reply: true while a group remains.
     bool Advance()
     {
+        if (!Running())
+            return false;
         ++FCur;
         return Running();
     }
-    void Stop() { FCur = -1; }
+    // Ends the run (an error reply): nothing more is sent for it.
+    void Stop()
+    {
+        FGroups.clear();
+        FStudents.clear();
+        FCur = -1;
+    }
     const QList<qint64>& Groups() const { return FGroups; }
 
 private:

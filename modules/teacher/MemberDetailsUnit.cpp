@@ -86,6 +86,7 @@ TMemberDetailsFrame::TMemberDetailsFrame(QWidget* Parent) : QWidget(Parent)
     ItemsListBox->setFrameShape(QFrame::NoFrame);
     ItemsListBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SetDesignRect(ItemsListBox, {5, 30, 770, 364});
+    ItemsListBox->viewport()->setAutoFillBackground(false);
     FItems = new QWidget;
     FItems->setObjectName(QStringLiteral("ItemsContent"));
     ItemsListBox->setWidget(FItems);

@@ -111,6 +111,7 @@ TStudyGroupFrame::TStudyGroupFrame(QWidget* Parent) : QWidget(Parent)
     SelectMemberVertScrollBox->setFrameShape(QFrame::NoFrame);
     SelectMemberVertScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SetDesignRect(SelectMemberVertScrollBox, {16, 80, 368, 300});
+    SelectMemberVertScrollBox->viewport()->setAutoFillBackground(false);
     FSelectContent = new QWidget;
     FSelectContent->setObjectName(QStringLiteral("SelectMemberContent"));
     SelectMemberVertScrollBox->setWidget(FSelectContent);
