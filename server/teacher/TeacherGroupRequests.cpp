@@ -311,6 +311,8 @@ QJsonObject TTeacherGroupRequests::ChangeClassStudents(const TCaller&, const QJs
 
 bool TTeacherGroupRequests::Seed(const QString& Folder, QString* Error)
 {
+    // At start, after every module made its tables: the first curve need not wait for it.
+    FStore.EnsureCurveIndex();
     const QDir Dir(Folder);
     for (const QString& Name : Dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name))
     {

@@ -2,9 +2,11 @@
 
 #include "ServerDatabase.h"
 
+#include <QDate>
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -23,33 +25,56 @@ bool TTeacherGroupStore::CreateTables(QString* Error)
                    Error);
 }
 
+bool TTeacherGroupStore::EnsureCurveIndex() const
+{
+    // The scores are read from an index that holds them beside the user and the time, so
+    // a month of a class is a range scan per member without a visit to the rows.
+    if (!FIndexed)
+        FIndexed = FDb.Run({QStringLiteral("CREATE INDEX IF NOT EXISTS study_results_user_score ON"
+                                           " study_results(uid, created, point_case_type, score)")},
+                           nullptr);
+    return FIndexed;
+}
+
 QList<TScoreMonth> TTeacherGroupStore::Curve(const QString& Who, const QVariantList& Values) const
 {
-    // The times are "yyyy-MM-dd HH:mm:ss" texts: the month is their first seven characters.
-    return FDb.All<TScoreMonth>(
-        QStringLiteral("SELECT substr(r.created, 1, 7) m, MAX(r.score), AVG(r.score) FROM study_results r"
-                       " WHERE %1 AND r.created >= ? AND r.created <= ? AND r.point_case_type <> 2"
-                       " GROUP BY m ORDER BY m")
-            .arg(Who),
-        Values, [](const QSqlQuery& Q) {
-            TScoreMonth M;
-            const QString Month = Q.value(0).toString();
-            M.Year = Month.left(4).toInt();
-            M.Month = Month.mid(5, 2).toInt();
-            M.MaxScore = OneDecimal(Q.value(1).toDouble());
-            M.AvgScore = OneDecimal(Q.value(2).toDouble());
-            return M;
-        });
+    EnsureCurveIndex();
+    // Values: the class or student, the start and the end ("yyyy-MM-dd HH:mm:ss").
+    const QString Start = Values.at(1).toString();
+    const QString End = Values.at(2).toString();
+    const QDate First = QDate::fromString(Start.left(7) + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
+    const QDate Last = QDate::fromString(End.left(7) + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
+    const QString Sql = QStringLiteral("SELECT MAX(r.score), AVG(r.score), COUNT(*) FROM %1"
+                                       " AND r.created >= ? AND r.created <= ? AND r.point_case_type <> 2")
+                            .arg(Who);
+    QList<TScoreMonth> Months;
+    // Month by month: each a plain range with no grouping to sort (a year is 13 at most).
+    constexpr int MaxMonths = 1200;
+    int Count = 0;
+    for (QDate Month = First; Month.isValid() && Month <= Last && Count < MaxMonths; Month = Month.addMonths(1), ++Count)
+    {
+        const QString From = std::max(Start, Month.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"));
+        const QString To = std::min(End, Month.addMonths(1).addDays(-1).toString(QStringLiteral("yyyy-MM-dd"))
+                                             + QStringLiteral(" 23:59:59"));
+        QSqlQuery* Q = FDb.Exec(Sql, {Values.at(0), From, To});
+        if (!Q || !Q->next())
+            continue;
+        if (Q->value(2).toInt() > 0)
+            Months.append({Month.year(), Month.month(), OneDecimal(Q->value(0).toDouble()), OneDecimal(Q->value(1).toDouble())});
+        Q->finish();
+    }
+    return Months;
 }
 
 QList<TScoreMonth> TTeacherGroupStore::ClassCurve(qint64 ClassId, const QString& Start, const QString& End) const
 {
-    return Curve(QStringLiteral("r.uid IN (SELECT uid FROM class_members WHERE class_id = ?)"), {ClassId, Start, End});
+    return Curve(QStringLiteral("class_members m JOIN study_results r ON r.uid = m.uid WHERE m.class_id = ?"),
+                 {ClassId, Start, End});
 }
 
 QList<TScoreMonth> TTeacherGroupStore::StudentCurve(qint64 StudentUid, const QString& Start, const QString& End) const
 {
-    return Curve(QStringLiteral("r.uid = ?"), {StudentUid, Start, End});
+    return Curve(QStringLiteral("study_results r WHERE r.uid = ?"), {StudentUid, Start, End});
 }
 
 bool TTeacherGroupStore::NameTaken(qint64 TeacherUid, const QString& Name, qint64 Except) const

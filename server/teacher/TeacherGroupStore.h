@@ -46,6 +46,8 @@ public:
     // in no figure.
     QList<TScoreMonth> ClassCurve(qint64 ClassId, const QString& Start, const QString& End) const;
     QList<TScoreMonth> StudentCurve(qint64 StudentUid, const QString& Start, const QString& End) const;
+    // The index the curves read (on the study module's table, made once its table is).
+    bool EnsureCurveIndex() const;
 
     // Another open class or group of the teacher (Except passed over) with this name.
     bool NameTaken(qint64 TeacherUid, const QString& Name, qint64 Except) const;
@@ -77,4 +79,5 @@ private:
     QList<TScoreMonth> Curve(const QString& Who, const QVariantList& Values) const;
 
     TServerDatabase& FDb;
+    mutable bool FIndexed = false; // the curve's index is there (made on the first curve)
 };
