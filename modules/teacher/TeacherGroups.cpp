@@ -101,6 +101,7 @@ void TTeacherFrame::CreateGroupClick()
         return;
     }
     page->ConfirmCreate->setEnabled(false);
+    FLoadingGroupMembers = true;
     const int first = NextUncachedClass(ClassList, ClassMemberInfosList.ClassIds(), 0, false);
     if (first < 0) {
         ShowTeacherMembers();
@@ -127,6 +128,7 @@ void TTeacherFrame::LoadGroupMembers()
 
 void TTeacherFrame::ShowTeacherMembers()
 {
+    FLoadingGroupMembers = false;
     TStudyGroupFrame* page = StudyGroupPanel;
     // The panel sits on the cover, which keeps the menus still while it is open.
     SetCanChange(false);
@@ -703,7 +705,9 @@ void TTeacherFrame::GroupPageMembers(qint64 ClassId, int Count)
     TStudyGroupFrame* page = StudyGroupPanel;
     switch (page->SelectedPanel()) {
     case 1:
-        LoadGroupMembers();
+        // Only a "确定创建" goes on loading (a dissolve tab's count may come late).
+        if (FLoadingGroupMembers)
+            LoadGroupMembers();
         break;
     case 3:
         SendApplyList();

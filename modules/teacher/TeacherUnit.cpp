@@ -3,6 +3,7 @@
 #include "ComboUnit.h"
 #include "CurveUnit.h"
 #include "MemberDetailsUnit.h"
+#include "StudyGroupUnit.h"
 #include "FrameKit.h"
 #include "JclArchive.h"
 #include "ExamResultUnit.h"
@@ -303,6 +304,10 @@ void TTeacherFrame::ReleaseAll()
     // pages and their rows go with the pages below, the chart stays for the next showing.
     if (CurvePanel)
         CurvePanel->PlaceOn(nullptr, {});
+    // The selection panel sits on the cover while open: it goes with its page.
+    if (StudyGroupPanel)
+        StudyGroupPanel->SelectMember->setParent(StudyGroupPanel);
+    FLoadingGroupMembers = false;
     delete MemberDetailsPanel.data();
     delete EditGroupMemberFrame.data();
     GroupMemberList.clear();

@@ -440,6 +440,7 @@ private:
     // The study group page, the join requests, the representatives.
     QPointer<TStudyGroupFrame> StudyGroupPanel;
     QList<qint64> SelectedStudentID;
+    bool FLoadingGroupMembers = false; // "确定创建" is loading the classes' members
     QList<TSelectStudentItemFrame*> StudentsShowList;
     QList<TSelectStudentItemFrame*> StudentsSearchedList;
     QList<TApplyStudentInfo> ApplyStudentInfoList;

@@ -262,6 +262,17 @@ TEST_F(TeacherClassGroupsRoad, TheTeacherManagesItsClassGroupsRequestsAndReprese
     EXPECT_EQ(Kit->Find(QStringLiteral("StudyGroupPanel"))->findChild<QLabel*>(QStringLiteral("ListPage"))->text(),
               QStringLiteral("0/0"));
 
+    // The change and dissolve tabs list the groups, the new one among them.
+    ClickName(QStringLiteral("StudyGroupInfoButton"));
+    EXPECT_EQ(Kit->Find<QComboBox>(QStringLiteral("ChangeGroupCombo"))->count(), 2);
+    Kit->Screenshot(QStringLiteral("teacher-class-group-info"));
+    ClickName(QStringLiteral("DeleteStudyGroupButton"));
+    auto* groups = Kit->Find<QComboBox>(QStringLiteral("DeleteClassCombo"));
+    groups->setCurrentIndex(groups->findText(QStringLiteral("英语角")));
+    ASSERT_TRUE(Kit->WaitFor([this] { return Kit->Find<QLabel>(QStringLiteral("GroupMembers"))->text() != QStringLiteral("0 人"); }, 10000));
+    EXPECT_EQ(Kit->Find<QLabel>(QStringLiteral("GroupMembers"))->text(), QStringLiteral("5 人")) << "英语角 with the two approved";
+    Kit->Screenshot(QStringLiteral("teacher-class-group-dissolve"));
+
     // 5. Two more representatives of 八年级(3)班.
     ClickName(QStringLiteral("Assistant"));
     ASSERT_TRUE(Shown(QStringLiteral("ClassDeputyPanel")));
