@@ -6,7 +6,9 @@
 #include <QDateTimeAxis>
 #include <QLegend>
 #include <QLineSeries>
+#include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QValueAxis>
 #include <QVBoxLayout>
 
@@ -90,8 +92,18 @@ TCurveFrame::TCurveFrame(QWidget* Parent) : QWidget(Parent)
         QPen pen = s->pen();
         pen.setWidth(2);
         s->setPen(pen);
-        s->setPointsVisible(true);
+        // Each point a filled circle of 8 x 8 in the series' colour.
+        QImage dot(8, 8, QImage::Format_ARGB32_Premultiplied);
+        dot.fill(Qt::transparent);
+        QPainter painter(&dot);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(s->color());
+        painter.drawEllipse(QRectF(0.5, 0.5, 7, 7));
+        painter.end();
         s->setMarkerSize(8);
+        s->setLightMarker(dot);
+        s->setPointsVisible(true);
         s->setPointLabelsVisible(true);
         s->setPointLabelsFormat(QStringLiteral("@yPoint"));
         s->setPointLabelsClipping(false);
