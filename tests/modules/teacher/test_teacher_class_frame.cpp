@@ -16,7 +16,9 @@
 #include "TestWait.h"
 #include "UserInfo.h"
 
+#include <QChartView>
 #include <QCheckBox>
+#include <QDateTimeAxis>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -402,6 +404,29 @@ TEST_F(TeacherClassFrame, TheCurveTabAndTheClassInformation)
     ASSERT_NE(curve, nullptr);
     EXPECT_TRUE(curve->isVisible());
     EXPECT_EQ(curve->property("Points").toInt(), 2);
+    // A right drag zooms into the dragged box, a drag back shows all; a left drag scrolls.
+    auto* view = curve->findChild<QChartView*>(QStringLiteral("ChartView"));
+    ASSERT_NE(view, nullptr);
+    auto* axis = qobject_cast<QDateTimeAxis*>(view->chart()->axes(Qt::Horizontal).first());
+    ASSERT_NE(axis, nullptr);
+    const qint64 wide = axis->min().msecsTo(axis->max());
+    QWidget* port = view->viewport();
+    const QPoint from(port->width() / 3, port->height() / 3), to(port->width() / 2, port->height() / 2);
+    QTest::mousePress(port, Qt::RightButton, {}, from);
+    QTest::mouseMove(port, to);
+    QTest::mouseRelease(port, Qt::RightButton, {}, to);
+    EXPECT_LT(axis->min().msecsTo(axis->max()), wide / 2);
+    QTest::mousePress(port, Qt::RightButton, {}, to);
+    QTest::mouseMove(port, from);
+    QTest::mouseRelease(port, Qt::RightButton, {}, from);
+    EXPECT_EQ(axis->min().msecsTo(axis->max()), wide);
+    const QDateTime left = axis->min();
+    QTest::mousePress(port, Qt::LeftButton, {}, to);
+    QTest::mouseMove(port, from);
+    QTest::mouseRelease(port, Qt::LeftButton, {}, from);
+    EXPECT_GT(axis->min(), left) << "dragged to the left: later dates come in";
+    EXPECT_EQ(axis->min().msecsTo(axis->max()), wide);
+
     // Another tab hides it.
     Click(QStringLiteral("InfosButton"));
     EXPECT_EQ(Find(QStringLiteral("CurvePanel")), nullptr);
