@@ -169,3 +169,22 @@ QLabel* TListRow::RowLabel(const QString& Name, int X, int Width, int FontPx)
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
     return l;
 }
+
+void TListRow::AddHintLabel(QLabel* Label)
+{
+    Label->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    Label->installEventFilter(this);
+    FHintLabels.append(Label);
+}
+
+bool TListRow::eventFilter(QObject* Watched, QEvent* Event)
+{
+    auto* label = qobject_cast<QLabel*>(Watched);
+    if (label && FMyHint && FHintLabels.contains(label)) {
+        if (Event->type() == QEvent::Enter)
+            FMyHint->ShowHint(label);
+        else if (Event->type() == QEvent::Leave)
+            FMyHint->Hide();
+    }
+    return QWidget::eventFilter(Watched, Event);
+}

@@ -4,6 +4,8 @@
 // length limit and an overlay note, date edits, rows that are lit under the pointer, and
 // one call that gives every control of a page the text family.
 
+#include "BaseHint.h"
+
 #include <QDate>
 #include <QPushButton>
 #include <QWidget>
@@ -48,11 +50,19 @@ public:
     void SetStripe(bool Shown);
     void SetMarked(bool Marked);
     std::function<void()> Clicked;
+    // The hint bubble of the labels given (a name cut short by its column).
+    void SetMyHint(const ICustomHintPtr& Hint) { FMyHint = Hint; }
+    void AddHintLabel(QLabel* Label);
 
 protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
     void enterEvent(QEnterEvent* Event) override;
     void leaveEvent(QEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;
     // A label of the row at its design place (the pointer goes through it to the row).
     QLabel* RowLabel(const QString& Name, int X, int Width, int FontPx = 13);
+
+private:
+    ICustomHintPtr FMyHint;
+    QList<QLabel*> FHintLabels;
 };

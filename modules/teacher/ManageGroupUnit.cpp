@@ -238,8 +238,7 @@ TTop10ItemFrame::TTop10ItemFrame(QWidget* Parent) : TListRow(Parent, DesignSize(
     Score = RowLabel(QStringLiteral("Score"), 380, 120);
     Level = RowLabel(QStringLiteral("Level"), 500, 120);
     Honor = RowLabel(QStringLiteral("Honor"), 620, 185);
-    // The hint bubble shows a name cut short by its column; it needs the pointer.
-    Account->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-    StudentName->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    AddHintLabel(Account);
+    AddHintLabel(StudentName);
     setCursor(Qt::ArrowCursor);
 }

@@ -135,9 +135,8 @@ TStudentDetailsFrame::TStudentDetailsFrame(QWidget* Parent) : TListRow(Parent, D
     Label2 = RowLabel(QStringLiteral("Label2"), 220, 260, 12);
     Label3 = RowLabel(QStringLiteral("Label3"), 480, 100, 12);
     Label4 = RowLabel(QStringLiteral("Label4"), 580, 170, 12);
-    // The hint bubble shows a book or lesson name cut short by its column.
-    Label1->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-    Label2->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    AddHintLabel(Label1);
+    AddHintLabel(Label2);
     setCursor(Qt::ArrowCursor);
 }
 

@@ -263,9 +263,8 @@ void TTeacherFrame::ShowClassTop10()
         SetDesignRect(row, {5, (height + 2) * i + 30, 805, height});
         row->No->setText(r.No);
         row->Account->setText(r.Account);
-        row->Account->setToolTip(r.Account);
         row->StudentName->setText(r.Name);
-        row->StudentName->setToolTip(r.Name);
+        row->SetMyHint(FServices.Hint);
         row->Score->setText(r.Score);
         row->Level->setText(r.Level);
         row->Honor->setText(r.Honor);
@@ -452,9 +451,8 @@ void TTeacherFrame::ShowSingleScore()
         row->setObjectName(QStringLiteral("StudentDetails") + QString::number(i));
         SetDesignRect(row, {0, i * height, 750, height});
         row->Label1->setText(r.BookName);
-        row->Label1->setToolTip(r.BookName);
         row->Label2->setText(r.LessonName);
-        row->Label2->setToolTip(r.LessonName);
+        row->SetMyHint(FServices.Hint);
         row->Label3->setText(r.Score);
         row->Label4->setText(r.LastStudy);
         row->SetStripe(i % 2 == 0);

@@ -340,6 +340,12 @@ TEST_F(TeacherClassFrame, AStudentsScoresComeWholeAndTheCurveMovesToTheDialog)
     EXPECT_EQ(Find(QStringLiteral("StudentDetails0"))->findChild<QLabel*>(QStringLiteral("Label2"))->text(),
               QStringLiteral("Unit 0")) << "words show their unit";
     EXPECT_TRUE(dialog->findChild<QPushButton*>(QStringLiteral("SearchButton"))->isEnabled());
+    // A book name cut short shows in the hint bubble.
+    QEvent enter(QEvent::Enter), leave(QEvent::Leave);
+    QLabel* book = Find(QStringLiteral("StudentDetails0"))->findChild<QLabel*>(QStringLiteral("Label1"));
+    QCoreApplication::sendEvent(book, &enter);
+    QCoreApplication::sendEvent(book, &leave);
+    EXPECT_EQ(Hint->Calls, (QStringList{"show Vocendo 英语", "hide"}));
 
     // Readings, none in the period.
     Find<QComboBox>(QStringLiteral("StudyTypeCombo"))->setCurrentIndex(1);
