@@ -277,6 +277,8 @@ TEST_F(TeacherClassFrame, AGroupsSettingsRemoveItsChosenStudents)
     EXPECT_TRUE(Shown(QStringLiteral("ResetPasswordRadio")));
     EXPECT_TRUE(Shown(QStringLiteral("RemoveGroupRadio")));
     EXPECT_FALSE(Find(QStringLiteral("ConfirmButton"))->isEnabled());
+    QDir().mkpath(QStringLiteral(SHOTS_DIR));
+    Host.grab().save(QStringLiteral(SHOTS_DIR "/teacher-class-group-settings.png"));
     Click(QStringLiteral("CancelButton"));
     ASSERT_TRUE(WaitUntil([this] { return !Find(QStringLiteral("EditGroupMemberFrame")); }, 2000));
     EXPECT_FALSE(Covered());
