@@ -71,25 +71,6 @@ void TTeacherFrame::MenuItemClick(TMenuItemFrame* Item)
     SendClassMemberInfos();
 }
 
-void TTeacherFrame::CreateManageGroupFrame()
-{
-    MakeEmptyPage(QLatin1String(ClassPageField));
-}
-
-void TTeacherFrame::LoadManageGroupUI()
-{
-    QWidget* page = Page(QLatin1String(ClassPageField));
-    if (page)
-        ShowEmptyPage(page, CurClassInfo.ClassType == 2 ? QStringLiteral("group") : QStringLiteral("class"),
-                      CurClassInfo.ClassName);
-}
-
-void TTeacherFrame::ClassPageMembers()
-{
-    SetCanChange(true);
-    StartRepaint();
-}
-
 void TTeacherFrame::UpdateClassInfo()
 {
     if (ClassMenuList.isEmpty())
@@ -110,7 +91,7 @@ void TTeacherFrame::UpdateClassInfo()
     // Its entry is the open one again (the new list may have moved it).
     FSelection.ClassOpened(choice.Index);
     ClickMenuItem(item->ItemTitleAni, item->ItemTitle, item->ItemImg);
-    LoadManageGroupUI();
+    FillClassInfo();
 }
 
 TComboFrame* TTeacherFrame::ClassCombo(QWidget* PageWidget, const QRect& Rect)

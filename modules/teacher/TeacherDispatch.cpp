@@ -46,6 +46,14 @@ void TTeacherFrame::GetMsg(const QString& Msg)
     case TeacherCode::AssignHearExamReply:
     case TeacherCode::AssignOldExamReply: AssignExamReply(code, message); break;
     case TeacherCode::HearPaperReply: HearPaperReply(message); break;
+    case ClassPageCode::SaveClassInfoReply: SaveClassInfoReply(message); break;
+    case ClassPageCode::ChangeClassStudentsReply: ClassStudentsReply(message); break;
+    case ClassPageCode::ScoreCurveReply: ScoreCurveReply(message); break;
+    case ClassPageCode::StudyScoreReply: StudyScoreReply(message); break;
+    case ClassPageCode::ClassRankReply: ClassRankReply(message); break;
+    case ClassPageCode::ChangeUserAccountReply: ResetPasswordReply(message); break;
+    case ClassPageCode::CreateStudyGroupReply: CreateGroupReply(message); break;
+    case ClassPageCode::ApplyListReply: ApplyListReply(message); break;
     default: break;
     }
 }
@@ -113,7 +121,13 @@ void TTeacherFrame::ClassMembersReply(const QJsonObject& Reply)
     if (!shown)
         return;
     // By the page on show, in this order: the pages that read members add their rules.
-    if (tag->Page == QLatin1String(ClassPageField))
+    if (tag->Page == QLatin1String("ClassDeputyPanel")) {
+        SetCanChange(true);
+        ProcClassMember(tag->ClassId);
+    } else if (tag->Page == QLatin1String("StudyGroupPanel")) {
+        SetCanChange(true);
+        GroupPageMembers(tag->ClassId, int(members.size()));
+    } else if (tag->Page == QLatin1String(ClassPageField))
         ClassPageMembers();
     else if (tag->Page == QLatin1String("CheckListenSpeakPanel"))
         CheckPageMembers(tag->ClassId, int(members.size()));

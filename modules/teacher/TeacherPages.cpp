@@ -18,8 +18,8 @@ using F = TTeacherFrame;
 // their preparers and loaders here as they are built.
 const TPageEntry Entries[] = {
     {"NoticeContent", "发布公告", mbtComprehensiv, "notice", "AnnouncePanel", &F::PrepareEmptyPage, nullptr},
-    {"Assistant", "指派课代表", mbtComprehensiv, "assistant", "ClassDeputyPanel", &F::PrepareEmptyPage, nullptr},
-    {"Manage", "管理学习小组", mbtComprehensiv, "manage", "StudyGroupPanel", &F::PrepareEmptyPage, nullptr},
+    {"Assistant", "指派课代表", mbtComprehensiv, "assistant", "ClassDeputyPanel", &F::PrepareDeputyPanel, nullptr},
+    {"Manage", "管理学习小组", mbtComprehensiv, "manage", "StudyGroupPanel", &F::PrepareStudyGroupPanel, nullptr},
     {"Score", "成绩统计", mbtComprehensiv, "score", "StudentScorePanel", &F::PrepareEmptyPage, nullptr},
     {"HomeworkTitle", "布置作业", mbtStudy, "homework", "HomeworkPanel", &F::PrepareEmptyPage, nullptr},
     {"CheckHomeworkTitle", "检查作业", mbtStudy, "checkhomework", "CheckHomeworkPanel", &F::PrepareEmptyPage, nullptr},

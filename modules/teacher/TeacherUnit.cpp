@@ -1,6 +1,9 @@
 #include "TeacherUnit.h"
 
 #include "ComboUnit.h"
+#include "CurveUnit.h"
+#include "MemberDetailsUnit.h"
+#include "StudyGroupUnit.h"
 #include "FrameKit.h"
 #include "JclArchive.h"
 #include "ExamResultUnit.h"
@@ -87,6 +90,8 @@ TTeacherFrame::TTeacherFrame(QWidget* Parent) : QWidget(Parent)
 
 TTeacherFrame::~TTeacherFrame()
 {
+    // The chart may be without a parent (between the class page and the details dialog).
+    delete CurvePanel.data();
     StopListWorkers();
     FDownloads->ClearLists();
     if (FServices.SoundEngine) {
@@ -298,6 +303,31 @@ void TTeacherFrame::ReleaseAll()
     TimeList.clear();
     TimeSpot.clear();
     TimeLabel.clear();
+    // The class page's dialogs and lists, the group and representative pages' lists; the
+    // pages and their rows go with the pages below, the chart stays for the next showing.
+    if (CurvePanel)
+        CurvePanel->PlaceOn(nullptr, {});
+    // The selection panel sits on the cover while open: it goes with its page.
+    if (StudyGroupPanel)
+        StudyGroupPanel->SelectMember->setParent(StudyGroupPanel);
+    FLoadingGroupMembers = false;
+    delete MemberDetailsPanel.data();
+    delete EditGroupMemberFrame.data();
+    GroupMemberList.clear();
+    ClassTop10List.clear();
+    ClassTop10InfoList.clear();
+    StudentDetailsList.clear();
+    StudentDetailStudyList.clear();
+    StudentsShowList.clear();
+    StudentsSearchedList.clear();
+    SelectedStudentID.clear();
+    ApplyStudentList.clear();
+    ApplyStudentInfoList.clear();
+    SelectedApplyStudent.Clear();
+    ApplyRun.Stop();
+    AskDeputyList.clear();
+    AskDeputyInfoList.clear();
+    SelectedAskList.Clear();
     // The marker lives on: it is the menu's, not an entry's.
     NoticePath->hide();
     NoticePath->setParent(FunctionsContent);

@@ -18,6 +18,7 @@
 // outside the library, what the member cache holds.
 
 #include "ExamAssignCore.h"
+#include "ClassPageCore.h"
 #include "ExamCheckCore.h"
 #include "FrameModule.h"
 #include "MarkingCore.h"
@@ -42,12 +43,24 @@ class QScrollArea;
 class QTimer;
 class QTreeWidgetItem;
 class QVariantAnimation;
+class TApplyForMemberItemFrame;
 class TCheckListenSpeakFrame;
 class TExamItemFrame;
 class TExamListenSpeakFrame;
 class TMultiExamItemFrame;
 class TPaperReviewFrame;
 class TPreviewDownloads;
+class TClassDeputyFrame;
+class TClassDeputyItemFrame;
+class TCurveFrame;
+class TEditGroupMembersFrame;
+class TGroupMemberFrame;
+class TManageGroupFrame;
+class TMemberDetailsFrame;
+class TSelectStudentItemFrame;
+class TStudentDetailsFrame;
+class TStudyGroupFrame;
+class TTop10ItemFrame;
 class TCloseFlag;
 class TComboFrame;
 class TExamResultFrame;
@@ -137,6 +150,11 @@ public:
     QList<THomeworkLabelFrame*> ExamLabels() const;
     const QList<TExamResultItemFrame*>& ResultRows() const { return ExamResultList; }
     TScoringPanelFrame* Scoring() const;
+
+    // ---- the class page, study groups, join requests, representatives ----
+    QWidget* PrepareDeputyPanel(const TPageEntry& Entry);
+    QWidget* PrepareStudyGroupPanel(const TPageEntry& Entry);
+    TCurveFrame* Curve();
 
 private:
     struct TEntryControls
@@ -246,6 +264,74 @@ private:
     void ResultCloseClick();
     void ClearResultPanel();
     void LoadCheckPictures();
+
+    // TeacherClassPage.cpp: the class page's tabs, its member dialogs and their replies.
+    void ManagePanelClick();
+    void CreateMemberList();
+    void BuildMemberRows(int Page);
+    void FreeMemberRows();
+    QList<TGroupMemberFrame*> SelectedMemberRows() const;
+    void GroupMemberClick();
+    void GroupMemberNextPage();
+    void GroupMemberPrePage();
+    void SendTeacherClassTop10();
+    void ShowClassTop10();
+    void SendTeacherClassCurveData();
+    void GroupScoreCurveClickSearch();
+    void ChangeClassInfoClicked();
+    void FillClassInfo();
+    void MemberDetailsClicked();
+    void MemberDetailsClickSearch();
+    void MemberDetailsClickClose();
+    void SendSingleScore();
+    void ShowSingleScore();
+    void MemberResetPassword();
+    void EditGroupMemberConfirm();
+    void EditGroupMemberCancel();
+    void ShowCover(QWidget* Dialog, const QSize& Size); // the cover without its spinner, Dialog on it
+    void SaveClassInfoReply(const QJsonObject& Reply);  // 20: a class or group saved
+    void ClassStudentsReply(const QJsonObject& Reply);  // 1016: students of a class changed
+    void ScoreCurveReply(const QJsonObject& Reply);     // 1060: a curve's months
+    void StudyScoreReply(const QJsonObject& Reply);     // 1062: a page of one student's scores
+    void ClassRankReply(const QJsonObject& Reply);      // 1066: the class's ranking
+    void ResetPasswordReply(const QJsonObject& Reply);  // 1078: a password reset
+    void CreateGroupReply(const QJsonObject& Reply);    // 1752: a group with members made
+    void ApplyListReply(const QJsonObject& Reply);      // 1118: the join requests
+
+    // TeacherGroups.cpp: the study group page, the join requests, the representatives.
+    void InitStudyGroupPanel();
+    void StudyGroupPanelChange();
+    void CreateGroupClick();
+    void LoadGroupMembers();
+    void ShowTeacherMembers();
+    void SearchingStudent();
+    void SearchingStudentSelected(TSelectStudentItemFrame* Row);
+    void SelectClose();
+    void ConfirmSelect();
+    void ChangeGroupCombo();
+    void DeleteGroupCombo();
+    void ConfirmChangeGroup();
+    void ConfirmDeleteGroup();
+    void AfterGroupChange(); // the member cache emptied, no class chosen, the class list again
+    void SendApplyList();
+    void ShowApplyList();
+    void RememberApplyRows();
+    void ApplyListItemCLick();
+    void ApplyListNextPage();
+    void ApplyListPrePage();
+    void ApplyPass();
+    void SendPassApply();
+    void InitClassDeputyPanel();
+    void DeputyClassChange();
+    void ProcClassMember(qint64 ClassId);
+    void ShowAskList();
+    void RememberAskRows();
+    void AskListItemClick();
+    void AskListNextPage();
+    void AskListPrePage();
+    void ConfirmAskClick();
+    qint64 DeputyClassId() const;
+    void GroupPageMembers(qint64 ClassId, int Count); // a member list for the group page
 
     // TeacherMarking.cpp: the scoring panel and its loading chain.
     void ScoringClick(TExamResultItemFrame* Row);
@@ -391,6 +477,36 @@ private:
     qint64 SelectExamID = 0;
     int StopPaperType = 0; // the "isOral" of the exam shown or being stopped
     QPixmap FTimeDot, FTimeAxisPicture, FStopPicture, FStopHotPicture, FPlayPicture, FPlayingPicture;
+
+    // The class page, its dialogs and the curve.
+    QPointer<TManageGroupFrame> ManageGroupPanel;
+    QList<TGroupMemberFrame*> GroupMemberList;
+    int CurPageStart = 1;
+    bool FOpeningClassPage = false;
+    QPointer<TCurveFrame> CurvePanel;
+    QList<TClassTop10Info> ClassTop10InfoList;
+    QList<TTop10ItemFrame*> ClassTop10List;
+    QPointer<TMemberDetailsFrame> MemberDetailsPanel;
+    QList<TStudentDetailInfo> StudentDetailStudyList;
+    QList<TStudentDetailsFrame*> StudentDetailsList;
+    qint64 DetailStudentId = 0; // the student of the details dialog's search
+    QPointer<TEditGroupMembersFrame> EditGroupMemberFrame;
+    QList<qint64> EditStudents; // the chosen rows when the settings dialog opened
+    // The study group page, the join requests, the representatives.
+    QPointer<TStudyGroupFrame> StudyGroupPanel;
+    QList<qint64> SelectedStudentID;
+    bool FLoadingGroupMembers = false; // "确定创建" is loading the classes' members
+    QList<TSelectStudentItemFrame*> StudentsShowList;
+    QList<TSelectStudentItemFrame*> StudentsSearchedList;
+    QList<TApplyStudentInfo> ApplyStudentInfoList;
+    QList<TApplyForMemberItemFrame*> ApplyStudentList;
+    TApplyMemory SelectedApplyStudent;
+    TApprovalRun ApplyRun;
+    QPointer<TClassDeputyFrame> ClassDeputyPanel;
+    QList<TStudentInfo> AskDeputyInfoList;
+    QList<TClassDeputyItemFrame*> AskDeputyList;
+    TDeputyMemory SelectedAskList;
+    qint64 DeputyClass = 0; // the class the representatives are chosen for
 
     // Marking.
     QPointer<TScoringPanelFrame> ScoringPanel;

@@ -5,6 +5,7 @@
 #include "ClassStore.h"
 #include "IFileStorage.h"
 #include "PasswordHash.h"
+#include "ProgramSettings.h"
 #include "RequestRouter.h"
 #include "ServerContext.h"
 #include "ServerJson.h"
@@ -47,8 +48,8 @@ const QString WrongPhoneText = QStringLiteral("手机号与账号绑定的手机
 const QString TooManyCodesText = QStringLiteral("获取验证码过于频繁，请稍后再试");
 const QString TooManyWrongCodesText = QStringLiteral("验证码错误次数过多，请1小时后再试");
 const QString TooManyWrongPasswordsText = QStringLiteral("密码错误次数过多，请15分钟后再试");
-const QString SaveFailedText = SaveFailedText;
-const QString BadNewPasswordText = BadNewPasswordText;
+const QString SaveFailedText = QStringLiteral("保存失败，请稍后再试");
+const QString BadNewPasswordText = QStringLiteral("新密码须为6到16位英文字母或数字");
 
 // What a name that is no account is checked against, so that it costs the same hash as
 // one that is (made once, on the worker thread that first needs it).
@@ -129,6 +130,7 @@ private:
                    QHash<qint64, TPendingCode>& Codes);
     QJsonObject CheckCode(QHash<qint64, TPendingCode>& Codes, qint64 Uid, const QString& Code);
     bool FindResetAccount(const QJsonObject& Req, TAccount& Account) const;
+    QJsonObject ResetPassword(const TCaller& Caller, qint64 StudentUid);
     QJsonObject CodeLimits(const QString& AccountKey, const QString& Address);
     void CountCode(const QString& AccountKey, const QString& Address);
     QJsonObject WrongCodeLimits(const QString& AccountKey, const QString& Address);
@@ -448,6 +450,12 @@ QJsonObject TAccountRequests::ChangeUserAccount(const TCaller& Caller, const QJs
 {
     const TAccount& A = Caller.User;
     const QString Mode = TextOf(Req, QStringLiteral("mode"));
+    if (Mode == QLatin1String("reset"))
+        return ResetPassword(Caller, Int64Of(Req, QStringLiteral("userId")));
+    // The router let a teacher name its students for the reset; every other form is the
+    // caller's own account.
+    if (Int64Of(Req, QStringLiteral("userId")) != A.Uid)
+        return Refuse(ecForbidden, QStringLiteral("只能修改自己的账号"));
     if (Mode == QLatin1String("newAvatar"))
     {
         // The client names the bare upload; the stored key is the one 2016 returns.
@@ -500,6 +508,34 @@ QJsonObject TAccountRequests::ChangeUserAccount(const TCaller& Caller, const QJs
         return AnswerLater();
     }
     return Refuse(ecBadRequest, QStringLiteral("unknown mode \"%1\"").arg(Mode));
+}
+
+QJsonObject TAccountRequests::ResetPassword(const TCaller& Caller, qint64 StudentUid)
+{
+    // A teacher gives a student of its class the reset password of the server's settings;
+    // the student must choose a new one at its next login (510).
+    TAccount Student;
+    if (Caller.User.Role != 2 || StudentUid == Caller.User.Uid || !FAccounts.FindByUid(StudentUid, Student)
+        || Student.Role != 1 || !FClasses.TeacherOf(Caller.User.Uid, StudentUid))
+        return Refuse(ecForbidden, QStringLiteral("只能重置自己学生的密码"));
+    const QString Password = TProgramSettings::Load().Value(QStringLiteral("StandInServer/ResetPassword"),
+                                                            QStringLiteral("reset123"));
+    if (!IsValidNewPassword(Password))
+        return Refuse(ecInternal, QStringLiteral("服务器的重置密码设置不正确"));
+    auto Hash = std::make_shared<QString>();
+    Caller.Link->Later([Hash, Password] { *Hash = PasswordHash::Make(Password); },
+                       [this, Hash, Student, Password](const TCaller& Again) {
+                           if (!FAccounts.ResetPasswordHash(Student.Uid, *Hash))
+                               return Refuse(ecInternal, SaveFailedText);
+                           // Told to whoever runs the server, as the codes it sends are.
+                           Again.Link->ReportCode(QJsonObject{{QStringLiteral("kind"), QStringLiteral("resetPassword")},
+                                                              {QStringLiteral("uid"), Student.Uid},
+                                                              {QStringLiteral("login"), Student.Login},
+                                                              {QStringLiteral("code"), Password}},
+                                                  QStringLiteral("password of %1 reset to: %2").arg(Student.Login, Password));
+                           return Ok();
+                       });
+    return AnswerLater();
 }
 
 bool TAccountRequests::FindResetAccount(const QJsonObject& Req, TAccount& A) const
@@ -728,9 +764,10 @@ void RegisterAccountRequests(TRequestRouter& Router, TServerContext& Context)
                [M](const TCaller& C, const QJsonObject& Q) { return M->CheckResetCode(C, Q); });
     Router.Add(1195, QStringLiteral("SetNewPassword"), R::BeforeLogin().Writes(),
                [M](const TCaller& C, const QJsonObject& Q) { return M->SetNewPassword(C, Q); });
-    // A new avatar or a new password.
+    // A new avatar or a new password of the caller's own; "reset": a teacher resets a
+    // student's password.
     Router.Add(1077, QStringLiteral("ChangeUserAccount"),
-               R::AnyUser().OwnRecord(UserId).Writes().RefusedWith(QStringLiteral("只能修改自己的账号")),
+               R::AnyUser().OwnRecord(UserId, Right::TeacherOf).Writes().RefusedWith(QStringLiteral("只能修改自己的账号")),
                [M](const TCaller& C, const QJsonObject& Q) { return M->ChangeUserAccount(C, Q); });
     // "items" with one card: the caller's own or one of its school's.
     Router.Add(2015, QStringLiteral("QueryUserCard"),

@@ -218,6 +218,11 @@ bool TAccountStore::SetPasswordHash(qint64 Uid, const QString& Hash)
     return FDb.Change(QStringLiteral("UPDATE accounts SET pwd_hash = ?, must_change = 0 WHERE uid = ?"), {Hash, Uid}) == 1;
 }
 
+bool TAccountStore::ResetPasswordHash(qint64 Uid, const QString& Hash)
+{
+    return FDb.Change(QStringLiteral("UPDATE accounts SET pwd_hash = ?, must_change = 1 WHERE uid = ?"), {Hash, Uid}) == 1;
+}
+
 bool TAccountStore::SetCellphone(qint64 Uid, const QString& Cellphone)
 {
     return FDb.Change(QStringLiteral("UPDATE accounts SET cellphone = ? WHERE uid = ?"), {Cellphone, Uid}) == 1;

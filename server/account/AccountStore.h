@@ -60,6 +60,8 @@ public:
     // Only the profile fields; never the password, avatar, account or role.
     bool UpdateProfile(const TAccount& Profile);
     bool SetPasswordHash(qint64 Uid, const QString& Hash);  // also lifts MustChange
+    // A password given by someone else: the user must change it at the next login.
+    bool ResetPasswordHash(qint64 Uid, const QString& Hash);
     bool SetCellphone(qint64 Uid, const QString& Cellphone);
     bool SetAvatar(qint64 Uid, const QString& AvatarKey);
     // Adds to counters of the user card (a study or contest result's points, coins and

@@ -13,6 +13,7 @@
 #include "HomeContent.h"
 #include "ProgramSettings.h"
 #include "StudyContent.h"
+#include "TeacherContent.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -35,6 +36,7 @@ const TSectionRow Sections[] = {
     {"study", BuildStudyContent},
     {"exam", BuildExamContent},
     {"home", BuildHomeContent},
+    {"teacher", BuildTeacherContent},
 };
 
 int Fail(const QString& Message)

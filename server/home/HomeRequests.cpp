@@ -12,9 +12,11 @@
 #include "StudyHomework.h"
 
 #include <QJsonArray>
+#include <QSqlQuery>
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 using namespace ServerJson;
@@ -90,6 +92,8 @@ private:
     // "userId", "studentId" and "teacherId", where sent, must name the caller.
     static bool OwnIds(const TCaller& Caller, const QJsonObject& Req);
     QJsonObject RankPage(const TAccount& User, TRankKind Kind, int PageNum, int PageSize) const;
+    // The ranking of one class its teacher asks for (listType 1: by average study score).
+    QJsonObject ClassRankPage(const TCaller& Caller, qint64 ClassesId, qint64 ListType) const;
     // The names of the classes of Ids that the viewer is in (a student) or teaches (a teacher).
     QString ClassNames(const QList<qint64>& Ids, const TAccount& Viewer) const;
     QJsonObject StudyItem(const TAssignment& A, const TAccount& Viewer, bool WithScores, const QDateTime& Now) const;
@@ -151,7 +155,7 @@ QJsonObject THomeRequests::QueryClassRank(const TCaller& Caller, const QJsonObje
     if (!OwnIds(Caller, Req))
         return Echo(Refuse(ecForbidden, NotYoursText));
     if (ClassesId != 0)
-        return Echo(Refuse(ecBadRequest, QStringLiteral("暂不提供班级排行")));
+        return Echo(ClassRankPage(Caller, ClassesId, ListType));
     if (ListType != 1 && ListType != 3)
         return Echo(Refuse(ecBadRequest, QStringLiteral("listType 应为 1 或 3")));
     int PageNum = 1, PageSize = HomePageSize;
@@ -163,6 +167,36 @@ QJsonObject THomeRequests::QueryClassRank(const TCaller& Caller, const QJsonObje
     for (auto It = Rows.begin(); It != Rows.end(); ++It)
         R.insert(It.key(), It.value());
     return Echo(R);
+}
+
+QJsonObject THomeRequests::ClassRankPage(const TCaller& Caller, qint64 ClassesId, qint64 ListType) const
+{
+    if (ListType != 1)
+        return Refuse(ecBadRequest, QStringLiteral("班级排行的 listType 应为 1"));
+    if (Caller.User.Role != 2 || !FClasses.Teaches(Caller.User.Uid, ClassesId))
+        return Refuse(ecForbidden, QStringLiteral("只能查看自己班级的排行"));
+    // Every student of the class, by the average of its study results (sentences, point
+    // case 2, count in no list); one without a result has 0. Level and honour are the
+    // user card's.
+    QJsonArray Items;
+    for (const QJsonObject& Row : FDb.All<QJsonObject>(
+             QStringLiteral("SELECT a.uid, a.truename, COALESCE((SELECT AVG(r.score) FROM study_results r"
+                            " WHERE r.uid = a.uid AND r.point_case_type <> 2), 0) s,"
+                            " COALESCE(json_extract(a.stats, '$.userLevel'), 0),"
+                            " COALESCE(json_extract(a.stats, '$.levelName'), '')"
+                            " FROM class_members m JOIN accounts a ON a.uid = m.uid"
+                            " WHERE m.class_id = ? AND a.role = 1 ORDER BY s DESC, a.uid"),
+             {ClassesId}, [](const QSqlQuery& Q) {
+                 return QJsonObject{{Key("uid"), Q.value(0).toLongLong()},
+                                    {Key("truename"), Q.value(1).toString()},
+                                    {Key("avgScore"), std::round(Q.value(2).toDouble() * 10.0) / 10.0},
+                                    {Key("userLevel"), Q.value(3).toInt()},
+                                    {Key("levelName"), Q.value(4).toString()}};
+             }))
+        Items.append(Row);
+    QJsonObject R = Ok();
+    R.insert(Key("items"), Items);
+    return R;
 }
 
 // ---- assignments ----------------------------------------------------------------------

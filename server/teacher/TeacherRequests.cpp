@@ -5,6 +5,7 @@
 #include "ServerContext.h"
 #include "ServerJson.h"
 #include "TeacherExamAssign.h"
+#include "TeacherGroupRequests.h"
 #include "TeacherStore.h"
 
 #include <QDateTime>
@@ -231,4 +232,6 @@ void RegisterTeacherRequests(TRequestRouter& Router, TServerContext& Context)
                [M](const TCaller& C, const QJsonObject& Q) { return M->TerminateExam(C, Q); });
     // The papers of the teacher's store and the exams it assigns (2289, 1183, 1761).
     RegisterTeacherExamAssign(Router, Context);
+    // The class page, study groups, join requests and representatives.
+    RegisterTeacherGroupRequests(Router, Context);
 }

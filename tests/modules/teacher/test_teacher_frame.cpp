@@ -298,8 +298,9 @@ TEST_F(TeacherFrame, TheMenusIgnoreRules)
     EXPECT_TRUE(Shown(QStringLiteral("ManageGroupPanel")));
     EXPECT_FALSE(Covered());
     EXPECT_EQ(SentCodes(1055).size(), 1);
-    EXPECT_EQ(Find(QStringLiteral("ManageGroupPanel"))->findChild<QLabel*>(QStringLiteral("PageCaption"))->text(),
-              QStringLiteral("八年级(3)班"));
+    // Its 24 members, the first page of two.
+    EXPECT_EQ(Find(QStringLiteral("ManageGroupPanel"))->findChild<QLabel*>(QStringLiteral("MemberListPage"))->text(),
+              QStringLiteral("1/2"));
 }
 
 TEST_F(TeacherFrame, MemberRepliesFillTheCacheAndGoToThePageThatAsked)

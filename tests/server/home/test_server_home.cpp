@@ -310,7 +310,8 @@ TEST_F(HomeServer, RankRefusalsEchoTheListTheyAreFor)
         QJsonObject Keys;
         int Error;
     } Cases[] = {
-        {"a class list: not this server's", ClassTwo, 1, {}, 400},
+        {"a class list of a student: only its teachers rank a class", ClassTwo, 1, {}, 403},
+        {"a class list of a form this server does not keep", ClassTwo, 2, {}, 400},
         {"no such list", 0, 2, {}, 400},
         {"another user's userId", 0, 1, {{"userId", Student2}}, 403},
         {"a page of nothing", 0, 3, {{"pageSize", 0}}, 400},

@@ -1,0 +1,113 @@
+// The teacher pages' server queries over a school's study history: 50,000 study results
+// of the demo classes' 28 students, spread over the last year, added through a seed
+// beside the demo school. Times, from the client's side of the wire, the class page's
+// score curve (1059, a class and one student, a year) and its ranking (1065 with a
+// class). Goal: each under 30 ms.
+//   build/bench/bench_teacher_queries [requests]
+
+#include "ServerProcess.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int Results = 50000;
+constexpr qint64 Teacher = 20001;
+constexpr qint64 ClassThree = 2002;
+constexpr qint64 FirstId = 4400001;
+
+bool WriteSeed(const QString& Folder)
+{
+    const qint64 lessons[] = {120111, 120112, 120121, 120122, 120131, 120132, 120141, 120142};
+    QJsonArray results;
+    const QDateTime start = QDateTime::currentDateTime().addDays(-360);
+    for (int r = 0; r < Results; ++r) {
+        const qint64 uid = 30001 + r % 28;
+        const QString created = start.addSecs(qint64(r) * 600).toString("yyyy-MM-dd HH:mm:ss");
+        results.append(QJsonObject{{"id", FirstId + r}, {"uid", uid}, {"achiveType", "L"}, {"pointCaseType", r % 2 ? 5 : 7},
+                                   {"objectId", lessons[r % 8]}, {"score", 50 + (r * 37) % 50}, {"created", created}});
+    }
+    QDir().mkpath(Folder + "/study");
+    QFile f(Folder + "/study/bench.json");
+    return f.open(QIODevice::WriteOnly) && f.write(QJsonDocument(QJsonObject{{"results", results}}).toJson(QJsonDocument::Compact)) > 0;
+}
+
+void Print(const char* What, std::vector<double> Ms)
+{
+    std::sort(Ms.begin(), Ms.end());
+    auto at = [&](double p) { return Ms[std::min(Ms.size() - 1, size_t(p * Ms.size()))]; };
+    std::printf("%-34s p50 %6.2f ms  p90 %6.2f ms  p99 %6.2f ms  max %6.2f ms (%zu requests)\n", What, at(0.5), at(0.9),
+                at(0.99), Ms.back(), Ms.size());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("VOCENDO_BIN_DIR"))
+        qputenv("VOCENDO_BIN_DIR", DEFAULT_BIN_DIR);
+    const int requests = argc > 1 ? std::max(10, atoi(argv[1])) : 200;
+    QTemporaryDir extra;
+    if (!WriteSeed(extra.path()))
+        return 1;
+    QElapsedTimer clock;
+    clock.start();
+    TServerProcess server;
+    if (!server.Start({"--seed-extra", extra.path()})) {
+        std::fprintf(stderr, "server: %s\n%s\n", qPrintable(server.Error()), qPrintable(server.Output()));
+        return 1;
+    }
+    std::printf("server with %d more study results ready in %lld ms\n", Results, static_cast<long long>(clock.elapsed()));
+
+    TWireClient login, wire;
+    if (!login.Connect(server.Port()) || login.Login("teacher1", "teach123", 2).value("errorCode").toInt(-1) != 0 ||
+        !wire.Connect(server.Port2())) {
+        std::fprintf(stderr, "cannot log in\n");
+        return 1;
+    }
+    const QDate today = QDate::currentDate();
+    const QString from = today.addDays(-365).toString("yyyy-MM-dd") + " 00:00:00";
+    const QString to = today.toString("yyyy-MM-dd") + " 23:59:59";
+    auto timed = [&](const QJsonObject& request, std::vector<double>& ms, int* items) {
+        clock.restart();
+        const QJsonObject reply = wire.Request(request, 10000);
+        ms.push_back(clock.nsecsElapsed() / 1e6);
+        if (reply.value("errorCode").toInt(-1) != 0)
+            std::fprintf(stderr, "%s\n", QJsonDocument(reply).toJson(QJsonDocument::Compact).left(300).constData());
+        if (items)
+            *items = reply.value("items").toArray().size();
+        return reply.value("errorCode").toInt(-1) == 0;
+    };
+    std::vector<double> classCurve, studentCurve, ranking;
+    int months = 0, ranked = 0;
+    for (int i = 0; i < requests; ++i) {
+        const QJsonObject c{{"apiCode", 1059}, {"uid", Teacher}, {"queryTarget", "classes"}, {"classesId", ClassThree},
+                            {"startTime", from}, {"endTime", to}};
+        const QJsonObject s{{"apiCode", 1059}, {"uid", Teacher}, {"queryTarget", "student"}, {"studentId", 30005 + i % 24},
+                            {"startTime", from}, {"endTime", to}};
+        const QJsonObject r{{"apiCode", 1065}, {"uid", Teacher}, {"classesId", ClassThree}, {"userId", Teacher},
+                            {"listType", 1}, {"pageNum", 1}, {"pageSize", 9999}};
+        if (!timed(c, classCurve, &months) || !timed(s, studentCurve, nullptr) || !timed(r, ranking, &ranked)) {
+            std::fprintf(stderr, "a request was refused\n");
+            return 1;
+        }
+    }
+    std::printf("the class curve has %d months; the ranking %d students\n", months, ranked);
+    Print("1059 a class's year:", classCurve);
+    Print("1059 a student's year:", studentCurve);
+    Print("1065 a class's ranking:", ranking);
+    std::printf("goal: each under 30 ms\n");
+    return 0;
+}
