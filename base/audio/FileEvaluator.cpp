@@ -1,0 +1,3 @@
+#include "FileEvaluator.h"
+
+IFileEvaluator::~IFileEvaluator() = default;
