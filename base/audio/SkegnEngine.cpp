@@ -16,9 +16,13 @@
 #include <QLibrary>
 #include <QThread>
 
+#include <sndfile.h>
+
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -28,6 +32,9 @@ const int FeedChunk = 1024;
 const unsigned FeedPauseMs = 20;
 // The bridge gives up after 5 s; the window waits a little longer for the bridge itself.
 const unsigned StopWaitMs = 7000;
+// The scorer's audio: 16 kHz mono. A stored recording longer than this is not judged.
+const int ScoringRate = 16000;
+const double MaxStoredSeconds = 600;
 
 bool OnMainThread()
 {
@@ -480,6 +487,91 @@ QString TSkegnEngine::Excute_Second(TScoreType AScoreType, QString sContent, QSt
 QString TSkegnEngine::Excute_Second(TScoreType, QString, QString, int, bool*, bool*)
 {
     return QString();
+}
+
+// ---- stored recordings ---------------------------------------------------------------------
+
+bool TSkegnEngine::DecodeForScoring(const QString& File, QByteArray* Pcm)
+{
+    SF_INFO info{};
+    SNDFILE* sound = sf_open(QFile::encodeName(File).constData(), SFM_READ, &info);
+    if (!sound)
+        return false;
+    struct TCloser
+    {
+        SNDFILE* F;
+        ~TCloser() { sf_close(F); }
+    } closer{sound};
+    if (info.samplerate < 8000 || info.samplerate > 192000 || info.channels < 1 || info.channels > 8)
+        return false;
+    const sf_count_t maxFrames = sf_count_t(MaxStoredSeconds * info.samplerate);
+    std::vector<float> mono;
+    std::vector<float> block(size_t(4096) * size_t(info.channels));
+    for (;;) {
+        const sf_count_t frames = sf_readf_float(sound, block.data(), 4096);
+        if (frames <= 0)
+            break;
+        if (sf_count_t(mono.size()) + frames > maxFrames)
+            return false;
+        for (sf_count_t f = 0; f < frames; ++f) {
+            float sum = 0;
+            for (int c = 0; c < info.channels; ++c)
+                sum += block[size_t(f * info.channels + c)];
+            mono.push_back(sum / float(info.channels));
+        }
+    }
+    if (mono.empty())
+        return false;
+    // Linear interpolation to 16 kHz (the recorder writes 16 kHz: then a copy), after the
+    // WAV header the scorer reads a stream by, as the recorder's stream starts.
+    const double step = double(info.samplerate) / ScoringRate;
+    const size_t count = size_t(double(mono.size()) / step);
+    const quint32 dataBytes = quint32(count * 2);
+    auto le32 = [](quint32 v) { return QByteArray(reinterpret_cast<const char*>(&v), 4); };
+    auto le16 = [](quint16 v) { return QByteArray(reinterpret_cast<const char*>(&v), 2); };
+    const QByteArray header = "RIFF" + le32(36 + dataBytes) + "WAVEfmt " + le32(16) + le16(1) + le16(1) +
+                              le32(ScoringRate) + le32(ScoringRate * 2) + le16(2) + le16(16) + "data" + le32(dataBytes);
+    Pcm->resize(header.size() + qsizetype(dataBytes));
+    std::copy(header.begin(), header.end(), Pcm->begin());
+    auto* out = reinterpret_cast<qint16*>(Pcm->data() + header.size());
+    for (size_t i = 0; i < count; ++i) {
+        const double pos = double(i) * step;
+        const size_t a = size_t(pos);
+        const size_t b = std::min(a + 1, mono.size() - 1);
+        const double frac = pos - double(a);
+        const double v = mono[a] * (1 - frac) + mono[b] * frac;
+        out[i] = qint16(std::lround(std::clamp(v * 32767.0, -32768.0, 32767.0)));
+    }
+    return true;
+}
+
+QString TSkegnEngine::EvaluateFile(TScoreType AScoreType, const QString& Content, const QString& Keywords,
+                                   const QString& File)
+{
+    if (Busy())
+        return QString();
+    FResultString.clear();
+    QByteArray pcm;
+    if (!DecodeForScoring(File, &pcm)) {
+        procSaveLog(QStringLiteral("error:SkegnEngine EvaluateFile: cannot read ") + File);
+        return QString();
+    }
+    FEvaluating = true;
+    // The request of the live calls: an open answer in its keyword form.
+    const bool open = AScoreType == stNone;
+    Start(AScoreType, Content, open, Keywords, open ? (Keywords.isEmpty() ? 7 : 6) : 0);
+    if (FSessionStarted && FeedEngine) {
+        try {
+            for (qint64 pos = 0; pos < pcm.size(); pos += FeedChunk)
+                FeedEngine(pcm.constData() + pos, int(std::min<qint64>(FeedChunk, pcm.size() - pos)));
+        } catch (...) {
+        }
+    }
+    Finish();
+    FEvaluating = false;
+    FResultString.remove(QLatin1Char('\r'));
+    FResultString.remove(QLatin1Char('\n'));
+    return FResultString;
 }
 
 // ---- kept values ---------------------------------------------------------------------------

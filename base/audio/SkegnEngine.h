@@ -10,18 +10,23 @@
 // Only the recording that was live when the session started is fed, so a call while no
 // recording runs (re-judging a stored file) scores nothing.
 //
+// A stored recording (an answer whose live evaluation gave nothing) is judged with
+// EvaluateFile (IFileEvaluator): the WAV or MP3 is decoded to 16 kHz mono 16-bit and fed
+// through the same bridge session, with the request of the live calls.
+//
 // Waits keep the window alive (the event loop runs while the engine scores) and do not
 // re-enter: a call while an evaluation runs returns -1 or empty text at once. On any
 // other thread (the host's engine thread runs InitializeEngine) no event loop is run.
 
 #include "AudioEngine.h"
+#include "FileEvaluator.h"
 
 #include <QString>
 #include <memory>
 
 class QLibrary;
 
-class FUNDORA_EXPORT TSkegnEngine : public IAudioEngine
+class FUNDORA_EXPORT TSkegnEngine : public IAudioEngine, public IFileEvaluator
 {
 public:
     TSkegnEngine();
@@ -68,6 +73,14 @@ public:
     void StartExecute(TScoreType AScoreType, QString AVedioContent, QString keywords, int qtype) override;
     void FeedExecute() override;
     void FinishExecute() override;
+
+    // IFileEvaluator: stNone with keywords is judged as an open answer of question type 6,
+    // without as type 7, as Excute_Second judges it live.
+    QString EvaluateFile(TScoreType AScoreType, const QString& Content, const QString& Keywords,
+                         const QString& File) override;
+    // A sound file (WAV, MP3) as the scorer's stream: a WAV header, then 16 kHz mono
+    // 16-bit samples. False when it cannot be read.
+    static bool DecodeForScoring(const QString& File, QByteArray* Pcm);
 
     TSkegnEngine(const TSkegnEngine&) = delete;
     TSkegnEngine& operator=(const TSkegnEngine&) = delete;
