@@ -231,7 +231,9 @@ QString TSkegnEngine::BuildRequest(TScoreType AScoreType, const QString& RefText
 
 void TSkegnEngine::InitializeEngine()
 {
-    FReady = true;
+    // Ready only once the start-up is over: a module asking meanwhile waits for it.
+    FReady = false;
+    bool ready = true;
     UnloadBridge();
     const QString path = TAppPath::ProgramPath(QStringLiteral("Scorlink.so"));
     DllH = std::make_unique<QLibrary>(path);
@@ -239,7 +241,7 @@ void TSkegnEngine::InitializeEngine()
     if (!DllH->load()) {
         procSaveLog(QStringLiteral("error:SkegnEngine load ") + DllH->errorString());
         DllH.reset();
-        FReady = false;
+        ready = false;
         return;
     }
     auto bind = [this](const char* name) {
@@ -256,7 +258,7 @@ void TSkegnEngine::InitializeEngine()
     ReleaseEngine = StopEngine ? reinterpret_cast<TReleaseEngine>(bind("ReleaseEngine")) : nullptr;
     if (!ReleaseEngine) {
         UnloadBridge();
-        FReady = false;
+        ready = false;
         return;
     }
 
@@ -271,12 +273,12 @@ void TSkegnEngine::InitializeEngine()
     config.insert("appKey", settings.BridgeAppKey());
     config.insert("secretKey", settings.BridgeSecretKey());
     if (InitEngine(Compact(config).toUtf8().constData()) == 0)
-        FReady = false;
+        ready = false;
 
-    if (FReady) {
+    if (ready) {
         StartExecute(stPred, QStringLiteral("hello world!"));
         if (FResultString != QLatin1String("OK")) {
-            FReady = false;
+            ready = false;
             log << QStringLiteral("False");
         } else {
             log << QStringLiteral("OK");
@@ -286,6 +288,7 @@ void TSkegnEngine::InitializeEngine()
         log << QStringLiteral("False");
     }
     WriteLog(QStringLiteral("EngineInitStep1.txt"), log.join('\n'));
+    FReady = ready;
 }
 
 bool TSkegnEngine::FinalizeEngine()

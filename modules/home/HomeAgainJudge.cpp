@@ -27,6 +27,9 @@ namespace {
 // The pauses before and inside each try: the window settles, the bar is reset.
 constexpr unsigned TryPauseMs = 200;
 constexpr int MaxTries = 2;
+// How long, at most, re-judging waits for the grade engine to get ready.
+constexpr unsigned EngineStepMs = 250;
+constexpr unsigned EngineWaitMs = 20000;
 
 QString Text(const QJsonObject& Object, QLatin1String Key)
 {
@@ -239,7 +242,20 @@ void THomeAgainJudge::AgainJudgeMethod(TeduReq_ExamScore* Record, TDone Done)
         }
     }
     FJobIndex = -1;
-    NextJob();
+    FEngineWaitMs = 0;
+    WaitForEngine();
+}
+
+void THomeAgainJudge::WaitForEngine()
+{
+    // The engine chosen at login starts on its own thread: right after login it may still
+    // be getting ready. Judging waits for it, a while.
+    if (!FPorts.Engine || FPorts.Engine->GetReady() || Cancelled() || FEngineWaitMs >= EngineWaitMs) {
+        NextJob();
+        return;
+    }
+    FEngineWaitMs += EngineStepMs;
+    Pause(EngineStepMs, [this] { WaitForEngine(); });
 }
 
 void THomeAgainJudge::Stop()

@@ -36,6 +36,9 @@
 // part 3 "answerString" with "keywordString", or "6" for none; parts 4 and 5
 // "answerString" without keywords).
 //
+// The grade engine starts on its own thread after login: re-judging waits for it to be
+// ready (at most 20 s) before the first answer.
+//
 // Stopping: closing the progress frame cancels the running try; later answers are taken
 // out of the package and deleted again without a try, and the record reports false. That
 // cancel is the frame's own and ends with this re-judging; a stop of the host (Stop) is
@@ -117,6 +120,7 @@ private:
     };
     bool Cancelled() const { return FHostStop || FFrameCancel; }
     void Pause(unsigned Ms, std::function<void()> Next);
+    void WaitForEngine();
     void NextJob();
     void Try();
     void Evaluate();
@@ -136,6 +140,7 @@ private:
     int FJobIndex = -1;
     QString FVoiceFile;  // the running job's recording in tmp/
     int FTries = 0;
+    unsigned FEngineWaitMs = 0;
     bool FJudged = false;
     bool FResult = true;
     bool FHostStop = false;

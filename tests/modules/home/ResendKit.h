@@ -111,12 +111,13 @@ public:
     // Runs inside each evaluation (a test closes the frame, or the host stops, there).
     std::function<void(int Call)> During;
     int Evaluations = 0;
+    bool Ready = true;
     QStringList Outside; // what the outside-operation callback was told
 
     QString GetScore() override { return FLast; }
     void InitializeEngine() override {}
     bool FinalizeEngine() override { return true; }
-    bool GetReady() override { return true; }
+    bool GetReady() override { return Ready; }
     ISoundEnginePtr GetSndEngine() override { return {}; }
     void SetSndEngine(const ISoundEnginePtr&) override {}
     QWidget* GetParentForm() override { return nullptr; }

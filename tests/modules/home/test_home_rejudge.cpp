@@ -352,3 +352,26 @@ TEST(Rejudge, TheBridgeJudgesTheStoredFileWithTheLiveReferences)
     EXPECT_TRUE(kit.Engine->TempParameters.isEmpty());
     EXPECT_EQ(f.Sub(1, 0).value("Current").toString(), "A");
 }
+
+TEST(Rejudge, WaitsForAnEngineStillGettingReady)
+{
+    TResendKit kit;
+    TRecordFixture f(QJsonArray{Part1});
+    kit.AddPackage("," + Base + ".dat", {{"p1.mp3", "1"}});
+    kit.Engine->Results = {Result1(90)};
+    kit.Engine->Ready = false;
+    kit.Clock->After(3000, [&] { kit.Engine->Ready = true; });
+    qint64 judgedAt = -1;
+    kit.Engine->During = [&](int) { judgedAt = kit.Clock->Now(); };
+    EXPECT_EQ(Judge(kit, f.Record), true);
+    EXPECT_GE(judgedAt, 3000);
+    EXPECT_LT(judgedAt, 4000);
+
+    // One that never gets ready: the answers stay pending, after a bounded wait.
+    TResendKit never;
+    TRecordFixture g(QJsonArray{Part1});
+    never.AddPackage("," + Base + ".dat", {{"p1.mp3", "1"}});
+    never.Engine->Ready = false;
+    EXPECT_EQ(Judge(never, g.Record), false);
+    EXPECT_LE(never.Clock->Now(), 25000);
+}
