@@ -915,6 +915,9 @@ void THomeResend::UploadReply(const QJsonObject& Reply)
 {
     // The form of the awaited upload only: one the server echoes for another key, or one
     // that comes after its wait ended, would post the wrong file.
+    // A second form while one uploads (a re-sent request's reply) posts nothing.
+    if (FUploading)
+        return;
     const QString key = JsonString(Reply, HomeKey::Key);
     const bool forWait = FAwait == TAwait::Voice && (key.isEmpty() || key == FAwaitKey);
     const bool forContest = FAwait == TAwait::None && !FContestUploadKey.isEmpty() &&

@@ -7,11 +7,17 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 
 class TFakeMessages : public ICustomMessage
 {
 public:
-    int MessageDialog(const QString&, TMsgDlgButtons) override { return mrYes; }
+    // Yes to every question unless Answer says otherwise; the questions are kept.
+    int MessageDialog(const QString& msg, TMsgDlgButtons) override
+    {
+        Asked << msg;
+        return Answer ? Answer(msg) : mrYes;
+    }
     void SetConfirmButtonText(const QString&) override {}
     void SetCancelButtonText(const QString&) override {}
     void SetDoSomething(const TGetStrProc&) override {}
@@ -25,6 +31,8 @@ public:
     QString GetMsgDescription() const override { return {}; }
     void ShowMessage(const QString& msg) override { Shown << msg; }
     QStringList Shown;
+    QStringList Asked;
+    std::function<int(const QString&)> Answer;
 };
 
 // A grade engine that records how it was set up and whether it was started.
