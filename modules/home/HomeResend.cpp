@@ -127,13 +127,16 @@ void THomeResend::RepairUpload()
         !HasEntries(StoreFolder(StudyKind)))
         return;
     FStarted = true;
+    // Working while the question is open: the page is not left under its dialog.
+    FExit.WorkState = 1;
     // Anything but Yes: the files stay, and the question comes at the next home page.
-    if (!FPorts.Ask(AskUploadText))
+    if (!FPorts.Ask(AskUploadText)) {
+        FExit.WorkState = 2;
         return;
+    }
     FListenSkip.clear();
     FContestSkip.clear();
     FStepsRunning = true;
-    FExit.WorkState = 1;
     StartStudy();
 }
 
@@ -941,11 +944,13 @@ void THomeResend::UploadReply(const QJsonObject& Reply)
             return;
         }
         const bool uploaded = !refused && UpLoadDataFile(Reply, path, QStringLiteral("audio/mpeg"));
+        // Still working while the question is open.
+        const bool again = !uploaded && !Stopped() && FPorts.Ask(RetryText);
         EndUpload();
         if (uploaded) {
             QFile::remove(path);
             RepairUploadFile_Contest();
-        } else if (!Stopped() && FPorts.Ask(RetryText)) {
+        } else if (again) {
             RepairUploadFile_Contest(); // the same recording again
         }
         return;

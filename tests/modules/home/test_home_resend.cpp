@@ -161,8 +161,11 @@ TEST(Resend, NoTouchesNothingAndTheNextPageAsksAgain)
     WriteStudy(kit, StudyResult(Me, 120111), "240315093012");
     WriteContest(kit, ContestResult(Me, 86), Guid1);
     kit.DefaultAnswer = false;
+    int stateWhileAsked = 0;
+    kit.OnAsk = [&](const QString&) { stateWhileAsked = kit.Exit.WorkState; };
     kit.Run().RepairUpload();
     kit.RunClock();
+    EXPECT_EQ(stateWhileAsked, 1) << "the page is not left under the question";
     EXPECT_EQ(kit.Asked, QStringList{"有未上传的成绩或音频，是否上传？"});
     EXPECT_TRUE(kit.Requests.isEmpty());
     EXPECT_EQ(kit.Files("Study").size(), 2);
