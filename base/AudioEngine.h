@@ -52,3 +52,21 @@ public:
 };
 
 using IAudioEnginePtr = std::shared_ptr<IAudioEngine>;
+
+// Scores a stored recording (WAV or MP3) after the fact: the re-judging of answers whose
+// live evaluation gave nothing. A grade engine that scores only while recording offers
+// it beside IAudioEngine (ask with dynamic_cast); the cloud evaluator scores stored files
+// through Excute_Second already.
+class FUNDORA_EXPORT IFileEvaluator
+{
+public:
+    virtual ~IFileEvaluator();
+
+    // Scores FileName against Content as a live call of that score type would (an open
+    // answer, stNone, with its Keywords; none: judged by the answer texts alone). Returns
+    // the result JSON, which GetScore also gives afterwards; empty when nothing was
+    // scored (no engine, a file that cannot be read, no result in time, or an evaluation
+    // already running). Main thread: the window stays alive while it waits.
+    virtual QString EvaluateFile(TScoreType AScoreType, const QString& Content, const QString& Keywords,
+                                 const QString& FileName) = 0;
+};

@@ -10,3 +10,4 @@ ICustomMessage::~ICustomMessage() = default;
 ICustomHint::~ICustomHint() = default;
 ISoundEngine::~ISoundEngine() = default;
 IAudioEngine::~IAudioEngine() = default;
+IFileEvaluator::~IFileEvaluator() = default;

@@ -21,6 +21,7 @@ const char* const KeySpeechModelDir = "Skegn/ModelDir";
 const char* const KeyBridgeAppKey = "BridgeEngine/AppKey";
 const char* const KeyBridgeSecretKey = "BridgeEngine/SecretKey";
 const char* const KeyBridgeCloudHost = "BridgeEngine/CloudHost";
+const char* const KeyBridgeFileWait = "BridgeEngine/FileWaitMs";
 const char* const KeyLocalAppKey = "LocalEngine/AppKey";
 const char* const KeyLocalSecretKey = "LocalEngine/SecretKey";
 const char* const KeySkinPassword = "Archives/SkinPassword";
@@ -77,6 +78,7 @@ QString TProgramSettings::EvaluatorAppKey() const { return Value(KeyEvaluatorApp
 QString TProgramSettings::BridgeAppKey() const { return Value(KeyBridgeAppKey); }
 QString TProgramSettings::BridgeSecretKey() const { return Value(KeyBridgeSecretKey); }
 QString TProgramSettings::BridgeCloudHost() const { return Value(KeyBridgeCloudHost, QStringLiteral("127.0.0.1")); }
+int TProgramSettings::BridgeFileWaitMs() const { return std::clamp(IntValue(KeyBridgeFileWait, 600000), 5000, 1800000); }
 QString TProgramSettings::LocalEngineAppKey() const { return Value(KeyLocalAppKey); }
 QString TProgramSettings::LocalEngineSecretKey() const { return Value(KeyLocalSecretKey); }
 QString TProgramSettings::SkinPassword() const { return Value(KeySkinPassword); }

@@ -40,6 +40,10 @@ public:
     QString BridgeAppKey() const;
     QString BridgeSecretKey() const;
     QString BridgeCloudHost() const;
+    // How long the bridge-backed engine waits for the result of a stored recording
+    // scored as a whole (IFileEvaluator): a long retelling is scored after it was fed,
+    // which can take longer than the bridge's own wait of a live answer.
+    int BridgeFileWaitMs() const;
 
     // The speech scorer's model folder (the scorer libraries and vocendo-server's
     // cloud evaluator read it).

@@ -1,6 +1,7 @@
 #include "SkegnEngine.h"
 
 #include "AppPath.h"
+#include "Bass.h"
 #include "ProgramSettings.h"
 #include "RecordStream.h"
 #include "tools.h"
@@ -15,12 +16,13 @@
 #include <QJsonDocument>
 #include <QLibrary>
 #include <QThread>
-
-#include <sndfile.h>
+#include <QtEndian>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -32,7 +34,8 @@ const int FeedChunk = 1024;
 const unsigned FeedPauseMs = 20;
 // The bridge gives up after 5 s; the window waits a little longer for the bridge itself.
 const unsigned StopWaitMs = 7000;
-// The scorer's audio: 16 kHz mono. A stored recording longer than this is not judged.
+// The scorer's audio: 16 kHz mono. A stored recording longer than this is not judged:
+// no answer runs that long, so such a file is refused rather than fed for minutes.
 const int ScoringRate = 16000;
 const double MaxStoredSeconds = 600;
 
@@ -61,6 +64,28 @@ void WriteLog(const QString& name, const QString& text)
     QFile f(path);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.write(text.toUtf8());
+}
+
+// The recording format's 44-byte WAV header for Samples 16-bit samples: the speech
+// library reads the same WAV stream from a stored file as from the recorder.
+QByteArray WavHeader(qint64 Samples)
+{
+    QByteArray header(44, 0);
+    char* p = header.data();
+    const quint32 data = quint32(Samples * 2);
+    std::memcpy(p, "RIFF", 4);
+    qToLittleEndian<quint32>(36 + data, p + 4);
+    std::memcpy(p + 8, "WAVEfmt ", 8);
+    qToLittleEndian<quint32>(16, p + 16);
+    qToLittleEndian<quint16>(1, p + 20);
+    qToLittleEndian<quint16>(1, p + 22);
+    qToLittleEndian<quint32>(16000, p + 24);
+    qToLittleEndian<quint32>(32000, p + 28);
+    qToLittleEndian<quint16>(2, p + 32);
+    qToLittleEndian<quint16>(16, p + 34);
+    std::memcpy(p + 36, "data", 4);
+    qToLittleEndian<quint32>(data, p + 40);
+    return header;
 }
 
 QString Compact(const QJsonObject& o)
@@ -256,6 +281,8 @@ void TSkegnEngine::InitializeEngine()
     FeedEngine = StartEngine ? reinterpret_cast<TFeedEngine>(bind("FeedEngine")) : nullptr;
     StopEngine = FeedEngine ? reinterpret_cast<TStopEngine>(bind("StopEngine")) : nullptr;
     ReleaseEngine = StopEngine ? reinterpret_cast<TReleaseEngine>(bind("ReleaseEngine")) : nullptr;
+    // Not needed to be ready: without it a closed whole-file evaluation only stops waiting.
+    EngineCancel = ReleaseEngine ? reinterpret_cast<TEngineCancel>(DllH->resolve("EngineCancel")) : nullptr;
     if (!ReleaseEngine) {
         UnloadBridge();
         ready = false;
@@ -316,6 +343,7 @@ void TSkegnEngine::UnloadBridge()
     FeedEngine = nullptr;
     StopEngine = nullptr;
     ReleaseEngine = nullptr;
+    EngineCancel = nullptr;
     FSessionStarted = false;
     FRecGeneration = 0;
 }
@@ -494,86 +522,106 @@ QString TSkegnEngine::Excute_Second(TScoreType, QString, QString, int, bool*, bo
 
 // ---- stored recordings ---------------------------------------------------------------------
 
-bool TSkegnEngine::DecodeForScoring(const QString& File, QByteArray* Pcm)
-{
-    SF_INFO info{};
-    SNDFILE* sound = sf_open(QFile::encodeName(File).constData(), SFM_READ, &info);
-    if (!sound)
-        return false;
-    struct TCloser
-    {
-        SNDFILE* F;
-        ~TCloser() { sf_close(F); }
-    } closer{sound};
-    if (info.samplerate < 8000 || info.samplerate > 192000 || info.channels < 1 || info.channels > 8)
-        return false;
-    const sf_count_t maxFrames = sf_count_t(MaxStoredSeconds * info.samplerate);
-    std::vector<float> mono;
-    std::vector<float> block(size_t(4096) * size_t(info.channels));
-    for (;;) {
-        const sf_count_t frames = sf_readf_float(sound, block.data(), 4096);
-        if (frames <= 0)
-            break;
-        if (sf_count_t(mono.size()) + frames > maxFrames)
-            return false;
-        for (sf_count_t f = 0; f < frames; ++f) {
-            float sum = 0;
-            for (int c = 0; c < info.channels; ++c)
-                sum += block[size_t(f * info.channels + c)];
-            mono.push_back(sum / float(info.channels));
-        }
-    }
-    if (mono.empty())
-        return false;
-    // Linear interpolation to 16 kHz (the recorder writes 16 kHz: then a copy), after the
-    // WAV header the scorer reads a stream by, as the recorder's stream starts.
-    const double step = double(info.samplerate) / ScoringRate;
-    const size_t count = size_t(double(mono.size()) / step);
-    const quint32 dataBytes = quint32(count * 2);
-    auto le32 = [](quint32 v) { return QByteArray(reinterpret_cast<const char*>(&v), 4); };
-    auto le16 = [](quint16 v) { return QByteArray(reinterpret_cast<const char*>(&v), 2); };
-    const QByteArray header = "RIFF" + le32(36 + dataBytes) + "WAVEfmt " + le32(16) + le16(1) + le16(1) +
-                              le32(ScoringRate) + le32(ScoringRate * 2) + le16(2) + le16(16) + "data" + le32(dataBytes);
-    Pcm->resize(header.size() + qsizetype(dataBytes));
-    std::copy(header.begin(), header.end(), Pcm->begin());
-    auto* out = reinterpret_cast<qint16*>(Pcm->data() + header.size());
-    for (size_t i = 0; i < count; ++i) {
-        const double pos = double(i) * step;
-        const size_t a = size_t(pos);
-        const size_t b = std::min(a + 1, mono.size() - 1);
-        const double frac = pos - double(a);
-        const double v = mono[a] * (1 - frac) + mono[b] * frac;
-        out[i] = qint16(std::lround(std::clamp(v * 32767.0, -32768.0, 32767.0)));
-    }
-    return true;
-}
-
 QString TSkegnEngine::EvaluateFile(TScoreType AScoreType, const QString& Content, const QString& Keywords,
-                                   const QString& File)
+                                   const QString& FileName)
 {
     if (Busy())
         return QString();
     FResultString.clear();
-    QByteArray pcm;
-    if (!DecodeForScoring(File, &pcm)) {
-        procSaveLog(QStringLiteral("error:SkegnEngine EvaluateFile: cannot read ") + File);
+    if (!StartEngine || !FeedEngine || !StopEngine) {
+        procSaveLog(QStringLiteral("error:SkegnEngine EvaluateFile: the engine is not ready"));
+        return QString();
+    }
+    std::vector<int16_t> samples;
+    if (!bass::DecodeFileMono16(FileName.toStdString(), ScoringRate, &samples) || samples.empty()) {
+        procSaveLog(QStringLiteral("error:SkegnEngine EvaluateFile: cannot read ") + FileName);
+        return QString();
+    }
+    if (double(samples.size()) > MaxStoredSeconds * ScoringRate) {
+        procSaveLog(QStringLiteral("error:SkegnEngine EvaluateFile: too long to judge ") + FileName);
         return QString();
     }
     FEvaluating = true;
-    // The request of the live calls: an open answer in its keyword form.
-    const bool open = AScoreType == stNone;
-    Start(AScoreType, Content, open, Keywords, open ? (Keywords.isEmpty() ? 7 : 6) : 0);
-    if (FSessionStarted && FeedEngine) {
-        try {
-            for (qint64 pos = 0; pos < pcm.size(); pos += FeedChunk)
-                FeedEngine(pcm.constData() + pos, int(std::min<qint64>(FeedChunk, pcm.size() - pos)));
-        } catch (...) {
+    FFinishing = true;
+    FCoreType = AScoreType;
+    // The request of the live call of that score type: an open answer in the keyword form
+    // (question type 6 with keywords, 7 without), everything else in the plain form.
+    const bool keywordForm = AScoreType == stNone;
+    const QString request =
+        BuildRequest(AScoreType, Content, keywordForm, Keywords, keywordForm ? (Keywords.isEmpty() ? 7 : 6) : 0);
+    WriteLog(Stamp() + QStringLiteral("EngineInitStep2.txt"), request);
+    const int waitMs = TProgramSettings::Load().BridgeFileWaitMs();
+
+    // The bridge blocks while it scores: it is driven from a worker while the window
+    // runs. Its stop waits a few seconds for the result; a whole file may need longer,
+    // and the stopped session keeps its result for the asking, so the worker asks again
+    // until the result is there or the wait is over.
+    std::atomic<bool> done{false};
+    std::atomic<bool> closed{false};
+    QByteArray text;
+    const QByteArray requestBytes = request.toUtf8();
+    QByteArray audio = WavHeader(qint64(samples.size()));
+    audio.append(reinterpret_cast<const char*>(samples.data()), qsizetype(samples.size() * sizeof(int16_t)));
+    samples.clear();
+    samples.shrink_to_fit();
+    TStartEngine start = StartEngine;
+    TFeedEngine feed = FeedEngine;
+    TStopEngine stop = StopEngine;
+    TEngineCancel cancel = EngineCancel;
+    // Closing the caller's dialog ends the wait (and the scorer's work on this file).
+    const TGetStrProc outside = FOnReceiveOutsideOperate;
+    FOnReceiveOutsideOperate = [&closed](const QString& Text) {
+        if (Text == QLatin1String("close"))
+            closed = true;
+    };
+    auto work = [&, start, feed, stop, cancel] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+        const char* status = nullptr;
+        start(requestBytes.constData(), &status);
+        if (status && QByteArray(status) == "OK") {
+            const qint64 size = audio.size();
+            for (qint64 pos = 0; pos < size; pos += FeedChunk)
+                feed(audio.constData() + pos, int(std::min<qint64>(FeedChunk, size - pos)));
+            const char* r = nullptr;
+            if (!closed)
+                stop(&r);
+            while (!r && !closed && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                stop(&r);
+            }
+            if (closed) {
+                r = nullptr;
+                if (cancel)
+                    cancel();
+            }
+            if (r)
+                text = QByteArray(r);
         }
+        done = true;
+    };
+    if (OnMainThread()) {
+        std::thread worker(work);
+        // The worker ends by its own deadline; the window waits a little longer for it.
+        WaitTime(unsigned(waitMs) + StopWaitMs, &done);
+        worker.join();
+    } else {
+        work();
     }
-    Finish();
+    FOnReceiveOutsideOperate = outside;
+    FFinishing = false;
+    if (FFinalizePending) {
+        FFinalizePending = false;
+        UnloadBridge();
+    }
+    FSessionStarted = false;
+    FRecGeneration = 0;
+    FResultString = RenameResult(AScoreType, QString::fromUtf8(text));
+    if (AScoreType == stNone) {
+        FResultString.remove(QLatin1Char('\r'));
+        FResultString.remove(QLatin1Char('\n'));
+    }
+    WriteLog(Stamp() + QStringLiteral("Skegn.Score"), FResultString);
     FEvaluating = false;
-    FResultString.remove(QLatin1Char('\r'));
-    FResultString.remove(QLatin1Char('\n'));
     return FResultString;
 }
 

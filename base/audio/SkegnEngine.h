@@ -8,18 +8,18 @@
 // main thread; they feed what is recorded, stop the recording after MinTime seconds (or
 // when it stops on its own), feed the rest of that recording, and take the result.
 // Only the recording that was live when the session started is fed, so a call while no
-// recording runs (re-judging a stored file) scores nothing.
-//
-// A stored recording (an answer whose live evaluation gave nothing) is judged with
-// EvaluateFile (IFileEvaluator): the WAV or MP3 is decoded to 16 kHz mono 16-bit and fed
-// through the same bridge session, with the request of the live calls.
+// recording runs scores nothing: a stored recording is scored with EvaluateFile
+// (IFileEvaluator), which decodes it to the recording format and feeds it whole, with
+// the request its live call would have made. Its result may take longer than a live
+// answer's (the scorer works through the whole file after it was fed): it is waited for
+// up to the settings' BridgeFileWaitMs, or until the caller closes it through the
+// outside-operation callback ("close"), which the evaluation sets while it runs.
 //
 // Waits keep the window alive (the event loop runs while the engine scores) and do not
 // re-enter: a call while an evaluation runs returns -1 or empty text at once. On any
 // other thread (the host's engine thread runs InitializeEngine) no event loop is run.
 
 #include "AudioEngine.h"
-#include "FileEvaluator.h"
 
 #include <QString>
 #include <atomic>
@@ -75,13 +75,8 @@ public:
     void FeedExecute() override;
     void FinishExecute() override;
 
-    // IFileEvaluator: stNone with keywords is judged as an open answer of question type 6,
-    // without as type 7, as Excute_Second judges it live.
     QString EvaluateFile(TScoreType AScoreType, const QString& Content, const QString& Keywords,
-                         const QString& File) override;
-    // A sound file (WAV, MP3) as the scorer's stream: a WAV header, then 16 kHz mono
-    // 16-bit samples. False when it cannot be read.
-    static bool DecodeForScoring(const QString& File, QByteArray* Pcm);
+                         const QString& FileName) override;
 
     TSkegnEngine(const TSkegnEngine&) = delete;
     TSkegnEngine& operator=(const TSkegnEngine&) = delete;
@@ -93,6 +88,7 @@ private:
     using TFeedEngine = int (*)(const void*, int);
     using TStopEngine = void (*)(const char**);
     using TReleaseEngine = void (*)();
+    using TEngineCancel = void (*)();
 
     bool Busy() const;
     void Start(TScoreType AScoreType, const QString& Content, bool KeywordForm, const QString& Keywords, int QType);
@@ -110,6 +106,7 @@ private:
     TFeedEngine FeedEngine = nullptr;
     TStopEngine StopEngine = nullptr;
     TReleaseEngine ReleaseEngine = nullptr;
+    TEngineCancel EngineCancel = nullptr; // optional: ends a whole-file evaluation that was closed
 
     ISoundEnginePtr FSndEngine;
     TScoreType FCoreType = stWord;
@@ -121,7 +118,7 @@ private:
     // The recording this session feeds from (0: none) and whether the engine took the request.
     quint64 FRecGeneration = 0;
     bool FSessionStarted = false;
-    bool FEvaluating = false;  // Excute / Excute_Second running
+    bool FEvaluating = false;  // Excute / Excute_Second / EvaluateFile running
     bool FFinishing = false;   // waiting for the engine's result
     bool FFinalizePending = false;
 

@@ -2,12 +2,12 @@
 
 #include "AgainJudgeUnit.h"
 #include "AppPath.h"
+#include "AudioEngine.h"
 #include "CustomClass_Vxk.h"
 #include "ExamGrammar.h"
 #include "ExamJsonText.h"
 #include "ExamKeys.h"
 #include "ExamResults.h"
-#include "FileEvaluator.h"
 #include "JclArchive.h"
 #include "JsonValues.h"
 #include "KeyFileName.h"
@@ -273,7 +273,8 @@ void THomeAgainJudge::AgainJudgeFrameOnClose()
         return;
     FFrameCancel = true;
     FCancelFlag = true;
-    // The cloud evaluator cancels its running evaluation on "close".
+    // The cloud evaluator and the bridge-backed engine's stored-file scoring end their
+    // running evaluation on "close".
     if (FPorts.Engine) {
         const TGetStrProc operate = FPorts.Engine->GetOnReceiveOutsideOperate();
         if (operate)

@@ -57,6 +57,9 @@ void THomeFrame::BuildRankLisk()
             row->SetFontSize(11);
             SetDesignRect(row, {0, (TRankListItemFrame::RowHeight + 2) * i + 5, TRankListItemFrame::RowWidth,
                                 TRankListItemFrame::RowHeight});
+            // The skin may come after the page is on screen: a child made then stays
+            // hidden unless shown.
+            row->show();
             rows << row;
         }
         content->setUpdatesEnabled(true);

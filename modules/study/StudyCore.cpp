@@ -30,6 +30,21 @@ TStudyCore::TStudyCore(QObject* Parent)
 {
     FState.FMainPath = TAppPath::ProgramFolder();
     FHandshake = new TStudyHandshake(FState, FPorts, this);
+    FPackages = new TStudyPackages(FState, FPorts, FFiles, this);
+    FPackages->SetHome(&FHome);
+    FHome.SetPackages(FPackages);
+    FCourses.OnCourseList = [this](const QJsonObject& Reply) { FHome.CourseListArrived(Reply); };
+    TStudyLoadHooks& loads = FFiles.Hooks();
+    loads.Picture = [this](TLoadType Type, const QString& Url, const QString& Key) { FHome.PictureAddress(Type, Url, Key); };
+    loads.Package = [this](TLoadType Type, const QString& Url, const QString& Key) {
+        FPackages->PackageAddress(Type, Url, Key);
+    };
+    loads.Lost = [this](TLoadType Type) { AddressLost(Type); };
+    loads.MaterialName = [this]() {
+        const QList<TStudyTileInfo>& tiles = FHome.Tiles(tlMaterials);
+        const int index = FState.curSelectMaterialsIndex;
+        return index >= 0 && index < tiles.size() ? tiles[index].GoodsName : QString();
+    };
 
     FDispatcher.Add(StudyCode::OpenAssignment, [this](const TStudyMessage& m) { OpenAssignment(m); });
     FDispatcher.Add(StudyCode::OpenLesson, [this](const TStudyMessage& m) { OpenLesson(m); });
@@ -37,10 +52,22 @@ TStudyCore::TStudyCore(QObject* Parent)
     FDispatcher.Add(StudyCode::AskSwitch, [this](const TStudyMessage&) { FHandshake->AskLeave(QStringLiteral("change")); });
     FDispatcher.Add(StudyCode::ServerNoAnswer, [this](const TStudyMessage& m) { ServerNoAnswer(m); });
     // The link reconnects: no reply of the old connection will come.
-    FDispatcher.Add(StudyCode::ServerLost, [this](const TStudyMessage&) { FState.Awaited.Forget(); });
+    FDispatcher.Add(StudyCode::ServerLost, [this](const TStudyMessage&) {
+        FState.Awaited.Forget();
+        FHome.PictureAddressLost();
+        FPackages->PackageAddressLost();
+    });
     // The course list (taken once after each request), a homework's best reading.
     FDispatcher.Add(StudyCode::AllBooks, [this](const TStudyMessage& m) { FCourses.CourseListArrived(m); });
     FDispatcher.Add(StudyCode::AssignmentBest, [this](const TStudyMessage& m) { FCourses.AssignmentBestArrived(m); });
+    // The recommended goods' packages, and adding them to My courses.
+    FDispatcher.Add(StudyCode::GoodsContent, [this](const TStudyMessage& m) { FHome.GoodsContentArrived(m); });
+    FDispatcher.Add(StudyCode::MyCourseAdded, [this](const TStudyMessage& m) { FHome.MyCourseAdded(m); });
+    // The version of the package to open.
+    FDispatcher.Add(StudyCode::PackageInfo, [this](const TStudyMessage& m) { FPackages->PackageInfoArrived(m); });
+    // The open book's homework, then its lessons or word units.
+    FDispatcher.Add(StudyCode::AssignmentState, [this](const TStudyMessage& m) { FBookRows.AssignmentStateArrived(m); });
+    FDispatcher.Add(StudyCode::LessonList, [this](const TStudyMessage& m) { FBookRows.LessonListArrived(m); });
     // A download address, routed by what it was asked for; an upload form, for its share.
     FDispatcher.Add(StudyCode::DownloadUrl, [this](const TStudyMessage& m) { FFiles.DownloadAddress(m); });
     FDispatcher.Add(StudyCode::UploadToken, [this](const TStudyMessage& m) { FFiles.UploadAddress(m); });
@@ -69,10 +96,19 @@ void TStudyCore::OpenLesson(const TStudyMessage& Message)
     // The lesson opens when the course list arrives.
 }
 
+void TStudyCore::AddressLost(TLoadType Type)
+{
+    if (PictureList(Type))
+        FHome.PictureAddressLost();
+    else if (Type == LTWordPackage || Type == LTLessonPackage)
+        FPackages->PackageAddressLost();
+}
+
 void TStudyCore::ServerNoAnswer(const TStudyMessage&)
 {
     // The link reconnects after giving up: nothing in flight will be answered.
     FState.Awaited.Forget();
+    AddressLost(FState.NowLoadType);
     switch (FState.NowLoadType) {
     case LTRecommPic:
     case LTMaterialsPic:

@@ -8,14 +8,19 @@
 // jump from the home module, taken up when the course list arrives), 10003 and 10005
 // (the host asks to close or to switch), 99999 (the last request had no answer) and
 // 88888 (the connection was lost); and the replies of its requests and transfers: 2004
-// (the course list, StudyCourses.h), 1156 (a homework's best reading), 14 and 12 (the
-// download and upload addresses, StudyFiles.h). Main thread only.
+// (the course list, StudyCourses.h, handed to the course home, StudyHome.h), 1132 and 36
+// (the recommended goods), 2102 (a package's version, StudyPackages.h), 1146 and 2030
+// (the open book's homework and lessons, StudyBook.h), 1156 (a homework's best reading),
+// 14 and 12 (the download and upload addresses, StudyFiles.h). Main thread only.
 
+#include "StudyBook.h"
 #include "StudyCourseRequests.h"
 #include "StudyCourses.h"
 #include "StudyDispatcher.h"
 #include "StudyFiles.h"
 #include "StudyHandshake.h"
+#include "StudyHome.h"
+#include "StudyPackages.h"
 #include "StudyPorts.h"
 #include "StudyResumeStore.h"
 #include "StudyState.h"
@@ -37,6 +42,9 @@ public:
     TStudyCourseRequests& Requests() { return FRequests; }
     TStudyFiles& Files() { return FFiles; }
     TStudyCourses& Courses() { return FCourses; }
+    TStudyHome& Home() { return FHome; }
+    TStudyPackages& Packages() { return *FPackages; }
+    TStudyBookRows& BookRows() { return FBookRows; }
 
     // A message of the host (a reply or a local command).
     void GetMsg(const QString& Msg) { FDispatcher.GetMsg(Msg); }
@@ -48,6 +56,7 @@ private:
     void OpenAssignment(const TStudyMessage& Message); // 10000
     void OpenLesson(const TStudyMessage& Message);     // 10002
     void ServerNoAnswer(const TStudyMessage& Message); // 99999
+    void AddressLost(TLoadType Type);
 
     TStudyState FState;
     TStudyPorts FPorts;
@@ -57,4 +66,7 @@ private:
     TStudyCourseRequests FRequests{FState, FPorts};
     TStudyFiles FFiles{FState, FPorts};
     TStudyCourses FCourses{FState, FPorts, FRequests};
+    TStudyHome FHome{FState, FPorts, FRequests, FFiles};
+    TStudyPackages* FPackages;
+    TStudyBookRows FBookRows{FState, FPorts, FRequests};
 };

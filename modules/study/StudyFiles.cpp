@@ -112,10 +112,15 @@ void TStudyFiles::DownloadAddress(const TStudyMessage& Message)
     if (refusal.Refused()) {
         // The download that asked is not retried; the frame's work state stays as it is.
         FPorts.ShowMessage(refusal.Text);
+        if (FHooks.Lost)
+            FHooks.Lost(FState.NowLoadType);
         return;
     }
-    if (FState.bStop)
+    if (FState.bStop) {
+        if (FHooks.Lost)
+            FHooks.Lost(FState.NowLoadType);
         return;
+    }
     const QString url = JsonString(Message.Json, StudyKey::Url);
     const QString key = JsonString(Message.Json, StudyKey::Key);
     const TLoadType type = FState.NowLoadType;
@@ -160,16 +165,34 @@ void TStudyFiles::UploadAddress(const TStudyMessage& Message)
 bool TStudyFiles::DownloadQuiet(const QString& Url, const char* What)
 {
     const QString file = KeptFile(QStringLiteral("Data/"), Url, What);
-    if (file.isEmpty())
-        return false;
-    if (!QDir().mkpath(QFileInfo(file).absolutePath()) || !FPorts.Transfers) {
-        procSaveLog(QStringLiteral("error:study %1: no folder or no transfer for ").arg(QLatin1String(What)) + file);
+    return !file.isEmpty() && DownloadQuietTo(Url, file);
+}
+
+bool TStudyFiles::DownloadQuietTo(const QString& Url, const QString& File)
+{
+    if (File.isEmpty() || !QDir().mkpath(QFileInfo(File).absolutePath()) || !FPorts.Transfers) {
+        procSaveLog(QStringLiteral("error:study DownloadQuietTo: no folder or no transfer for ") + File);
         return false;
     }
     const std::unique_ptr<IStudyTransfer> transfer = FPorts.Transfers(FOwner);
     transfer->SetDownloadURL(Url);
-    transfer->SetSaveFile(file);
+    transfer->SetSaveFile(File);
     transfer->DownloadingQuiet();
+    return transfer->DownloadResult();
+}
+
+bool TStudyFiles::DownloadWithForm(const QString& Url, const QString& File, const QString& Description)
+{
+    if (File.isEmpty() || !QDir().mkpath(QFileInfo(File).absolutePath()) || !FPorts.Transfers) {
+        procSaveLog(QStringLiteral("error:study DownloadWithForm: no folder or no transfer for ") + File);
+        return false;
+    }
+    const std::unique_ptr<IStudyTransfer> transfer = FPorts.Transfers(FOwner);
+    transfer->SetDoSomething(FPorts.DoJob);
+    transfer->SetDownloadURL(Url);
+    transfer->SetSaveFile(File);
+    transfer->SetDescription(Description);
+    transfer->ShowModal();
     return transfer->DownloadResult();
 }
 

@@ -41,6 +41,9 @@ struct TStudyLoadHooks
     std::function<void(TLoadType Type, const QString& Url, const QString& Key)> Package;
     // The name of the material tile whose recording is fetched (for the failure message).
     std::function<QString()> MaterialName;
+    // An address that will not come for what was asked (the reply was a refusal, or the
+    // frame is stopping): the asker stops waiting for it.
+    std::function<void(TLoadType Type)> Lost;
 };
 
 class TStudyFiles
@@ -72,6 +75,12 @@ public:
     // into Data/. False when the name is refused or the download fails. The key is not used.
     bool DownLoadMaterialVoice(const QString& Url, const QString& Key);
     bool DownLoadMaterialContentPic(const QString& Url, const QString& Key);
+
+    // A download of Url into File (its folder made): quietly, or in the transfer form
+    // shown modally with Description under its title (the form tells the host "show
+    // module" and "close module" around itself). True when the file came.
+    bool DownloadQuietTo(const QString& Url, const QString& File);
+    bool DownloadWithForm(const QString& Url, const QString& File, const QString& Description);
 
     // Posts FileName with the form of reply 12 (ReplyText): its "uploadurl", then every
     // member of its "fields" (an object, or the text of one) as a text field, then the

@@ -5,6 +5,9 @@
 
 #include "ServerRequest.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLatin1String>
 
 namespace StudyCode {
@@ -26,6 +29,16 @@ inline constexpr int UploadToken = QueryUploadToken + 1;
 inline constexpr int DownloadUrl = QueryDownloadUrl + 1;
 inline constexpr int AssignmentBest = QueryAssignmentBest + 1;
 inline constexpr int AllBooks = QueryAllBooks + 1;
+// Their replies handled by the course home, the packages and the book page.
+inline constexpr int GoodsContent = QueryGoodsContent + 1;
+inline constexpr int MyCourseAdded = AddMyCourseGoods + 1;
+inline constexpr int PackageInfo = QueryPackageInfo + 1;
+inline constexpr int AssignmentState = QueryAssignmentState + 1;
+inline constexpr int LessonList = QueryLessonList + 1;
+inline constexpr int WordProgress = QueryWordProgress + 1;
+inline constexpr int LessonProgress = QueryLessonProgress + 1;
+// The refusal of request 35: the goods are in My courses already.
+inline constexpr int GoodsOwned = 3501;
 
 // Local commands, host to module.
 inline constexpr int OpenAssignment = 10000;
@@ -64,7 +77,68 @@ inline constexpr QLatin1String BookId("bookId");
 inline constexpr QLatin1String Content("content");
 inline constexpr QLatin1String LessonId("lessonId");
 inline constexpr QLatin1String LessonName("lessonName");
+// the course list (2004) and its items
+inline constexpr QLatin1String UserBooks("userBooks");
+inline constexpr QLatin1String OutsideBooks("outsideBooks");
+inline constexpr QLatin1String UserBooksRequently("userBooksRequently");
+inline constexpr QLatin1String UserMaterials("userMaterials");
+inline constexpr QLatin1String UserOwnMaterialsQ9("userOwnMaterialsQ9");
+inline constexpr QLatin1String UserOwnMaterialsSelf("userOwnMaterialsSelf");
+inline constexpr QLatin1String RecommBooks("recommBooks");
+inline constexpr QLatin1String Uid("uid");
+inline constexpr QLatin1String PackagePic("packagePic");
+inline constexpr QLatin1String CourseCode("courseCode");
+inline constexpr QLatin1String IsRecommend("isRecommend");
+inline constexpr QLatin1String OrderId("orderId");
+inline constexpr QLatin1String Version("version");
+inline constexpr QLatin1String VersionNo("versionNo");
+inline constexpr QLatin1String OrigiVoice("origiVoice");
+inline constexpr QLatin1String TeacherId("teacherId");
+inline constexpr QLatin1String Title("title");
+inline constexpr QLatin1String Picture("picture");
+inline constexpr QLatin1String IsNetMate("isNetMate");
+inline constexpr QLatin1String Description("description");
+inline constexpr QLatin1String GoodsLevel("goodsLevel");
+inline constexpr QLatin1String GoodsName("goodsName");
+inline constexpr QLatin1String GoodsPic("goodsPic");
+inline constexpr QLatin1String IsRecomm("isRecomm");
+inline constexpr QLatin1String Memo("memo");
+inline constexpr QLatin1String WordCount("wordCount");
+// goods (1132) and packages (2102)
+inline constexpr QLatin1String HasGoods("hasGoods");
+inline constexpr QLatin1String PackageName("packageName");
+inline constexpr QLatin1String PackageTitle("packageTitle");
+// homework (1146)
+inline constexpr QLatin1String AssignDetails("assignDetails");
+inline constexpr QLatin1String AssignWordss("assignWordss");
+inline constexpr QLatin1String UnFinishWords("unFinishWords");
+inline constexpr QLatin1String WordsIdLower("wordsid");
+inline constexpr QLatin1String AreaIdLower("areaid");
+inline constexpr QLatin1String AssignDetailIdLower("assigndetailid");
+inline constexpr QLatin1String AssignmentIdLower("assignmentid");
+inline constexpr QLatin1String AssignTypeLower("assigntype");
+inline constexpr QLatin1String LessonIdLower("lessonid");
+inline constexpr QLatin1String UnitIdLower("unitid");
+inline constexpr QLatin1String FinishCount("finishcount");
+inline constexpr QLatin1String FinishWords("finishwords");
+// progress (2128, 2130)
+inline constexpr QLatin1String LessonCount("lessonCount");
+inline constexpr QLatin1String WordsCount("wordsCount");
+inline constexpr QLatin1String CompleteCount("completeCount");
+inline constexpr QLatin1String AvgScore("avgScore");
 } // namespace StudyKey
+
+// A list member of a reply: a JSON array, or the text of one (both come); empty when it
+// is missing or neither.
+inline QJsonArray StudyList(const QJsonObject& Object, QLatin1String Key)
+{
+    const QJsonValue value = Object.value(Key);
+    if (value.isArray())
+        return value.toArray();
+    if (value.isString())
+        return QJsonDocument::fromJson(value.toString().toUtf8()).array();
+    return {};
+}
 
 // The local command {"apiCode":Code}, as the host reads it.
 inline QString StudyCommandText(int Code)

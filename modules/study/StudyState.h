@@ -84,6 +84,8 @@ struct TStudyState
     int curSelectMaterialsIndex = 0;
     // "mycourse", "mycourse_outside", "mycourse_usally", "materials" or "recommend".
     QString curSelectBookType;
+    // The course tile being opened or open (none on the course home).
+    std::optional<TStudyTileInfo> curSelectBook;
     int curselectUnitButtonIndex = 0;
     int curSelectLessonButtonIndex = 0;
     int curSelectPartIndex = 0;

@@ -57,6 +57,67 @@ struct TResourcePackageInfo
     int FversionNo = 0;
 };
 
+// The five tile lists of the course home, in the order the picture chain walks them.
+enum TTileList { tlUsually, tlMyCourse, tlOutside, tlMaterials, tlRecommand };
+// The scroll box of the course home a tile is placed in.
+enum TTileBox {
+    tbMyBookText,
+    tbMyBookWord,
+    tbMyBookExtracurricular,
+    tbUsually,
+    tbMaterialsQ9,
+    tbMaterialsTeacher,
+    tbRecommand
+};
+
+// One course tile of the course home as the course list (reply 2004) describes it: the
+// values the tile shows and the clicks read, and where it goes. The frame makes a
+// TBookIconFrame of each; the lists and their logic keep these.
+struct TStudyTileInfo
+{
+    TTileList List = tlMyCourse;
+    TTileBox Box = tbMyBookText;
+    QString Name; // "MyCourseIcon" + its index, ...
+    int Tag = 0;  // its index in its list
+    int X = 0;    // its place in its box, at design size
+    int Y = 0;
+    // The key of its picture ("packagePic", "picture" or "goodsPic") and the cache file
+    // of that picture under pics/book/ beside the program, or "default" without a key.
+    QString PictureKey;
+    QString LocalIcon;
+
+    // books
+    qint64 uid = 0;
+    QString bigIcon;
+    QString courseCode;
+    QString isRecommend;
+    qint64 LessonID = 0;
+    QString lessonName;
+    int orderId = 0;
+    QString url;         // the package's key
+    QString packageName; // the file name of the package's key
+    QString version;
+    int versionNo = 0;
+    QString courseType; // "W" for a word book, "U" for every other book
+    // materials
+    qint64 materialId = 0;
+    QString origiVoice;
+    qint64 teacherId = 0;
+    QString title;
+    QString picture;
+    int isNetMate = 0;
+    // recommended goods
+    QString Description;
+    qint64 GoodsID = 0;
+    int GoodsLevel = 0;
+    QString GoodsPicURL;
+    int IsRecommand = 0;
+    QString Memo;
+    int WordCount = 0;
+    // the name shown under the picture
+    QString GoodsName;
+};
+
 // How many distinct unit or lesson ids still hold unfinished homework, and the smallest
 // of them (0 when none).
 struct TUnFinished

@@ -53,18 +53,31 @@ TStudyFrame::TStudyFrame(QWidget* Parent) : QWidget(Parent)
     State().isAllowOperate = true;
     State().WorkState = wsIdle;
     FCore->Handshake().SetOnReturned([this](bool ToHome) { ReturnedToPage(ToHome); });
+    FCore->Home().SetView(this);
+    FCore->Packages().OnBookOpened = [this] { SetPageIndex(PageBook); };
+    connect(TabControl_Home, &QStackedWidget::currentChanged, this, &TStudyFrame::TabControl_HomeChange);
+    ConnectHome();
+    ConnectBook();
     AddRows();
 }
 
 TStudyFrame::~TStudyFrame()
 {
     FCore->Handshake().ReturnTimer()->stop();
+    // Nothing of the core reaches the widgets any more.
+    FCore->Home().SetView(nullptr);
+    FCore->Packages().OnBookOpened = {};
+    FCore->Packages().MyCourseTimer()->stop();
+    FCore->Packages().AssignmentTimer()->stop();
+    disconnect(TabControl_Home, nullptr, this, nullptr);
     // A lesson reading that ended for good keeps no recordings for resuming.
     const std::optional<QJsonObject>& resume = State().PartResultJson;
     if (resume && resume->value(QStringLiteral("bContinue")).toInt() == 0)
         DeleteBackupsFile(State().AudioFileJson);
     delete RecordAni;
     RecordAni = nullptr;
+    delete WelcomeAni;
+    WelcomeAni = nullptr;
 }
 
 // ---- services ---------------------------------------------------------------------------
@@ -220,8 +233,6 @@ void TStudyFrame::MakeTimers()
         timer->setInterval(Ms);
         return timer;
     };
-    Timer_MyCourse = make("Timer_MyCourse", 50);
-    Timer_Assignment = make("Timer_Assignment", 50);
     Timer_ChangeMode = make("Timer_ChangeMode", 200);
     Timer_QueryAllBook = make("Timer_QueryAllBook", 400);
     Timer_PartContinue = make("Timer_PartContinue", 500);

@@ -15,11 +15,17 @@
 // The module may never be left without asking: GetCanClose is false, and the host asks
 // with 10003 or 10005, which the frame answers once it is idle. Main thread only.
 
+#include "BookIcon.h"
 #include "FrameModule.h"
 #include "StudyCore.h"
 
+#include <QHash>
 #include <QJsonObject>
+#include <QPixmap>
+#include <QPointer>
 #include <QWidget>
+
+#include <array>
 
 class QLabel;
 class QLineEdit;
@@ -29,13 +35,14 @@ class QScrollArea;
 class QStackedWidget;
 class QTimer;
 class TFrameClicks;
+class TLessonDisplayFrame;
 class TPngAni;
 class TRectangle;
 
 // The program's transfers: base's transfer form.
 TStudyTransferFactory HttpStudyTransfers();
 
-class TStudyFrame : public QWidget
+class TStudyFrame : public QWidget, private IStudyHomeView
 {
     Q_OBJECT
 public:
@@ -79,6 +86,64 @@ public:
     int PageIndex() const;
     void SetPageIndex(int Page);
 
+    // ---- the course home (StudyUnitHome.cpp) ----
+    // The tiles of a list, index = the tile's Tag.
+    const QList<TBookIconFrame*>& Tiles(TTileList List) const { return FTiles[List]; }
+    // Shows one section: the lists, the buttons' looks and the filter chosen last.
+    void SetCoursePanel(TCouserType CourseType);
+    // Chooses a filter of My courses, of the materials.
+    void SetMyBookPanel(TBookType MyBookType);
+    void SetMaterialsPanel(TMaterialsType MaterialType);
+    // The four section buttons' click (and the opening of a section by code).
+    void Button_UsuallyBookClick(QObject* Sender);
+    void Text_MyBookTextClick();
+    void Text_MyBookWordClick();
+    void Text_MyBookExtracurricularClick();
+    void Text_MaterialsTeacherClick();
+    void Text_MaterialsQ9Click();
+    void Rectangle_TabMyCourseMouseDown();
+    void Rectangle_TabMaterialsMouseDown();
+    void Rectangle_TabRecommandMouseDown();
+    void Button_CloseRecommandRootClick();
+    void Button_CloseRecommandContentClick();
+    void CornerButton_MessageCloseClick();
+
+    // ---- the book page (StudyUnitBook.cpp) ----
+    // Prepares the page shown when the page changes.
+    void TabControl_HomeChange(int Index);
+    // The unit panels of the page shown.
+    const QList<TLessonDisplayFrame*>& LessonDisplays() const { return FLessonDisplays; }
+    // Builds a page (from 1) of a text book's or a word book's units.
+    void DoUpdateLV_Units(int Page);
+    void DoUpdateLv_WordUnits(int Page);
+    void FreeUnitComponent();
+    void ClearUnitDisplay();
+    // The unit button of a panel pressed (any button).
+    void UnitButtonMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, qreal X, qreal Y);
+    void NotDisplayLesson(int UnitIndex);
+    // The lesson rows of the unit at UnitIndex in the panel at Pos.
+    void DisplayLesson(int Pos, int UnitIndex);
+    // A lesson row pressed, entered, left.
+    void LessonButtonMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, qreal X,
+                               qreal Y);
+    void LessonButtonMouseEnter(QObject* Sender);
+    void LessonButtonMouseLeave(QObject* Sender);
+    void Button_UnitNexPageClick();
+    void Button_UnitPreviousPageClick();
+    // Back to the course home.
+    void Button_ReturnMouseUp();
+    // The homework reminder of a student's text book; its text is always the same.
+    void DisplayRemind(const QString& Text);
+    void NotDisplayRemind();
+    // The units' progress (2130 for a text book, 2128 for a word book) and the first page.
+    void UnitProgressArrived(const TStudyMessage& Message, bool WordBook);
+    void PlayWelcomeAni();
+    // A mode label of a lesson, and the word-study label of a word unit, released: the
+    // study page opens in that mode (StudyUnitModes.cpp).
+    void StudyModeButtonUp(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, qreal X, qreal Y);
+    void WordStudyModeButtonUp(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, qreal X,
+                               qreal Y);
+
     // ---- the resume store and the homework words (StudyUnitResume.cpp) ----
     QString SelectPartResult(const QString& Key);
     QString SelectWordResult(const QString& Key);
@@ -106,6 +171,25 @@ public:
     QString PhonemeEvaluateJson(const QString& Word, const QString& Transcription) const;
 
 private:
+    // ---- the course home as its logic drives it (IStudyHomeView) ----
+    void TilesBuilt(TTileList List) override;
+    void ShowTilePicture(TTileList List, int Index, const QString& File, const QString& Entry) override;
+    void OpenSection(TCouserType Section) override;
+    void ChooseMyBookFilter(TBookType Filter) override;
+    void ShowRecommandMessage(const QString& Text) override;
+    QScrollArea* TileBox(TTileBox Box) const;
+    void ConnectHome();
+    void SelectTab(TRectangle* Tab);
+    void HoverTab(TRectangle* Tab, bool In);
+    void MarkFilter(QLabel* Text, TRectangle* Star, bool Chosen);
+    void ScrollMoved(QScrollArea* Box, int Value);
+
+    void BuildUnitPage(int Page, bool WordBook);
+    bool IsStudent() const;
+    void SetLessonFlag(TLessonDisplayFrame* Tile, int Index, qint64 LessonId);
+    void Timer_RemindTimer();
+    void ConnectBook();
+
     void BuildHomePage();
     void BuildBookPage();
     void BuildStudyPage();
@@ -178,6 +262,11 @@ private:
     QLabel* Label_RecommandMessageContent;
     QPushButton* CornerButton_MessageClose;
     QPushButton* Button_CloseRecommandContent;
+    // The tiles of the five lists (UserBooks, UserBooks_Outside, UserBooks_Usually,
+    // Materials, RecommandGoods), made from the course home's lists.
+    std::array<QList<TBookIconFrame*>, 5> FTiles;
+    // The last vertical place of each tile box, for the repaint of a scroll.
+    QHash<QScrollArea*, int> FScrollPlaces;
 
     // book page
     QWidget* Rectangle_StudyBookBackground;
@@ -197,6 +286,10 @@ private:
     QLabel* Label_CurrentUnitPage;
     QLabel* Label_TotalUnitPage;
     QPushButton* Button_UnitNexPage;
+    QList<TLessonDisplayFrame*> FLessonDisplays;
+    // The unit ribbons' pictures: finished, not finished (Image1's two bitmaps).
+    QPixmap FUnitFinished;
+    QPixmap FUnitUnFinished;
 
     // study page
     QLineEdit* Edit_setFocus;
@@ -239,9 +332,8 @@ private:
     QPushButton* CornerButton_SharedAudio;
     QWidget* Rectangle_StudyDisplayScoreBackground;
 
-    // ---- the timers (Timer_Close and Timer_Return are the handshake's) ----
-    QTimer* Timer_MyCourse;
-    QTimer* Timer_Assignment;
+    // ---- the timers (Timer_Close and Timer_Return are the handshake's, Timer_MyCourse and
+    // Timer_Assignment the packages') ----
     QTimer* Timer_ChangeMode;
     QTimer* Timer_QueryAllBook;
     QTimer* Timer_PartContinue;
@@ -261,4 +353,5 @@ private:
 
     // ---- animations (owned; made by the areas that play them) ----
     TPngAni* RecordAni = nullptr;
+    TPngAni* WelcomeAni = nullptr;
 };

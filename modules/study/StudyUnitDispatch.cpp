@@ -16,6 +16,9 @@ void TStudyFrame::AddRows()
 {
     TStudyDispatcher& rows = FCore->Dispatcher();
     rows.Add(StudyCode::EngineJudgeStart, [this](const TStudyMessage&) { EngineJudgeStart(); });
+    // The units' progress of the open book: the header, then the first page.
+    rows.Add(StudyCode::LessonProgress, [this](const TStudyMessage& m) { UnitProgressArrived(m, false); });
+    rows.Add(StudyCode::WordProgress, [this](const TStudyMessage& m) { UnitProgressArrived(m, true); });
 }
 
 void TStudyFrame::EngineJudgeStart()

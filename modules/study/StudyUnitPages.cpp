@@ -319,9 +319,10 @@ void TStudyFrame::BuildBookPage()
     Rectangle_WelcomeAniBackground =
         MakePicture(QStringLiteral("Rectangle_WelcomeAniBackground"), top, {842, 0, 120, 102});
 
-    VertScrollBox_Unit = MakeScrollBox(QStringLiteral("VertScrollBox_Unit"), card, {0, 166, 998, 434});
+    // As high as a unit's lesson box (440) and a little more, inside the card.
+    VertScrollBox_Unit = MakeScrollBox(QStringLiteral("VertScrollBox_Unit"), card, {0, 160, 998, 442});
     Rectangle_UnitPageControl =
-        MakePanel(QStringLiteral("Rectangle_UnitPageControl"), VertScrollBox_Unit->widget(), {439, 410, 120, 18});
+        MakePanel(QStringLiteral("Rectangle_UnitPageControl"), VertScrollBox_Unit->widget(), {439, 418, 120, 18});
     Button_UnitPreviousPage = IconButton(QStringLiteral("Button_UnitPreviousPage"), Rectangle_UnitPageControl,
                                          {0, 1, 16, 16}, ChevronIcon(true, QColor(0xFF, 0xA4, 0x17)));
     Label_CurrentUnitPage =

@@ -41,7 +41,7 @@ void TTeacherFrame::SendClassMembersInfo(qint64 ClassId)
 void TTeacherFrame::SendMembers(qint64 ClassId, int PageNum, int PageSize)
 {
     // The reply goes to the page that asked, and only while it is on show.
-    FMemberRequests.Sent(ClassId, ShownPageField());
+    FMemberRequests.Sent(ClassId, ShownPageField(), PageNum);
     Send(ClassMembersRequest(Uid(), ClassId, PageNum, PageSize));
 }
 

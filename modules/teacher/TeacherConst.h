@@ -12,6 +12,25 @@ inline constexpr int QueryClassMembers = 1055; // the students of one class or g
 inline constexpr int ClassMembersReply = 1056;
 // The deadline extension's reply, the one whose refusal shows the server's text alone.
 inline constexpr int ExtendHomeworkReply = 40;
+// The exam check pages and marking.
+inline constexpr int QueryExamHistory = 2291; // the exams given to a class, of one kind
+inline constexpr int ExamHistoryReply = 2292;
+inline constexpr int QueryExamScore = 2085; // "list": the results table; "single": one sheet
+inline constexpr int ExamScoreReply = 2086;
+inline constexpr int TerminateExam = 83; // stops a running exam
+inline constexpr int TerminateExamReply = 84;
+inline constexpr int TerminateHearExamReply = 152; // the listening exam's stop, handled alike
+inline constexpr int SubmitExamScore = 85; // the marks of a sheet
+inline constexpr int SubmitExamScoreReply = 86;
+inline constexpr int QueryExamPaper = 2079; // one paper
+inline constexpr int ExamPaperReply = 2080;
+inline constexpr int TeacherPapersReply = 2290; // the teacher's paper list or one of its papers
+inline constexpr int QueryDownloadUrl = 13; // the download address of a stored file
+inline constexpr int DownloadUrlReply = 14;
+// Replies this module does not ask for but handles as a results table or an exam history.
+inline constexpr int ClassExamResultsReply = 2154;
+inline constexpr int HearExamHistoryReply = 2152;
+inline constexpr int OldExamHistoryReply = 2084;
 // Commands of the host.
 inline constexpr int ServerLost = 88888;
 inline constexpr int ServerNoAnswer = 99999;
@@ -41,10 +60,40 @@ inline constexpr QLatin1String TrueName("truename");
 inline constexpr QLatin1String StudentId("studentId");
 inline constexpr QLatin1String IsDelegate("isDelegate");
 inline constexpr QLatin1String DstMod("DstMod");
+// Exams and their results.
+inline constexpr QLatin1String ExamId("examId");
+inline constexpr QLatin1String IsOral("isOral");
+inline constexpr QLatin1String Created("created");
+inline constexpr QLatin1String EndTime("endTime");
+inline constexpr QLatin1String StartTime("startTime");
+inline constexpr QLatin1String ExamPapers("examPapers");
+inline constexpr QLatin1String ExamPaperCount("examPaperCount");
+inline constexpr QLatin1String ExamType("examType");
+inline constexpr QLatin1String HearPaperId("hearPaperId");
+inline constexpr QLatin1String IsNetExam("isNetExam");
+inline constexpr QLatin1String IsRecommend("isRecommend");
+inline constexpr QLatin1String PapersName("papersName");
+inline constexpr QLatin1String Title("title");
+inline constexpr QLatin1String IsMax("isMax");
+inline constexpr QLatin1String UserId("userId");
+inline constexpr QLatin1String Score("score");
+inline constexpr QLatin1String TrueScore("trueScore");
+inline constexpr QLatin1String MachineScore("machineScore");
+inline constexpr QLatin1String HumanScore("humanScore");
+inline constexpr QLatin1String ExamPaperId("examPaperId");
+inline constexpr QLatin1String ExamAnswerId("examAnswerId");
+inline constexpr QLatin1String Level("level");
+inline constexpr QLatin1String OrigiScore("origiScore");
+inline constexpr QLatin1String PaperFile("paperFile");
+inline constexpr QLatin1String Md5Code("md5Code");
+inline constexpr QLatin1String Content("content");
+inline constexpr QLatin1String Key("key");
+inline constexpr QLatin1String Url("url");
 } // namespace TeacherKey
 
 namespace TeacherValue {
 inline constexpr QLatin1String ListQuery("list");
+inline constexpr QLatin1String SingleQuery("single");
 // The member list that holds every student of a class or group.
 inline constexpr QLatin1String MemberList("CIncS");
 // Whole lists are asked in one page of this size.

@@ -30,6 +30,17 @@ void TTeacherFrame::GetMsg(const QString& Msg)
     case TeacherCode::LeaveModule: LeaveModule(message); break;
     case TeacherCode::TeacherClassesReply: TeacherClassesReply(message); break;
     case TeacherCode::ClassMembersReply: ClassMembersReply(message); break;
+    case TeacherCode::ExamHistoryReply: ExamHistoryReply(message); break;
+    case TeacherCode::HearExamHistoryReply:
+    case TeacherCode::OldExamHistoryReply: OtherExamHistoryReply(code, message); break;
+    case TeacherCode::TerminateExamReply:
+    case TeacherCode::TerminateHearExamReply: TerminateExamReply(code, message); break;
+    case TeacherCode::SubmitExamScoreReply: SubmitScoreReply(message); break;
+    case TeacherCode::ExamPaperReply:
+    case TeacherCode::TeacherPapersReply: PaperReply(code, message); break;
+    case TeacherCode::ExamScoreReply: ExamScoreReply(message); break;
+    case TeacherCode::ClassExamResultsReply: ClassResultsReply(code, message); break;
+    case TeacherCode::DownloadUrlReply: DownloadUrlReply(message); break;
     default: break;
     }
 }
@@ -87,7 +98,11 @@ void TTeacherFrame::ClassMembersReply(const QJsonObject& Reply)
             SetCanChange(true);
         return;
     }
-    ClassMemberInfosList.Replace(tag->ClassId, ReadStudentList(Reply));
+    const QList<TStudentInfo> members = ReadStudentList(Reply);
+    if (tag->PageNum > 1)
+        ClassMemberInfosList.Append(tag->ClassId, members);
+    else
+        ClassMemberInfosList.Replace(tag->ClassId, members);
     PublishMemberCache();
     // A list for a page no longer on show only fills the cache.
     if (!shown)
@@ -95,4 +110,6 @@ void TTeacherFrame::ClassMembersReply(const QJsonObject& Reply)
     // By the page on show, in this order: the pages that read members add their rules.
     if (tag->Page == QLatin1String(ClassPageField))
         ClassPageMembers();
+    else if (tag->Page == QLatin1String("CheckListenSpeakPanel"))
+        CheckPageMembers(tag->ClassId, int(members.size()));
 }

@@ -299,7 +299,9 @@ void TTeacherFrame::BuildClassesMenu()
 
 void TTeacherFrame::ClickMenuItem(TLabelColorAnimation* Ani, QLabel* Label, TRectangle* Img)
 {
-    // The result views and the score curve of the pages close here (their pages add them).
+    // The exam and homework result views and the scoring panel close; the lock stays
+    // closed, and every caller opens it afterwards (the score curve's page adds its own).
+    ClearResultPanel();
     ChangeLastObj();
     if (Ani)
         Ani->Detach();

@@ -27,15 +27,15 @@ const TPageEntry Entries[] = {
     {"DelayHomeworkTitle", "作业延期", mbtStudy, "delay", "DelayHomeworkPanel", &F::PrepareEmptyPage, nullptr},
     {"SelfMaterialTitle", "自传资料", mbtMaterial, "material", "SelfMaterialPanel", &F::PrepareEmptyPage, nullptr},
     {"ExamSpeakTitle", "布置口语考试", mbtExam, "examspeak", "ExamListenSpeakPanel", &F::PrepareEmptyPage, nullptr},
-    {"CheckSpeakTitle", "检查口语考试", mbtExam, "checkspeak", "CheckListenSpeakPanel", &F::PrepareEmptyPage, nullptr},
+    {"CheckSpeakTitle", "检查口语考试", mbtExam, "checkspeak", "CheckListenSpeakPanel", &F::PrepareCheckPanel, nullptr},
     {"ExamListenTitle", "布置听力考试", mbtExam, "examlisten", "ExamListenSpeakPanel", &F::PrepareEmptyPage, nullptr},
-    {"CheckListenTitle", "检查听力考试", mbtExam, "checklisten", "CheckListenSpeakPanel", &F::PrepareEmptyPage, nullptr},
+    {"CheckListenTitle", "检查听力考试", mbtExam, "checklisten", "CheckListenSpeakPanel", &F::PrepareCheckPanel, nullptr},
     {"ExamSpeakListenTitle", "布置听说考试", mbtExam, "examspeaklisten", "ExamListenSpeakPanel", &F::PrepareEmptyPage,
      nullptr},
     {"CheckSpeakListenTitle", "检查听说考试", mbtExam, "checkspeaklisten", "CheckListenSpeakPanel",
-     &F::PrepareEmptyPage, nullptr},
+     &F::PrepareCheckPanel, nullptr},
     {"ExamTongBuTitle", "布置同步训练", mbtExam, "examtongbu", "ExamListenSpeakPanel", &F::PrepareEmptyPage, nullptr},
-    {"CheckTongBuTitle", "检查同步训练", mbtExam, "checktongbu", "CheckListenSpeakPanel", &F::PrepareEmptyPage, nullptr},
+    {"CheckTongBuTitle", "检查同步训练", mbtExam, "checktongbu", "CheckListenSpeakPanel", &F::PrepareCheckPanel, nullptr},
 };
 
 } // namespace

@@ -109,12 +109,13 @@ struct TServerPaging
 struct TMemberTag
 {
     qint64 ClassId = 0;
-    QString Page; // the page field that asked ("ManageGroupPanel", ...)
+    QString Page;    // the page field that asked ("ManageGroupPanel", ...)
+    int PageNum = 1; // a further page of a list loaded in pages adds to the first
 };
 class TMemberRequests
 {
 public:
-    void Sent(qint64 ClassId, const QString& Page) { FOut.push_back({ClassId, Page}); }
+    void Sent(qint64 ClassId, const QString& Page, int PageNum = 1) { FOut.push_back({ClassId, Page, PageNum}); }
     // The request a reply answers; none when nothing is out (a reply to a request sent
     // again by the host after a late reply).
     std::optional<TMemberTag> Answered(qint64 ReplyClassId);

@@ -53,6 +53,13 @@ QString LocalText(const QString& Text)
     return out;
 }
 
+QString LocalTextCrlf(const QString& Text)
+{
+    QString out = Text;
+    out.replace(QLatin1String("\\r\\n"), QLatin1String("\r\n"));
+    return out;
+}
+
 QString RefusalText(int ReplyCode, const QString& ErrorText)
 {
     if (ReplyCode == TeacherCode::ExtendHomeworkReply)

@@ -22,6 +22,8 @@ QString WireText(const QString& Text);
 QString WireTextSingleQuoted(const QString& Text);
 // A text from the server for editing: the four characters \r\n become line breaks.
 QString LocalText(const QString& Text);
+// The same with each line break written CR LF, as the texts shown in labels and memos.
+QString LocalTextCrlf(const QString& Text);
 
 // How a refusal is shown: the reply's code, " Error;" and the server's text; the
 // deadline extension's reply (40) shows the server's text alone.

@@ -3,7 +3,9 @@
 #include "ComboUnit.h"
 #include "FrameKit.h"
 #include "JclArchive.h"
+#include "ExamResultUnit.h"
 #include "JsonValues.h"
+#include "MaterialDownloads.h"
 #include "MenuItemUnit.h"
 #include "ProgramSettings.h"
 #include "Rectangle.h"
@@ -64,6 +66,17 @@ TTeacherFrame::TTeacherFrame(QWidget* Parent) : QWidget(Parent)
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QLatin1String(FrameStyle));
     FCanClose = new TCloseFlag(this);
+    TMaterialPorts Ports;
+    Ports.Send = [this](const QString& Request) { Send(Request); };
+    Ports.ShowMessage = [this](const QString& Text) { ShowText(Text); };
+    Ports.DoJob = [this](const QString& Command) { DoJobs(Command); };
+    Ports.Owner = this;
+    Ports.Uid = [this] { return Uid(); };
+    // Every address these kinds ask is for a download of this module, not a review's.
+    Ports.Asking = [this](int) { DownFileType = NotReview; };
+    Ports.SheetWanted = [this] { SendStudentAnswer(); };
+    Ports.Repaint = [this] { StartRepaint(); };
+    FDownloads = std::make_unique<TMaterialDownloads>(Ports);
     BuildFrame();
     BuildMenu();
     // The lock is closed until the first class list has come.
@@ -73,6 +86,7 @@ TTeacherFrame::TTeacherFrame(QWidget* Parent) : QWidget(Parent)
 TTeacherFrame::~TTeacherFrame()
 {
     StopListWorkers();
+    FDownloads->ClearLists();
     if (FServices.SoundEngine) {
         FServices.SoundEngine->SetSndStopProc({});
         FServices.SoundEngine->StopSound();
@@ -172,6 +186,7 @@ void TTeacherFrame::LoadUI()
     LastChangedLabel = nullptr;
     LastChangedImg = nullptr;
     LoadMenuPictures();
+    LoadCheckPictures();
     WaitAni->SetPicture(TeacherPicture(FServices.Archive, QStringLiteral("png\\teacher\\spinner.png")));
 }
 
@@ -270,6 +285,16 @@ void TTeacherFrame::ReleaseAll()
     FReleased = true;
     StopListWorkers();
     RepainTimer->stop();
+    // The result views and the scoring panel close first: they read the lists below.
+    ScoringClose();
+    ClearResultPanel();
+    delete ExamResultPanel.data();
+    ClassExamResultList.clear();
+    CheckPaperInfos.clear();
+    // The timeline's controls go with the check page below.
+    TimeList.clear();
+    TimeSpot.clear();
+    TimeLabel.clear();
     // The marker lives on: it is the menu's, not an entry's.
     NoticePath->hide();
     NoticePath->setParent(FunctionsContent);

@@ -8,14 +8,18 @@
 //
 // The frame is split over files by area: TeacherUnit.cpp (making, services, start, lock,
 // close flag, release), TeacherMenu.cpp (the menu), TeacherPages.cpp (the entry table and
-// page switching), TeacherClasses.cpp (classes and members), TeacherDispatch.cpp (GetMsg).
-// Each page's own area adds its file. Main thread only; the list workers compute data on
+// page switching), TeacherClasses.cpp (classes and members), TeacherDispatch.cpp (GetMsg),
+// TeacherExamCheck.cpp (the exam check pages, their timeline and results table, stopping
+// an exam), TeacherMarking.cpp (the scoring panel and its loading chain). Each page's own
+// area adds its file. Main thread only; the list workers compute data on
 // threads of their own and hand it back through their exit timers.
 //
 // The frame's property "CachedMembers" (class id as text -> number of members) tells, from
 // outside the library, what the member cache holds.
 
+#include "ExamCheckCore.h"
 #include "FrameModule.h"
+#include "MarkingCore.h"
 #include "MemberCache.h"
 #include "TeacherPages.h"
 #include "TeacherRecords.h"
@@ -23,24 +27,38 @@
 
 #include <QHash>
 #include <QJsonObject>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class QGraphicsDropShadowEffect;
 class QLabel;
 class QPushButton;
 class QScrollArea;
 class QTimer;
+class QTreeWidgetItem;
 class QVariantAnimation;
+class TCheckListenSpeakFrame;
 class TCloseFlag;
 class TComboFrame;
+class TExamResultFrame;
+class TExamResultItemFrame;
+class THomeworkLabelFrame;
 class TLabelColorAnimation;
 class TListWorker;
+class TMaterialDownloads;
 class TMenuItemFrame;
 class TRectangle;
+class TScoringLinePicFrame;
+class TScoringPanelFrame;
+class TTimeAxisFrame;
+class TTimeSpotFrame;
 class TWaitAni;
+struct TExamLabels;
+struct TTimeline;
 
 class TTeacherFrame : public QWidget
 {
@@ -101,6 +119,14 @@ public:
     // ---- page preparers and loaders (the entry table in TeacherPages.cpp names them) ----
     // A page not built yet: an empty page named as its field.
     QWidget* PrepareEmptyPage(const TPageEntry& Entry);
+    // The exam check page of an entry's kind (the four check entries share it).
+    QWidget* PrepareCheckPanel(const TPageEntry& Entry);
+
+    // ---- the exam check pages (TeacherExamCheck.cpp) ----
+    // The timeline's labels, the results table's rows, the scoring panel (null when none).
+    QList<THomeworkLabelFrame*> ExamLabels() const;
+    const QList<TExamResultItemFrame*>& ResultRows() const { return ExamResultList; }
+    TScoringPanelFrame* Scoring() const;
 
 private:
     struct TEntryControls
@@ -178,6 +204,61 @@ private:
     void LeaveModule(const QJsonObject& Command);          // 10009: the host wants to switch
     void TeacherClassesReply(const QJsonObject& Reply);    // 2020: the teacher's classes and groups
     void ClassMembersReply(const QJsonObject& Reply);      // 1056: one class's members
+    void ExamHistoryReply(const QJsonObject& Reply);       // 2292: a page of the class's exams
+    void OtherExamHistoryReply(int Code, const QJsonObject& Reply); // 2152, 2084: older history forms
+    void TerminateExamReply(int Code, const QJsonObject& Reply);   // 84, 152: an exam stopped
+    void ExamScoreReply(const QJsonObject& Reply);         // 2086: the results table, or the sheet being marked
+    void ClassResultsReply(int Code, const QJsonObject& Reply);     // 2154 and 2086's table: the results
+    void PaperReply(int Code, const QJsonObject& Reply);   // 2080, 2290: the paper being marked
+    void DownloadUrlReply(const QJsonObject& Reply);       // 14: a stored file's address
+    void SubmitScoreReply(const QJsonObject& Reply);       // 86: the marks were taken
+
+    // TeacherExamCheck.cpp: the check pages, the timeline, the results table, stopping.
+    void InitCheckPanel();
+    void CheckClassChanged();
+    void CheckPageMembers(qint64 ClassId, int Count);
+    void SendHistoryExam(qint64 ClassId);
+    qint64 ChosenClassId() const; // the class chosen in MyComboBox; 0 when none
+    void SetCheckComboEnabled(bool Enabled);
+    void CreateExamTimeline();
+    void CheckExamThreadExitTimerTimer(const TExamLabels& Labels);
+    void ShowExamTimeLineThreadExitTimerTimer(const TTimeline& Timeline);
+    void ClearExamTimeline();
+    void ClearTimeLine();
+    void ClearTimePart();
+    void ExamLabelClick(THomeworkLabelFrame* Label);
+    void ExamLableEnter(THomeworkLabelFrame* Label);
+    void StopExamClick(THomeworkLabelFrame* Label);
+    void SendExamStop(qint64 ExamId);
+    void SendSelectedExamResult(qint64 ExamId);
+    void ShowExamResult();
+    void ResultItemClick(TExamResultItemFrame* Row);
+    void ResultCloseClick();
+    void ClearResultPanel();
+    void LoadCheckPictures();
+
+    // TeacherMarking.cpp: the scoring panel and its loading chain.
+    void ScoringClick(TExamResultItemFrame* Row);
+    void ScoringClose();
+    void SendPaperDetail();
+    void SendStudentAnswer();
+    const TClassExamResultInfo* SelectedResult() const;
+    void BuildScoringTree();
+    void PaperQuestionClick();
+    void CreatePaperLine(const QString& PackageFile, const QString& Items, int QType);
+    bool DecompressMaterial(const QString& Archive, const QString& Entry, const QString& Target);
+    void QPlayClick();
+    void QPlayStop();
+    void APlayClick();
+    void APlayStop();
+    void PlayOver();
+    void StopPlaying();
+    void TypingScore();
+    void ScoringAnswer();
+    void ConfirmScore();
+    void UploadScoringAnswer();
+    void FreePaperLines();
+    QString TmpPath(const QString& Name) const;
 
     TFrameServices FServices;
     IArchivePtr decompress; // the module's reader of password-protected packages
@@ -239,4 +320,34 @@ private:
     TUploadType UpFileType = PersonalMaterial;
     TDownloadType DownFileType = NotReview;
     THomeworkPanelType HomeworkQueryType = hptHomework;
+
+    // The exam check pages.
+    QPointer<TCheckListenSpeakFrame> CheckListenSpeakPanel;
+    QList<TExamInfo> CheckPaperInfos;
+    // The timeline (shared with the homework check page): days, their spots and cards.
+    QList<TMyDate> TimeList;
+    QHash<TMyDate, TTimeSpotFrame*> TimeSpot;
+    QHash<TMyDate, QList<THomeworkLabelFrame*>> TimeLabel;
+    QPointer<TTimeAxisFrame> TimeAxis;
+    bool CanLabelScroll = false; // a finished timeline could load more on scrolling (nothing asks yet)
+    QPointer<TExamResultFrame> ExamResultPanel;
+    QList<TExamResultItemFrame*> ExamResultList;
+    QList<TClassExamResultInfo> ClassExamResultList;
+    qint64 SelectExamID = 0;
+    int StopPaperType = 0; // the "isOral" of the exam shown or being stopped
+    QPixmap FTimeDot, FTimeAxisPicture, FStopPicture, FStopHotPicture, FPlayPicture, FPlayingPicture;
+
+    // Marking.
+    QPointer<TScoringPanelFrame> ScoringPanel;
+    TScoringTree QuestionList;          // the tree's model; an item's node is its Qt::UserRole
+    QHash<QString, TAnswer> AnswerList; // by answer key
+    QList<TPaperMaterial> PaperMaterials;
+    QList<TPaperInfos> PaperInfoList;
+    QStringList PaperOriginScore;
+    QStringList StudentAnswer;
+    TSelectedQnA SelectedQA;
+    QList<TScoringLinePicFrame*> PaperLineList;
+    std::unique_ptr<TMaterialDownloads> FDownloads; // the download step of stored files
+    bool FTyping = false;       // TypingScore is at work: the box's own changes start nothing
+    quint64 FPlayGeneration = 0; // a delayed stop of an earlier playback changes nothing
 };

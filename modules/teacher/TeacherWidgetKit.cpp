@@ -79,6 +79,54 @@ void TLabelColorAnimation::Detach()
     FAttached = false;
 }
 
+TPaintedButton::TPaintedButton(QWidget* Parent) : QPushButton(Parent)
+{
+    setAttribute(Qt::WA_Hover);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    SetColors(QColor(0xFF, 0xA4, 0x17), QColor(0xFF, 0x8A, 0x12), QColor(0xC8, 0xC8, 0xC8), Qt::white);
+}
+
+void TPaintedButton::SetColors(const QColor& Rest, const QColor& Hot, const QColor& Disabled, const QColor& Text)
+{
+    FRest = Rest;
+    FHot = Hot;
+    FDisabled = Disabled;
+    FText = Text;
+    update();
+}
+
+void TPaintedButton::SetPictures(const QPixmap& Rest, const QPixmap& Hot)
+{
+    FRestPicture = Rest;
+    FHotPicture = Hot;
+    update();
+}
+
+void TPaintedButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const bool hot = isEnabled() && underMouse();
+    const QColor plate = !isEnabled() ? FDisabled : hot ? FHot : FRest;
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (plate.alpha() > 0) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(plate);
+        const double radius = std::min(r.height() / 2, 4.0 * height() / 21.0);
+        p.drawRoundedRect(r, radius, radius);
+    }
+    const QPixmap& picture = hot && !FHotPicture.isNull() ? FHotPicture : FRestPicture;
+    if (!picture.isNull()) {
+        p.drawPixmap(r, picture, picture.rect());
+        return;
+    }
+    p.setPen(FText);
+    p.setFont(font());
+    p.drawText(rect(), Qt::AlignCenter, text());
+}
+
 TWaitAni::TWaitAni(QWidget* Parent) : QWidget(Parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPointer>
+#include <QPushButton>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -47,6 +48,25 @@ public:
 private:
     QPointer<QLabel> FTarget;
     bool FAttached = true;
+};
+
+// A push button that draws itself: a rounded plate in its colours (a transparent one
+// draws none) under its text or its picture, lighter under the pointer, grey when
+// disabled. It takes no style sheet, so the hundreds of rows and cards of a long list
+// are made quickly.
+class TPaintedButton : public QPushButton
+{
+public:
+    explicit TPaintedButton(QWidget* Parent);
+    void SetColors(const QColor& Rest, const QColor& Hot, const QColor& Disabled, const QColor& Text);
+    void SetPictures(const QPixmap& Rest, const QPixmap& Hot);
+
+protected:
+    void paintEvent(QPaintEvent* Event) override;
+
+private:
+    QColor FRest, FHot, FDisabled, FText;
+    QPixmap FRestPicture, FHotPicture;
 };
 
 // The busy indicator: the skin's spinner turning while it runs.

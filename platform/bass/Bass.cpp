@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -165,6 +166,9 @@ struct TState
     std::unique_ptr<TAudioBackend> backend;
     bool fakeSelected = false;
     std::string captureFile;
+    // A capture playlist (".lst"): the next line each recording takes, wrapping.
+    std::string captureList;
+    size_t captureListNext = 0;
 
     bool outputInit = false;
     std::unique_ptr<TOutputSink> sink;
@@ -230,6 +234,47 @@ std::string CaptureFile()
         return s.captureFile;
     const char* env = std::getenv("VOCENDO_CAPTURE_FILE");
     return env ? std::string(env) : std::string();
+}
+
+bool IsPlaylist(const std::string& file)
+{
+    return file.size() > 4 && file.compare(file.size() - 4, 4, ".lst") == 0;
+}
+
+// The WAV file the next recording plays: the capture file itself, or, for a playlist
+// (one WAV path a line, relative paths beside the list; blank lines and "#" lines
+// skipped), its next line, wrapping, so one exam run answers each question differently.
+// Empty when the playlist cannot be read or names nothing.
+std::string NextCaptureFileLocked(const std::string& file)
+{
+    if (!IsPlaylist(file))
+        return file;
+    TState& s = S();
+    if (s.captureList != file) {
+        s.captureList = file;
+        s.captureListNext = 0;
+    }
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+            line.pop_back();
+        const size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#')
+            continue;
+        line.erase(0, first);
+        if (line.front() != '/') {
+            const size_t slash = file.find_last_of('/');
+            if (slash != std::string::npos)
+                line = file.substr(0, slash + 1) + line;
+        }
+        lines.push_back(line);
+    }
+    if (lines.empty())
+        return std::string();
+    const std::string chosen = lines[s.captureListNext % lines.size()];
+    s.captureListNext = (s.captureListNext + 1) % lines.size();
+    return chosen;
 }
 
 std::vector<TCaptureDevice> CaptureDevicesLocked()
@@ -779,8 +824,12 @@ HRECORD RecordStart(DWORD freq, DWORD chans, DWORD, RecordProc proc)
     int err = BASS_ERROR_DEVICE;
     std::unique_ptr<TInputSource> source;
     std::string file = CaptureFile();
-    if (!file.empty())
-        source = MakeFileInput(file, &err);
+    if (!file.empty()) {
+        const std::string take = NextCaptureFileLocked(file);
+        err = BASS_ERROR_FILEOPEN;
+        if (!take.empty())
+            source = MakeFileInput(take, &err);
+    }
     else
         source = Backend().OpenCapture(s.recordDevice, int(freq), &err);
     if (!source)
@@ -1062,6 +1111,41 @@ DWORD ChannelGetData(DWORD handle, void* buffer, DWORD length)
     return Ok(DWORD(1024 * sizeof(float)));
 }
 
+bool DecodeFileMono16(const std::string& file, DWORD freq, std::vector<int16_t>* samples)
+{
+    if (!samples)
+        return Fail(BASS_ERROR_ILLPARAM, false);
+    samples->clear();
+    if (freq < 8000 || freq > 192000)
+        return Fail(BASS_ERROR_FREQ, false);
+    int err = BASS_ERROR_FILEOPEN;
+    std::unique_ptr<TDecoder> d = TDecoder::OpenFile(file, &err);
+    if (!d)
+        return Fail(err, false);
+    const int chans = std::max(1, d->Channels());
+    TResampler resampler(d->Rate(), int(freq), 1);
+    std::vector<float> block(4096 * size_t(chans));
+    std::vector<float> mono;
+    std::vector<float> out;
+    for (;;) {
+        const size_t n = d->Read(block.data(), 4096);
+        if (n == 0)
+            break;
+        mono.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            float sum = 0;
+            for (int c = 0; c < chans; ++c)
+                sum += block[i * size_t(chans) + size_t(c)];
+            mono[i] = sum / float(chans);
+        }
+        out.clear();
+        resampler.Process(mono.data(), n, out);
+        for (float v : out)
+            samples->push_back(int16_t(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f)));
+    }
+    return Ok(true);
+}
+
 // ---- choosing the backend ----
 
 void SelectFakeBackend(const std::vector<TFakeDevice>& outputs, const std::vector<TFakeDevice>& captures,
@@ -1087,6 +1171,7 @@ void SetCaptureFile(const std::string& path)
 {
     std::lock_guard<std::mutex> lock(S().mutex);
     S().captureFile = path;
+    S().captureList.clear();
 }
 
 } // namespace bass

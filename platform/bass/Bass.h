@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #if defined(VOCBASS_LIBRARY)
 #define VOCBASS_EXPORT __attribute__((visibility("default")))
@@ -151,5 +152,10 @@ VOCBASS_EXPORT uint64_t ChannelGetLength(DWORD handle, DWORD mode);
 VOCBASS_EXPORT double ChannelBytes2Seconds(DWORD handle, uint64_t pos);
 // buffer receives 1024 floats for BASS_DATA_FFT2048; returns the bytes written or (DWORD)-1.
 VOCBASS_EXPORT DWORD ChannelGetData(DWORD handle, void* buffer, DWORD length);
+
+// Decodes a whole sound file (WAV, MP3) to mono 16-bit samples at freq, its channels
+// mixed and resampled: a stored recording in the format the speech scorer takes.
+// False (BASS_ERROR_FILEOPEN, BASS_ERROR_FILEFORM, BASS_ERROR_FREQ) when it cannot.
+VOCBASS_EXPORT bool DecodeFileMono16(const std::string& file, DWORD freq, std::vector<int16_t>* samples);
 
 } // namespace bass

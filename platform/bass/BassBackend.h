@@ -9,7 +9,9 @@
 // Choosing: the environment variable VOCENDO_AUDIO_BACKEND ("portaudio", the default,
 // or "fake"), or SelectFakeBackend() from a test; VOCENDO_CAPTURE_FILE (or
 // SetCaptureFile) replaces the capture devices by one input that plays a WAV file at
-// the real-time rate and silence after its end.
+// the real-time rate and silence after its end. A name ending in ".lst" is a playlist
+// (one WAV path a line, relative paths beside the list): each recording plays the next
+// file, wrapping, so the answers of one exam differ.
 
 #include "Bass.h"
 
@@ -92,7 +94,8 @@ VOCBASS_EXPORT uint64_t FakeOutputAudibleFrames();
 VOCBASS_EXPORT void FakeResetOutputStats();
 // The tempo part's reported version (tests of the version gate); 0 restores 2.4.
 VOCBASS_EXPORT void SetFxVersionForTest(DWORD version);
-// A WAV file that replaces every capture device (empty: back to the devices).
+// A WAV file or ".lst" playlist that replaces every capture device (empty: back to the
+// devices); a playlist starts again at its first line.
 VOCBASS_EXPORT void SetCaptureFile(const std::string& path);
 
 } // namespace bass

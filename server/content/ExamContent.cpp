@@ -4,6 +4,8 @@
 #include "PackageWriter.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -55,6 +57,25 @@ struct TPaperSource
     QJsonObject Media;
     double Total = 0;   // worked out while checking
     QString PaperFile;  // the package's key ("" for an old-format listening paper)
+};
+
+// A submitted answer sheet of the demo school (answers/<name>.json): the row the server
+// seeds, and the recordings its package holds.
+struct TAnswerSource
+{
+    QString Name;       // the source file's base name: the package's name
+    QJsonObject Row;    // the sheet as the server seeds it, without "media"
+    QJsonObject Media;  // recordings only ("say")
+    qint64 ExamId = 0;
+    qint64 PaperId = 0;
+    QString PaperFile;  // "examAnswer/<userId>/<name>.dat"
+};
+
+// A media set to make: whose it is (for messages) and its "media" object.
+struct TMediaSet
+{
+    QString Owner;
+    QJsonObject Media;
 };
 
 qint64 IdOf(const QJsonValue& V)
@@ -117,7 +138,11 @@ bool ReadPapers(const QString& Source, QList<TPaperSource>& Papers, QString* Err
             *Error = QStringLiteral("%1: the file's name becomes the package's and may hold letters, digits, _ and -").arg(File);
             return false;
         }
-        P.PaperFile = P.IsOral == -1 ? QString() : PackageFolder + P.Name + QStringLiteral(".7z");
+        // An old-format listening paper's media are stored files of their own; a
+        // synchronous-training paper without media has no package at all (the client
+        // counts it as fetched).
+        const bool NoPackage = P.IsOral == -1 || (P.IsOral == 3 && P.Media.isEmpty());
+        P.PaperFile = NoPackage ? QString() : PackageFolder + P.Name + QStringLiteral(".7z");
         Papers.append(P);
     }
     if (Papers.isEmpty())
@@ -315,14 +340,110 @@ bool CheckPaper(TPaperSource& P, QString* Error)
     return true;
 }
 
-// The exams and answers of exams.json name papers that exist, of the right kind.
-bool CheckExams(const QString& Source, const QList<TPaperSource>& Papers, QString* Error)
+// A time of the seed: "yyyy-MM-dd HH:mm:ss", or "today" with a day offset and a time of
+// day ("today-1 08:00:00", "today+7 18:00:00"), which the server reads against the day
+// it adds the row, so that a demo exam runs yesterday to next week whenever the data
+// folder is made.
+bool IsSeedTime(const QString& Text)
+{
+    static const QRegularExpression Relative(QStringLiteral("^today([+-][0-9]{1,4})? ([0-9]{2}:[0-9]{2}:[0-9]{2})$"));
+    const QRegularExpressionMatch M = Relative.match(Text);
+    if (M.hasMatch())
+        return QTime::fromString(M.captured(2), QStringLiteral("HH:mm:ss")).isValid();
+    return QDateTime::fromString(Text, QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid();
+}
+
+// Every "voice" value of an answer content, wherever it is.
+void ContentVoices(const QJsonValue& V, QSet<QString>& Voices)
+{
+    if (V.isArray())
+        for (const QJsonValue& E : V.toArray())
+            ContentVoices(E, Voices);
+    if (!V.isObject())
+        return;
+    const QJsonObject O = V.toObject();
+    for (auto It = O.begin(); It != O.end(); ++It)
+    {
+        if (It.key() == QLatin1String("voice") && It.value().isString())
+        {
+            if (!It.value().toString().isEmpty())
+                Voices.insert(It.value().toString());
+        }
+        else
+            ContentVoices(It.value(), Voices);
+    }
+}
+
+// The answer sheets of answers/ (the folder is optional): each names a paper of the
+// sources, holds a content whose points add up (a quarter a rounded part of type 4 may
+// differ, as the server allows) and whose recordings are exactly its media, spoken ones.
+bool ReadAnswers(const QString& Source, const QList<TPaperSource>& Papers, QList<TAnswerSource>& Answers, QString* Error)
+{
+    const QDir Dir(QDir(Source).filePath(QStringLiteral("answers")));
+    if (!Dir.exists())
+        return true;
+    QSet<qint64> PaperIds;
+    for (const TPaperSource& P : Papers)
+        PaperIds.insert(P.Id);
+    static const QRegularExpression PlainName(QStringLiteral("^[A-Za-z0-9_-]+$"));
+    for (const QString& File : Dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name))
+    {
+        QJsonObject O;
+        if (!ReadJsonObject(Dir.filePath(File), O, Error))
+            return false;
+        TAnswerSource A;
+        A.Name = QFileInfo(File).completeBaseName();
+        A.Media = O.take(QStringLiteral("media")).toObject();
+        A.Row = O;
+        A.ExamId = IdOf(O.value(QLatin1String("examId")));
+        A.PaperId = IdOf(O.value(QLatin1String("examPaperId")));
+        const qint64 Uid = IdOf(O.value(QLatin1String("userId")));
+        auto Fail = [&](const QString& Why) {
+            *Error = QStringLiteral("answer %1: %2").arg(File, Why);
+            return false;
+        };
+        if (!PlainName.match(A.Name).hasMatch())
+            return Fail(QStringLiteral("the file's name becomes the package's and may hold letters, digits, _ and -"));
+        if (IdOf(O.value(QLatin1String("examAnswerId"))) <= 0 || Uid <= 0 || A.ExamId <= 0)
+            return Fail(QStringLiteral("an answer needs an examAnswerId, a userId and an examId"));
+        if (!PaperIds.contains(A.PaperId))
+            return Fail(QStringLiteral("no paper %1").arg(A.PaperId));
+        if (O.contains(QLatin1String("created")) && !IsSeedTime(O.value(QLatin1String("created")).toString()))
+            return Fail(QStringLiteral("created is \"yyyy-MM-dd HH:mm:ss\" or \"today[+-N] HH:mm:ss\""));
+        const QJsonArray Content = O.value(QLatin1String("content")).toArray();
+        if (Content.isEmpty())
+            return Fail(QStringLiteral("its content is a JSON array of parts"));
+        double Sum = 0;
+        int Rounded = 0;
+        for (const QJsonValue& V : Content)
+        {
+            Sum += V.toObject().value(QLatin1String("trueScore")).toDouble();
+            Rounded += V.toObject().value(QLatin1String("partType")).toInt() == 4 ? 1 : 0;
+        }
+        if (std::abs(Sum - O.value(QLatin1String("trueScore")).toDouble()) > 0.25 * (1 + Rounded) + 1e-6)
+            return Fail(QStringLiteral("its content's points add up to %1, not its trueScore").arg(Sum));
+        QSet<QString> Voices;
+        ContentVoices(Content, Voices);
+        for (const QString& Voice : Voices)
+            if (!A.Media.contains(Voice) || !IsFlatName(Voice) || !Voice.endsWith(QLatin1String(".mp3")))
+                return Fail(QStringLiteral("the recording \"%1\" is not a spoken medium (\"say\", .mp3)").arg(Voice));
+        for (auto It = A.Media.begin(); It != A.Media.end(); ++It)
+            if (!Voices.contains(It.key()) || !It.value().toObject().contains(QLatin1String("say")))
+                return Fail(QStringLiteral("the medium \"%1\" is not a recording of the content").arg(It.key()));
+        A.PaperFile = QStringLiteral("examAnswer/%1/%2.dat").arg(Uid).arg(A.Name);
+        Answers.append(A);
+    }
+    return true;
+}
+
+// The exams and answers of exams.json, and the sheets of answers/, name papers that
+// exist, of the right kind; the exams' times are seed times.
+bool CheckExams(const QString& Source, const QList<TPaperSource>& Papers, const QList<TAnswerSource>& Sheets,
+                QString* Error)
 {
     const QString Path = QDir(Source).filePath(QStringLiteral("exams.json"));
-    if (!QFileInfo::exists(Path))
-        return true;
     QJsonObject Seed;
-    if (!ReadJsonObject(Path, Seed, Error))
+    if (QFileInfo::exists(Path) && !ReadJsonObject(Path, Seed, Error))
         return false;
     QMap<qint64, int> Kinds;  // paper id -> isOral
     for (const TPaperSource& P : Papers)
@@ -335,6 +456,12 @@ bool CheckExams(const QString& Source, const QList<TPaperSource>& Papers, QStrin
         const int IsOral = E.value(QLatin1String("isOral")).toInt();
         const qint64 Hear = IdOf(E.value(QLatin1String("hearPaperId")));
         QSet<qint64>& Ids = ExamPapers[Id];
+        for (const char* Key : {"startTime", "endTime", "created"})
+            if (E.contains(QLatin1String(Key)) && !IsSeedTime(E.value(QLatin1String(Key)).toString()))
+            {
+                *Error = QStringLiteral("exam %1: %2 is \"yyyy-MM-dd HH:mm:ss\" or \"today[+-N] HH:mm:ss\"").arg(Id).arg(QLatin1String(Key));
+                return false;
+            }
         if (IsOral == -1 && (!Kinds.contains(Hear) || Kinds.value(Hear) != -1))
         {
             *Error = QStringLiteral("exam %1: no old-format listening paper %2").arg(Id).arg(Hear);
@@ -351,7 +478,10 @@ bool CheckExams(const QString& Source, const QList<TPaperSource>& Papers, QStrin
             Ids.insert(IdOf(P));
         }
     }
-    for (const QJsonValue& V : Seed.value(QLatin1String("answers")).toArray())
+    QJsonArray AllAnswers = Seed.value(QLatin1String("answers")).toArray();
+    for (const TAnswerSource& Sheet : Sheets)
+        AllAnswers.append(Sheet.Row);
+    for (const QJsonValue& V : AllAnswers)
     {
         const QJsonObject A = V.toObject();
         const qint64 Exam = IdOf(A.value(QLatin1String("examId")));
@@ -678,10 +808,10 @@ bool DrawPicture(const QString& Kind, const QColor& Colour, QByteArray& Png, QSt
 
 // Makes every medium of every paper: the recordings side by side (flite and lame are
 // child processes), the pictures here. The same recording asked twice is made once.
-bool MakeMedia(const TContentRun& Run, const QList<TPaperSource>& Papers, QMap<QString, QByteArray>& Made, QString* Error)
+bool MakeMedia(const TContentRun& Run, const QList<TMediaSet>& Sets, QMap<QString, QByteArray>& Made, QString* Error)
 {
     QMap<QString, QJsonValue> Speech;  // the "say" value's text -> the value
-    for (const TPaperSource& P : Papers)
+    for (const TMediaSet& P : Sets)
         for (auto It = P.Media.begin(); It != P.Media.end(); ++It)
         {
             const QJsonObject Spec = It.value().toObject();
@@ -695,7 +825,11 @@ bool MakeMedia(const TContentRun& Run, const QList<TPaperSource>& Papers, QMap<Q
             QString Why;
             const QColor Colour(Spec.value(QLatin1String("colour")).toString(QStringLiteral("#e05a47")));
             if (!Colour.isValid() || !DrawPicture(Spec.value(QLatin1String("draw")).toString(), Colour, Png, &Why))
-                return Fails(P, QStringLiteral("picture \"%1\": %2").arg(It.key(), Colour.isValid() ? Why : QStringLiteral("bad colour")), Error);
+            {
+                *Error = QStringLiteral("%1: picture \"%2\": %3")
+                             .arg(P.Owner, It.key(), Colour.isValid() ? Why : QStringLiteral("bad colour"));
+                return false;
+            }
             Made.insert(QStringLiteral("picture:") + It.key(), Png);
         }
 
@@ -760,11 +894,17 @@ bool BuildExamContent(const TContentRun& Run, QString* Error)
     for (TPaperSource& P : Papers)
         if (!CheckPaper(P, Error))
             return false;
-    if (!CheckExams(Run.Source, Papers, Error))
+    QList<TAnswerSource> Sheets;
+    if (!ReadAnswers(Run.Source, Papers, Sheets, Error) || !CheckExams(Run.Source, Papers, Sheets, Error))
         return false;
 
+    QList<TMediaSet> Sets;
+    for (const TPaperSource& P : Papers)
+        Sets.append({QStringLiteral("paper %1 (%2)").arg(P.Name).arg(P.Id), P.Media});
+    for (const TAnswerSource& A : Sheets)
+        Sets.append({QStringLiteral("answer %1").arg(A.Name), A.Media});
     QMap<QString, QByteArray> Made;
-    if (!MakeMedia(Run, Papers, Made, Error))
+    if (!MakeMedia(Run, Sets, Made, Error))
         return false;
 
     QJsonArray Rows;
@@ -778,7 +918,7 @@ bool BuildExamContent(const TContentRun& Run, QString* Error)
                                MediumOf(Made, It.key(), It.value().toObject()), Error))
                     return false;
         }
-        else
+        else if (!P.PaperFile.isEmpty())
         {
             TPackageWriter Package;
             for (auto It = P.Media.begin(); It != P.Media.end(); ++It)
@@ -798,6 +938,39 @@ bool BuildExamContent(const TContentRun& Run, QString* Error)
                                 {QStringLiteral("paper"), P.Paper}});
     }
     // Qt writes object keys in order, so the same sources give the same text.
-    return WriteFile(QDir(Run.Output).filePath(QStringLiteral("papers.json")),
-                     QJsonDocument(QJsonObject{{QStringLiteral("papers"), Rows}}).toJson(QJsonDocument::Indented), Error);
+    if (!WriteFile(QDir(Run.Output).filePath(QStringLiteral("papers.json")),
+                   QJsonDocument(QJsonObject{{QStringLiteral("papers"), Rows}}).toJson(QJsonDocument::Indented), Error))
+        return false;
+
+    // Each sheet's recordings as the exam module packs them (a 7z with the package
+    // password), and its row with the package's key and MD5. The MD5 is of this build's
+    // package (its encryption salt is new every time), so the row is written with it.
+    QJsonArray Answers;
+    for (const TAnswerSource& A : Sheets)
+    {
+        TPackageWriter Package;
+        for (auto It = A.Media.begin(); It != A.Media.end(); ++It)
+            Package.Add(It.key(), MediumOf(Made, It.key(), It.value().toObject()));
+        QString Why;
+        const QString Archive = QDir(Run.Output).filePath(QStringLiteral("files/") + A.PaperFile);
+        if (!Package.Write(Archive, Run.Password, &Why))
+        {
+            *Error = QStringLiteral("answer %1: %2").arg(A.Name, Why);
+            return false;
+        }
+        QFile Packed(Archive);
+        QCryptographicHash Md5(QCryptographicHash::Md5);
+        if (!Packed.open(QIODevice::ReadOnly) || !Md5.addData(&Packed))
+        {
+            *Error = QStringLiteral("answer %1: cannot read %2").arg(A.Name, Archive);
+            return false;
+        }
+        std::printf("vocendo-content: %s (%lld entries)\n", qPrintable(Archive), static_cast<long long>(Package.Count()));
+        QJsonObject Row = A.Row;
+        Row.insert(QStringLiteral("paperFile"), A.PaperFile);
+        Row.insert(QStringLiteral("md5Code"), QString::fromLatin1(Md5.result().toHex().toUpper()));
+        Answers.append(Row);
+    }
+    return WriteFile(QDir(Run.Output).filePath(QStringLiteral("answers.json")),
+                     QJsonDocument(QJsonObject{{QStringLiteral("answers"), Answers}}).toJson(QJsonDocument::Indented), Error);
 }

@@ -85,11 +85,13 @@ struct TBookSource
     QString Title, Description, CourseType, Kind, CourseCode, Version;
     int VersionNo = 0, OrderId = 0;
     QColor Colour;
+    // A book may come without a cover picture: its tile shows the client's default.
+    bool Cover = true;
     QList<TUnitSource> Units;
 
     bool IsWordBook() const { return CourseType == QLatin1String("W"); }
     QString PackageKey() const { return QStringLiteral("package/%1.7z").arg(Name); }
-    QString CoverKey() const { return QStringLiteral("pics/book/%1.png").arg(Name); }
+    QString CoverKey() const { return Cover ? QStringLiteral("pics/book/%1.png").arg(Name) : QString(); }
 };
 
 // Every text to speak, once per voice and text, spoken side by side.
@@ -306,6 +308,7 @@ bool TStudyBuild::ReadBook(const QString& Path)
     B.VersionNo = O.value(QLatin1String("versionNo")).toInt();
     B.OrderId = O.value(QLatin1String("orderId")).toInt();
     B.Colour = QColor(TextOf(O, "colour"));
+    B.Cover = O.value(QLatin1String("cover")).toBool(true);
     const QString What = QStringLiteral("book %1").arg(B.Name);
     static const QRegularExpression Name(QStringLiteral("^[a-z0-9][a-z0-9-]*$"));
     if (!Name.match(B.Name).hasMatch())
@@ -592,7 +595,7 @@ bool TStudyBuild::WriteSchoolFiles()
         const QString Motif = Book.IsWordBook() ? QStringLiteral("stars")
                               : Book.Kind == QLatin1String("outside") ? QStringLiteral("leaf")
                                                                       : QStringLiteral("bubble");
-        if (!Write(Book.CoverKey(), StudyPictures::Cover(Book.Colour, Motif, CoverSide)))
+        if (Book.Cover && !Write(Book.CoverKey(), StudyPictures::Cover(Book.Colour, Motif, CoverSide)))
             return false;
     }
     QJsonArray Goods;

@@ -19,6 +19,7 @@
 #include <QJsonDocument>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 using namespace ServerJson;
@@ -35,6 +36,10 @@ enum : int
     ecAlreadySat = 8504,
     ecBadScore = 8505,
 };
+
+// Reasons a teacher's form is refused.
+const QString NotYourSheetText = QStringLiteral("只能查看和批阅自己班级学生的答卷");
+const QString NotGivenText = QStringLiteral("该考试没有布置给这个班级");
 
 const QString ExamNotFoundText = QStringLiteral("考试不存在或尚未开始");
 const QString PaperNotFoundText = QStringLiteral("试卷不存在或不属于该考试");
@@ -108,12 +113,19 @@ public:
     QJsonObject SubmitListenScore(const TCaller& Caller, const QJsonObject& Req);
     QJsonObject QueryExamScore(const TCaller& Caller, const QJsonObject& Req);
 
+    // The teacher's forms of the shared codes.
+    QJsonObject TeacherExamPaper(const TCaller& Caller, const QJsonObject& Req);
+    QJsonObject TeacherClassResults(const QJsonObject& Req) const;
+    QJsonObject TeacherSheet(const TCaller& Caller, const QJsonObject& Req) const;
+    QJsonObject MarkSheet(const TCaller& Caller, const QJsonObject& Req);
+
     bool MayDownload(const TAccount& User, const QString& Key) const;
     void Uploaded(const QString& Key, qint64 Uid);
     QJsonObject AdminAnswers(int Kind, const QJsonObject& Command) const;
 
 private:
     QJsonObject ExamEntry(const TExamRow& Exam) const;
+    QJsonObject PaperReply(const TPaperRow& P);
     QString StoredMd5(const QString& Key);
     QString FileMd5(const QString& Path) const;
     static QJsonObject AnswerJson(const TExamAnswer& A);
@@ -236,6 +248,11 @@ QJsonObject TExamRequests::QueryExamPaper(const TCaller& Caller, const QJsonObje
     TPaperRow P;
     if (!FStore.FindPaper(PaperId, P) || P.IsOral < 0 || !FStore.PaperVisible(ViewerOf(Caller.User), PaperId, Now()))
         return Refuse(ecNotFound, PaperNotFoundText);
+    return PaperReply(P);
+}
+
+QJsonObject TExamRequests::PaperReply(const TPaperRow& P)
+{
     QJsonObject Paper = P.Body;
     Paper.insert(QStringLiteral("examPaperId"), IdValue(P.Id));
     Paper.insert(QStringLiteral("isOral"), P.IsOral);
@@ -459,6 +476,126 @@ QJsonObject TExamRequests::QueryExamScore(const TCaller& Caller, const QJsonObje
     return R;
 }
 
+// ---- the teacher's forms --------------------------------------------------------
+
+QJsonObject TExamRequests::TeacherExamPaper(const TCaller& Caller, const QJsonObject& Req)
+{
+    // A paper of an exam given to one of the teacher's classes, or of its paper store:
+    // the marking of a sheet reads it.
+    if (TextOf(Req, QStringLiteral("queryType")) != QLatin1String("single"))
+        return Refuse(ecBadRequest, QStringLiteral("queryType \"single\""));
+    const qint64 PaperId = Int64Of(Req, QStringLiteral("examPaperId"));
+    TPaperRow P;
+    if (!FStore.FindPaper(PaperId, P) || P.IsOral < 0
+        || !FStore.TeacherReadsPaper(Caller.User.Uid, Caller.User.SchoolId, PaperId))
+        return Refuse(ecNotFound, PaperNotFoundText);
+    return PaperReply(P);
+}
+
+QJsonObject TExamRequests::TeacherClassResults(const QJsonObject& Req) const
+{
+    // One row per student of the class: its best result of the exam, or, for a student
+    // who did not sit it, its id with no paper, no time and no points.
+    const qint64 ExamId = Int64Of(Req, QStringLiteral("examId"));
+    const qint64 ClassId = Int64Of(Req, QStringLiteral("classesId"));
+    const qint64 PageSize = Int64Of(Req, QStringLiteral("pageSize"));
+    const qint64 PageNum = Int64Of(Req, QStringLiteral("pageNum"));
+    if (PageSize < 1 || PageSize > 10000 || PageNum < 1 || PageNum > 1000000)
+        return Refuse(ecBadRequest, QStringLiteral("pageSize 1-10000, pageNum from 1"));
+    TExamRow E;
+    if (!FStore.FindExam(ExamId, E))
+        return Refuse(ecExamNotFound, ExamNotFoundText);
+    if (!FStore.ExamGivenTo(ExamId, ClassId))
+        return Refuse(ecNotFound, NotGivenText);
+    QJsonArray Items;
+    for (const TMemberResult& M : FStore.ClassResults(ExamId, ClassId, static_cast<int>((PageNum - 1) * PageSize),
+                                                      static_cast<int>(PageSize)))
+    {
+        const TExamAnswer& A = M.Answer;
+        Items.append(QJsonObject{{QStringLiteral("userId"), IdValue(M.UserId)},
+                                 {QStringLiteral("examId"), IdValue(ExamId)},
+                                 {QStringLiteral("examAnswerId"), IdValue(M.Sat ? A.Id : 0)},
+                                 {QStringLiteral("examPaperId"), IdValue(M.Sat ? A.PaperId : 0)},
+                                 {QStringLiteral("examType"), E.ExamType},
+                                 {QStringLiteral("score"), M.Sat ? A.Score : 0},
+                                 {QStringLiteral("trueScore"), M.Sat ? A.TrueScore : 0},
+                                 {QStringLiteral("machineScore"), M.Sat ? A.MachineScore : 0},
+                                 {QStringLiteral("humanScore"), M.Sat ? A.HumanScore : 0},
+                                 {QStringLiteral("origiScore"), M.Sat ? A.OrigiScore : 0},
+                                 {QStringLiteral("created"), M.Sat ? A.Created : QString()},
+                                 {QStringLiteral("level"), M.Sat ? ExamRules::ScoreLevel(A.Score) : QString()}});
+    }
+    QJsonObject R = Ok();
+    R.insert(QStringLiteral("items"), Items);
+    R.insert(QStringLiteral("examId"), IdValue(ExamId));
+    return R;
+}
+
+QJsonObject TExamRequests::TeacherSheet(const TCaller& Caller, const QJsonObject& Req) const
+{
+    TExamAnswer A;
+    if (!FStore.FindAnswer(Int64Of(Req, QStringLiteral("examAnswerId")), A) || A.Kind != 85)
+        return Refuse(ecNotFound, QStringLiteral("答卷不存在"));
+    if (!FStore.TeacherReadsAnswer(Caller.User.Uid, A))
+        return Refuse(ecForbidden, NotYourSheetText);
+    QJsonObject Sheet{{QStringLiteral("userId"), IdValue(A.UserId)},
+                      {QStringLiteral("examId"), IdValue(A.ExamId)},
+                      {QStringLiteral("examAnswerId"), IdValue(A.Id)},
+                      {QStringLiteral("examPaperId"), IdValue(A.PaperId)},
+                      {QStringLiteral("examType"), A.ExamType},
+                      {QStringLiteral("origiScore"), A.OrigiScore},
+                      {QStringLiteral("machineScore"), A.MachineScore},
+                      {QStringLiteral("humanScore"), A.HumanScore},
+                      {QStringLiteral("trueScore"), A.TrueScore},
+                      {QStringLiteral("score"), A.Score},
+                      {QStringLiteral("paperFile"), A.PaperFile},
+                      {QStringLiteral("md5Code"), A.Md5},
+                      {QStringLiteral("content"), A.Content},
+                      {QStringLiteral("created"), A.Created}};
+    QJsonObject R = Ok();
+    R.insert(QStringLiteral("items"), QJsonArray{Sheet});
+    return R;
+}
+
+QJsonObject TExamRequests::MarkSheet(const TCaller& Caller, const QJsonObject& Req)
+{
+    // The teacher's marks of one stored sheet. The server keeps what identifies the
+    // sheet and what the machine scored from its own record; it takes the human score
+    // and the edited content, and works out the true and percentage scores itself.
+    const qint64 Id = Int64Of(Req, QStringLiteral("examAnswerId"));
+    if (Id == 0)
+        return Refuse(ecBadRequest, QStringLiteral("a mark names its sheet (examAnswerId)"));
+    TExamAnswer A;
+    if (!FStore.FindAnswer(Id, A) || A.Kind != 85)
+        return Refuse(ecNotFound, QStringLiteral("答卷不存在"));
+    if (!FStore.TeacherReadsAnswer(Caller.User.Uid, A))
+        return Refuse(ecForbidden, NotYourSheetText);
+    TPaperRow P;
+    if (!FStore.FindPaper(A.PaperId, P))
+        return Refuse(ecNotFound, PaperNotFoundText);
+    const double Open = ExamRules::OpenPartsMaxima(P.Body);
+    const double Human = NumberOf(Req, QStringLiteral("humanScore"));
+    const QString Content = TextOf(Req, QStringLiteral("content"));
+    QString Why;
+    if (!(Human >= 0 && Human <= Open + 1e-6))
+        Why = QStringLiteral("humanScore %1 outside 0 .. %2").arg(Human).arg(Open);
+    else if (!QJsonDocument::fromJson(Content.toUtf8()).isArray())
+        Why = QStringLiteral("the content is not a JSON array");
+    else if (A.MachineScore + Human > A.OrigiScore + 1e-6)
+        Why = QStringLiteral("machineScore %1 and humanScore %2 exceed %3").arg(A.MachineScore).arg(Human).arg(A.OrigiScore);
+    if (!Why.isEmpty())
+        return Refuse(ecBadScore, BadScoreText + QStringLiteral(": ") + Why);
+    const double True = A.MachineScore + Human;
+    const double Score = PercentScore(True, A.OrigiScore);
+    if (!FStore.MarkAnswer(A.Id, Human, True, Score, Content))
+        return Refuse(ecInternal, SaveFailedText);
+    QJsonObject R = Ok();
+    R.insert(QStringLiteral("examAnswerId"), IdValue(A.Id));
+    R.insert(QStringLiteral("trueScore"), True);
+    R.insert(QStringLiteral("score"), Score);
+    return R;
+}
+
 // ---- answer packages --------------------------------------------------------------
 
 bool TExamRequests::MayDownload(const TAccount& User, const QString& Key) const
@@ -559,6 +696,14 @@ void RegisterExamRequests(TRequestRouter& Router, TServerContext& Context)
 
     using R = TRequestRule;
     const QString UserId = QStringLiteral("userId");
+    // A shared code answers a student with its first form and a teacher with its
+    // teacher's form: the row admits any user and each branch checks its own rule.
+    TRequestRouter* Rules = &Router;
+    auto Branch = [Rules](const R& Rule, const TCaller& C, const QJsonObject& Q, const std::function<QJsonObject()>& Answer) {
+        QString Why;
+        const QJsonObject Refusal = Rules->Check(Rule, C, Q, &Why);
+        return Refusal.isEmpty() ? Answer() : Refusal;
+    };
     // "officials" and "simulateds" of one scope and kind.
     Router.Add(1185, QStringLiteral("QueryExamList"), R::Student().OwnRecord(QStringLiteral("studentId"), 0, TAbsent::Own),
                [M](const TCaller& C, const QJsonObject& Q) { return M->QueryExamList(C, Q); });
@@ -567,20 +712,42 @@ void RegisterExamRequests(TRequestRouter& Router, TServerContext& Context)
                [M](const TCaller& C, const QJsonObject& Q) { return M->QueryExamDone(C, Q); });
     Router.Add(1137, QStringLiteral("QueryListenExamDone"), R::Student().OwnRecord(UserId, 0, TAbsent::Own),
                [M](const TCaller& C, const QJsonObject& Q) { return M->QueryExamDone(C, Q); });
-    // "items" with one paper of an exam the caller sees, with its package's "md5Code".
-    Router.Add(2079, QStringLiteral("QueryExamPaper"), R::Student(),
-               [M](const TCaller& C, const QJsonObject& Q) { return M->QueryExamPaper(C, Q); });
+    // "items" with one paper of an exam the caller sees, with its package's "md5Code";
+    // a teacher's: a paper of its classes' exams or of its paper store.
+    Router.Add(2079, QStringLiteral("QueryExamPaper"), R::AnyUser(), [M, Branch](const TCaller& C, const QJsonObject& Q) {
+        if (C.User.Role == 2)
+            return Branch(R::Teacher(), C, Q, [&] { return M->TeacherExamPaper(C, Q); });
+        return Branch(R::Student(), C, Q, [&] { return M->QueryExamPaper(C, Q); });
+    });
     // "items" with the listening paper of an exam the caller sees.
     Router.Add(2147, QStringLiteral("QueryHearPaper"), R::Student(),
                [M](const TCaller& C, const QJsonObject& Q) { return M->QueryHearPaper(C, Q); });
-    // "examAnswerId" of the stored result (8501 with it when it was stored before).
-    Router.Add(85, QStringLiteral("SubmitExamScore"),
-               R::Student().OwnRecord(UserId).Writes().RefusedWith(QStringLiteral("只能提交自己的成绩")),
-               [M](const TCaller& C, const QJsonObject& Q) { return M->SubmitExamScore(C, Q); });
+    // "examAnswerId" of the stored result (8501 with it when it was stored before); a
+    // teacher's: the marks of a stored sheet, with the sheet's new "trueScore" and "score".
+    const R StudentResult = R::Student().OwnRecord(UserId).RefusedWith(QStringLiteral("只能提交自己的成绩"));
+    Router.Add(85, QStringLiteral("SubmitExamScore"), R::AnyUser().Writes(),
+               [M, Branch, StudentResult](const TCaller& C, const QJsonObject& Q) {
+                   if (C.User.Role == 2)
+                       return Branch(R::Teacher(), C, Q, [&] { return M->MarkSheet(C, Q); });
+                   return Branch(StudentResult, C, Q, [&] { return M->SubmitExamScore(C, Q); });
+               });
     Router.Add(153, QStringLiteral("SubmitListenScore"),
                R::Student().OwnRecord(UserId).Writes().RefusedWith(QStringLiteral("只能提交自己的成绩")),
                [M](const TCaller& C, const QJsonObject& Q) { return M->SubmitListenScore(C, Q); });
-    // "total" and one page of "items": the caller's results by period and kind.
-    Router.Add(2085, QStringLiteral("QueryExamScore"), R::Student().OwnRecord(UserId, 0, TAbsent::Own),
-               [M](const TCaller& C, const QJsonObject& Q) { return M->QueryExamScore(C, Q); });
+    // "total" and one page of "items": the caller's results by period and kind. A
+    // teacher's "list": one row per student of one of its classes with its best result
+    // of an exam given to that class; its "single": one sheet with its content.
+    const R StudentSheet = R::Student().OwnRecord(UserId, 0, TAbsent::Own);
+    const R TeacherList = R::Teacher().OwnClass(QStringLiteral("classesId"), Right::Teaches);
+    Router.Add(2085, QStringLiteral("QueryExamScore"), R::AnyUser(),
+               [M, Branch, StudentSheet, TeacherList](const TCaller& C, const QJsonObject& Q) {
+                   if (C.User.Role != 2)
+                       return Branch(StudentSheet, C, Q, [&] { return M->QueryExamScore(C, Q); });
+                   const QString Type = TextOf(Q, QStringLiteral("queryType"));
+                   if (Type == QLatin1String("list"))
+                       return Branch(TeacherList, C, Q, [&] { return M->TeacherClassResults(Q); });
+                   if (Type == QLatin1String("single"))
+                       return Branch(R::Teacher(), C, Q, [&] { return M->TeacherSheet(C, Q); });
+                   return Refuse(ecBadRequest, QStringLiteral("queryType \"list\" or \"single\""));
+               });
 }

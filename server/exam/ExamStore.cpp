@@ -4,6 +4,8 @@
 #include "ServerDatabase.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
+#include <QRegularExpression>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSqlError>
@@ -11,6 +13,7 @@
 #include <QVariant>
 
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -141,6 +144,12 @@ QString JsonTextOf(const QJsonValue& V)
 
 const QString SeedCreated = QStringLiteral("2024-09-01 08:00:00");
 
+// A time of a seed row, relative ones read against today (ExamRules::SeedTime).
+QString SeedTimeOf(const QJsonObject& O, const char* Key, const QString& Default = {})
+{
+    return ExamRules::SeedTime(SeedText(O, Key, Default), QDate::currentDate());
+}
+
 bool SameScore(double A, double B)
 {
     return std::abs(A - B) < 1e-6;
@@ -215,6 +224,51 @@ bool ListenDetailPoints(const QString& AnswerDetail, double* Points, QString* Wh
     }
     *Points = Sum;
     return true;
+}
+
+QString SeedTime(const QString& Text, const QDate& Today)
+{
+    static const QRegularExpression Relative(QStringLiteral("^today([+-][0-9]{1,4})? ([0-9]{2}:[0-9]{2}:[0-9]{2})$"));
+    if (!Text.startsWith(QLatin1String("today")))
+        return Text;
+    const QRegularExpressionMatch M = Relative.match(Text);
+    const QTime Time = M.hasMatch() ? QTime::fromString(M.captured(2), QStringLiteral("HH:mm:ss")) : QTime();
+    if (!Time.isValid())
+        return {};
+    return QDateTime(Today.addDays(M.captured(1).toInt()), Time).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+double OpenPartsMaxima(const QJsonObject& PaperBody)
+{
+    // Part lists come as arrays or as the text of one.
+    std::function<double(const QJsonValue&)> Sum = [&Sum](const QJsonValue& Parts) {
+        QJsonArray List = Parts.toArray();
+        if (Parts.isString())
+            List = QJsonDocument::fromJson(Parts.toString().toUtf8()).array();
+        double Total = 0;
+        for (const QJsonValue& V : List)
+        {
+            const QJsonObject Part = V.toObject();
+            const int Type = Part.value(QLatin1String("partType")).toInt();
+            if (Type == 0)
+                Total += Sum(Part.value(QLatin1String("content")));
+            else if (Type == 3 || Type == 4)
+                Total += Part.value(QLatin1String("origiscore")).toDouble();
+        }
+        return Total;
+    };
+    return Sum(PaperBody.value(QLatin1String("content")));
+}
+
+QString ScoreLevel(double Score)
+{
+    if (Score >= 85)
+        return QStringLiteral("优秀");
+    if (Score >= 70)
+        return QStringLiteral("良好");
+    if (Score >= 60)
+        return QStringLiteral("合格");
+    return QStringLiteral("待提高");
 }
 
 QString ResultDigest(int Kind, qint64 ExamId, qint64 PaperId, const QString& Content)
@@ -315,17 +369,18 @@ bool TExamStore::AddSeedExam(const QJsonObject& O, QString* Error)
     E.Description = SeedText(O, "description", QStringLiteral(""));
     E.Scope = O.value(QLatin1String("objectType")).toInt(1);
     E.ScopeId = SeedId(O, "objectId");
-    E.StartTime = SeedText(O, "startTime");
-    E.EndTime = SeedText(O, "endTime");
+    E.StartTime = SeedTimeOf(O, "startTime");
+    E.EndTime = SeedTimeOf(O, "endTime");
     E.HearPaperId = SeedId(O, "hearPaperId");
     E.IsRecommend = O.value(QLatin1String("isRecommend")).toInt();
     E.Creator = SeedId(O, "creator");
-    E.Created = SeedText(O, "created", SeedCreated);
+    E.Created = SeedTimeOf(O, "created", SeedCreated);
     const QJsonArray Papers = O.value(QLatin1String("papers")).toArray();
     const QJsonArray Classes = O.value(QLatin1String("classes")).toArray();
     const QString Name = QStringLiteral("exam %1").arg(E.Id);
     if (E.Id <= 0 || (E.ExamType != QLatin1String("S") && E.ExamType != QLatin1String("O")) || E.IsOral < -1
-        || E.IsOral > 3 || E.Scope < 0 || E.Scope > 5 || E.Title.isEmpty() || E.StartTime.isEmpty() || E.EndTime.isEmpty())
+        || E.IsOral > 3 || E.Scope < 0 || E.Scope > 5 || E.Title.isEmpty() || E.StartTime.isEmpty() || E.EndTime.isEmpty()
+        || E.Created.isEmpty())
     {
         *Error = QStringLiteral("%1 needs examType S or O, isOral -1 to 3, objectType 0 to 5, a title and its window").arg(Name);
         return false;
@@ -396,11 +451,11 @@ bool TExamStore::AddSeedAnswer(const QJsonObject& O, QString* Error)
     A.Content = JsonTextOf(O.value(QLatin1String(A.Kind == 153 ? "answerDetail" : "content")));
     A.PaperFile = SeedText(O, "paperFile");
     A.Md5 = SeedText(O, "md5Code");
-    A.Created = SeedText(O, "created", SeedCreated);
+    A.Created = SeedTimeOf(O, "created", SeedCreated);
     const QString Name = QStringLiteral("answer %1").arg(A.Id);
-    if (A.Id <= 0 || A.UserId <= 0 || A.ExamId <= 0)
+    if (A.Id <= 0 || A.UserId <= 0 || A.ExamId <= 0 || A.Created.isEmpty())
     {
-        *Error = QStringLiteral("%1 needs an examAnswerId, a userId and an examId").arg(Name);
+        *Error = QStringLiteral("%1 needs an examAnswerId, a userId, an examId and a created time that reads").arg(Name);
         return false;
     }
     if (FDb.Exists(QStringLiteral("SELECT 1 FROM exam_answers WHERE id = ?"), {A.Id}))
@@ -595,4 +650,80 @@ QList<TResultRow> TExamStore::Results(const TResultQuery& Query, int* Total) con
             Rows.append(Row);
     }
     return Rows;
+}
+
+// ---- the teacher's exam pages ---------------------------------------------------
+
+QList<TExamRow> TExamStore::ExamsOfClass(qint64 ClassId, int IsOral, int Offset, int Limit) const
+{
+    return FDb.All<TExamRow>(
+        QStringLiteral("SELECT %1 FROM exam_classes c JOIN exams e ON e.id = c.exam_id WHERE c.class_id = ?"
+                       " AND (e.is_oral = ? OR (? = 2 AND e.is_oral = -1)) ORDER BY e.created DESC, e.id DESC"
+                       " LIMIT ? OFFSET ?")
+            .arg(QLatin1String(ExamColumns)),
+        {ClassId, IsOral, IsOral, Limit, Offset}, ReadExam);
+}
+
+bool TExamStore::ExamGivenTo(qint64 ExamId, qint64 ClassId) const
+{
+    return FDb.Exists(QStringLiteral("SELECT 1 FROM exam_classes WHERE exam_id = ? AND class_id = ?"), {ExamId, ClassId});
+}
+
+bool TExamStore::StopExam(qint64 ExamId, const QString& Title, const QString& Now)
+{
+    return FDb.Change(QStringLiteral("UPDATE exams SET end_time = ?, title = CASE WHEN ? = '' THEN title ELSE ? END"
+                                     " WHERE id = ?"),
+                      {Now, Title.isNull() ? QStringLiteral("") : Title, Title, ExamId})
+           == 1;
+}
+
+QList<TMemberResult> TExamStore::ClassResults(qint64 ExamId, qint64 ClassId, int Offset, int Limit) const
+{
+    // Each member's best result is found through the (user, exam) index, one member at
+    // a time, so a long history of other results costs nothing.
+    return FDb.All<TMemberResult>(
+        QStringLiteral("SELECT m.uid, %1 FROM class_members m JOIN accounts u ON u.uid = m.uid AND u.role = 1"
+                       " LEFT JOIN exam_answers a ON a.id = (SELECT b.id FROM exam_answers b"
+                       "   WHERE b.user_id = m.uid AND b.exam_id = ? ORDER BY b.score DESC, b.id DESC LIMIT 1)"
+                       " WHERE m.class_id = ? ORDER BY m.uid LIMIT ? OFFSET ?")
+            .arg(QLatin1String(AnswerColumns)),
+        {ExamId, ClassId, Limit, Offset},
+        [](const QSqlQuery& Q) {
+            TMemberResult R;
+            R.UserId = Q.value(0).toLongLong();
+            R.Sat = !Q.value(1).isNull();
+            if (R.Sat)
+                R.Answer = ReadAnswer(Q, 1);
+            return R;
+        });
+}
+
+bool TExamStore::TeacherReadsAnswer(qint64 TeacherUid, const TExamAnswer& Answer) const
+{
+    return FDb.Exists(
+        QStringLiteral("SELECT 1 FROM exam_classes ec JOIN class_members m ON m.class_id = ec.class_id"
+                       " JOIN classes c ON c.id = ec.class_id"
+                       " WHERE ec.exam_id = ? AND m.uid = ? AND (c.teacher_uid = ?"
+                       "   OR EXISTS(SELECT 1 FROM class_teachers t WHERE t.class_id = c.id AND t.uid = ?)) LIMIT 1"),
+        {Answer.ExamId, Answer.UserId, TeacherUid, TeacherUid});
+}
+
+bool TExamStore::TeacherReadsPaper(qint64 TeacherUid, qint64 SchoolId, qint64 PaperId) const
+{
+    if (FDb.Exists(QStringLiteral("SELECT 1 FROM papers WHERE id = ? AND (school_id = 0 OR school_id = ?)"),
+                   {PaperId, SchoolId > 0 ? SchoolId : -1}))
+        return true;
+    return FDb.Exists(
+        QStringLiteral("SELECT 1 FROM exam_papers p JOIN exam_classes ec ON ec.exam_id = p.exam_id"
+                       " JOIN classes c ON c.id = ec.class_id WHERE p.paper_id = ? AND (c.teacher_uid = ?"
+                       "   OR EXISTS(SELECT 1 FROM class_teachers t WHERE t.class_id = c.id AND t.uid = ?)) LIMIT 1"),
+        {PaperId, TeacherUid, TeacherUid});
+}
+
+bool TExamStore::MarkAnswer(qint64 AnswerId, double HumanScore, double TrueScore, double Score, const QString& Content)
+{
+    return FDb.Change(QStringLiteral("UPDATE exam_answers SET human_score = ?, true_score = ?, score = ?, content = ?"
+                                     " WHERE id = ? AND kind = 85"),
+                      {HumanScore, TrueScore, Score, Content.isNull() ? QStringLiteral("") : Content, AnswerId})
+           == 1;
 }

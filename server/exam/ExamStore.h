@@ -15,6 +15,7 @@
 //                 with what identifies a re-send and the state of its answer package.
 // Who sees which exam is one rule (Visible*), used by every request.
 
+#include <QDate>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -103,6 +104,14 @@ struct TResultRow
     int ExamIsOral = 0;
 };
 
+// One member of a class with its best result of an exam (the teacher's results table).
+struct TMemberResult
+{
+    qint64 UserId = 0;
+    bool Sat = false;      // false: Answer is empty
+    TExamAnswer Answer;
+};
+
 namespace ExamRules
 {
 // The answer content of request 85: a JSON array of objects whose top-level "trueScore"
@@ -115,6 +124,16 @@ bool CheckAnswerContent(const QString& Content, double TrueScore, QString* Why);
 bool ListenDetailPoints(const QString& AnswerDetail, double* Points, QString* Why);
 // What identifies a result sent again: its kind, exam, paper and content.
 QString ResultDigest(int Kind, qint64 ExamId, qint64 PaperId, const QString& Content);
+// A time of the seed as stored: "yyyy-MM-dd HH:mm:ss" as it stands, or "today" with a
+// day offset and a time of day ("today-1 08:00:00", "today+7 18:00:00") on Today, so a
+// demo exam that runs from yesterday to next week does so whenever the data folder is
+// made. Empty for a relative time that does not read.
+QString SeedTime(const QString& Text, const QDate& Today);
+// The full marks of the parts a teacher marks by hand: the "origiscore" of every part
+// of type 3 or 4 of a paper object, parts inside groups (type 0) included.
+double OpenPartsMaxima(const QJsonObject& PaperBody);
+// The level the teacher's results table shows for a percentage score.
+QString ScoreLevel(double Score);
 }
 
 class TExamStore
@@ -157,6 +176,26 @@ public:
 
     // One page of a user's results, newest first, and the number of matching results.
     QList<TResultRow> Results(const TResultQuery& Query, int* Total) const;
+
+    // ---- the teacher's exam pages ----
+    // The exams given to a class (exam_classes) of one kind (2 also takes the exams of
+    // old-format listening papers), newest first, paged.
+    QList<TExamRow> ExamsOfClass(qint64 ClassId, int IsOral, int Offset, int Limit) const;
+    bool ExamGivenTo(qint64 ExamId, qint64 ClassId) const;
+    // A running exam stopped: its end becomes Now and, when Title is not empty, its
+    // title. False when it was not changed.
+    bool StopExam(qint64 ExamId, const QString& Title, const QString& Now);
+    // One page of the students of a class (by uid), each with its best result of the
+    // exam (the highest score, the newest of equal ones) when it has one.
+    QList<TMemberResult> ClassResults(qint64 ExamId, qint64 ClassId, int Offset, int Limit) const;
+    // Whether a teacher may read and mark a result: its student is in a class or group
+    // the teacher teaches, and the exam was given to that class or group.
+    bool TeacherReadsAnswer(qint64 TeacherUid, const TExamAnswer& Answer) const;
+    // Whether a teacher may read a paper: an exam given to one of its classes draws from
+    // it, or it is in the paper store of the teacher's school or of every school.
+    bool TeacherReadsPaper(qint64 TeacherUid, qint64 SchoolId, qint64 PaperId) const;
+    // A marked result: its human, true and percentage scores and its answer content.
+    bool MarkAnswer(qint64 AnswerId, double HumanScore, double TrueScore, double Score, const QString& Content);
 
     // The area code's scope value for objectType 3, 4 or 5 (-1 when there is none).
     static qint64 AreaScopeId(qint64 AreaId, int Scope);

@@ -211,6 +211,7 @@ void TMessageService::SetLimits(const TMessageLimits& Limits)
 {
     FLimits = Limits;
     FPool->setMaxThreadCount(qMax(1, Limits.Workers));
+    StartWaitingWork();
 }
 
 bool TMessageService::Listen(const QHostAddress& Address, quint16 Port, QString* Error)
@@ -632,7 +633,7 @@ void TMessageService::StartLater(TMessageConnection* C, TLink& Link, const TAnsw
         if (Guard && !Guard->Closed)
             ReadConnection(Guard);
     };
-    FPool->start([this, Work, Done] {
+    QueueWork(Key, [this, Work, Done] {
         bool Failed = false;
         try
         {
@@ -643,8 +644,42 @@ void TMessageService::StartLater(TMessageConnection* C, TLink& Link, const TAnsw
             Failed = true;
         }
         // The service waits for its workers before it goes, so it is there to be told.
-        QMetaObject::invokeMethod(this, [Done, Failed] { Done(Failed); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, Done, Failed] {
+                --FRunningWork;
+                Done(Failed);
+                StartWaitingWork();
+            },
+            Qt::QueuedConnection);
     });
+}
+
+void TMessageService::QueueWork(const QString& Key, std::function<void()> Job)
+{
+    auto& Waiting = FWaitingWork[Key];
+    if (Waiting.empty())
+        FWorkTurns.push_back(Key);
+    Waiting.push_back(std::move(Job));
+    StartWaitingWork();
+}
+
+void TMessageService::StartWaitingWork()
+{
+    while (FRunningWork < qMax(1, FLimits.Workers) && !FWorkTurns.empty())
+    {
+        const QString Key = FWorkTurns.front();
+        FWorkTurns.pop_front();
+        auto& Waiting = FWaitingWork[Key];
+        std::function<void()> Job = std::move(Waiting.front());
+        Waiting.pop_front();
+        if (Waiting.empty())
+            FWaitingWork.remove(Key);
+        else
+            FWorkTurns.push_back(Key);
+        ++FRunningWork;
+        FPool->start(std::move(Job));
+    }
 }
 
 QJsonObject TMessageService::CheckIdentity(TMessageConnection* C, qint64 Uid, QString* Why)

@@ -198,6 +198,13 @@ private:
     QThreadPool* FPool = nullptr;
     int FQueuedWork = 0;
     QHash<QString, int> FQueuedWorkPerAddress;
+    // Slow work waits here by address and the workers take the addresses in turn, so a
+    // flood from one address delays another address's job by one job at most per worker.
+    QHash<QString, std::deque<std::function<void()>>> FWaitingWork;
+    std::deque<QString> FWorkTurns;
+    int FRunningWork = 0;
+    void QueueWork(const QString& Key, std::function<void()> Job);
+    void StartWaitingWork();
     std::deque<TRecorded> FRequests;  // oldest first, capped in count and bytes
     qint64 FFirstRecorded = 1;        // the number of FRequests.front()
     qsizetype FRecordedBytes = 0;

@@ -1,11 +1,14 @@
 #include "TeacherRequests.h"
 
+#include "ExamStore.h"
 #include "RequestRouter.h"
 #include "ServerContext.h"
 #include "ServerJson.h"
 #include "TeacherStore.h"
 
+#include <QDateTime>
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include <algorithm>
 #include <limits>
@@ -21,6 +24,34 @@ const QString KeyPageNum = QStringLiteral("pageNum");
 const QString KeyPageSize = QStringLiteral("pageSize");
 const QString KeyQueryType = QStringLiteral("queryType");
 const QString KeyListName = QStringLiteral("listName");
+
+const QString KeyExamId = QStringLiteral("examId");
+const QString KeyIsOral = QStringLiteral("isOral");
+const QString KeyTitle = QStringLiteral("title");
+
+// The request 83's own refusals.
+enum : int
+{
+    ecExamNotFound = 8302,
+    ecExamEnded = 8301,
+};
+// A stopped exam's title carries the note " 考试已终止。"; a title is kept short.
+constexpr int MaxTitleLength = 200;
+
+QString Now()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QJsonValue IdValue(qint64 Id)
+{
+    return QJsonValue(static_cast<double>(Id));
+}
+
+QString JsonText(const QJsonArray& Array)
+{
+    return QString::fromUtf8(QJsonDocument(Array).toJson(QJsonDocument::Compact));
+}
 
 // The client asks whole lists with 9999 rows a page and paged lists with 30 to 100.
 constexpr int DefaultPageSize = 30;
@@ -47,14 +78,22 @@ TPage PageOf(const QJsonObject& Request)
 class TTeacherRequests
 {
 public:
-    explicit TTeacherRequests(TServerContext& Context) : FStore(Context.Database(), Context.Classes()) {}
+    explicit TTeacherRequests(TServerContext& Context)
+        : FStore(Context.Database(), Context.Classes()), FExams(Context.Database())
+    {
+    }
 
     QJsonObject QueryTeacherClasses(const TCaller& Caller, const QJsonObject& Request) const;
     QJsonObject QueryClassMembers(const QJsonObject& Request) const;
+    QJsonObject QueryExamHistory(const QJsonObject& Request) const;
+    QJsonObject TerminateExam(const TCaller& Caller, const QJsonObject& Request);
     bool Seed(const QString& Folder, QString* Error) { return FStore.Seed(Folder, Error); }
 
 private:
     TTeacherStore FStore;
+    // The exam service's tables (made by the exam module, which registers after this one;
+    // they are read and changed here only when a request comes).
+    TExamStore FExams;
 };
 
 QJsonObject TTeacherRequests::QueryTeacherClasses(const TCaller& Caller, const QJsonObject& Request) const
@@ -100,6 +139,70 @@ QJsonObject TTeacherRequests::QueryClassMembers(const QJsonObject& Request) cons
     R.insert(QStringLiteral("total"), FStore.MemberCount(ClassId));
     return R;
 }
+
+QJsonObject TTeacherRequests::QueryExamHistory(const QJsonObject& Request) const
+{
+    if (TextOf(Request, KeyQueryType) != QLatin1String("list"))
+        return Refuse(ecBadRequest, QStringLiteral("queryType \"list\""));
+    const qint64 IsOral = Int64Of(Request, KeyIsOral);
+    if (IsOral < 0 || IsOral > 3)
+        return Refuse(ecBadRequest, QStringLiteral("isOral 0-3"));
+    const TPage Page = PageOf(Request);
+    QJsonArray Items;
+    for (const TExamRow& E : FExams.ExamsOfClass(Int64Of(Request, KeyClassesId), static_cast<int>(IsOral), Page.Offset, Page.Limit))
+    {
+        QJsonArray Papers, Names;
+        for (const qint64 Id : E.Papers)
+        {
+            TPaperRow P;
+            Papers.append(QJsonObject{{QStringLiteral("paperId"), IdValue(Id)}});
+            Names.append(QJsonObject{{KeyTitle, FExams.FindPaper(Id, P) ? P.Title : QString()}});
+        }
+        Items.append(QJsonObject{{KeyExamId, IdValue(E.Id)},
+                                 {KeyTeacherId, IdValue(E.Creator)},
+                                 {QStringLiteral("examType"), E.ExamType},
+                                 {KeyTitle, E.Title},
+                                 {QStringLiteral("isNetExam"), E.Scope == 0 ? 1 : 0},
+                                 {QStringLiteral("isRecommend"), E.IsRecommend},
+                                 {QStringLiteral("description"), E.Description},
+                                 {QStringLiteral("examPaperCount"), E.IsOral == -1 ? 1 : static_cast<int>(E.Papers.size())},
+                                 {QStringLiteral("startTime"), E.StartTime},
+                                 {QStringLiteral("endTime"), E.EndTime},
+                                 {QStringLiteral("created"), E.Created},
+                                 // Both lists as the text of their JSON, as the exam record keeps them.
+                                 {QStringLiteral("examPapers"), JsonText(Papers)},
+                                 {QStringLiteral("papersName"), JsonText(Names)},
+                                 {KeyIsOral, E.IsOral}});
+    }
+    QJsonObject R = Ok();
+    R.insert(QStringLiteral("items"), Items);
+    R.insert(KeyClassesId, IdValue(Int64Of(Request, KeyClassesId)));
+    return R;
+}
+
+QJsonObject TTeacherRequests::TerminateExam(const TCaller& Caller, const QJsonObject& Request)
+{
+    // The teacher's own exam ends now (the server's clock, not the one sent); its title
+    // becomes the one sent, which says it was stopped. Nothing else of the request counts.
+    TExamRow E;
+    if (!FExams.FindExam(Int64Of(Request, KeyExamId), E))
+        return Refuse(ecExamNotFound, QStringLiteral("考试不存在"));
+    if (E.Creator != Caller.User.Uid)
+        return Refuse(ecForbidden, QStringLiteral("只能终止自己布置的考试"));
+    const QString At = Now();
+    // Setting the end of an exam that has ended would open it again.
+    if (E.EndTime <= At)
+        return Refuse(ecExamEnded, QStringLiteral("考试已经结束"));
+    const QString Title = TextOf(Request, KeyTitle).trimmed();
+    if (Title.size() > MaxTitleLength)
+        return Refuse(ecBadRequest, QStringLiteral("title: at most %1 characters").arg(MaxTitleLength));
+    if (!FExams.StopExam(E.Id, Title, At))
+        return Refuse(ecInternal, QStringLiteral("保存失败，请稍后再试"));
+    QJsonObject R = Ok();
+    R.insert(KeyExamId, IdValue(E.Id));
+    R.insert(QStringLiteral("endTime"), At);
+    return R;
+}
 }
 
 void RegisterTeacherRequests(TRequestRouter& Router, TServerContext& Context)
@@ -117,4 +220,12 @@ void RegisterTeacherRequests(TRequestRouter& Router, TServerContext& Context)
     Router.Add(1055, QStringLiteral("QueryClassMembers"),
                Self.OwnClass(KeyClassesId, Right::Teaches).RefusedWith(QStringLiteral("只能查看自己班级的成员")),
                [M](const TCaller&, const QJsonObject& Q) { return M->QueryClassMembers(Q); });
+    // "items": one page of the exams given to one of the teacher's classes, of one kind,
+    // newest first.
+    Router.Add(2291, QStringLiteral("QueryExamHistory"),
+               R::Teacher().OwnClass(KeyClassesId, Right::Teaches).RefusedWith(QStringLiteral("只能查看自己班级的考试")),
+               [M](const TCaller&, const QJsonObject& Q) { return M->QueryExamHistory(Q); });
+    // Stops one of the teacher's own running exams: "examId" and its new "endTime".
+    Router.Add(83, QStringLiteral("TerminateExam"), R::Teacher().Writes(),
+               [M](const TCaller& C, const QJsonObject& Q) { return M->TerminateExam(C, Q); });
 }

@@ -1,7 +1,9 @@
 // Draws the study screen's skin pictures: the score report icon, the experience and coin
-// badges, the filter marker star, the course home's picture tabs and the picture of an
-// empty frequently-used list. Run by draw-skin.sh; the PNG files are kept in the
-// repository and packed into UI.data by the build.
+// badges, the filter marker star, the course home's picture tabs (each in its three
+// looks), the picture of an empty frequently-used list, and the book page's pictures:
+// the corner ribbons of a unit with homework and the two mode popups. Run by
+// draw-skin.sh; the PNG files are kept in the repository and packed into UI.data by the
+// build.
 //
 //   DrawStudySkin <skin folder>
 
@@ -132,10 +134,14 @@ QImage FiveStar()
     return img;
 }
 
+enum class TTabLook { Up, Down, Enter };
+
 // A picture tab of the course home (139 x 30 at twice the size): rounded at the top,
-// orange with white text when chosen ("Down"), white with dark text otherwise ("Up").
-QImage HomeTab(const QString& Text, bool Down)
+// orange with white text when chosen ("Down"), white with dark text otherwise ("Up"),
+// and white with an orange edge and text under the pointer ("Enter").
+QImage HomeTab(const QString& Text, TTabLook Look)
 {
+    const bool Down = Look == TTabLook::Down;
     QImage img = Blank(278, 60);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -153,12 +159,15 @@ QImage HomeTab(const QString& Text, bool Down)
         g.setColorAt(1, Orange);
         p.setPen(Qt::NoPen);
         p.setBrush(g);
+    } else if (Look == TTabLook::Enter) {
+        p.setPen(QPen(Orange, 2));
+        p.setBrush(QColor(0xFF, 0xF6, 0xEA));
     } else {
         p.setPen(QPen(QColor(0xE6, 0xDE, 0xD2), 2));
         p.setBrush(Qt::white);
     }
     p.drawPath(tab);
-    p.setPen(Down ? Qt::white : Ink);
+    p.setPen(Down ? QColor(Qt::white) : Look == TTabLook::Enter ? Orange : Ink);
     p.setFont(Font(28, Down));
     p.drawText(QRectF(0, 0, 278, 60), Qt::AlignCenter, Text);
     return img;
@@ -228,6 +237,71 @@ QImage NotingUsuallyBook()
     return img;
 }
 
+// The corner ribbon of a unit with homework (39 x 37 at twice the size): a band across
+// the unit button's top-left corner, green when the homework is done and red when not;
+// the unit panel writes "已完成" or "未完成" along it.
+QImage UnitRibbon(const QColor& Colour)
+{
+    QImage img = Blank(78, 74);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    // The band lies between the lines x + y = 26 and x + y = 62.
+    QPainterPath band;
+    band.moveTo(0, 26);
+    band.lineTo(26, 0);
+    band.lineTo(62, 0);
+    band.lineTo(0, 62);
+    band.closeSubpath();
+    // Its ends fold behind the button: two small darker triangles.
+    p.setPen(Qt::NoPen);
+    p.setBrush(Colour.darker(150));
+    p.drawPolygon(QPolygonF({QPointF(62, 0), QPointF(70, 0), QPointF(62, 8)}));
+    p.drawPolygon(QPolygonF({QPointF(0, 62), QPointF(0, 70), QPointF(8, 62)}));
+    QLinearGradient g(0, 0, 44, 44);
+    g.setColorAt(0, Colour.lighter(115));
+    g.setColorAt(1, Colour);
+    p.setBrush(g);
+    p.drawPath(band);
+    p.setPen(QPen(QColor(255, 255, 255, 150), 1.5));
+    p.drawLine(QPointF(3, 26), QPointF(26, 3));
+    p.drawLine(QPointF(3, 59), QPointF(59, 3));
+    return img;
+}
+
+// A popup bubble: white with a soft shadow, its pointer at the top near the left.
+QPainterPath Bubble(double W, double H, double PointerX)
+{
+    const double top = 20;
+    QPainterPath path;
+    path.addRoundedRect(QRectF(4, top, W - 8, H - top - 6), 16, 16);
+    QPainterPath pointer;
+    pointer.moveTo(PointerX - 16, top + 1);
+    pointer.lineTo(PointerX, 3);
+    pointer.lineTo(PointerX + 16, top + 1);
+    pointer.closeSubpath();
+    return path.united(pointer);
+}
+
+QImage Popup(int W, int H, double PointerX, const QList<double>& Separators)
+{
+    QImage img = Blank(W, H);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath bubble = Bubble(W, H, PointerX);
+    for (int i = 4; i >= 1; --i) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 10));
+        p.drawPath(bubble.translated(0, i));
+    }
+    p.setBrush(Qt::white);
+    p.setPen(QPen(QColor(0xFF, 0xD2, 0x8A), 2));
+    p.drawPath(bubble);
+    p.setPen(QPen(QColor(0xF0, 0xEA, 0xE0), 2));
+    for (const double y : Separators)
+        p.drawLine(QPointF(34, y), QPointF(W - 34, y));
+    return img;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -245,9 +319,26 @@ int main(int argc, char** argv)
     ok &= Save(Badge(QColor(0xFF, 0xD7, 0x4A), QColor(0xF0, 0x9A, 0x10), QString::fromUtf8("币"), 22),
                skin + QStringLiteral("Q9Coin.png"));
     ok &= Save(FiveStar(), skin + QStringLiteral("fiveStar.png"));
-    ok &= Save(HomeTab(QString::fromUtf8("我的课程"), true), skin + QStringLiteral("study/home/MyCourseDown.png"));
-    ok &= Save(HomeTab(QString::fromUtf8("精选自传"), false), skin + QStringLiteral("study/home/MaterialsUp.png"));
-    ok &= Save(HomeTab(QString::fromUtf8("课外推荐"), false), skin + QStringLiteral("study/home/RecommendUp.png"));
+    const struct
+    {
+        const char* Name;
+        const char* Text;
+    } tabs[] = {{"MyCourse", "我的课程"}, {"Materials", "精选自传"}, {"Recommend", "课外推荐"}};
+    const struct
+    {
+        const char* Name;
+        TTabLook Look;
+    } looks[] = {{"Up", TTabLook::Up}, {"Down", TTabLook::Down}, {"Enter", TTabLook::Enter}};
+    for (const auto& tab : tabs)
+        for (const auto& look : looks)
+            ok &= Save(HomeTab(QString::fromUtf8(tab.Text), look.Look),
+                       skin + QStringLiteral("study/home/%1%2.png").arg(QLatin1String(tab.Name), QLatin1String(look.Name)));
     ok &= Save(NotingUsuallyBook(), skin + QStringLiteral("study/home/NotingUsuallyBook.png"));
+    ok &= Save(UnitRibbon(QColor(0x52, 0xB6, 0x5E)), skin + QStringLiteral("study/book/UnitFinished.png"));
+    ok &= Save(UnitRibbon(QColor(0xE6, 0x00, 0x12)), skin + QStringLiteral("study/book/UnitUnFinished.png"));
+    // The study modes' popup (154 x 137): four rows of 30 below the pointer; the word
+    // study's (154 x 50): one row.
+    ok &= Save(Popup(308, 274, 60, {89, 149, 209}), skin + QStringLiteral("study/book/StudyMode.png"));
+    ok &= Save(Popup(308, 100, 48, {}), skin + QStringLiteral("study/book/WordStudyMode.png"));
     return ok ? 0 : 1;
 }

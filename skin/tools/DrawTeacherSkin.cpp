@@ -1,7 +1,8 @@
 // Draws the teacher module's skin pictures into skin/png/teacher/: the menu entries' icons
 // (and their large, faint forms for a page without content), the group headers' icons in
 // dark and white, the two arrow looks of the selected group, the selection marker, the
-// busy spinner and the drop-down arrow. The PNG files are kept in the repository and
+// busy spinner, the drop-down arrow, the timeline's date dot and axis, the stop "X" of an
+// exam's label, and the scoring panel's audio toggle at rest and playing. The PNG files are kept in the repository and
 // packed into UI.data by the build. Pictures are drawn at twice their design size, so
 // they stay sharp when the window is larger than its design.
 //
@@ -426,6 +427,82 @@ QImage ComboArrow()
     return img;
 }
 
+// ---- the exam check pages and the scoring panel -----------------------------------
+
+// A date spot of a timeline: an orange ring with a white middle on the axis. 16 x 16.
+QImage TimeDot()
+{
+    QImage img = Blank(32, 32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xFF, 0xA4, 0x17, 70));
+    p.drawEllipse(QPointF(16, 16), 15, 15);
+    p.setBrush(Orange);
+    p.drawEllipse(QPointF(16, 16), 10, 10);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(16, 16), 4.5, 4.5);
+    return img;
+}
+
+// The timeline's axis: a soft orange bar, stretched to the axis's height. 4 x 32.
+QImage TimeAxis()
+{
+    QImage img = Blank(8, 64);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    QLinearGradient g(0, 0, 8, 0);
+    g.setColorAt(0, QColor(0xFF, 0xC8, 0x6E));
+    g.setColorAt(0.5, QColor(0xFF, 0xB2, 0x3E));
+    g.setColorAt(1, QColor(0xFF, 0xC8, 0x6E));
+    p.setBrush(g);
+    p.drawRect(QRectF(1, 0, 6, 64));
+    return img;
+}
+
+// The "X" of a running exam's label, which stops it: a red disc with a white cross. 18 x 18.
+QImage StopExam(bool Hot)
+{
+    QImage img = Blank(36, 36);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Hot ? QColor(0xE5, 0x39, 0x35) : QColor(0xF2, 0x6B, 0x5B));
+    p.drawEllipse(QPointF(18, 18), 16, 16);
+    p.setPen(Line(Qt::white, 4));
+    p.drawLine(QPointF(12, 12), QPointF(24, 24));
+    p.drawLine(QPointF(24, 12), QPointF(12, 24));
+    return img;
+}
+
+// The scoring panel's two audio toggles: a speaker with a play mark at rest, with sound
+// waves and a stop mark while it plays (pressed). 32 x 32.
+QImage PlayToggle(bool Playing)
+{
+    QImage img = Blank(64, 64);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    QLinearGradient g(0, 4, 0, 60);
+    g.setColorAt(0, Playing ? QColor(0xF2, 0x6B, 0x5B) : Orange);
+    g.setColorAt(1, Playing ? QColor(0xD3, 0x2F, 0x2F) : OrangeDeep);
+    p.setBrush(g);
+    p.drawEllipse(QPointF(32, 32), 29, 29);
+    p.setBrush(Qt::white);
+    if (Playing) {
+        p.drawRoundedRect(QRectF(21, 21, 22, 22), 3, 3);
+    } else {
+        QPainterPath t;
+        t.moveTo(25, 18);
+        t.lineTo(47, 32);
+        t.lineTo(25, 46);
+        t.closeSubpath();
+        p.drawPath(t);
+    }
+    return img;
+}
+
 struct TGlyph
 {
     const char* Name;
@@ -483,5 +560,11 @@ int main(int argc, char** argv)
     ok &= Save(Marker(), out + QStringLiteral("marker.png"));
     ok &= Save(Spinner(), out + QStringLiteral("spinner.png"));
     ok &= Save(ComboArrow(), out + QStringLiteral("comboarrow.png"));
+    ok &= Save(TimeDot(), out + QStringLiteral("timeline/timedot.png"));
+    ok &= Save(TimeAxis(), out + QStringLiteral("timeline/timeaxis.png"));
+    ok &= Save(StopExam(false), out + QStringLiteral("timeline/stopexam.png"));
+    ok &= Save(StopExam(true), out + QStringLiteral("timeline/stopexamhot.png"));
+    ok &= Save(PlayToggle(false), out + QStringLiteral("scoring/play.png"));
+    ok &= Save(PlayToggle(true), out + QStringLiteral("scoring/playing.png"));
     return ok ? 0 : 1;
 }

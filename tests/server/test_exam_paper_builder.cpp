@@ -7,6 +7,7 @@
 #include "ProgramSettings.h"
 #include "SevenZip.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -76,11 +77,14 @@ protected:
         int ExitCode = -1;
         QString Output;
     };
-    TRun Build(const QString& Name, const QMap<QString, QJsonObject>& Papers, const QJsonObject& Exams = {})
+    TRun Build(const QString& Name, const QMap<QString, QJsonObject>& Papers, const QJsonObject& Exams = {},
+               const QMap<QString, QJsonObject>& Answers = {})
     {
         const QString Source = Work.filePath(Name + "/source");
         for (auto It = Papers.begin(); It != Papers.end(); ++It)
             WriteJson(Source + "/papers/" + It.key() + ".json", It.value());
+        for (auto It = Answers.begin(); It != Answers.end(); ++It)
+            WriteJson(Source + "/answers/" + It.key() + ".json", It.value());
         if (!Exams.isEmpty())
             WriteJson(Source + "/exams.json", Exams);
         QProcess P;
@@ -203,12 +207,97 @@ TEST_F(PaperBuilder, APaperTheExamModuleWouldNotRunStopsTheBuild)
     EXPECT_TRUE(R.Output.contains("no paper 4242")) << R.Output.toStdString();
 }
 
+// A sheet of the small paper: its read-aloud answer recorded, 3 of 4 points.
+QJsonObject SmallSheet()
+{
+    return QJsonObject{
+        {"examAnswerId", 8800777}, {"userId", 30004}, {"examId", 1}, {"examPaperId", 9901}, {"origiScore", 6},
+        {"trueScore", 3}, {"machineScore", 3}, {"humanScore", -2}, {"created", "today-2 09:15:00"},
+        {"content", QJsonArray{QJsonObject{{"partType", 1}, {"guid", "t-read"}, {"trueScore", 3}, {"voice", "t-read.mp3"}}}},
+        {"media", QJsonObject{{"t-read.mp3", QJsonObject{{"say", "I like tea."}}}}}};
+}
+
+TEST_F(PaperBuilder, AnAnswerSheetBecomesItsPackageAndARowWithItsDigest)
+{
+    const QJsonObject Exams{{"exams", QJsonArray{QJsonObject{{"examId", 1}, {"isOral", 0}, {"papers", QJsonArray{9901}},
+                                                            {"startTime", "today-1 08:00:00"}, {"endTime", "today+7 18:00:00"}}}}};
+    const QString Name = "30004-1_sheet";
+    const TRun R = Build("sheet", {{"tiny", SmallPaper()}}, Exams, {{Name, SmallSheet()}});
+    ASSERT_EQ(R.ExitCode, 0) << R.Output.toStdString();
+    const QString Package = Output("sheet") + "/files/examAnswer/30004/" + Name + ".dat";
+    const QMap<QString, QByteArray> Entries = PaperBuilder::Entries(Package, Password);
+    ASSERT_EQ(Entries.keys(), QStringList{"t-read.mp3"});
+    EXPECT_GT(Entries.value("t-read.mp3").size(), 100);
+    const QJsonObject Row = QJsonDocument::fromJson(ReadAll(Output("sheet") + "/answers.json")).object().value("answers").toArray().first().toObject();
+    EXPECT_EQ(Row.value("paperFile").toString(), "examAnswer/30004/" + Name + ".dat");
+    EXPECT_EQ(Row.value("md5Code").toString(),
+              QString::fromLatin1(QCryptographicHash::hash(ReadAll(Package), QCryptographicHash::Md5).toHex().toUpper()));
+    EXPECT_EQ(Row.value("created").toString(), "today-2 09:15:00") << "the server reads it against its day";
+    EXPECT_FALSE(Row.contains("media"));
+
+    // What stops the build: recordings that are not the content's, points that do not
+    // add up, a paper or a time that is not there.
+    using TChange = std::function<void(QJsonObject& Sheet)>;
+    struct TCase
+    {
+        const char* Name;
+        TChange Change;
+        const char* Says;
+    };
+    const TCase Cases[] = {
+        {"a recording the content does not name", [](QJsonObject& A) {
+             QJsonObject M = A.value("media").toObject();
+             M.insert("extra.mp3", QJsonObject{{"say", "x"}});
+             A.insert("media", M);
+         }, "extra.mp3"},
+        {"a recording that is not made", [](QJsonObject& A) { A.insert("media", QJsonObject{}); }, "t-read.mp3"},
+        {"a recording that is a picture", [](QJsonObject& A) {
+             A.insert("media", QJsonObject{{"t-read.mp3", QJsonObject{{"draw", "sun"}}}});
+         }, "t-read.mp3"},
+        {"points that do not add up", [](QJsonObject& A) { A.insert("trueScore", 5); }, "add up"},
+        {"a paper there is not", [](QJsonObject& A) { A.insert("examPaperId", 4242); }, "no paper 4242"},
+        {"a time that does not read", [](QJsonObject& A) { A.insert("created", "yesterday"); }, "created"},
+    };
+    for (const TCase& C : Cases)
+    {
+        QJsonObject Sheet = SmallSheet();
+        C.Change(Sheet);
+        const TRun Bad = Build(QString("badsheet%1").arg(&C - Cases), {{"tiny", SmallPaper()}}, Exams, {{Name, Sheet}});
+        EXPECT_NE(Bad.ExitCode, 0) << C.Name;
+        EXPECT_TRUE(Bad.Output.contains(C.Says)) << C.Name << ": " << Bad.Output.toStdString();
+    }
+    // An exam whose window is not a seed time.
+    QJsonObject BadExams = Exams;
+    QJsonObject Exam = Exams.value("exams").toArray().first().toObject();
+    Exam.insert("endTime", "next week");
+    BadExams.insert("exams", QJsonArray{Exam});
+    const TRun Bad = Build("badexam", {{"tiny", SmallPaper()}}, BadExams);
+    EXPECT_NE(Bad.ExitCode, 0);
+    EXPECT_TRUE(Bad.Output.contains("endTime")) << Bad.Output.toStdString();
+}
+
+TEST(DemoPapers, TheDemoSheetsPackageIsWhatItsRowSays)
+{
+    const QString Seed = qEnvironmentVariable("VOCENDO_BIN_DIR") + "/server-seed/exam";
+    const QString Password = TProgramSettings::LoadFrom(qEnvironmentVariable("VOCENDO_BIN_DIR") + "/config/Settings.ini").PackagePassword();
+    const QJsonArray Rows = QJsonDocument::fromJson(ReadAll(Seed + "/answers.json")).object().value("answers").toArray();
+    ASSERT_EQ(Rows.size(), 1);
+    const QJsonObject Row = Rows.first().toObject();
+    const QString Package = Seed + "/files/" + Row.value("paperFile").toString();
+    EXPECT_EQ(Row.value("md5Code").toString(),
+              QString::fromLatin1(QCryptographicHash::hash(ReadAll(Package), QCryptographicHash::Md5).toHex().toUpper()));
+    QString Error;
+    const auto Listing = SevenZip::List(Package, Password, &Error);
+    ASSERT_TRUE(Listing) << Error.toStdString();
+    EXPECT_EQ(Listing->Entries().size(), 4);
+}
+
 TEST(DemoPapers, EveryBuiltPaperDecodesAndItsMediaOpenWithTheSettingsPassword)
 {
     const QString Seed = qEnvironmentVariable("VOCENDO_BIN_DIR") + "/server-seed/exam";
     const QString Password = TProgramSettings::LoadFrom(qEnvironmentVariable("VOCENDO_BIN_DIR") + "/config/Settings.ini").PackagePassword();
     const QJsonArray Papers = QJsonDocument::fromJson(ReadAll(Seed + "/papers.json")).object().value("papers").toArray();
-    EXPECT_EQ(Papers.size(), 7);
+    EXPECT_EQ(Papers.size(), 9);
     for (const QJsonValue& V : Papers)
     {
         const QJsonObject Row = V.toObject();
@@ -218,6 +307,12 @@ TEST(DemoPapers, EveryBuiltPaperDecodesAndItsMediaOpenWithTheSettingsPassword)
         {
             EXPECT_TRUE(PaperFile.isEmpty());
             EXPECT_TRUE(QFileInfo::exists(Seed + "/files/examPaper/hear/9007_part1.mp3"));
+            continue;
+        }
+        // The written synchronous training has no media, so no package.
+        if (Row.value("examPaperId").toInt() == 9012)
+        {
+            EXPECT_TRUE(PaperFile.isEmpty());
             continue;
         }
         QJsonObject Paper = Row.value("paper").toObject();

@@ -133,7 +133,7 @@ TEST_F(SeedContent, EveryPackageOpensWithThePasswordOnlyAndIsNotSolid)
 {
     const QJsonArray Books = Seed.value("books").toArray();
     ASSERT_GE(Books.size(), 5);
-    int Word = 0, Outside = 0;
+    int Word = 0, Outside = 0, WithoutCover = 0;
     for (const QJsonValue& V : Books)
     {
         const QJsonObject B = V.toObject();
@@ -143,7 +143,11 @@ TEST_F(SeedContent, EveryPackageOpensWithThePasswordOnlyAndIsNotSolid)
         EXPECT_EQ(B.value("courseType").toString() == "W", QFileInfo(Package).fileName().contains("word"));
         Word += B.value("courseType").toString() == "W";
         Outside += B.value("kind").toString() == "outside";
-        EXPECT_TRUE(QImage(StoredFile(SeedDir(), B.value("packagePic").toString())).width() > 0) << "a cover";
+        // Every book has a cover but one, whose tile shows the client's default picture.
+        if (B.value("packagePic").toString().isEmpty())
+            ++WithoutCover;
+        else
+            EXPECT_TRUE(QImage(StoredFile(SeedDir(), B.value("packagePic").toString())).width() > 0) << "a cover";
         EXPECT_LT(B.value("id").toInteger(), Q_INT64_C(2147483648));
 
         const TListing Good = Listing(Package, PackagePassword());
@@ -155,6 +159,7 @@ TEST_F(SeedContent, EveryPackageOpensWithThePasswordOnlyAndIsNotSolid)
     }
     EXPECT_EQ(Word, 1);
     EXPECT_EQ(Outside, 2);
+    EXPECT_EQ(WithoutCover, 1);
 }
 
 TEST_F(SeedContent, EveryLessonSentenceAndPictureOfTheTextBooksIsThere)

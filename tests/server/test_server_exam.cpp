@@ -166,8 +166,10 @@ TEST_F(ExamServer, ListsEachScopeAndKindTheStudentSees)
     };
     const TCase Cases[] = {
         // The class scope, sent as 0 (first look) and as the user's id (the area button).
-        {&One, Student1, 1, 0, 1, {7001}, {7002, 7003}},
-        {&One, Student1, 1, Student1, 1, {7001}, {7002, 7003}},
+        // The spoken exams of the class: the marking demo's running official one (7061)
+        // too, not its mock one that ended last month (7062).
+        {&One, Student1, 1, 0, 1, {7001}, {7002, 7003, 7061}},
+        {&One, Student1, 1, Student1, 1, {7001}, {7002, 7003, 7061}},
         // Listening also lists the exams of old-format listening papers (isOral -1).
         {&One, Student1, 1, 0, 2, {7004, 7006}, {7005, 7007}},
         {&One, Student1, 1, 0, 0, {7008}, {7009}},
@@ -353,7 +355,8 @@ TEST_F(ExamServer, AResultThatDoesNotAddUpOrIsNotTheStudentsIsRefused)
     };
     for (const TCase& C : Cases)
         EXPECT_EQ(Err(One.Request(C.Request)), C.Error) << C.Why;
-    EXPECT_EQ(Err(Teacher.Request(Sent(Result(Teacher1, 7001, "S", 9001, 28, 8.5)))), 403);
+    // A teacher's 85 is the marking of a stored sheet: a new result names none.
+    EXPECT_EQ(Err(Teacher.Request(Sent(Result(Teacher1, 7001, "S", 9001, 28, 8.5)))), 400);
     EXPECT_TRUE(AdminItems("examAnswers", Student1).size() == 1) << "only the seeded answer";
     EXPECT_EQ(Err(One.Request(Good)), 0);
 }

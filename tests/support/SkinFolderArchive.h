@@ -15,6 +15,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <algorithm>
+
 class TSkinFolderArchive : public IArchive
 {
 public:
@@ -37,8 +39,22 @@ public:
         Requests << filename;
         QString name = filename;
         name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        QFile f(FFolder + QLatin1Char('/') + name);
-        if (name.contains(QStringLiteral("..")) || !f.open(QIODevice::ReadOnly))
+        if (name.contains(QStringLiteral("..")))
+            return nullptr;
+        // The real archive looks names up without regard to case ("Png\study\..." finds
+        // "png/study/..."), so the folder is walked one name at a time the same way.
+        QString path = FFolder;
+        for (const QString& part : name.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+            const QStringList names = QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+            const auto found = std::find_if(names.cbegin(), names.cend(), [&](const QString& n) {
+                return n.compare(part, Qt::CaseInsensitive) == 0;
+            });
+            if (found == names.cend())
+                return nullptr;
+            path += QLatin1Char('/') + *found;
+        }
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
             return nullptr;
         auto stream = std::make_unique<QBuffer>();
         stream->setData(f.readAll());

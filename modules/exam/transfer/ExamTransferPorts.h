@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class QObject;
 class QWidget;
 
 // One file transfer as the exam module uses the transfer form (THttpTransfer): a
@@ -44,7 +45,20 @@ using TExamTransferFactory = std::function<std::unique_ptr<IExamTransfer>(QWidge
 // base's transfer form (THttpTransfer) behind the port.
 TExamTransferFactory HttpExamTransfers();
 
-// The passing of time while a transfer waits with the event loop running.
+// A repeating tick of the exam module's clock (the countdown, the re-judging notice):
+// while started, OnTick runs every interval on the main thread.
+class IExamTicker
+{
+public:
+    virtual ~IExamTicker() = default;
+    virtual void Start() = 0;
+    virtual void Stop() = 0;
+    virtual bool IsActive() const = 0;
+};
+
+// The passing of time while the module waits with the event loop running, and the
+// ticks that come meanwhile: every wait and tick of the exam module goes through one
+// clock, which tests replace by one on virtual time.
 class IExamClock
 {
 public:
@@ -52,13 +66,22 @@ public:
     // Lets Ms milliseconds pass while the event loop runs (replies, timers and clicks are
     // handled meanwhile), returning early as soon as *Stop is true (Stop may be null).
     virtual void Pass(unsigned Ms, const bool* Stop) = 0;
+    // The same, returning early as soon as any of the given flags is true (each may be
+    // null). The default waits in slices of Pass.
+    virtual void PassAny(unsigned Ms, const bool* A, const bool* B, const bool* C);
+    // A ticker named Name calling OnTick every IntervalMs while started; stopped when
+    // made. On the real clock it runs Owner's QTimer of that name (made when Owner has
+    // none).
+    virtual std::unique_ptr<IExamTicker> MakeTicker(QObject* Owner, const QString& Name, int IntervalMs,
+                                                    std::function<void()> OnTick);
 };
 
-// base's nested-event-loop wait.
+// base's nested-event-loop wait and QTimers.
 class TSystemExamClock : public IExamClock
 {
 public:
     void Pass(unsigned Ms, const bool* Stop) override;
+    void PassAny(unsigned Ms, const bool* A, const bool* B, const bool* C) override;
 };
 
 struct TExamTransferPorts

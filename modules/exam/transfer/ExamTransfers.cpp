@@ -14,9 +14,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSaveFile>
+#include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -61,9 +64,79 @@ QString LastSegment(const QString& Key)
 
 // ---- ports --------------------------------------------------------------------------
 
+namespace {
+
+// The ticker on a QTimer of the owner's: the owner's own timer of that name (a frame
+// keeps the timers of its stored layout), else a new one.
+class TTimerTicker : public IExamTicker
+{
+public:
+    TTimerTicker(QObject* Owner, const QString& Name, int IntervalMs, std::function<void()> OnTick)
+    {
+        if (Owner)
+            FTimer = Owner->findChild<QTimer*>(Name, Qt::FindDirectChildrenOnly);
+        if (!FTimer) {
+            FTimer = new QTimer(Owner);
+            FTimer->setObjectName(Name);
+            FOwned = true;
+        }
+        FTimer->setInterval(IntervalMs);
+        FConnection = QObject::connect(FTimer, &QTimer::timeout, FTimer, std::move(OnTick));
+    }
+    ~TTimerTicker() override
+    {
+        if (!FTimer)
+            return;
+        FTimer->stop();
+        QObject::disconnect(FConnection);
+        if (FOwned)
+            delete FTimer.data();
+    }
+    void Start() override
+    {
+        if (FTimer)
+            FTimer->start();
+    }
+    void Stop() override
+    {
+        if (FTimer)
+            FTimer->stop();
+    }
+    bool IsActive() const override { return FTimer && FTimer->isActive(); }
+
+private:
+    QPointer<QTimer> FTimer;
+    QMetaObject::Connection FConnection;
+    bool FOwned = false;
+};
+
+} // namespace
+
+void IExamClock::PassAny(unsigned Ms, const bool* A, const bool* B, const bool* C)
+{
+    auto any = [&] { return (A && *A) || (B && *B) || (C && *C); };
+    unsigned left = Ms;
+    while (left > 0 && !any()) {
+        const unsigned slice = std::min(left, 20u);
+        Pass(slice, nullptr);
+        left -= slice;
+    }
+}
+
+std::unique_ptr<IExamTicker> IExamClock::MakeTicker(QObject* Owner, const QString& Name, int IntervalMs,
+                                                    std::function<void()> OnTick)
+{
+    return std::make_unique<TTimerTicker>(Owner, Name, IntervalMs, std::move(OnTick));
+}
+
 void TSystemExamClock::Pass(unsigned Ms, const bool* Stop)
 {
     WaitTime(Ms, Stop);
+}
+
+void TSystemExamClock::PassAny(unsigned Ms, const bool* A, const bool* B, const bool* C)
+{
+    WaitTime(Ms, A, B, C);
 }
 
 void TExamTransferPorts::ShowMessage(const QString& Text) const

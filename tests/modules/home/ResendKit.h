@@ -15,7 +15,7 @@
 
 #include "AgainJudgeUnit.h"
 #include "AppPath.h"
-#include "FileEvaluator.h"
+#include "AudioEngine.h"
 #include "HomeProtocol.h"
 #include "HomeResend.h"
 #include "HomeState.h"

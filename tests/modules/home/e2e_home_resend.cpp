@@ -316,9 +316,15 @@ TEST(HomeResendRoad, TheBridgeAccountJudgesThroughTheBridge)
     bool frameSeen = false;
     ASSERT_TRUE(WaitForJudging(kit, QStringLiteral("e2e_home_resend_bridge"), 40000, &frameSeen));
     ASSERT_TRUE(kit.WaitFor([&] { return FailFiles(kit).isEmpty(); }, 30000)) << FailFiles(kit).join(", ").toStdString();
-    const QJsonArray answers = AdminItems(kit, "examAnswers", Student4);
-    ASSERT_EQ(answers.size(), 1);
-    const QJsonObject answer = answers.at(0).toObject();
+    // The demo's own answer of student4 stays beside it.
+    QJsonObject answer;
+    int judged = 0;
+    for (const QJsonValue& v : AdminItems(kit, "examAnswers", Student4))
+        if (v.toObject().value("paperFile").toString().endsWith("/" + base + ".dat")) {
+            answer = v.toObject();
+            ++judged;
+        }
+    ASSERT_EQ(judged, 1);
     EXPECT_FALSE(answer.value("content").toString().contains("engineJudgeContent"));
     EXPECT_GT(answer.value("trueScore").toDouble(), 0);
     EXPECT_EQ(answer.value("packageState").toString(), "stored");

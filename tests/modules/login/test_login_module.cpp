@@ -104,11 +104,12 @@ protected:
     std::shared_ptr<TFakeMessages> Messages;
 };
 
-// The same with short reply times, for requests the server never answers.
+// The same with short reply times, for requests the server never answers. Short, but not
+// shorter than a real login takes on a busy machine: the test ends with one.
 class LoginModuleLostTest : public LoginModuleTest
 {
 protected:
-    int ReplyTimeoutMs() const override { return 300; }
+    int ReplyTimeoutMs() const override { return 1200; }
 };
 
 } // namespace

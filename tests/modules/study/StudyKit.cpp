@@ -1,15 +1,20 @@
 #include "StudyKit.h"
 
 #include "AppPath.h"
+#include "IniFile.h"
+#include "JclArchive.h"
 #include "LoginInfo.h"
+#include "ProgramSettings.h"
 #include "StudyUnit.h"
 #include "UserInfo.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 
 #include <algorithm>
@@ -392,6 +397,54 @@ TStudyKit::~TStudyKit()
 QString TStudyKit::Path(const QString& Relative) const
 {
     return QDir(FFolder.path()).filePath(Relative);
+}
+
+void TStudyKit::UsePackagePassword(const QString& Password) const
+{
+    TIniFile settings(Path(QStringLiteral("config/Settings.ini")));
+    settings.WriteString(QStringLiteral("Archives"), QStringLiteral("PackagePassword"), Password);
+    settings.UpdateFile();
+}
+
+bool TStudyKit::WritePackage(const QString& File, const QJsonObject& Data, const QHash<QString, QByteArray>& Entries) const
+{
+    QFile::remove(File);
+    const IArchivePtr writer = OpenArchive(File, TProgramSettings::Load().PackagePassword());
+    QHash<QString, QByteArray> entries = Entries;
+    if (!Data.isEmpty())
+        entries.insert(QStringLiteral("data.json"), QJsonDocument(Data).toJson(QJsonDocument::Compact));
+    if (entries.isEmpty())
+        entries.insert(QStringLiteral("readme.txt"), QByteArray("no tree"));
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        QBuffer data;
+        data.setData(it.value());
+        data.open(QIODevice::ReadOnly);
+        if (!writer->AddFileStream(it.key(), &data, false))
+            return false;
+    }
+    return writer->UpdateArchive();
+}
+
+QJsonObject TStudyKit::BookTree(int Units, int Lessons, const QString& Version, qint64 FirstId)
+{
+    QJsonArray units;
+    for (int u = 0; u < Units; ++u) {
+        const qint64 unitId = FirstId * 10 + u + 1;
+        QJsonArray lessons;
+        for (int l = 0; l < Lessons; ++l)
+            lessons.append(QJsonObject{{QStringLiteral("lessonId"), unitId * 10 + l + 1},
+                                       {QStringLiteral("lessonName"), QStringLiteral("Lesson %1 of unit %2").arg(l + 1).arg(u + 1)},
+                                       {QStringLiteral("PartCount"), 0}});
+        units.append(QJsonObject{{QStringLiteral("lessonId"), unitId},
+                                 {QStringLiteral("lessonName"), QStringLiteral("Unit %1 Title").arg(u + 1)},
+                                 {QStringLiteral("LessonCount"), Lessons},
+                                 {QStringLiteral("Lessons"), lessons}});
+    }
+    return QJsonObject{{QStringLiteral("lessonName"), QStringLiteral("A book")},
+                       {QStringLiteral("description"), QStringLiteral("for tests")},
+                       {QStringLiteral("version"), Version},
+                       {QStringLiteral("UnitCount"), Units},
+                       {QStringLiteral("Units"), units}};
 }
 
 QStringList TStudyKit::LogLines() const

@@ -313,6 +313,14 @@ public:
 
     // A place in the program folder.
     QString Path(const QString& Relative) const;
+    // Names the package password in the program folder's settings.
+    void UsePackagePassword(const QString& Password = QStringLiteral("pkg-test-7")) const;
+    // Writes a package (7z with the settings' package password) holding data.json = Data
+    // (none when Data is empty) and the given further entries.
+    bool WritePackage(const QString& File, const QJsonObject& Data, const QHash<QString, QByteArray>& Entries = {}) const;
+    // A book's data.json: Units units of Lessons lessons each, with ids FirstId + 11, ...
+    // (unit u: FirstId*10 + u + 1; its lesson l: unit id * 10 + l + 1), "version" Version.
+    static QJsonObject BookTree(int Units, int Lessons, const QString& Version, qint64 FirstId = 1201);
     // The lines of today's log in the program folder.
     QStringList LogLines() const;
 

@@ -89,9 +89,10 @@ TEST(StudyDispatcher, ACodeHasOneRow)
     TStudyKit kit;
     auto core = kit.MakeCore();
     int first = 0, second = 0;
-    core->Dispatcher().Add(2030, [&](const TStudyMessage&) { ++first; });
-    core->Dispatcher().Add(2030, [&](const TStudyMessage&) { ++second; });
-    core->GetMsg(R"({"apiCode":2030})");
+    // A code no area of the module handles.
+    core->Dispatcher().Add(7001, [&](const TStudyMessage&) { ++first; });
+    core->Dispatcher().Add(7001, [&](const TStudyMessage&) { ++second; });
+    core->GetMsg(R"({"apiCode":7001})");
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 0);
 }

@@ -268,8 +268,7 @@ TEST_F(TeacherFrame, TheMenusIgnoreRules)
     // Four entries share one page; the page follows the entry.
     Click(QStringLiteral("CheckTongBuTitle"));
     EXPECT_TRUE(Shown(QStringLiteral("CheckListenSpeakPanel")));
-    EXPECT_EQ(Find(QStringLiteral("CheckListenSpeakPanel"))->findChild<QLabel*>(QStringLiteral("PageCaption"))->text(),
-              QStringLiteral("检查同步训练"));
+    EXPECT_EQ(Find(QStringLiteral("CheckListenSpeakPanel"))->property("CheckExamType").toInt(), 3);
 
     // A class entry asks its members; while they are out the cover is up and every click waits.
     Click(QStringLiteral("TeacherMenu1"));

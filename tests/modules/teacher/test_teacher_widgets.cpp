@@ -1,17 +1,30 @@
 // The teacher pages' item frames offscreen: the drop-down list (names, places, choice
 // rules and events, opening and closing), the tick row (its events, re-entry guard,
-// badge, fonts and hover look), and the class menu entry (hint, click).
+// badge, fonts and hover look), the class menu entry (hint, click), the timeline's card,
+// spot and axis with the exam check page, the results row, and the scoring panel's mark
+// box, toggles and areas.
 
+#include "CheckListenSpeakUnit.h"
 #include "ComboItemUnit.h"
 #include "ComboUnit.h"
 #include "ExamItemUnit.h"
+#include "ExamResultItemUnit.h"
+#include "HomeworkLabelUnit.h"
+#include "Rectangle.h"
+#include "ScoringUnit.h"
+#include "TimeAxisUnit.h"
+#include "TimeSpotUnit.h"
 #include "MenuItemUnit.h"
 #include "ScaledLayout.h"
 #include "TeacherFakes.h"
 #include "TestWait.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QPushButton>
 #include <QTest>
 
@@ -232,4 +245,152 @@ TEST(MenuItemFrame, HintAndClick)
     EXPECT_EQ(clicked, (QList<qint64>{2002, 1}));
     item->SetFontSize(16);
     EXPECT_EQ(item->ItemTitle->font().pixelSize(), 16);
+}
+
+// ---- the timeline's card, the results row, the scoring panel ----
+
+TEST(HomeworkLabelFrame, TheCardsEventsAndItsStopButton)
+{
+    TPage page;
+    auto* card = new THomeworkLabelFrame(&page.Widget);
+    SetDesignRect(card, {25, 24, 380, 180});
+    card->show();
+    auto hint = std::make_shared<TFakeHint>();
+    card->SetMyHint(hint);
+    card->SetHomeworksType(QStringLiteral("正式考试"));
+    card->SetContent(QStringLiteral("2. 期中考试\r\n创建时间：2024/09/01 07:50\r\n"));
+    EXPECT_EQ(card->Content(), QStringLiteral("2. 期中考试\r\n创建时间：2024/09/01 07:50\r\n")) << "kept as given";
+    EXPECT_EQ(card->ContentDetailsLabel->text(), QStringLiteral("2. 期中考试\n创建时间：2024/09/01 07:50\n"));
+    EXPECT_EQ(card->OldLabel->text(), QStringLiteral("正式考试"));
+    QStringList events;
+    card->SetLabelClick([&](THomeworkLabelFrame*) { events << "click"; });
+    card->SetLabelEnter([&](THomeworkLabelFrame*) { events << "enter"; });
+    card->SetStopClick([&](THomeworkLabelFrame*) { events << "stop"; });
+
+    EXPECT_FALSE(card->StopExam->isVisible()) << "hidden until shown (a homework card never shows it)";
+    card->SetStopShown(true);
+    ASSERT_TRUE(card->StopExam->isVisible());
+    Enter(card->ContentRect);
+    QTest::mouseClick(card->ContentRect, Qt::LeftButton);
+    QTest::mouseClick(card->Panel, Qt::LeftButton, {}, QPoint(200, 170));
+    Enter(card->StopExam);
+    EXPECT_TRUE(hint->Calls.contains(QStringLiteral("show 终止考试")));
+    QTest::mouseClick(card->StopExam, Qt::LeftButton);
+    EXPECT_EQ(events, (QStringList{"enter", "click", "click", "stop"})) << "the stop is no click of the card";
+    card->SetEdgeColored(true);
+    EXPECT_TRUE(card->EdgeColored());
+}
+
+TEST(ExamResultItemFrame, TheRowsTextsAndItsMarkingButton)
+{
+    TPage page;
+    auto* row = new TExamResultItemFrame(&page.Widget);
+    SetDesignRect(row, {5, 70, 835, 25});
+    row->show();
+    TExamResultRowText text;
+    text.No = QStringLiteral("3");
+    text.UserName = QStringLiteral("张华");
+    text.HumanScore = QStringLiteral("未阅卷");
+    text.Time = QStringLiteral("未参加考试");
+    text.CanScoring = false;
+    row->SetID(30002);
+    row->SetRow(text);
+    EXPECT_EQ(row->humanScore->text(), QStringLiteral("未阅卷"));
+    EXPECT_FALSE(row->ScoringButton->isEnabled());
+    QStringList events;
+    row->SetItemClick([&](TExamResultItemFrame* R) { events << QStringLiteral("row %1").arg(R->ID()); });
+    row->SetScoringClick([&](TExamResultItemFrame*) { events << "mark"; });
+    QTest::mouseClick(row->ScoringButton, Qt::LeftButton);
+    row->SetCanScoring(true);
+    QTest::mouseClick(row->ScoringButton, Qt::LeftButton);
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(100, 10));
+    EXPECT_EQ(events, (QStringList{"mark", "row 30002"}));
+    row->SetSelected(true);
+    EXPECT_TRUE(row->Checking->isVisible());
+    Enter(row);
+    EXPECT_TRUE(row->MouseOvering->isVisible());
+    // The listening kind: no marking, no part columns, the rest moved.
+    row->SetListening(true);
+    EXPECT_FALSE(row->ScoringButton->isVisible());
+    EXPECT_FALSE(row->machineScore->isVisible());
+    EXPECT_FALSE(row->humanScore->isVisible());
+    EXPECT_EQ(DesignRect(row->UserCode).x(), 42);
+    EXPECT_EQ(DesignRect(row->UserName).x(), 141);
+    EXPECT_EQ(DesignRect(row->Score).x(), 220);
+    EXPECT_EQ(DesignRect(row->Time).x(), 450);
+}
+
+TEST(ScoringPanelFrame, TheMarkBoxTakesHalvesAndTheTogglesPlayOneAtATime)
+{
+    TPage page;
+    auto* panel = new TScoringPanelFrame(&page.Widget);
+    SetDesignRect(panel, {0, 0, 845, 626});
+    panel->show();
+    EXPECT_FALSE(panel->Scoring->isVisible());
+    EXPECT_FALSE(panel->QPlay->isVisible());
+    EXPECT_FALSE(panel->ConfirmScore->isEnabled());
+    EXPECT_EQ(panel->AnswerText->toPlainText(), QStringLiteral("考生答案："));
+    QStringList events;
+    panel->SetTypeScore([&](QObject*) { events << QStringLiteral("typed ") + panel->Scoring->text(); });
+    panel->SetQuestionPlayClick([&](QObject*) { events << "q play"; });
+    panel->SetQuestionPlayStop([&](QObject*) { events << "q stop"; });
+    panel->SetAnswerPlayClick([&](QObject*) { events << "a play"; });
+    panel->Scoring->show();
+    panel->Scoring->setFocus();
+
+    // "3" then "." becomes 3.5; a minus or a second digit after the point is not taken.
+    QTest::keyClicks(panel->Scoring, QStringLiteral("3."));
+    EXPECT_EQ(panel->Scoring->text(), QStringLiteral("3.5"));
+    EXPECT_EQ(events.last(), QStringLiteral("typed 3.5"));
+    QTest::keyClicks(panel->Scoring, QStringLiteral("7"));
+    EXPECT_EQ(panel->Scoring->text(), QStringLiteral("3.5"));
+    panel->Scoring->clear();
+    QTest::keyClicks(panel->Scoring, QStringLiteral("-2"));
+    EXPECT_EQ(panel->Scoring->text(), QStringLiteral("2"));
+    // Detached, typing raises nothing.
+    events.clear();
+    panel->SetTypeScore({});
+    QTest::keyClicks(panel->Scoring, QStringLiteral("1"));
+    EXPECT_TRUE(events.isEmpty());
+
+    // A toggle: pressed plays, released stops; put to rest by code it raises nothing.
+    panel->QPlay->show();
+    QTest::mouseClick(panel->QPlay, Qt::LeftButton);
+    EXPECT_TRUE(panel->QPlay->isChecked());
+    QTest::mouseClick(panel->QPlay, Qt::LeftButton);
+    QTest::mouseClick(panel->QPlay, Qt::LeftButton);
+    panel->ReleaseToggle(panel->QPlay);
+    EXPECT_FALSE(panel->QPlay->isChecked());
+    EXPECT_EQ(events, (QStringList{"q play", "q stop", "q play"}));
+
+    // The pointer in an area lights its header alone.
+    Enter(panel->ReferenceArea);
+    EXPECT_EQ(panel->LitArea(), 3);
+    EXPECT_TRUE(panel->ReferenceHeader->property("lit").toBool());
+    EXPECT_FALSE(panel->TreeHeader->property("lit").toBool());
+}
+
+TEST(TimelineFrames, SpotAxisAndThePage)
+{
+    TPage page;
+    auto* check = new TCheckListenSpeakFrame(&page.Widget);
+    SetDesignRect(check, {0, 0, 845, 626});
+    check->show();
+    EXPECT_FALSE(check->ClassCombo->isVisible()) << "the page keeps its own combo box hidden";
+    EXPECT_FALSE(check->StopTip->isVisible());
+    EXPECT_EQ(check->Label1->text(), QStringLiteral("选择班级小组"));
+    int combo = 0;
+    check->SetComboChange([&] { ++combo; });
+    check->ClassCombo->addItems({QStringLiteral("a"), QStringLiteral("b")});
+    check->ClassCombo->setCurrentIndex(1);
+    EXPECT_EQ(combo, 2);
+    auto* spot = new TTimeSpotFrame(check->Timeline());
+    spot->SetText(QStringLiteral("2024年9月1日"));
+    EXPECT_EQ(spot->TimeLabel->text(), QStringLiteral("2024年9月1日"));
+    auto* axis = new TTimeAxisFrame(check->Timeline());
+    SetDesignRect(axis, {9, 10, 2, 300});
+    axis->show();
+    EXPECT_EQ(axis->Axis->height(), axis->height()) << "the picture is stretched along the axis";
+    check->SetTimelineHeight(900);
+    EXPECT_EQ(DesignRect(check->Timeline()).height(), 920);
 }

@@ -7,6 +7,7 @@
 #include "OneShotHttp.h"
 #include "SoundFixtures.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -433,4 +434,83 @@ TEST_F(BassFake, Mp3FromAnAddressPlaysWhileItDownloads)
     server.ReleaseRest();
     ASSERT_TRUE(end.WaitFor(1));
     EXPECT_NEAR(double(FakeOutputAudibleFrames()), 2.0 * 44100, 0.1 * 44100);
+}
+
+// A capture playlist: each recording plays the next file of the list, wrapping; relative
+// names are beside the list, blank lines and "#" lines are skipped.
+TEST_F(BassFake, ACapturePlaylistGivesEachRecordingTheNextFileWrapping)
+{
+    auto constant = [this](const QString& name, int16_t value) {
+        const QString p = Dir.filePath(name);
+        EXPECT_TRUE(SoundFixtures::WriteWav(p, 16000, 1, QVector<int16_t>(1600, value)));
+        return p;
+    };
+    constant(QStringLiteral("a.wav"), 1000);
+    const QString b = constant(QStringLiteral("b.wav"), -2000);
+    const QString list = Dir.filePath(QStringLiteral("answers.lst"));
+    {
+        QFile f(list);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(("a.wav\r\n\n# the second answer\n  " + b + "  \n").toUtf8());
+    }
+    SetCaptureFile(list.toStdString());
+    ASSERT_TRUE(RecordInit(-1));
+    for (int16_t expected : {int16_t(1000), int16_t(-2000), int16_t(1000)}) {
+        std::mutex m;
+        std::vector<int16_t> got;
+        HRECORD r = RecordStart(16000, 1, 0, [&](HRECORD, const void* buf, DWORD len) {
+            std::lock_guard<std::mutex> l(m);
+            auto* s = static_cast<const int16_t*>(buf);
+            got.insert(got.end(), s, s + len / 2);
+            return true;
+        });
+        ASSERT_NE(r, 0u) << ErrorGetCode();
+        for (int i = 0; i < 1000; ++i) {
+            {
+                std::lock_guard<std::mutex> l(m);
+                if (got.size() >= 800)
+                    break;
+            }
+            std::this_thread::sleep_for(5ms);
+        }
+        ASSERT_TRUE(ChannelStop(r));
+        ASSERT_GE(got.size(), 800u);
+        EXPECT_EQ(got[100], expected);
+    }
+    // A list that names nothing gives no recording.
+    const QString empty = Dir.filePath(QStringLiteral("empty.lst"));
+    {
+        QFile f(empty);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("# nothing\n\n");
+    }
+    SetCaptureFile(empty.toStdString());
+    EXPECT_EQ(RecordStart(16000, 1, 0, nullptr), 0u);
+    EXPECT_EQ(ErrorGetCode(), BASS_ERROR_FILEOPEN);
+    SetCaptureFile(std::string());
+}
+
+// A stored recording decoded as the speech scorer takes it: mono 16-bit at 16 kHz.
+TEST_F(BassFake, AFileDecodesToMono16BitAtTheRateAsked)
+{
+    std::vector<int16_t> samples;
+    const QString stereo = Wav(QStringLiteral("stereo8k.wav"), 8000, 2, 0.5, 0.5);
+    ASSERT_TRUE(DecodeFileMono16(stereo.toStdString(), 16000, &samples));
+    EXPECT_NEAR(double(samples.size()), 8000, 16);
+    int16_t peak = 0;
+    for (int16_t s : samples)
+        peak = std::max<int16_t>(peak, std::abs(s));
+    EXPECT_NEAR(peak, 0.5 * 32767, 0.05 * 32767);
+
+    const QString wav16 = Wav(QStringLiteral("mono16k.wav"), 16000, 1, 1.0, 0.5);
+    const QString mp3 = Dir.filePath(QStringLiteral("mono16k.mp3"));
+    ASSERT_TRUE(SoundFixtures::MakeMp3(wav16, mp3));
+    ASSERT_TRUE(DecodeFileMono16(mp3.toStdString(), 16000, &samples));
+    EXPECT_NEAR(double(samples.size()), 16000, 1200) << "an MP3 keeps its length within a frame or two";
+
+    EXPECT_FALSE(DecodeFileMono16(Dir.filePath(QStringLiteral("none.wav")).toStdString(), 16000, &samples));
+    EXPECT_EQ(ErrorGetCode(), BASS_ERROR_FILEOPEN);
+    EXPECT_TRUE(samples.empty());
+    EXPECT_FALSE(DecodeFileMono16(wav16.toStdString(), 100, &samples));
+    EXPECT_EQ(ErrorGetCode(), BASS_ERROR_FREQ);
 }

@@ -1,3 +1,0 @@
-#include "FileEvaluator.h"
-
-IFileEvaluator::~IFileEvaluator() = default;

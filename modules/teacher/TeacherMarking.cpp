@@ -1,0 +1,529 @@
+// Marking a sheet: "阅卷" on a results row opens the scoring panel; the paper (2079),
+// each paper package (13, 14), the sheet (2085 single) and its answer package follow in
+// turn; a click on the tree shows an item with its audio, pictures and answer; typed
+// marks are written into the sheet's answer content at once; "确定" sends them (85).
+// Main thread only; the end of a playback reaches it through the frame's queue.
+
+#include "TeacherUnit.h"
+
+#include "AppPath.h"
+#include "ComboUnit.h"
+#include "CommonConst.h"
+#include "ExamResultItemUnit.h"
+#include "ExamResultUnit.h"
+#include "InterfaceArchive.h"
+#include "MaterialDownloads.h"
+#include "Rectangle.h"
+#include "ScaledLayout.h"
+#include "ScoringLinePicUnit.h"
+#include "ScoringUnit.h"
+#include "SoundEngine.h"
+#include "TeacherConst.h"
+#include "TeacherRequests.h"
+#include "TeacherText.h"
+#include "TeacherWidgetKit.h"
+#include "tools.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+namespace {
+
+const QString QVoice = QStringLiteral("qvoice.mp3");
+const QString AVoice = QStringLiteral("avoice.mp3");
+// The content text starts below a picture or the item frames.
+constexpr int PushDownLines = 11;
+
+int BySize(int Direct, int Gdi)
+{
+    return GlobalUseDirect2D ? Direct : Gdi;
+}
+
+// Memos show plain line breaks; the texts keep CR LF.
+QString Shown(const QString& Text)
+{
+    QString S = Text;
+    S.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return S;
+}
+
+int NodeOf(const QTreeWidgetItem* Item)
+{
+    return Item ? Item->data(0, Qt::UserRole).toInt() : -1;
+}
+
+} // namespace
+
+TScoringPanelFrame* TTeacherFrame::Scoring() const
+{
+    return ScoringPanel;
+}
+
+QString TTeacherFrame::TmpPath(const QString& Name) const
+{
+    return TAppPath::ProgramPath(QStringLiteral("tmp/") + Name);
+}
+
+// ---- opening and closing -------------------------------------------------------------
+
+const TClassExamResultInfo* TTeacherFrame::SelectedResult() const
+{
+    for (const TExamResultItemFrame* Row : ExamResultList)
+        if (Row->Selected())
+            for (const TClassExamResultInfo& R : ClassExamResultList)
+                if (R.UserID == Row->ID())
+                    return &R;
+    return nullptr;
+}
+
+void TTeacherFrame::ScoringClick(TExamResultItemFrame* Row)
+{
+    for (TExamResultItemFrame* R : std::as_const(ExamResultList))
+        R->SetSelected(R->ID() == Row->ID());
+    if (!MyComboBox || MyComboBox->ItemIndex() < 0) {
+        ShowText(QStringLiteral("没有选择班级，\r\n请点击返回按钮选择班级后再阅卷。"));
+        return;
+    }
+    if (ScoringPanel)
+        return;
+    // The module is not left while a sheet is open (the host asks through 10009).
+    SetCanClose(false);
+    auto* Panel = new TScoringPanelFrame(Details);
+    Panel->setObjectName(QStringLiteral("ScoringPanel"));
+    Panel->setGeometry(Details->rect());
+    Panel->SetCloseClick([this](QObject*) { ScoringClose(); });
+    Panel->SetQuestionPlayClick([this](QObject*) { QPlayClick(); });
+    Panel->SetQuestionPlayStop([this](QObject*) { QPlayStop(); });
+    Panel->SetAnswerPlayClick([this](QObject*) { APlayClick(); });
+    Panel->SetAnswerPlayStop([this](QObject*) { APlayStop(); });
+    Panel->SetTypeScore([this](QObject*) { TypingScore(); });
+    Panel->SetConfirmScoring([this](QObject*) { ConfirmScore(); });
+    Panel->SetScrolled([this](QObject*) { StartRepaint(); });
+    Panel->SetTreeClick([this](QObject*) { PaperQuestionClick(); });
+    Panel->SetButtonStr(TeacherFontFamily());
+    Panel->SetButtonSize(BySize(14, 12));
+    Panel->SetFontStr(TeacherFontFamily());
+    Panel->SetFontSize(BySize(13, 11));
+    Panel->SetPlayPictures(FPlayPicture, FPlayingPicture);
+    Panel->show();
+    Panel->raise();
+    ScoringPanel = Panel;
+    if (FServices.SoundEngine)
+        FServices.SoundEngine->SetSndStopProc(PlaybackEnded([this] { PlayOver(); }));
+    QuestionList.Clear();
+    AnswerList.clear();
+    PaperMaterials.clear();
+    PaperInfoList.clear();
+    PaperOriginScore.clear();
+    StudentAnswer.clear();
+    SelectedQA = TSelectedQnA();
+    FDownloads->SetLists(&PaperMaterials, &PaperInfoList);
+    FDownloads->PaperIndex = 0;
+    FDownloads->PaperDownloadOK = false;
+    SendPaperDetail();
+}
+
+void TTeacherFrame::ScoringClose()
+{
+    if (!ScoringPanel) {
+        FDownloads->ClearLists();
+        return;
+    }
+    if (FServices.SoundEngine)
+        FServices.SoundEngine->SetSndStopProc({});
+    StopPlaying();
+    FreePaperLines();
+    FDownloads->ClearLists();
+    FDownloads->PaperDownloadOK = false;
+    QuestionList.Clear();
+    AnswerList.clear();
+    PaperMaterials.clear();
+    PaperInfoList.clear();
+    PaperOriginScore.clear();
+    StudentAnswer.clear();
+    // The back button's own click may be running: the panel goes once it has returned.
+    ScoringPanel->hide();
+    ScoringPanel->setObjectName(QString());
+    ScoringPanel->deleteLater();
+    ScoringPanel = nullptr;
+    SetCanClose(true);
+}
+
+// ---- the loading chain ---------------------------------------------------------------
+
+void TTeacherFrame::SendPaperDetail()
+{
+    const TClassExamResultInfo* R = SelectedResult();
+    Send(PaperDetailRequest(Uid(), R ? std::optional<qint64>(R->ExamPaperID) : std::nullopt));
+    SetCanChange(false);
+}
+
+void TTeacherFrame::SendStudentAnswer()
+{
+    const TClassExamResultInfo* R = SelectedResult();
+    Send(StudentAnswerRequest(Uid(), R ? std::optional<qint64>(R->ExamAnswerID) : std::nullopt));
+    SetCanChange(false);
+}
+
+void TTeacherFrame::PaperReply(int Code, const QJsonObject& Reply)
+{
+    // The paper lists and the preview of the assignment pages read this reply too; here
+    // only the paper of the sheet being marked.
+    if (!ScoringPanel)
+        return;
+    if (Refused(Code, Reply)) {
+        SetCanChange(true);
+        return;
+    }
+    const TPaperParse Parsed = ParsePaper(Reply, QuestionList, TmpPath(QString()));
+    PaperMaterials = Parsed.Materials;
+    PaperOriginScore = Parsed.OriginScores;
+    BuildScoringTree();
+    for (const QString& Message : Parsed.Messages)
+        ShowText(Message);
+    FDownloads->PaperIndex = 0;
+    FDownloads->SendPaperMaterial();
+    SetCanChange(true);
+}
+
+void TTeacherFrame::BuildScoringTree()
+{
+    QTreeWidget* Tree = ScoringPanel->PaperTreeView;
+    Tree->clear();
+    QHash<int, QTreeWidgetItem*> Items;
+    for (const int Node : QuestionList.DisplayOrder()) {
+        const int Parent = QuestionList.Parent(Node);
+        auto* Item = Parent >= 0 ? new QTreeWidgetItem(Items.value(Parent)) : new QTreeWidgetItem(Tree);
+        Item->setText(0, QuestionList.Text(Node));
+        Item->setData(0, Qt::UserRole, Node);
+        Items.insert(Node, Item);
+    }
+    Tree->expandAll();
+}
+
+void TTeacherFrame::ExamScoreReply(const QJsonObject& Reply)
+{
+    if (!ScoringPanel) {
+        ClassResultsReply(TeacherCode::ExamScoreReply, Reply);
+        return;
+    }
+    SetCanChange(true);
+    if (Refused(TeacherCode::ExamScoreReply, Reply))
+        return;
+    const TAnswerParse Parsed = ParseAnswer(Reply, PaperOriginScore, TmpPath(QString()));
+    PaperInfoList = Parsed.Infos;
+    StudentAnswer = Parsed.StudentAnswer;
+    AnswerList = Parsed.Answers;
+    LabelAnsweredItems(QuestionList, AnswerList);
+    QTreeWidget* Tree = ScoringPanel->PaperTreeView;
+    for (QTreeWidgetItemIterator It(Tree); *It; ++It)
+        (*It)->setText(0, QuestionList.Text(NodeOf(*It)));
+    Tree->expandAll();
+    FDownloads->PaperIndex = 0;
+    FDownloads->SendAnswerMaterial();
+}
+
+void TTeacherFrame::DownloadUrlReply(const QJsonObject& Reply)
+{
+    if (Refused(TeacherCode::DownloadUrlReply, Reply))
+        return;
+    // A review's recording is played by the review page once it is built.
+    if (DownFileType == NotReview)
+        FDownloads->ParsePaperDownload(Reply);
+}
+
+// ---- an item of the tree -------------------------------------------------------------
+
+bool TTeacherFrame::DecompressMaterial(const QString& Archive, const QString& Entry, const QString& Target)
+{
+    QFile::remove(Target);
+    if (!decompress || Archive.isEmpty() || Entry.isEmpty() || !QFile::exists(Archive))
+        return false;
+    QDir().mkpath(QFileInfo(Target).absolutePath());
+    decompress->SetArchiveFile(Archive);
+    return decompress->ExtractToFile(Entry, Target) && QFile::exists(Target);
+}
+
+void TTeacherFrame::FreePaperLines()
+{
+    for (TScoringLinePicFrame* Line : std::as_const(PaperLineList))
+        delete Line;
+    PaperLineList.clear();
+}
+
+void TTeacherFrame::PaperQuestionClick()
+{
+    if (!ScoringPanel || !FDownloads->PaperDownloadOK)
+        return;
+    TScoringPanelFrame* P = ScoringPanel;
+    FreePaperLines();
+    P->QScrollBox->hide();
+    P->AnswerText->clear();
+    const int Node = NodeOf(P->PaperTreeView->currentItem());
+    if (Node < 0 || Node >= QuestionList.Count())
+        return;
+    const TQuestion Q = QuestionList.Question(Node);
+    const auto Answer = AnswerList.constFind(AnswerKey(Q));
+    const TQuestionView View = ViewQuestion(Q, Answer == AnswerList.constEnd() ? nullptr : &Answer.value());
+
+    // What the last item played stops at once; the toggles rest.
+    StopPlaying();
+    for (QWidget* W : std::initializer_list<QWidget*>{P->QPlay, P->QPlayLabel, P->APlay, P->APlayLabel})
+        W->hide();
+    SelectedQA.QType = View.Selected.QType;
+    FTyping = true; // the box's text set here is no mark
+    P->Scoring->setText(QStringLiteral("0"));
+    P->Content->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QString Content = View.Content;
+    P->Answer1->setPlainText(Shown(View.Reference));
+    P->OriginScore->setText(View.OriginScore);
+
+    // The question's audio, out of the paper's package.
+    const QString Package = Q.PaperIndex < PaperMaterials.size() ? PaperMaterials.at(Q.PaperIndex).LocalFile : QString();
+    if (!Q.Voice.isEmpty() && DecompressMaterial(Package, Q.Voice, TmpPath(QVoice))) {
+        P->QPlay->show();
+        P->QPlayLabel->show();
+    }
+
+    P->Scoring->hide();
+    P->ConfirmScore->setEnabled(false);
+    P->QPic->SetFillBitmap(QPixmap());
+    P->QPic->hide();
+    P->QSPic->SetFillBitmap(QPixmap());
+    P->QSPic->hide();
+    bool PushDown = false;
+    if (View.Picture != TPicturePlace::None) {
+        const bool Part = View.Picture == TPicturePlace::Part;
+        const QString File = TmpPath(Part ? QStringLiteral("mainquestion.jpg") : QStringLiteral("subquestion.jpg"));
+        QPixmap Picture;
+        if (DecompressMaterial(Package, Q.Picture, File) && Picture.load(File)) {
+            TRectangle* Target = Part ? P->QPic : P->QSPic;
+            Target->SetFillBitmap(Picture);
+            Target->show();
+            PushDown = true;
+        }
+    }
+    if (View.Lines) {
+        CreatePaperLine(Package, Q.text2, Q.QType);
+        PushDown = true;
+    }
+    if (PushDown)
+        Content = QString(QStringLiteral("\r\n")).repeated(PushDownLines) + Content;
+    P->Content->setPlainText(Shown(Content));
+
+    if (View.HasAnswer) {
+        P->Scoring->setVisible(View.ScoringShown);
+        if (!View.AnswerText.isEmpty())
+            P->AnswerText->setPlainText(Shown(View.AnswerText));
+        if (View.ScoringShown) {
+            P->Scoring->setText(View.ScoringText);
+            P->ConfirmScore->setEnabled(true);
+        }
+        SelectedQA.GUID = View.Selected.GUID;
+        SelectedQA.MaxScore = View.Selected.MaxScore;
+        // The student's recording, out of the sheet's package.
+        const QString Sheet = Q.PaperIndex < PaperInfoList.size() ? PaperInfoList.at(Q.PaperIndex).LocalFile : QString();
+        if (!View.AnswerVoice.isEmpty() && DecompressMaterial(Sheet, View.AnswerVoice, TmpPath(AVoice))) {
+            P->APlay->show();
+            P->APlayLabel->show();
+        }
+    } else {
+        // Nothing to mark: a mark typed now belongs to no answer.
+        SelectedQA.GUID.clear();
+    }
+    FTyping = false;
+    P->Content->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    StartRepaint();
+}
+
+void TTeacherFrame::CreatePaperLine(const QString& PackageFile, const QString& Items, int QType)
+{
+    if (!ScoringPanel)
+        return;
+    TScoringPanelFrame* P = ScoringPanel;
+    int Bottom = 0;
+    for (const TPaperLine& L : PaperLines(Items, QType, TScoringLinePicFrame::DesignSize().width(),
+                                          TScoringLinePicFrame::DesignSize().height())) {
+        auto* Frame = new TScoringLinePicFrame(P->QScrollContent);
+        Frame->setObjectName(L.Name);
+        SetDesignRect(Frame, {L.X, L.Y, L.Width, L.Height});
+        Frame->SetFontStr(TeacherFontFamily());
+        Frame->SetFontSize(BySize(12, 10));
+        Frame->SetStr(L.Text);
+        if (!L.Picture.isEmpty()) {
+            // The picture goes under a name of our own: the paper's value names only the entry.
+            const QString File = TmpPath(L.Name + QStringLiteral(".img"));
+            if (DecompressMaterial(PackageFile, L.Picture, File))
+                Frame->SetPicFile(File);
+        }
+        Frame->show();
+        PaperLineList.append(Frame);
+        Bottom = std::max(Bottom, L.Y + L.Height);
+    }
+    SetDesignRect(P->QScrollContent, {0, 0, 300, std::max(Bottom, 186)});
+    P->QScrollBox->show();
+    P->QScrollBox->raise();
+}
+
+// ---- playing -------------------------------------------------------------------------
+
+void TTeacherFrame::QPlayClick()
+{
+    if (!ScoringPanel || !FServices.SoundEngine)
+        return;
+    ++FPlayGeneration;
+    ScoringPanel->SetPlayButton(!ScoringPanel->APlay->isHidden());
+    FServices.SoundEngine->PlaySound(TmpPath(QVoice), true);
+    ScoringPanel->APlay->hide();
+    ScoringPanel->APlayLabel->hide();
+}
+
+void TTeacherFrame::QPlayStop()
+{
+    if (FServices.SoundEngine)
+        FServices.SoundEngine->StopSound(TmpPath(QVoice));
+    if (ScoringPanel && ScoringPanel->PlayButton()) {
+        ScoringPanel->APlay->show();
+        ScoringPanel->APlayLabel->show();
+    }
+}
+
+void TTeacherFrame::APlayClick()
+{
+    if (!ScoringPanel || !FServices.SoundEngine)
+        return;
+    ++FPlayGeneration;
+    ScoringPanel->SetPlayButton(!ScoringPanel->QPlay->isHidden());
+    FServices.SoundEngine->PlaySound(TmpPath(AVoice), true);
+    ScoringPanel->QPlay->hide();
+    ScoringPanel->QPlayLabel->hide();
+}
+
+void TTeacherFrame::APlayStop()
+{
+    if (FServices.SoundEngine)
+        FServices.SoundEngine->StopSound(TmpPath(AVoice));
+    if (ScoringPanel && ScoringPanel->PlayButton()) {
+        ScoringPanel->QPlay->show();
+        ScoringPanel->QPlayLabel->show();
+    }
+}
+
+void TTeacherFrame::PlayOver()
+{
+    // The end of a playback: the toggle that played rests, and its stop follows 100 ms
+    // later (unless the teacher has moved on meanwhile).
+    if (!ScoringPanel)
+        return;
+    QPushButton* Toggle = ScoringPanel->QPlay->isChecked() ? ScoringPanel->QPlay
+                          : ScoringPanel->APlay->isChecked() ? ScoringPanel->APlay
+                                                              : nullptr;
+    if (!Toggle)
+        return;
+    const bool Question = Toggle == ScoringPanel->QPlay;
+    ScoringPanel->ReleaseToggle(Toggle);
+    const quint64 Generation = FPlayGeneration;
+    QTimer::singleShot(100, this, [this, Question, Generation] {
+        if (Generation != FPlayGeneration || !ScoringPanel)
+            return;
+        if (Question)
+            QPlayStop();
+        else
+            APlayStop();
+    });
+}
+
+void TTeacherFrame::StopPlaying()
+{
+    // A new item or the panel's end: whatever plays stops now, the toggles rest quietly,
+    // and a stop still waiting from an earlier end does nothing.
+    ++FPlayGeneration;
+    if (FServices.SoundEngine) {
+        FServices.SoundEngine->StopSound(TmpPath(QVoice));
+        FServices.SoundEngine->StopSound(TmpPath(AVoice));
+    }
+    if (ScoringPanel) {
+        ScoringPanel->ReleaseToggle(ScoringPanel->QPlay);
+        ScoringPanel->ReleaseToggle(ScoringPanel->APlay);
+    }
+}
+
+// ---- marks ---------------------------------------------------------------------------
+
+void TTeacherFrame::TypingScore()
+{
+    if (FTyping || !ScoringPanel || SelectedQA.GUID.isEmpty())
+        return;
+    QLineEdit* Box = ScoringPanel->Scoring;
+    const TTypedMark Mark = TypeMark(Box->text(), SelectedQA.MaxScore);
+    if (!Mark.Taken)
+        return;
+    // The box's own changes below are no new marks.
+    FTyping = true;
+    if (!Mark.Message.isEmpty()) {
+        ShowText(Mark.Message);
+        if (ScoringPanel)
+            ScoringPanel->Scoring->setText(Mark.BoxText);
+    }
+    SelectedQA.Score = Mark.Mark;
+    ScoringAnswer();
+    FTyping = false;
+}
+
+void TTeacherFrame::ScoringAnswer()
+{
+    if (!ScoringPanel)
+        return;
+    if (!::ScoringAnswer(StudentAnswer, SelectedQA.GUID, SelectedQA.Score))
+        return;
+    QTreeWidgetItem* Item = ScoringPanel->PaperTreeView->currentItem();
+    const int Node = NodeOf(Item);
+    if (Node >= 0) {
+        QuestionList.SetText(Node, MarkedTitle(QuestionList.Text(Node), SelectedQA.Score));
+        Item->setText(0, QuestionList.Text(Node));
+    }
+    const auto It = AnswerList.find(SelectedQA.GUID);
+    if (It != AnswerList.end()) {
+        It->score = SelectedQA.Score;
+        It->Scored = true;
+    }
+}
+
+void TTeacherFrame::ConfirmScore()
+{
+    if (!FServices.Msg)
+        return;
+    if (FServices.Msg->MessageDialog(QStringLiteral("是否提交考卷评分？"), mbYes | mbNo) == mrYes)
+        UploadScoringAnswer();
+}
+
+void TTeacherFrame::UploadScoringAnswer()
+{
+    if (!ScoringPanel || PaperInfoList.isEmpty() || StudentAnswer.isEmpty()) {
+        procSaveLog(QStringLiteral("error:TTeacherFrame UploadScoringAnswer: no sheet to send"));
+        return;
+    }
+    ScoringPanel->PaperTreeView->expandAll();
+    const double Human = HumanScoreOf(QuestionList, AnswerList);
+    Send(ScoringRequest(Uid(), PaperInfoList.first(), Human, StudentAnswer.first()));
+    ScoringPanel->ConfirmScore->setEnabled(false);
+}
+
+void TTeacherFrame::SubmitScoreReply(const QJsonObject& Reply)
+{
+    if (Refused(TeacherCode::SubmitExamScoreReply, Reply))
+        return;
+    ShowText(QStringLiteral("评分提交成功"));
+    ScoringClose();
+    if (ExamResultPanel && !ExamResultPanel->isHidden())
+        SendSelectedExamResult(SelectExamID);
+}

@@ -1,0 +1,179 @@
+// bench_home_load: the home page's load, from the user record to "HomeOK", with 10
+// courses and 5 messages whose pictures come over loopback HTTP through the page's own
+// downloader. The replies of the server come as soon as asked (queued, as the link
+// delivers them). Uncached: an empty program folder; cached: the pictures of the run
+// before are on disk, so no address is asked. Prints the median of each.
+//   bench_home_load [runs]   (default 5)
+
+#include "HomeKit.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+// Answers every GET on 127.0.0.1 with one small PNG, on its own thread.
+class TPictureServer
+{
+public:
+    TPictureServer()
+    {
+        QImage picture(320, 180, QImage::Format_RGB32);
+        picture.fill(QColor(0x22, 0x99, 0x55));
+        QBuffer buffer(&FBody);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        FSock = socket(AF_INET, SOCK_STREAM, 0);
+        const int one = 1;
+        setsockopt(FSock, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(FSock, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        listen(FSock, 16);
+        socklen_t len = sizeof a;
+        getsockname(FSock, reinterpret_cast<sockaddr*>(&a), &len);
+        FPort = ntohs(a.sin_port);
+        FThread = std::thread([this] { Serve(); });
+    }
+    ~TPictureServer()
+    {
+        FStop = true;
+        shutdown(FSock, SHUT_RDWR);
+        close(FSock);
+        FThread.join();
+    }
+    int Port() const { return FPort; }
+
+private:
+    void Serve()
+    {
+        while (!FStop) {
+            const int c = accept(FSock, nullptr, nullptr);
+            if (c < 0)
+                break;
+            QByteArray request;
+            char buf[4096];
+            while (!request.contains("\r\n\r\n")) {
+                const ssize_t n = recv(c, buf, sizeof buf, 0);
+                if (n <= 0)
+                    break;
+                request.append(buf, int(n));
+            }
+            const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\nContent-Length: " +
+                                    QByteArray::number(FBody.size()) + "\r\n\r\n";
+            const QByteArray reply = head + FBody;
+            send(c, reply.constData(), size_t(reply.size()), MSG_NOSIGNAL);
+            close(c);
+        }
+    }
+
+    QByteArray FBody;
+    int FSock = -1;
+    int FPort = 0;
+    std::atomic<bool> FStop{false};
+    std::thread FThread;
+};
+
+QJsonObject BenchHomePage()
+{
+    QJsonObject page = HomePageReply(10, 5, 10);
+    QJsonArray messages;
+    for (int i = 0; i < 5; ++i)
+        messages.append(QJsonObject{{"systemMessageId", 101 + i},
+                                    {"title", QStringLiteral("消息 %1").arg(i)},
+                                    {"sysMessPic", QStringLiteral("pics/sysmsg/m%1.png").arg(i)},
+                                    {"url", ""}});
+    page.insert("systemmessage", JsonText({{"items", messages}}));
+    return page;
+}
+
+// One load in a fresh page; the program folder's files are copied from and back to Cache.
+// The milliseconds from the user record to "HomeOK"; -1 when it did not end in 20 s.
+double LoadOnce(int Port, const QString& Cache, int* Addresses)
+{
+    THomeKit kit;
+    kit.Frame()->SetDownloader({});
+    const QString folder = kit.Path(QString());
+    for (const QString& rel : {QStringLiteral("tmp"), QStringLiteral("pics/book")}) {
+        QDir().mkpath(folder + rel);
+        for (const QString& f : QDir(Cache + QLatin1Char('/') + rel).entryList(QDir::Files))
+            QFile::copy(Cache + QLatin1Char('/') + rel + QLatin1Char('/') + f, folder + rel + QLatin1Char('/') + f);
+    }
+    const QJsonObject homePage = BenchHomePage();
+    kit.Module.SetSendMsg([&kit, Port, homePage](const QString& Text) {
+        const QJsonObject request = QJsonDocument::fromJson(Text.toUtf8()).object();
+        QJsonObject reply;
+        switch (request.value("apiCode").toInt()) {
+        case 2015: reply = UserCardReply(); break;
+        case 2001: reply = homePage; break;
+        case 13:
+            reply = UrlReply(QStringLiteral("http://127.0.0.1:%1/%2").arg(Port).arg(request.value("key").toString()));
+            kit.Sent << Text;
+            break;
+        default: return;
+        }
+        QTimer::singleShot(0, kit.Frame(), [&kit, reply] { kit.Reply(reply); });
+    });
+    QElapsedTimer clock;
+    clock.start();
+    kit.GiveUser();
+    const bool done = WaitUntil([&kit] { return !kit.JobsWith("HomeOK").isEmpty(); }, 20000);
+    const double ms = clock.nsecsElapsed() / 1e6;
+    *Addresses = kit.SentCount(13);
+    for (const QString& rel : {QStringLiteral("tmp"), QStringLiteral("pics/book")}) {
+        QDir().mkpath(Cache + QLatin1Char('/') + rel);
+        for (const QString& f : QDir(folder + rel).entryList(QDir::Files))
+            QFile::copy(folder + rel + QLatin1Char('/') + f, Cache + QLatin1Char('/') + rel + QLatin1Char('/') + f);
+    }
+    return done ? ms : -1;
+}
+
+double Median(QList<double> Values)
+{
+    std::sort(Values.begin(), Values.end());
+    return Values.isEmpty() ? 0 : Values.at(Values.size() / 2);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    TPictureServer server;
+    QList<double> uncached, cached;
+    int asked = 0;
+    for (int r = 0; r < runs; ++r) {
+        QTemporaryDir cache;
+        const double cold = LoadOnce(server.Port(), cache.path(), &asked);
+        if (cold < 0 || asked != 15) {
+            std::printf("uncached run %d failed (%d addresses asked)\n", r, asked);
+            return 1;
+        }
+        uncached << cold;
+        const double warm = LoadOnce(server.Port(), cache.path(), &asked);
+        if (warm < 0 || asked != 0) {
+            std::printf("cached run %d failed (%d addresses asked)\n", r, asked);
+            return 1;
+        }
+        cached << warm;
+    }
+    std::printf("home load, user record to HomeOK, 10 courses and 5 messages, %d runs\n", runs);
+    std::printf("  uncached (15 addresses, 15 downloads): median %.1f ms  (goal 2000 ms)\n", Median(uncached));
+    std::printf("  cached   (no address asked):           median %.1f ms  (goal 1000 ms)\n", Median(cached));
+    return 0;
+}

@@ -1,0 +1,334 @@
+// The re-judging of empty results on the fake clock with a scripted grade engine: nothing
+// pending, answers that fail and answers that get a result, the dialog closed during a
+// try, a choice that matches no option, teacher-marked answers, the bridge-backed engine
+// through IFileEvaluator, the notice after a failed re-judging; and the dialog over the
+// host's window rendered to PNG.
+
+#include "AgainJudgeUnit.h"
+#include "ExamJudges.h"
+#include "ExamPaperDecoder.h"
+#include "ExamStepFakes.h"
+#include "ExamTestKit.h"
+#include "ExamUnit.h"
+
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace {
+
+const QString Overall90 = QStringLiteral(R"({"result":"{\"overall\":90}"})");
+const QString Lines60 = QStringLiteral(R"({"lines":[{"score":60}]})");
+
+class ExamRejudge : public TExamStepTest
+{
+protected:
+    ExamRejudge()
+    {
+        TSpokenPaperResult decoded = DecodeSpokenExamPaper(RichPaperReply());
+        EXPECT_TRUE(decoded.Paper) << decoded.Error.toStdString();
+        State.ExamPaper = std::move(decoded.Paper);
+        QDir().mkpath(TAppPath::ProgramPath(QStringLiteral("tmp/exam")));
+    }
+    // A stored answer: its MP3 (and WAV when asked) in tmp/exam.
+    QString Stored(const QString& Name, bool WithWav = false)
+    {
+        const QString base = TAppPath::ProgramPath(QStringLiteral("tmp/exam/") + Name);
+        for (const QString& ext : WithWav ? QStringList{".mp3", ".wav"} : QStringList{".mp3"}) {
+            QFile f(base + ext);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("ID3");
+        }
+        return base + QStringLiteral(".mp3");
+    }
+    TeduExamScore_Part1* PendingPart1(const QString& Name, double Origi = 10)
+    {
+        TeduExamScore_Part1* r = State.ExamScore->GetExamScore_Part1s().Add();
+        r->Setorigiscore(Origi);
+        r->SetRecordVoiceFile(Stored(Name));
+        r->SetEngineJudgeContent(QStringLiteral("reference of ") + Name);
+        return r;
+    }
+    TeduExamPart1s* Container(int I) { return State.ExamPaper->GetExamPart1s()[I]; }
+    QStringList EngineCalls() const
+    {
+        QStringList out;
+        for (const QString& c : Grade->Calls)
+            out << c.section(QLatin1Char(' '), 1);
+        return out;
+    }
+};
+
+TEST_F(ExamRejudge, NothingPendingIsASuccessWithoutDialogOrCommand)
+{
+    // A judged answer, one whose MP3 is gone, and one without a reference are not pending.
+    TeduExamScore_Part1* judged = State.ExamScore->GetExamScore_Part1s().Add();
+    judged->Setvoice(QStringLiteral("a.mp3"));
+    PendingPart1(QStringLiteral("gone"));
+    QFile::remove(TAppPath::ProgramPath(QStringLiteral("tmp/exam/gone.mp3")));
+    TeduExamScore_Part1* noReference = PendingPart1(QStringLiteral("b"));
+    noReference->SetEngineJudgeContent(QString());
+    EXPECT_TRUE(Rejudge->AgainJudgeMethod());
+    EXPECT_TRUE(Jobs.Texts.isEmpty());
+    EXPECT_FALSE(View->Trace.join(' ').contains(QStringLiteral("rejudge")));
+    EXPECT_TRUE(Grade->Calls.isEmpty());
+    EXPECT_EQ(Clock->Elapsed(), 0);
+}
+
+TEST_F(ExamRejudge, AnAnswerThatFailsTwiceStaysPendingTheNextOneIsJudgedAndTotalled)
+{
+    UseBridge(false);
+    TeduExamScore_Part1* first = PendingPart1(QStringLiteral("first"));
+    TeduExamScore_Part1* second = PendingPart1(QStringLiteral("second"));
+    const QString firstFile = first->GetRecordVoiceFile();
+    State.ExamScore->SetPart1TrueTotalScore(3);
+    Grade->Results = {QString(), QString(), Overall90};
+
+    EXPECT_FALSE(Rejudge->AgainJudgeMethod());
+    EXPECT_EQ(Jobs.Texts, (QStringList{QStringLiteral("show module"), QStringLiteral("close module")}));
+    // Two tries of the first (each after 2 x 200 ms), one of the second; then 200 ms.
+    EXPECT_EQ(EngineCalls(), (QStringList{
+                                 QStringLiteral("Excute_Second2 2 | reference of first | first.mp3 | 0"),
+                                 QStringLiteral("Excute_Second2 2 | reference of first | first.mp3 | 0"),
+                                 QStringLiteral("Excute_Second2 2 | reference of second | second.mp3 | 0"),
+                             }));
+    EXPECT_EQ(Grade->Calls.first().section(' ', 0, 0), QStringLiteral("400"));
+    EXPECT_EQ(Clock->Elapsed(), 3 * 400 + 200);
+    EXPECT_EQ(Grade->LastTempParameter.value(QStringLiteral("AgainJudge")).toInt(), 1);
+    EXPECT_EQ(first->GetRecordVoiceFile(), firstFile);
+    EXPECT_FALSE(first->GetEngineJudgeContent().isEmpty());
+    EXPECT_TRUE(second->GetRecordVoiceFile().isEmpty());
+    EXPECT_TRUE(second->GetEngineJudgeContent().isEmpty());
+    EXPECT_EQ(second->Getscore(), 90);
+    EXPECT_EQ(second->GettrueScore(), 9);
+    EXPECT_EQ(second->Getresult(), Overall90);
+    EXPECT_EQ(State.ExamScore->GetPart1TrueTotalScore(), 12);
+    EXPECT_EQ(View->RejudgeMax, 2);
+    EXPECT_EQ(View->RejudgeSteps, 1);
+    EXPECT_EQ(View->RejudgeTries, 3);
+    EXPECT_FALSE(View->RejudgeShown) << "the dialog is freed";
+    EXPECT_FALSE(State.bStop);
+    EXPECT_EQ(Rejudge->AgainJudge_ExamPart1(), false) << "the first is still pending";
+}
+
+TEST_F(ExamRejudge, ARefusedCallIsNoResultEvenWithAnOlderOneInTheEngine)
+{
+    for (bool bridge : {true, false}) {
+        UseBridge(bridge);
+        State.ExamScore = std::make_unique<TeduExamScore>();
+        // The engine holds an older result; every call of the re-judging is refused.
+        Grade->Refuse = false;
+        Grade->Results = {Overall90};
+        Grade->EvaluateFile(stPred, QStringLiteral("x"), QString(), QStringLiteral("x.mp3"));
+        Grade->Refuse = true;
+        TeduExamScore_Part1* r = PendingPart1(QStringLiteral("refused"));
+        EXPECT_FALSE(Rejudge->AgainJudgeMethod()) << bridge;
+        EXPECT_FALSE(r->GetRecordVoiceFile().isEmpty());
+        EXPECT_EQ(r->GettrueScore(), 0);
+    }
+    Grade->Refuse = false;
+}
+
+TEST_F(ExamRejudge, ClosingTheDialogDuringTheFirstTryStopsEverythingAndClearsTheStop)
+{
+    UseBridge(false);
+    PendingPart1(QStringLiteral("a"));
+    PendingPart1(QStringLiteral("b"));
+    Grade->During = [this] {
+        if (View->RejudgeClose)
+            View->RejudgeClose();
+    };
+    EXPECT_FALSE(Rejudge->AgainJudgeMethod());
+    EXPECT_EQ(Grade->Calls.size(), 1) << "no second try, no second answer";
+    EXPECT_EQ(Grade->Cancels, 1) << "the running cloud evaluation is cancelled";
+    EXPECT_FALSE(State.bStop);
+    EXPECT_EQ(GetCountAgainJudge(*State.ExamScore), 2);
+
+    // Closed during the pause before a try: no engine call at all.
+    Grade->During = {};
+    Grade->Calls.clear();
+    Clock->After(250, [this] { View->RejudgeClose(); });
+    EXPECT_FALSE(Rejudge->AgainJudgeMethod());
+    EXPECT_TRUE(Grade->Calls.isEmpty());
+    EXPECT_FALSE(State.bStop);
+}
+
+TEST_F(ExamRejudge, AChoiceThatMatchesNoOptionIsJudgedWithNoPoints)
+{
+    UseBridge(false);
+    TeduExamPart2* item = Container(1)->GeteduExamPart2()[0];
+    TeduExamScore_Part2* r = State.ExamScore->GetExamScore_Part2s().Add();
+    r->Seteachorigiscore(2);
+    for (int i = 0; i < 2; ++i) {
+        TeduQuestion* q = item->GeteduQuestions()[i];
+        TeduExamScore_Question* sq = r->GetExamScore_Questions().Add();
+        sq->SeteduQuestion(q);
+        // The run's judging gave the answers their letters.
+        sq->SetStandard(Part2Standard(*q));
+        sq->SetRecordVoiceFile(Stored(QStringLiteral("p2_%1").arg(i + 1)));
+        sq->SetEngineJudgeContent(QStringLiteral("apple\\npear"));
+    }
+    Grade->Results = {QStringLiteral(R"({"result":{"conf":85,"rec":"a melon"}})"),
+                      QStringLiteral(R"({"result":{"conf":85,"rec":"banana."}})")};
+    EXPECT_TRUE(Rejudge->AgainJudgeMethod());
+    const TeduExamScore_Question* none = r->GetExamScore_Questions()[0];
+    const TeduExamScore_Question* right = r->GetExamScore_Questions()[1];
+    EXPECT_EQ(none->GettrueScore(), 0);
+    EXPECT_TRUE(none->GetCurrent().isEmpty());
+    EXPECT_TRUE(none->GetRecordVoiceFile().isEmpty()) << "a result came: judged";
+    EXPECT_EQ(right->GetCurrent(), QStringLiteral("B"));
+    EXPECT_EQ(right->GettrueScore(), 2);
+    EXPECT_EQ(r->GettrueScore(), 2);
+    EXPECT_EQ(State.ExamScore->GetPart2TrueTotalScore(), 2);
+}
+
+TEST_F(ExamRejudge, TeacherMarkedOpenAnswersAreNeitherCountedNorJudged)
+{
+    UseBridge(false);
+    TeduExamPart3* item = Container(2)->GeteduExamPart3()[0];
+    for (bool machine : {false, true}) {
+        TeduExamScore_Part3* r = State.ExamScore->GetExamScore_Part3s().Add();
+        r->SetHumanTypeMachineScore(machine);
+        r->Seteachorigiscore(2);
+        TeduExamScore_Question* q = r->GetExamScore_Questions().Add();
+        q->SeteduQuestion(item->GeteduQuestions()[0]);
+        q->SetRecordVoiceFile(Stored(machine ? QStringLiteral("machine") : QStringLiteral("teacher")));
+        q->SetEngineJudgeContent(item->GeteduQuestions()[0]->GetJSGF());
+    }
+    TeduExamScore_Part4* r4 = State.ExamScore->GetExamScore_Part4s().Add();
+    r4->SeteduExamPart4(Container(3)->GeteduExamPart4()[0]); // teacher-marked in the paper
+    r4->SetRecordVoiceFile(Stored(QStringLiteral("p4")));
+    r4->SetEngineJudgeContent(QStringLiteral("x"));
+    EXPECT_EQ(GetCountAgainJudge(*State.ExamScore), 1);
+    Grade->Results = {Lines60};
+    EXPECT_TRUE(Rejudge->AgainJudgeMethod());
+    EXPECT_EQ(EngineCalls(), QStringList{QStringLiteral("Excute_Second2 4 | ") +
+                                         item->GeteduQuestions()[0]->GetJSGF() + QStringLiteral(" | machine.mp3 | 0")});
+    EXPECT_EQ(State.ExamScore->GetExamScore_Part3s()[1]->GetExamScore_Questions()[0]->GettrueScore(), 1);
+    EXPECT_EQ(State.ExamScore->GetExamScore_Part3s()[1]->GettrueScore(), 1);
+    EXPECT_EQ(State.ExamScore->GetPart3TrueTotalScore(), 1);
+    EXPECT_FALSE(State.ExamScore->GetExamScore_Part3s()[0]->GetExamScore_Questions()[0]->GetRecordVoiceFile().isEmpty());
+}
+
+TEST_F(ExamRejudge, TheBridgeEngineJudgesTheStoredRecordingThroughItsFileEvaluator)
+{
+    UseBridge(true);
+    TeduExamPart3* p3 = Container(2)->GeteduExamPart3()[0];
+    TeduExamPart4* p4 = Container(3)->GeteduExamPart4()[0];
+    TeduExamPart5* p5 = Container(4)->GeteduExamPart5()[0];
+    p4->SetHumanTypeMachineScore(true);
+
+    TeduExamScore_Part1* r1 = PendingPart1(QStringLiteral("p1")); // MP3 only
+    TeduExamScore_Part3* r3 = State.ExamScore->GetExamScore_Part3s().Add();
+    r3->SetHumanTypeMachineScore(true);
+    r3->Seteachorigiscore(2);
+    for (int i = 0; i < 2; ++i) {
+        TeduExamScore_Question* q = r3->GetExamScore_Questions().Add();
+        q->SeteduQuestion(p3->GeteduQuestions()[i]);
+        q->SetRecordVoiceFile(Stored(QStringLiteral("p3_%1").arg(i + 1), true));
+        q->SetEngineJudgeContent(p3->GeteduQuestions()[i]->GetJSGF());
+    }
+    TeduExamScore_Part4* r4 = State.ExamScore->GetExamScore_Part4s().Add();
+    r4->SeteduExamPart4(p4);
+    r4->Setorigiscore(10);
+    r4->SetRecordVoiceFile(Stored(QStringLiteral("p4"), true));
+    r4->SetEngineJudgeContent(p4->GetOralComposition());
+    r4->SetanswerString(p4->GetAnswerStr());
+    TeduExamScore_Part5* r5 = State.ExamScore->GetExamScore_Part5s().Add();
+    r5->SeteduExamPart5(p5);
+    r5->SetFirstTotalTruescore(2);
+    r5->SetRecordVoiceFile(Stored(QStringLiteral("p5"), true));
+    r5->SetEngineJudgeContent(p5->GetOralComposition());
+    Grade->Results = {Overall90, Lines60, Lines60, Lines60, Lines60};
+
+    EXPECT_TRUE(Rejudge->AgainJudgeMethod());
+    // The live call's texts; the WAV while it is there, else the MP3.
+    EXPECT_EQ(EngineCalls(), (QStringList{
+                                 QStringLiteral("EvaluateFile 2 | reference of p1 |  @ p1.mp3 | 0"),
+                                 QStringLiteral("EvaluateFile 4 | an apple|a fruit|apple | apple|apples|red @ p3_1.wav | 0"),
+                                 QStringLiteral("EvaluateFile 4 |  | 6 @ p3_2.wav | 0"),
+                                 QStringLiteral("EvaluateFile 4 | ") + p4->GetAnswerStr() + QStringLiteral(" |  @ p4.wav | 0"),
+                                 QStringLiteral("EvaluateFile 4 | ") + p5->GetAnswerStr() + QStringLiteral(" |  @ p5.wav | 0"),
+                             }));
+    EXPECT_EQ(r1->GettrueScore(), 9);
+    EXPECT_EQ(r3->GettrueScore(), 2.0); // 60 of 2 is 1.2 -> 1 each
+    EXPECT_EQ(r4->GettrueScore(), 6);
+    EXPECT_TRUE(r4->GetanswerString().isEmpty());
+    EXPECT_EQ(r5->GetSecondTotalTruescore(), 6);
+    EXPECT_EQ(r5->GettrueScore(), 8);
+    EXPECT_EQ(State.ExamScore->GetPart5TrueTotalScore_Second(), 6);
+    EXPECT_EQ(GetCountAgainJudge(*State.ExamScore), 0);
+}
+
+TEST_F(ExamRejudge, AFailedRejudgingShowsItsNoticeOnTheFirstTickOfItsTimer)
+{
+    Rejudge->StartAgainFailNotice();
+    EXPECT_TRUE(Clock->TickerActive(QStringLiteral("Timer_AgainFail")));
+    EXPECT_TRUE(Msg->Shown.isEmpty());
+    Clock->Pass(1000, nullptr);
+    EXPECT_EQ(Msg->Shown, QStringList{QStringLiteral("本次有部分成绩上传失败，可切换到首页进行补传")});
+    EXPECT_EQ(Clock->Ticks(QStringLiteral("Timer_AgainFail")), 1);
+    EXPECT_FALSE(Clock->TickerActive(QStringLiteral("Timer_AgainFail")));
+}
+
+// ---- the dialog over the host's window ----------------------------------------------------------
+
+TEST(ExamRejudgeDialog, TheDialogSitsOverTheHostsWindowWhileItRunsAndClosingItStops)
+{
+    TExamFrameKit kit;
+    QWidget host;
+    host.setObjectName(QStringLiteral("Layout_Host"));
+    host.resize(1024, 700);
+    host.setStyleSheet(QStringLiteral("#Layout_Host{background:#F2F4F7;}"));
+    auto frame = kit.MakeFrame(false);
+    frame->setParent(&host);
+    frame->move(0, 74);
+    frame->SetFather(&host);
+    host.show();
+    auto sound = std::make_shared<TStepSound>(kit.Clock);
+    auto grade = std::make_shared<TScriptedGrade>(kit.Clock, sound);
+    frame->SetGradeEngine(grade);
+    frame->State().ExamScore = std::make_unique<TeduExamScore>();
+    for (const char* name : {"a", "b", "c"}) {
+        TeduExamScore_Part1* r = frame->State().ExamScore->GetExamScore_Part1s().Add();
+        const QString mp3 = kit.Path(QStringLiteral("tmp/exam/%1.mp3").arg(QLatin1String(name)));
+        QDir().mkpath(QFileInfo(mp3).absolutePath());
+        QFile f(mp3);
+        f.open(QIODevice::WriteOnly);
+        f.write("ID3");
+        r->SetRecordVoiceFile(mp3);
+        r->SetEngineJudgeContent(QStringLiteral("ref"));
+        r->Setorigiscore(10);
+    }
+    EXPECT_EQ(frame->GetCountAgainJudge(), 3);
+    UseSkegnEngine = false;
+    grade->Results = {QStringLiteral(R"({"result":"{\"overall\":70}"})")};
+    int calls = 0;
+    grade->During = [&] {
+        ++calls;
+        TAgainJudgeFrame* dialog = frame->AgainJudgeDialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->parentWidget(), &host);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->ProgressBar1()->maximum(), 3);
+        // The engine's progress reaches the second bar.
+        grade->GetOnProgressValueMax()(QStringLiteral("200"));
+        grade->GetOnProgressValueChange()(QStringLiteral("120"));
+        EXPECT_EQ(dialog->ProgressBar2()->value(), 120);
+        if (calls == 2) {
+            EXPECT_EQ(dialog->ProgressBar1()->value(), 1);
+            EXPECT_TRUE(SaveShot(&host, QStringLiteral("exam_rejudge_dialog")));
+            // The user closes it.
+            dialog->findChild<QPushButton*>(QStringLiteral("CornerButton1"))->click();
+        }
+    };
+    EXPECT_FALSE(frame->AgainJudgeMethod());
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(frame->AgainJudgeDialog(), nullptr);
+    EXPECT_FALSE(grade->GetOnProgressValueMax()) << "the engine no longer reaches the freed dialog";
+    EXPECT_EQ(kit.Jobs->Texts.filter(QStringLiteral("module")),
+              (QStringList{QStringLiteral("show module"), QStringLiteral("close module")}));
+    EXPECT_FALSE(frame->State().bStop);
+    EXPECT_EQ(frame->GetCountAgainJudge(), 2);
+}
+
+} // namespace
