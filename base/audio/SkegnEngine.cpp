@@ -18,11 +18,13 @@
 #include <QThread>
 #include <QtEndian>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -32,6 +34,10 @@ const int FeedChunk = 1024;
 const unsigned FeedPauseMs = 20;
 // The bridge gives up after 5 s; the window waits a little longer for the bridge itself.
 const unsigned StopWaitMs = 7000;
+// The scorer's audio: 16 kHz mono. A stored recording longer than this is not judged:
+// no answer runs that long, so such a file is refused rather than fed for minutes.
+const int ScoringRate = 16000;
+const double MaxStoredSeconds = 600;
 
 bool OnMainThread()
 {
@@ -250,7 +256,9 @@ QString TSkegnEngine::BuildRequest(TScoreType AScoreType, const QString& RefText
 
 void TSkegnEngine::InitializeEngine()
 {
-    FReady = true;
+    // Ready only once the start-up is over: a module asking meanwhile waits for it.
+    FReady = false;
+    bool ready = true;
     UnloadBridge();
     const QString path = TAppPath::ProgramPath(QStringLiteral("Scorlink.so"));
     DllH = std::make_unique<QLibrary>(path);
@@ -258,7 +266,7 @@ void TSkegnEngine::InitializeEngine()
     if (!DllH->load()) {
         procSaveLog(QStringLiteral("error:SkegnEngine load ") + DllH->errorString());
         DllH.reset();
-        FReady = false;
+        ready = false;
         return;
     }
     auto bind = [this](const char* name) {
@@ -277,7 +285,7 @@ void TSkegnEngine::InitializeEngine()
     EngineCancel = ReleaseEngine ? reinterpret_cast<TEngineCancel>(DllH->resolve("EngineCancel")) : nullptr;
     if (!ReleaseEngine) {
         UnloadBridge();
-        FReady = false;
+        ready = false;
         return;
     }
 
@@ -292,12 +300,12 @@ void TSkegnEngine::InitializeEngine()
     config.insert("appKey", settings.BridgeAppKey());
     config.insert("secretKey", settings.BridgeSecretKey());
     if (InitEngine(Compact(config).toUtf8().constData()) == 0)
-        FReady = false;
+        ready = false;
 
-    if (FReady) {
+    if (ready) {
         StartExecute(stPred, QStringLiteral("hello world!"));
         if (FResultString != QLatin1String("OK")) {
-            FReady = false;
+            ready = false;
             log << QStringLiteral("False");
         } else {
             log << QStringLiteral("OK");
@@ -307,6 +315,7 @@ void TSkegnEngine::InitializeEngine()
         log << QStringLiteral("False");
     }
     WriteLog(QStringLiteral("EngineInitStep1.txt"), log.join('\n'));
+    FReady = ready;
 }
 
 bool TSkegnEngine::FinalizeEngine()
@@ -524,8 +533,12 @@ QString TSkegnEngine::EvaluateFile(TScoreType AScoreType, const QString& Content
         return QString();
     }
     std::vector<int16_t> samples;
-    if (!bass::DecodeFileMono16(FileName.toStdString(), 16000, &samples) || samples.empty()) {
+    if (!bass::DecodeFileMono16(FileName.toStdString(), ScoringRate, &samples) || samples.empty()) {
         procSaveLog(QStringLiteral("error:SkegnEngine EvaluateFile: cannot read ") + FileName);
+        return QString();
+    }
+    if (double(samples.size()) > MaxStoredSeconds * ScoringRate) {
+        procSaveLog(QStringLiteral("error:SkegnEngine EvaluateFile: too long to judge ") + FileName);
         return QString();
     }
     FEvaluating = true;

@@ -22,6 +22,7 @@
 #include "AudioEngine.h"
 
 #include <QString>
+#include <atomic>
 #include <memory>
 
 class QLibrary;
@@ -111,7 +112,8 @@ private:
     TScoreType FCoreType = stWord;
     std::unique_ptr<QLibrary> DllH;
     QString FResultString;
-    bool FReady = false;
+    // Written by the start-up (the host's engine thread), read on the main thread.
+    std::atomic<bool> FReady{false};
     qint64 FRecPos = 0;
     // The recording this session feeds from (0: none) and whether the engine took the request.
     quint64 FRecGeneration = 0;

@@ -73,6 +73,11 @@ QString ServerTime(qint64 Uid)
     return ServerRequest(HomeCode::QueryServerTime, Uid).Text();
 }
 
+QString UploadToken(qint64 Uid, const QString& Key)
+{
+    return ServerRequest(HomeCode::QueryUploadToken, Uid).AddString(HomeKey::Key, Key).Text();
+}
+
 QString Command(int Code)
 {
     return TJsonText().AddInt(QStringLiteral("apiCode"), Code).Text();

@@ -23,6 +23,8 @@ QString DownloadUrl(qint64 Uid, const QString& Key);
 QString DetailsPage(qint64 Uid, int UserType, int Kind, int PageNum, int PageSize);
 // 1129: the server's time.
 QString ServerTime(qint64 Uid);
+// 11: the upload form of a stored key (the re-send run's recordings and packages).
+QString UploadToken(qint64 Uid, const QString& Key);
 
 // {"apiCode": Code}: the answers to the host (10004, 10006) and the repaint (10007).
 QString Command(int Code);

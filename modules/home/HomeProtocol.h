@@ -19,7 +19,8 @@ inline constexpr int QueryOldAssignments = 2305;
 inline constexpr int OldAssignments = 2306;
 inline constexpr int QueryServerTime = 1129;
 inline constexpr int ServerTime = 1130;
-// Replies of the re-send run.
+// Requests and replies of the re-send run.
+inline constexpr int QueryUploadToken = 11;
 inline constexpr int PartScore = 42;
 inline constexpr int WordScore = 76;
 inline constexpr int ExamScore = 86;
@@ -106,4 +107,9 @@ inline constexpr QLatin1String AvgScore("avgScore");
 inline constexpr QLatin1String MaxScore("maxScore");
 inline constexpr QLatin1String HowMuch("howmuch");
 inline constexpr QLatin1String FinishTime("finishTime");
+// The re-send run's replies.
+inline constexpr QLatin1String AchivementId("achivementId");
+inline constexpr QLatin1String RaceScoreId("raceScoreId");
+inline constexpr QLatin1String UploadUrl("uploadurl");
+inline constexpr QLatin1String Fields("fields");
 } // namespace HomeKey

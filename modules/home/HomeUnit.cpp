@@ -5,6 +5,7 @@
 #include "CustomClass_Vxk.h"
 #include "DetailsItemUnit.h"
 #include "FrameKit.h"
+#include "HttpTransForm.h"
 #include "HomeItemUnit.h"
 #include "HomeMessages.h"
 #include "HomeProtocol.h"
@@ -23,6 +24,7 @@
 #include "tools.h"
 
 #include <QBuffer>
+#include <QPointer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -114,10 +116,15 @@ THomeFrame::THomeFrame(QWidget* Parent) : QWidget(Parent)
     ports.ShowMessage = [this](const QString& Text) { ShowText(Text); };
     ports.End = [this] { LoadChainEnded(); };
     FChain.SetPorts(ports);
+    FResendClock = std::make_shared<THomeTimerClock>();
+    FResend = std::make_unique<THomeResend>(FExit);
+    WireResend();
 }
 
 THomeFrame::~THomeFrame()
 {
+    // The run's waits and its re-judging frame go before the page's controls.
+    FResend.reset();
     CycleShowTimer->stop();
     // The engine's end-of-playback notice must not outlive the page.
     if (FServices.SoundEngine)
@@ -405,8 +412,82 @@ bool THomeFrame::Busy() const
 
 void THomeFrame::RepairUpload()
 {
-    // The re-send run over the pending-upload store (results the study, exam and contest
-    // modules left on disk) hooks in here.
+    // The grade engine chosen at login may have come after the page was made.
+    WireResend();
+    FResend->RepairUpload();
+}
+
+void THomeFrame::SetResendClock(std::shared_ptr<IHomeClock> Clock)
+{
+    FResendClock = std::move(Clock);
+    WireResend();
+}
+
+void THomeFrame::WireResend()
+{
+    THomeResendPorts ports;
+    ports.SendMsg = [this](const QString& Request) { Send(Request); };
+    ports.Ask = [this](const QString& Question) { return AskYesNo(Question); };
+    ports.ShowMessage = [this](const QString& Text) { ShowText(Text); };
+    ports.SetMsgButtonText = [this](const QString& Text) {
+        if (FServices.Msg)
+            FServices.Msg->SetMsgButtonText(Text);
+    };
+    ports.Upload = [this](const QString& Url, const QList<QPair<QString, QString>>& Fields, const QString& File,
+                          const QString& ContentType) { return UploadFile(Url, Fields, File, ContentType); };
+    ports.Clock = FResendClock;
+    ports.Uid = [this] { return Uid(); };
+    FResend->SetPorts(ports);
+
+    THomeJudgePorts judge;
+    judge.Engine = FServices.GradeEngine;
+    judge.EngineType = [] { return EngineType.load(); };
+    judge.Clock = FResendClock;
+    judge.MakeFrame = [this] { return MakeAgainJudgeFrame(); };
+    judge.DoJob = [this](const QString& Job) { DoJobs(Job); };
+    FResend->Judge().SetPorts(judge);
+}
+
+bool THomeFrame::AskYesNo(const QString& Question)
+{
+    if (!FServices.Msg) {
+        procSaveLog(QStringLiteral("info:THomeFrame question without the message service: ") + Question);
+        return false;
+    }
+    return FServices.Msg->MessageDialog(Question, TMsgDlgButtons(mbYes) | mbNo) == mrYes;
+}
+
+bool THomeFrame::UploadFile(const QString& Url, const QList<QPair<QString, QString>>& Fields, const QString& File,
+                            const QString& ContentType)
+{
+    if (FUploader)
+        return FUploader(Url, Fields, File, ContentType);
+    // The transfer form, modal; the host covers the module while it shows.
+    QPointer<THttpTransfer> form = new THttpTransfer(this);
+    form->SetDoSomething(FServices.DoJob);
+    form->SetUploadServer(Url);
+    for (const auto& field : Fields)
+        form->AddField(field.first, field.second);
+    form->SetUploadFile(File, ContentType);
+    form->exec();
+    const bool uploaded = form && form->UploadResult();
+    delete form.data();
+    return uploaded;
+}
+
+TAgainJudgeFrame* THomeFrame::MakeAgainJudgeFrame()
+{
+    // Over the host's window (the parent of its outer layout), centred over this page;
+    // a parent that makes its children fill it would stretch the frame: then the page.
+    QWidget* area = FServices.FatherLayout ? FServices.FatherLayout->parentWidget() : nullptr;
+    if (!area || FillsChildren(area) || !area->isAncestorOf(this))
+        area = this;
+    auto* frame = new TAgainJudgeFrame(area);
+    const QPoint centre = area == this ? rect().center() : mapTo(area, rect().center());
+    frame->move(centre - QPoint(frame->width() / 2, frame->height() / 2));
+    frame->show();
+    frame->raise();
+    return frame;
 }
 
 qint64 THomeFrame::Uid() const
@@ -582,7 +663,7 @@ void THomeFrame::Dispatch(int ApiCode, const QJsonObject& Reply)
     case HomeCode::AskSwitch: // another module was chosen
         AskLeave(false);
         break;
-    case HomeCode::PartScore:
+    case HomeCode::PartScore: // the re-send run's replies: results taken, upload forms
     case HomeCode::WordScore:
     case HomeCode::ExamScore:
     case HomeCode::ListenScore:
@@ -590,7 +671,7 @@ void THomeFrame::Dispatch(int ApiCode, const QJsonObject& Reply)
     case HomeCode::StudyVoice:
     case HomeCode::RaceVoice:
     case HomeCode::UploadToken:
-        // Replies of the re-send run (RepairUpload), which sends nothing yet.
+        FResend->GetMsg(ApiCode, Reply);
         break;
     default:
         break;
@@ -602,6 +683,8 @@ void THomeFrame::Dispatch(int ApiCode, const QJsonObject& Reply)
 void THomeFrame::AskLeave(bool Close)
 {
     FExit.Ask(Close);
+    // Every wait of the re-send run ends now; it sends nothing more.
+    FResend->Stop();
     if (FServices.SoundEngine) {
         FServices.SoundEngine->StopRecord();
         FServices.SoundEngine->StopSound();

@@ -20,6 +20,7 @@
 
 #include "FrameModule.h"
 #include "HomeLoadChain.h"
+#include "HomeResend.h"
 #include "HomeState.h"
 #include "HomeTexts.h"
 
@@ -72,13 +73,24 @@ public:
     // ---- start-up ----
     void LoadUI();
     void SetFontStr(const QString& Family);
-    // The re-send run over the pending-upload store; run at the end of the load chain.
+    // The re-send run over the pending-upload store (HomeResend.h, re-judging first:
+    // HomeAgainJudge.h); run at the end of the load chain.
     void RepairUpload();
 
     // ---- what tests look at ----
     THomeExit& Exit() { return FExit; }
     const THomeLoadChain& Chain() const { return FChain; }
     const THomeDetailsPaging& DetailsPaging() const { return FDetails; }
+    THomeResend& Resend() { return *FResend; }
+    // How the re-send run waits and how it posts a file (tests give their own); the
+    // program's timers and base's transfer form when none is set.
+    void SetResendClock(std::shared_ptr<IHomeClock> Clock);
+    void SetUploader(std::function<bool(const QString& Url, const QList<QPair<QString, QString>>& Fields,
+                                        const QString& File, const QString& ContentType)>
+                         Uploader)
+    {
+        FUploader = std::move(Uploader);
+    }
     bool Busy() const;
     int StudyPage() const { return TopStudyCurPage; }
     int GoldPage() const { return GoldRankCurPage; }
@@ -109,6 +121,11 @@ private:
     void SetUserInfos();
     void Send(const QString& Request);
     void DoJobs(const QString& Command);
+    void WireResend();
+    bool AskYesNo(const QString& Question);
+    bool UploadFile(const QString& Url, const QList<QPair<QString, QString>>& Fields, const QString& File,
+                    const QString& ContentType);
+    TAgainJudgeFrame* MakeAgainJudgeFrame();
     void ShowText(const QString& Text);
     qint64 Uid() const;
     int UserType() const;
@@ -175,6 +192,10 @@ private:
     bool FCanClose = false;
     QString FFontStr;
     THomeExit FExit;
+    std::shared_ptr<IHomeClock> FResendClock;
+    std::function<bool(const QString&, const QList<QPair<QString, QString>>&, const QString&, const QString&)> FUploader;
+    // After FExit, which it works on: it goes first.
+    std::unique_ptr<THomeResend> FResend;
     THomeLoadChain FChain;
     THomeDetailsPaging FDetails;
 

@@ -1,8 +1,8 @@
 // A stored recording scored by the bridge-backed engine on the real speech scorer
 // (IFileEvaluator), against what the live path gives: a learner's recording played into
 // the sound engine at a microphone's pace and scored while it is recorded, then the same
-// recording from its WAV and its MP3; a closed evaluation and one asked for while another
-// runs.
+// recording from its WAV and its MP3; an open answer with keywords; files that are not
+// judged; a closed evaluation and one asked for while another runs.
 
 #include "../audio/AudioFakes.h"
 #include "AppPath.h"
@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -110,9 +111,25 @@ TEST_F(BridgeFileEvaluation, AStoredRecordingScoresCloseToTheLiveScoreOfTheSameS
     EXPECT_LE(std::fabs(fromRecording - live), 8);
     EXPECT_GT(fromWav, otherText + 15) << "the file is scored, not the text";
 
-    // A file that cannot be read scores nothing.
-    EXPECT_TRUE(files->EvaluateFile(stPred, BobText, QString(), Dir.filePath(QStringLiteral("none.wav"))).isEmpty());
-    EXPECT_TRUE(Engine.GetScore().isEmpty());
+    // An open answer with keywords (question type 6) is judged from the file too.
+    const QJsonObject open =
+        QJsonDocument::fromJson(files->EvaluateFile(stNone, BobText, QStringLiteral("cairo|bob"), Mp3).toUtf8()).object();
+    const QJsonValue lines = open.value(QStringLiteral("lines"));
+    ASSERT_TRUE(lines.isArray()) << QJsonDocument(open).toJson().toStdString();
+    EXPECT_GE(lines.toArray().at(0).toObject().value(QStringLiteral("score")).toDouble(-1), 0);
+
+    // Files that are not judged: not there, not sound, longer than any answer (ten
+    // minutes; silence at 8 kHz keeps the file small).
+    QFile text(Dir.filePath(QStringLiteral("not-audio.mp3")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a sound");
+    text.close();
+    const QString tooLong = Dir.filePath(QStringLiteral("too-long.wav"));
+    ASSERT_TRUE(SoundFixtures::WriteWav(tooLong, 8000, 1, QVector<int16_t>(601 * 8000, 0)));
+    for (const QString& file : {Dir.filePath(QStringLiteral("none.wav")), text.fileName(), tooLong}) {
+        EXPECT_TRUE(files->EvaluateFile(stPred, BobText, QString(), file).isEmpty()) << file.toStdString();
+        EXPECT_TRUE(Engine.GetScore().isEmpty()) << file.toStdString();
+    }
 }
 
 TEST_F(BridgeFileEvaluation, AClosedEvaluationEndsWithoutAResultAndNothingReentersMeanwhile)

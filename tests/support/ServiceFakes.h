@@ -7,15 +7,16 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 
 class TFakeMessages : public ICustomMessage
 {
 public:
-    // Every question is answered yes and kept.
+    // Yes to every question unless Answer says otherwise; the questions are kept.
     int MessageDialog(const QString& msg, TMsgDlgButtons) override
     {
         Asked << msg;
-        return mrYes;
+        return Answer ? Answer(msg) : mrYes;
     }
     void SetConfirmButtonText(const QString&) override {}
     void SetCancelButtonText(const QString&) override {}
@@ -31,6 +32,7 @@ public:
     void ShowMessage(const QString& msg) override { Shown << msg; }
     QStringList Shown;
     QStringList Asked;
+    std::function<int(const QString&)> Answer;
 };
 
 // A grade engine that records how it was set up and whether it was started.

@@ -1,0 +1,153 @@
+#pragma once
+// Re-judging of stored exam answers before their result is re-sent: an exam score file
+// (.spn) can hold answers the grade engine never scored; the exam module then left each
+// such answer's reference under "engineJudgeContent" and its recording in the answer
+// package ",<base>.dat". AgainJudgeMethod judges every such answer again from its stored
+// recording with the grade engine chosen at login, writes the new scores into the answer
+// content and the record, removes the judged answers' markers, shows the re-judging
+// progress frame while it works, and tells whether every answer could be judged.
+//
+// What is pending, per "partType" (parts of other types stay as they are):
+//   1, 4, 5  the part itself, with "engineJudgeContent" and "voice";
+//   2        each element of "Question" with "engineJudgeContent" and "voice";
+//   3        each element of "Question" with "voice" and "engineJudgeContent" or
+//            "answerString".
+// Each pending answer gets at most two tries, each after two pauses of 200 ms; a try
+// whose result text is not empty judges it. The scores follow the exam module's maths
+// (ExamCore), so an answer scores here as the exam module scores it:
+//   1  "trueScore" = the passage's "overall", rounded to halves, as points of
+//      "origiScore"; "score" holds the same points (the answer content's "score" of a
+//      passage is its points);
+//   2  "Current" = the option whose text matches the recognised one ("conf" 30 or more);
+//      "trueScore" = "origiScore" when "Standard" and "Current" are both non-empty and
+//      equal, else 0; the part's "trueScore" grows by it;
+//   3  "trueScore" = the open answer's score as points of "origiScore"; the part's grows;
+//   4  "trueScore" likewise;
+//   5  "secondScore" = the open answer's score as points of "repostscore"; "trueScore"
+//      grows by it.
+// A judged answer adds its points to the record's trueScore and to machineScore (parts
+// 1, 2, 5) or humanScore (parts 3, 4, only while it is 0 or more: -1 waits for a
+// teacher); the record's score is then its percentage (0 when origiScore is 0 or less).
+// Members of the content this does not name are written back as they were.
+//
+// Engines: the cloud evaluator judges the MP3 as it is (the two-flag Excute_Second with
+// "AgainJudge": 1); an engine that judges stored files (IFileEvaluator, the bridge-backed
+// engine) gets the references the live calls take (parts 1 and 2 "engineJudgeContent";
+// part 3 "answerString" with "keywordString", or "6" for none; parts 4 and 5
+// "answerString" without keywords).
+//
+// The grade engine starts on its own thread after login: re-judging waits for it to be
+// ready (at most 20 s) before the first answer.
+//
+// Stopping: closing the progress frame cancels the running try; later answers are taken
+// out of the package and deleted again without a try, and the record reports false. That
+// cancel is the frame's own and ends with this re-judging; a stop of the host (Stop) is
+// the run's and stays. Event-driven on the clock; the engine and archive calls block
+// while keeping the window alive. Main thread only.
+
+#include "AgainJudgeUnit.h"
+#include "AudioEngine.h"
+#include "HomeClock.h"
+#include "InterfaceArchive.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class TeduReq_ExamScore;
+
+struct THomeJudgePorts
+{
+    IAudioEnginePtr Engine;
+    // 2 the cloud evaluator; anything else an engine that scores live (the bridge).
+    std::function<int()> EngineType = [] { return 2; };
+    std::shared_ptr<IHomeClock> Clock;
+    // Opens an answer package with the package password; base's archive service unless set.
+    std::function<IArchivePtr(const QString& Package)> OpenPackage;
+    // The progress frame, made, placed and shown (null: none is shown).
+    std::function<TAgainJudgeFrame*()> MakeFrame;
+    // The host-job channel: "show module" before the frame, "close module" after.
+    TGetStrProc DoJob;
+};
+
+class THomeAgainJudge
+{
+public:
+    using TDone = std::function<void(bool AllJudged)>;
+
+    THomeAgainJudge();
+    ~THomeAgainJudge();
+    THomeAgainJudge(const THomeAgainJudge&) = delete;
+    THomeAgainJudge& operator=(const THomeAgainJudge&) = delete;
+
+    void SetPorts(THomeJudgePorts Ports);
+
+    // Re-judges Record (which the caller keeps alive until Done). Done runs once: at once
+    // with true when nothing is pending (Record untouched), else when the last answer is
+    // done, with true when every pending answer whose recording was found got a result.
+    void AgainJudgeMethod(TeduReq_ExamScore* Record, TDone Done);
+    bool Running() const { return FRecord != nullptr; }
+    // The host's stop: the running try ends, no later one starts.
+    void Stop();
+    // The progress frame's cancel and close buttons.
+    void AgainJudgeFrameOnClose();
+    TAgainJudgeFrame* AgainJudgeFrame() const { return FFrame; }
+
+    // The number of pending answers of an answer content.
+    static int GetCountAgainJudge(const QJsonArray& Content);
+    // "overall" of a result ("result" an object or its JSON text); 0 for an empty text,
+    // 0 and the log line "error:GetPart1TrueScore" for one that cannot be read.
+    static double GetPart1Score(const QString& Result);
+    // The "orderId" of the first option of Answers (a JSON array of {"content",
+    // "orderId"}, or its text) whose text matches Recognised: both cut after their last
+    // ASCII letter, trimmed and upper-cased ("B." matches "b"); empty for none, for an
+    // empty Recognised and for a text without letters.
+    static QString GetAnswerOrderID(const QString& Recognised, const QJsonValue& Answers);
+    // The recording Entry of Package, taken out to <program>/tmp/ under its file name;
+    // empty when it is not there, its name is refused, or the package cannot be read.
+    QString GetFileFromPackage(const QString& Package, const QString& Entry) const;
+
+private:
+    struct TJob
+    {
+        int Part = 0;
+        int Sub = -1; // the element of "Question"; -1 for the part itself
+    };
+    bool Cancelled() const { return FHostStop || FFrameCancel; }
+    void Pause(unsigned Ms, std::function<void()> Next);
+    void WaitForEngine();
+    void NextJob();
+    void Try();
+    void Evaluate();
+    void EndJob();
+    void Finish();
+    void EndFrame();
+    void WriteTry(const TJob& Job, const QString& Result, bool Judged);
+
+    THomeJudgePorts FPorts;
+    THomeWait FWait;
+    std::function<void()> FNext;
+    TeduReq_ExamScore* FRecord = nullptr;
+    TDone FDone;
+    QList<QJsonObject> FParts;
+    QList<QJsonArray> FQuestions; // parts 2 and 3: their sub-answers
+    QList<TJob> FJobs;
+    int FJobIndex = -1;
+    QString FVoiceFile;  // the running job's recording in tmp/
+    int FTries = 0;
+    unsigned FEngineWaitMs = 0;
+    bool FJudged = false;
+    bool FResult = true;
+    bool FHostStop = false;
+    bool FFrameCancel = false;
+    bool FCancelFlag = false;  // what the engine watches: either stop
+    bool FInEngine = false;
+    // Gone with this object: a blocking call that returns after it sees that.
+    std::shared_ptr<int> FAlive = std::make_shared<int>(0);
+    QPointer<TAgainJudgeFrame> FFrame;
+};
