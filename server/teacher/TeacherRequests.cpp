@@ -4,6 +4,7 @@
 #include "RequestRouter.h"
 #include "ServerContext.h"
 #include "ServerJson.h"
+#include "TeacherHomework.h"
 #include "TeacherStore.h"
 
 #include <QDateTime>
@@ -228,4 +229,6 @@ void RegisterTeacherRequests(TRequestRouter& Router, TServerContext& Context)
     // Stops one of the teacher's own running exams: "examId" and its new "endTime".
     Router.Add(83, QStringLiteral("TerminateExam"), R::Teacher().Writes(),
                [M](const TCaller& C, const QJsonObject& Q) { return M->TerminateExam(C, Q); });
+    // Homework: 1051, 1017, 1019, 39, 1063.
+    RegisterTeacherHomeworkRequests(Router, Context);
 }
