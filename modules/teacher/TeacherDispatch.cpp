@@ -41,6 +41,12 @@ void TTeacherFrame::GetMsg(const QString& Msg)
     case TeacherCode::ExamScoreReply: ExamScoreReply(message); break;
     case TeacherCode::ClassExamResultsReply: ClassResultsReply(code, message); break;
     case TeacherCode::DownloadUrlReply: DownloadUrlReply(message); break;
+    case TeacherCode::ComboItemsReply: ComboItemsReply(message); break;
+    case TeacherCode::AssignHomeworkReply: AssignHomeworkReply(message); break;
+    case TeacherCode::RemoveHomeworkReply: RemoveHomeworkReply(message); break;
+    case TeacherCode::AssignmentsReply: AssignmentsReply(message); break;
+    case TeacherCode::HomeworkScoresReply: HomeworkScoresReply(message); break;
+    case TeacherCode::ExtendHomeworkReply: ExtendHomeworkReply(message); break;
     default: break;
     }
 }
@@ -112,4 +118,6 @@ void TTeacherFrame::ClassMembersReply(const QJsonObject& Reply)
         ClassPageMembers();
     else if (tag->Page == QLatin1String("CheckListenSpeakPanel"))
         CheckPageMembers(tag->ClassId, int(members.size()));
+    else if (tag->Page == QLatin1String("CheckHomeworkPanel"))
+        CreateTimeLine();
 }

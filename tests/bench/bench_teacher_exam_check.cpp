@@ -85,6 +85,9 @@ public:
         Module->SetUserInfos(User);
         Module->ReceiveMsg(Json({{"apiCode", 2020}, {"errorCode", 0},
                                  {"items", QJsonArray{QJsonObject{{"classesId", 2001}, {"className", "八年级(2)班"}, {"classType", 1}}}}}));
+        // The homework page the first class list opens asks the teacher's homework.
+        Module->ReceiveMsg(Json({{"apiCode", 2040}, {"errorCode", 0}, {"total", 1},
+                                 {"items", QJsonArray{QJsonObject{{"assignmentId", 701}, {"created", "2024-09-01 08:00:00"}}}}}));
         return true;
     }
     ~TFrameBench()

@@ -127,6 +127,9 @@ protected:
         Module->SetLoginInfos(Login);
         Module->SetUserInfos(User);
         Receive(Classes());
+        // The homework page the first class list opens asks its list: one homework.
+        Receive(Json({{"apiCode", 2040}, {"errorCode", 0}, {"total", 1},
+                      {"items", QJsonArray{QJsonObject{{"assignmentId", 701}, {"created", "2024-09-01 08:00:00"}}}}}));
         Sent.clear();
     }
 
@@ -339,8 +342,8 @@ TEST_F(TeacherExamFrame, TheResultsTableShowsEachStudentTwentyAPage)
     Receive(Json({{"apiCode", 2086}, {"errorCode", 0}, {"items", Rows}}));
     EXPECT_FALSE(Covered());
     EXPECT_EQ(Find<QLabel>(QStringLiteral("MemberListPage"))->text(), "1/3");
-    EXPECT_FALSE(Shown(QStringLiteral("ListPre")));
-    EXPECT_TRUE(Shown(QStringLiteral("ListNext")));
+    EXPECT_FALSE(Find(QStringLiteral("ExamResultPanel"))->findChild<QWidget*>(QStringLiteral("ListPre"))->isVisible());
+    EXPECT_TRUE(Find(QStringLiteral("ExamResultPanel"))->findChild<QWidget*>(QStringLiteral("ListNext"))->isVisible());
     QWidget* Row0 = Find(QStringLiteral("Result0"));
     ASSERT_NE(Row0, nullptr);
     EXPECT_EQ(Text(Row0, "UserName"), "学生1");
@@ -354,12 +357,12 @@ TEST_F(TeacherExamFrame, TheResultsTableShowsEachStudentTwentyAPage)
     EXPECT_FALSE(Absent->findChild<QPushButton*>(QStringLiteral("ScoringButton"))->isEnabled());
     EXPECT_EQ(Find(QStringLiteral("Result20")), nullptr);
 
-    Click(QStringLiteral("ListNext"));
-    Click(QStringLiteral("ListNext"));
+    Click(Find(QStringLiteral("ExamResultPanel"))->findChild<QWidget*>(QStringLiteral("ListNext")));
+    Click(Find(QStringLiteral("ExamResultPanel"))->findChild<QWidget*>(QStringLiteral("ListNext")));
     Pump(20);
     EXPECT_EQ(Find<QLabel>(QStringLiteral("MemberListPage"))->text(), "3/3");
-    EXPECT_TRUE(Shown(QStringLiteral("ListPre")));
-    EXPECT_FALSE(Shown(QStringLiteral("ListNext")));
+    EXPECT_TRUE(Find(QStringLiteral("ExamResultPanel"))->findChild<QWidget*>(QStringLiteral("ListPre"))->isVisible());
+    EXPECT_FALSE(Find(QStringLiteral("ExamResultPanel"))->findChild<QWidget*>(QStringLiteral("ListNext"))->isVisible());
     EXPECT_EQ(Text(Find(QStringLiteral("Result0")), "No"), "41");
     EXPECT_EQ(Find(QStringLiteral("Result5")), nullptr);
     // A row click selects it alone; back hides the table.
