@@ -22,6 +22,11 @@ const char* const PanelStyle = R"(
 #CloseButton { color: #999999; background: transparent; border: none; }
 #CloseButton:hover { color: #FF8A12; }
 #DisableRect { background: rgba(255, 255, 255, 160); border-radius: 10px; }
+QRadioButton, QCheckBox { color: #333333; background: transparent; spacing: 8px; }
+QRadioButton::indicator { width: 12px; height: 12px; border-radius: 7px; border: 1px solid #C9BFB2; background: #FFFFFF; }
+QRadioButton::indicator:checked { border: 4px solid #FFA417; width: 6px; height: 6px; }
+QCheckBox::indicator { width: 14px; height: 14px; border: 1px solid #BDBDBD; border-radius: 2px; background: #FFFFFF; }
+QCheckBox::indicator:checked { border: 1px solid #FF8A12; background: #FFA417; }
 )";
 } // namespace
 

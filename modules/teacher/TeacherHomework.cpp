@@ -28,8 +28,6 @@
 namespace {
 
 const QString HomeworkPageField = QStringLiteral("HomeworkPanel");
-const QString ShowModule = QStringLiteral("show module");
-const QString CloseModule = QStringLiteral("close module");
 constexpr int ClassRowHeight = 24;
 constexpr int OldRowHeight = 21;
 
@@ -240,9 +238,10 @@ void TTeacherFrame::FillChooser(const QList<TBookInfo>& Items, const QString& Pr
 
 void TTeacherFrame::ShowOwnBooks()
 {
+    // The chooser lies over the module and dims it itself: the host's cover ("show
+    // module") is a picture of the window laid over everything, the chooser included, so
+    // the host is not asked for it.
     TTeacherBooksFrame* Panel = ChooserPanel();
-    if (Panel->isHidden())
-        DoJobs(ShowModule);
     Panel->PreviousStep->hide();
     Panel->ConfirmSelect->hide();
     Panel->SetCaption(QStringLiteral("选择课本"));
@@ -329,7 +328,6 @@ void TTeacherFrame::SelectPanelClose()
         }
     }
     FreeSelectPanel();
-    DoJobs(CloseModule);
 }
 
 void TTeacherFrame::ConfirmBook()
@@ -337,7 +335,6 @@ void TTeacherFrame::ConfirmBook()
     if (!HomeworkPanel || !HomeworkSelectPanel)
         return;
     HomeworkSelectPanel->hide();
-    DoJobs(CloseModule);
     HomeworkPanel->SelectedBook->setEnabled(true);
     QList<TBookInfo> Ticked;
     for (TBookInfoItemFrame* Row : std::as_const(OwnBooksList))

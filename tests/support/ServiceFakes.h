@@ -11,7 +11,15 @@
 class TFakeMessages : public ICustomMessage
 {
 public:
-    int MessageDialog(const QString&, TMsgDlgButtons) override { return mrYes; }
+    // Questions are recorded and answered with Answer (the confirm button unless a test
+    // says otherwise).
+    int MessageDialog(const QString& msg, TMsgDlgButtons) override
+    {
+        Asked << msg;
+        return Answer;
+    }
+    int Answer = mrYes;
+    QStringList Asked;
     void SetConfirmButtonText(const QString&) override {}
     void SetCancelButtonText(const QString&) override {}
     void SetDoSomething(const TGetStrProc&) override {}
