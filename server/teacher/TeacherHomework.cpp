@@ -117,26 +117,35 @@ struct TTeacherHomework::TData
         QVariantList Lessons, Units;
         for (const TAssignmentDetail& D : A.Details)
             (D.IsWordUnit() ? Units : Lessons).append(D.IsWordUnit() ? D.UnitId : D.LessonId);
-        QString Where;
-        QVariantList Values{Student, A.StartTime, A.EndTime};
-        if (!Lessons.isEmpty())
+        // The student's results on the items through the index that holds them by object
+        // (the window's "+" keeps the planner off the index by time, which would visit
+        // every result of the student), the best shared one picked here.
+        struct TVoice
         {
-            Where += QStringLiteral("(achive_type = 'L' AND point_case_type IN (5, 7) AND lesson_id IN (%1))").arg(Marks(Lessons.size()));
-            Values += Lessons;
-        }
-        if (!Units.isEmpty())
-        {
-            Where += (Where.isEmpty() ? QString() : QStringLiteral(" OR "))
-                     + QStringLiteral("(achive_type = 'W' AND unit_id IN (%1))").arg(Marks(Units.size()));
-            Values += Units;
-        }
-        if (Where.isEmpty())
-            return {};
-        return Db.Value(QStringLiteral("SELECT voice_key FROM study_results WHERE uid = ? AND voice_key <> ''"
-                                       " AND created >= ? AND created <= ? AND (")
-                            + Where + QStringLiteral(") ORDER BY score DESC, id DESC LIMIT 1"),
-                        Values)
-            .toString();
+            QString Key;
+            double Score = -1;
+            qint64 Id = 0;
+        };
+        TVoice Best;
+        auto Read = [&](const char* Type, const QString& Cases, const QVariantList& Objects) {
+            if (Objects.isEmpty())
+                return;
+            QVariantList Values{Student};
+            Values += Objects;
+            Values << A.StartTime << A.EndTime;
+            const QList<TVoice> Found = Db.All<TVoice>(
+                QStringLiteral("SELECT voice_key, score, id FROM study_results WHERE uid = ? AND achive_type = '%1'"
+                               " AND object_id IN (%2) AND point_case_type IN (%3) AND +created >= ? AND +created <= ?"
+                               " AND voice_key <> ''")
+                    .arg(QLatin1String(Type), Marks(Objects.size()), Cases),
+                Values, [](const QSqlQuery& Q) { return TVoice{Q.value(0).toString(), Q.value(1).toDouble(), Q.value(2).toLongLong()}; });
+            for (const TVoice& V : Found)
+                if (V.Score > Best.Score || (V.Score == Best.Score && V.Id > Best.Id))
+                    Best = V;
+        };
+        Read("L", QStringLiteral("5, 7"), Lessons);
+        Read("W", QStringLiteral("3"), Units);
+        return Best.Key;
     }
 
     TServerDatabase& Db;
