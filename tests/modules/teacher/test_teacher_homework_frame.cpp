@@ -303,6 +303,45 @@ TEST_F(TeacherHomeworkFrame, TheChooserWalksABookOnceAndAnEmptyBookEndsItsWalk)
     EXPECT_FALSE(Shown(QStringLiteral("HomeworkSelectPanel")));
 }
 
+TEST_F(TeacherHomeworkFrame, LessonModeOpensAUnitsLessonsAndWordModeAsksTheWordBooks)
+{
+    Receive(Homework(0, 1, 1));
+    auto* Memo = In<QPlainTextEdit>(QStringLiteral("HomeworkPanel"), QStringLiteral("SelectedBook"));
+    auto* Lesson = In<QRadioButton>(QStringLiteral("HomeworkPanel"), QStringLiteral("ByLesson"));
+    QTest::mouseClick(Lesson, Qt::LeftButton, {}, QPoint(6, Lesson->height() / 2));
+    ASSERT_TRUE(Lesson->isChecked());
+    EXPECT_EQ(In<QLabel>(QStringLiteral("HomeworkPanel"), QStringLiteral("SelectedBookNote"))->text(), "点击选择课本课程");
+    Click(Memo->viewport());
+    Receive(Combo("userOwnLesson", {{1201, "英语八上"}}));
+    Click(Find(QStringLiteral("books0")));
+    Receive(Combo("Lesson", {{12011, "Unit 1"}}));
+    Receive(Combo("Lesson", {{120111, "L1"}, {120112, "L2"}}));
+    // A unit opens its lessons (nothing asked); a lesson ticked shows "确定".
+    Sent.clear();
+    Click(Find(QStringLiteral("bookunits0")));
+    EXPECT_TRUE(Sent.isEmpty());
+    ASSERT_EQ(Rows(QStringLiteral("unitlessons")), 2);
+    EXPECT_FALSE(Shown(QStringLiteral("ConfirmSelect")));
+    Click(Find(QStringLiteral("unitlessons1")));
+    ASSERT_TRUE(Shown(QStringLiteral("ConfirmSelect")));
+    Click(QStringLiteral("ConfirmSelect"));
+    EXPECT_EQ(Memo->toPlainText(), "英语八上\nUnit 1\nL2");
+    auto* Class = Find(QStringLiteral("Class0"))->findChild<QCheckBox*>(QStringLiteral("Info"));
+    QTest::mouseClick(Class, Qt::LeftButton, {}, QPoint(8, Class->height() / 2));
+    Click(In(QStringLiteral("HomeworkPanel"), QStringLiteral("ConfirmHomework")));
+    EXPECT_EQ(Last(1017).value("lessons").toArray(),
+              (QJsonArray{QJsonObject{{"lessonId", 120112}, {"unitId", 12011}, {"assignType", "L"}}}));
+    EXPECT_EQ(Last(1017).value("assignType").toString(), "L");
+
+    // Word mode: a new choice, the word books asked.
+    auto* Word = In<QRadioButton>(QStringLiteral("HomeworkPanel"), QStringLiteral("ByWordRadio"));
+    QTest::mouseClick(Word, Qt::LeftButton, {}, QPoint(6, Word->height() / 2));
+    EXPECT_TRUE(Memo->toPlainText().isEmpty());
+    EXPECT_FALSE(In(QStringLiteral("HomeworkPanel"), QStringLiteral("ConfirmHomework"))->isEnabled());
+    Click(Memo->viewport());
+    EXPECT_EQ(Last(1051).value("comboName").toString(), "userOwnWord");
+}
+
 TEST_F(TeacherHomeworkFrame, TheCheckPageLoadsEveryPageThenTheMembersThenTheTimeline)
 {
     Receive(Homework(0, 1, 1));
