@@ -8,6 +8,7 @@
 #include "ScaledLayout.h"
 #include "ServiceFont.h"
 #include "SkinEntry.h"
+#include "StudyColourLabel.h"
 #include "StudyDisplayModel.h"
 #include "StudyScroll.h"
 #include "StudyWordScoreDetailsUnit.h"
@@ -29,7 +30,7 @@
 namespace {
 
 const QColor CellFill(0xE8, 0xF3, 0xF2);
-const char* const TextColour = "color:#000008;background:transparent;";
+constexpr quint32 TextColour = 0xFF000008u;
 constexpr int TextWidth = 750;
 constexpr int CellWidth = 788;
 constexpr int ScoreX = 788;
@@ -73,11 +74,11 @@ TMyRectangle::TMyRectangle(QWidget* Parent) : TStudyShape(Parent)
     SetSides(0);
     SetThickness(0);
     SetRadius(5);
-    FText = new QLabel(this);
+    FText = new TColourLabel(QString(), this);
     FText->setWordWrap(false);
     FText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     FText->setCursor(Qt::PointingHandCursor);
-    FText->setStyleSheet(QLatin1String(TextColour));
+    FText->SetColour(TextColour);
     QFont f = FText->font();
     f.setFamily(ServiceFontFamily());
     FText->setFont(f);
@@ -199,6 +200,8 @@ void TStudyDisplayFrame::DisplayPartScore(const QString& ScoreString)
         FArrow.loadFromData(arrow);
 
     QWidget* content = FVertScrollBox_DisplayScore->widget();
+    // One repaint for the whole list, not one per row.
+    content->setUpdatesEnabled(false);
     const int fontPx = FontPx();
     QFont font(ServiceFontFamily());
     font.setPixelSize(fontPx);
@@ -267,6 +270,7 @@ void TStudyDisplayFrame::DisplayPartScore(const QString& ScoreString)
             arrowBox->show();
         }
     }
+    content->setUpdatesEnabled(true);
     FitContent();
 }
 

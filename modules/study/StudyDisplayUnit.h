@@ -16,6 +16,7 @@
 #include "FundoraGlobal.h"
 #include "InterfaceArchive.h"
 #include "SoundEngine.h"
+#include "StudyColourLabel.h"
 #include "StudyShapes.h"
 
 #include <QJsonObject>
@@ -36,13 +37,13 @@ class TMyRectangle : public TStudyShape
 {
 public:
     explicit TMyRectangle(QWidget* Parent = nullptr);
-    QLabel* Text() const { return FText; }
+    TColourLabel* Text() const { return FText; }
     // The sentence's evaluation detail with its "words", kept for its word tables.
     void SetWordJson(const QJsonObject& Value) { FWordJson = Value; }
     const QJsonObject& WordJson() const { return FWordJson; }
 
 private:
-    QLabel* FText;
+    TColourLabel* FText;
     QJsonObject FWordJson;
 };
 

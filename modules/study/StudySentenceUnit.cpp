@@ -9,6 +9,7 @@
 #include "ScaledLayout.h"
 #include "ServiceFont.h"
 #include "SkinEntry.h"
+#include "StudyColourLabel.h"
 #include "StudyScroll.h"
 #include "StudySentence.h"
 #include "tools.h"
@@ -204,9 +205,9 @@ void TStudySentenceFrame::SetUIArchive(const IArchivePtr& Archive)
 
 void TStudySentenceFrame::ClearColorSentence(quint32 ColorCode)
 {
-    const QString rule = QStringLiteral("color:%1;background:transparent;").arg(QColor::fromRgba(ColorCode).name(QColor::HexArgb));
     for (QLabel* text : FSentenceContent)
-        text->setStyleSheet(rule);
+        if (auto* coloured = dynamic_cast<TColourLabel*>(text))
+            coloured->SetColour(ColorCode);
 }
 
 bool TStudySentenceFrame::DecodeScoreSentence(const QString& sScore)

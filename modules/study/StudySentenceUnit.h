@@ -44,7 +44,7 @@ public:
     void SetSelectSentenceContent(const QString& Value) { FSelectSentenceContent = Value; }
     QString SelectSentenceContent() const { return FSelectSentenceContent; }
 
-    // Every sentence text takes the colour (ARGB).
+    // Every sentence text (a TColourLabel) takes the colour (ARGB).
     void ClearColorSentence(quint32 ColorCode);
     // Fills the score panel from a sentence result and plays the score's sound; false
     // (the panel unchanged) when the result has no "overall".

@@ -18,6 +18,7 @@
 #include "Rectangle.h"
 #include "ScaledLayout.h"
 #include "ServiceFont.h"
+#include "StudyColourLabel.h"
 #include "StudyScroll.h"
 #include "StudySentence.h"
 #include "StudySentenceUnit.h"
@@ -94,22 +95,20 @@ void TStudyFrame::DoUpdateLV_Sentences(int UnitIndex, int LessonIndex)
             for (int s = 0; s < static_cast<int>(sentences.size()); ++s, ++row) {
                 const TeduPack_Sentence& sentence = *sentences[s];
                 const int y = RowStep * row + 10;
-                auto* role = new QLabel(sentence.lessonRoleName() + QStringLiteral(" :"), box);
+                auto* role = new TColourLabel(sentence.lessonRoleName() + QStringLiteral(" :"), box);
                 role->setObjectName(QStringLiteral("SentenceRoleName") + QString::number(row));
                 role->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-                role->setStyleSheet(QStringLiteral("color:#000000;background:transparent;"));
                 QFont f = role->font();
                 f.setFamily(family);
                 role->setFont(f);
                 SetDesign(role, {10, y, RoleWidth, RowHeight}, 14);
                 page->SentenceRoleName().append(role);
 
-                auto* text = new QLabel(sentence.content(), box);
+                auto* text = new TColourLabel(sentence.content(), box);
                 text->setObjectName(QStringLiteral("SentenceContent") + QString::number(row));
                 text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
                 text->setWordWrap(true);
                 text->setCursor(Qt::PointingHandCursor);
-                text->setStyleSheet(QStringLiteral("color:#000000;background:transparent;"));
                 text->setFont(f);
                 SetDesign(text, {10 + RoleWidth + 6, y, TextWidth, RowHeight}, 15);
                 text->setProperty("tagString", QString::number(p));
@@ -336,7 +335,8 @@ void TStudyFrame::SentenceContentMouseUp(QObject* Sender)
         FSoundEngine->StopRecord();
     }
     page->ClearColorSentence(Black);
-    text->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(QColor::fromRgba(Selected).name(QColor::HexArgb)));
+    if (auto* coloured = dynamic_cast<TColourLabel*>(text))
+        coloured->SetColour(Selected);
     DisplaySentenceCount(true);
     Text_SelectSentenceIndex->setText(QString::number(qRound(text->property("tagFloat").toDouble()) + 1));
     bool number = false;

@@ -17,6 +17,7 @@
 #include "Rectangle.h"
 #include "ScaledLayout.h"
 #include "SkinFolderArchive.h"
+#include "StudyColourLabel.h"
 #include "StudyProtocol.h"
 #include "StudyRun.h"
 #include "StudySentence.h"
@@ -443,8 +444,8 @@ TEST(StudySentencePage, ALessonsModeLabelBuildsItsRowsWithTheirTags)
     EXPECT_EQ(page.Text("Text_SelectSentenceIndex"), QStringLiteral("5"));
     EXPECT_EQ(page.State().curSelectPartIndex, 1);
     EXPECT_EQ(page.State().curSelectSentenceIndex, 1);
-    EXPECT_TRUE(page.Row(4)->styleSheet().contains("#ffffa417", Qt::CaseInsensitive));
-    EXPECT_TRUE(page.Row(0)->styleSheet().contains("#ff000000", Qt::CaseInsensitive));
+    EXPECT_EQ(dynamic_cast<TColourLabel*>(page.Row(4))->Colour(), 0xFFFFA417u);
+    EXPECT_EQ(dynamic_cast<TColourLabel*>(page.Row(0))->Colour(), 0xFF000000u);
     EXPECT_TRUE(page.Page()->SelectSentenceContent().endsWith("Sentence 2 of part 2 is here_.mp3"));
     EXPECT_TRUE(QFile::exists(page.Kit.Path("tmp/temp.mp3"))) << "the model audio came out of the package";
 
