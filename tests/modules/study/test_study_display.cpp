@@ -256,7 +256,7 @@ struct TDisplay
 TEST(StudyDisplay, ThePassageViewOpensOneSentenceAtATimeUnderItsRow)
 {
     TDisplay d;
-    d.Frame->DisplayPartScore(PassageResult({2, 3}, [](int n) { return n == 3 ? 17 : 3; }));
+    d.Frame->DisplayPartScore(PassageResult({2, 3}, [](int n) { return n == 3 ? 17 : n == 1 ? 12 : 3; }));
     const auto& rows = d.Frame->SentenceContent();
     ASSERT_EQ(rows.size(), 5);
     EXPECT_EQ(d.Frame->SentenceScore().size(), 5);
@@ -287,7 +287,6 @@ TEST(StudyDisplay, ThePassageViewOpensOneSentenceAtATimeUnderItsRow)
     EXPECT_EQ(d.Y(d.Frame->SentenceDetailbtn()[4]), d.Y(rows[4]) + 5);
     EXPECT_EQ(d.Y(rows[2]), normal[2]) << "rows above stay";
     EXPECT_EQ(d.Frame->WordTablesList()[2]->CellText(1)->text(), QStringLiteral("w16"));
-    SaveShot(&d.Host, QStringLiteral("study-result-passage"));
 
     // A word's play button hands the clicked button to the word-click handler.
     d.Frame->WordTablesList()[0]->PlayButton(2)->click();
@@ -296,10 +295,12 @@ TEST(StudyDisplay, ThePassageViewOpensOneSentenceAtATimeUnderItsRow)
 
     // Another sentence's arrow closes the open one and opens its own, like its text.
     d.Frame->SentenctDetailClick(d.Frame->SentenceDetailbtn()[1]);
-    EXPECT_EQ(d.Frame->WordTablesList().size(), 1);
+    EXPECT_EQ(d.Frame->WordTablesList().size(), 2) << "12 words: two tables";
     EXPECT_EQ(d.Frame->SentenceDetailbtn()[3]->property("tag").toInt(), 0);
     EXPECT_EQ(d.Frame->SentenceDetailbtn()[1]->property("tag").toInt(), 1);
-    EXPECT_EQ(d.Y(rows[4]), normal[4] + tableHeight);
+    EXPECT_EQ(d.Y(rows[2]), normal[2] + 2 * tableHeight - 1);
+    EXPECT_EQ(d.Y(rows[4]), normal[4] + 2 * tableHeight - 1);
+    SaveShot(&d.Host, QStringLiteral("study-result-passage"));
     // The open one clicked again closes: no tables, every row at its place.
     d.Frame->SentenceTextClick(rows[1]->Text());
     EXPECT_TRUE(d.Frame->WordTablesList().isEmpty());
