@@ -31,6 +31,8 @@ TStudyCore::TStudyCore(QObject* Parent)
     FState.FMainPath = TAppPath::ProgramFolder();
     FHandshake = new TStudyHandshake(FState, FPorts, this);
     FPackages = new TStudyPackages(FState, FPorts, FFiles, this);
+    FActions = new TStudyActions(FState, FPorts, this);
+    FModeSwitch = new TStudyModeSwitch(FState, FPorts, this);
     FPackages->SetHome(&FHome);
     FHome.SetPackages(FPackages);
     FCourses.OnCourseList = [this](const QJsonObject& Reply) { FHome.CourseListArrived(Reply); };

@@ -13,6 +13,7 @@
 // (the open book's homework and lessons, StudyBook.h), 1156 (a homework's best reading),
 // 14 and 12 (the download and upload addresses, StudyFiles.h). Main thread only.
 
+#include "StudyActions.h"
 #include "StudyBook.h"
 #include "StudyCourseRequests.h"
 #include "StudyCourses.h"
@@ -20,6 +21,7 @@
 #include "StudyFiles.h"
 #include "StudyHandshake.h"
 #include "StudyHome.h"
+#include "StudyModeSwitch.h"
 #include "StudyPackages.h"
 #include "StudyPorts.h"
 #include "StudyResumeStore.h"
@@ -45,6 +47,9 @@ public:
     TStudyHome& Home() { return FHome; }
     TStudyPackages& Packages() { return *FPackages; }
     TStudyBookRows& BookRows() { return FBookRows; }
+    // The mode pages' action timers and the switch between modes.
+    TStudyActions& Actions() { return *FActions; }
+    TStudyModeSwitch& ModeSwitch() { return *FModeSwitch; }
 
     // A message of the host (a reply or a local command).
     void GetMsg(const QString& Msg) { FDispatcher.GetMsg(Msg); }
@@ -69,4 +74,6 @@ private:
     TStudyHome FHome{FState, FPorts, FRequests, FFiles};
     TStudyPackages* FPackages;
     TStudyBookRows FBookRows{FState, FPorts, FRequests};
+    TStudyActions* FActions;
+    TStudyModeSwitch* FModeSwitch;
 };

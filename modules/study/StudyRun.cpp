@@ -36,3 +36,22 @@ bool RunStudyWork(TStudyState& State, const QString& Name, TWorkState During, co
     }
     return false;
 }
+
+bool RunStudyAction(TStudyState& State, const QString& Name, const std::function<void()>& Action)
+{
+    ++State.ActionDepth;
+    bool ok = true;
+    try {
+        if (Action)
+            Action();
+    } catch (const std::exception& e) {
+        procSaveLog(QStringLiteral("error:") + Name + QStringLiteral(": ") + QString::fromLocal8Bit(e.what()));
+        ok = false;
+    } catch (...) {
+        procSaveLog(QStringLiteral("error:") + Name + QStringLiteral(": unknown failure"));
+        ok = false;
+    }
+    if (--State.ActionDepth == 0)
+        State.WorkState = wsIdle;
+    return ok;
+}

@@ -13,3 +13,11 @@
 // Runs Work with WorkState := During (the run may change it as it goes). False when Work
 // threw.
 bool RunStudyWork(TStudyState& State, const QString& Name, TWorkState During, const std::function<void()>& Work);
+
+// Runs one action of a mode page (a play, a recording, a replay) started by an action
+// timer. The action sets WorkState itself as it goes (a recording's second press re-enters
+// the method while the first one still waits in the engine, and must not touch it). Only
+// when the outermost action is over is the frame idle for certain: then WorkState :=
+// wsIdle, also when the action threw (logged as "error:<Name>: <reason>"). False when the
+// action threw.
+bool RunStudyAction(TStudyState& State, const QString& Name, const std::function<void()>& Action);

@@ -53,6 +53,8 @@ struct TStudyState
     bool isRepeatClick = false;
     bool isAllowOperate = true;
     bool isAddMyCourse = false;
+    // How many mode-page actions are running, one inside the other's wait (RunStudyAction).
+    int ActionDepth = 0;
 
     // ---- places ----
     // The program folder with a trailing separator.

@@ -58,12 +58,21 @@ TStudyFrame::TStudyFrame(QWidget* Parent) : QWidget(Parent)
     connect(TabControl_Home, &QStackedWidget::currentChanged, this, &TStudyFrame::TabControl_HomeChange);
     ConnectHome();
     ConnectBook();
+    ConnectModes();
     AddRows();
 }
 
 TStudyFrame::~TStudyFrame()
 {
     FCore->Handshake().ReturnTimer()->stop();
+    FCore->ModeSwitch().Timer()->stop();
+    for (int i = 0; i < saActionCount; ++i)
+        FCore->Actions().Timer(static_cast<TStudyAction>(i))->stop();
+    // The mode pages and the figures go before the core they act on.
+    FreeModeAnimations();
+    FreeModePages();
+    delete ScoreAni;
+    ScoreAni = nullptr;
     // Nothing of the core reaches the widgets any more.
     FCore->Home().SetView(nullptr);
     FCore->Packages().OnBookOpened = {};
@@ -221,6 +230,7 @@ void TStudyFrame::SetPageIndex(int Page)
 void TStudyFrame::ReturnedToPage(bool ToHome)
 {
     SetPageIndex(ToHome ? PageHome : PageBook);
+    FreeModePages();
 }
 
 // ---- timers -----------------------------------------------------------------------------
@@ -233,23 +243,9 @@ void TStudyFrame::MakeTimers()
         timer->setInterval(Ms);
         return timer;
     };
-    Timer_ChangeMode = make("Timer_ChangeMode", 200);
     Timer_QueryAllBook = make("Timer_QueryAllBook", 400);
     Timer_PartContinue = make("Timer_PartContinue", 500);
     Timer_Remind = make("Timer_Remind", 500);
-    // The poll timers behind the mode buttons: each starts its run once the frame is idle.
-    Timer_PartRecord = make("Timer_PartRecord", 10);
-    Timer_PartPlay = make("Timer_PartPlay", 10);
-    Timer_PartReplay = make("Timer_PartReplay", 10);
-    Timer_RepeatRecord = make("Timer_RepeatRecord", 10);
-    Timer_RepeatPlay = make("Timer_RepeatPlay", 10);
-    Timer_RepeatReplay = make("Timer_RepeatReplay", 10);
-    Timer_SentencePlay = make("Timer_SentencePlay", 10);
-    Timer_SentenceRecord = make("Timer_SentenceRecord", 10);
-    Timer_SentenceReplay = make("Timer_SentenceReplay", 10);
-    Timer_RolePlay = make("Timer_RolePlay", 10);
-    Timer_RolePlayContinue = make("Timer_RolePlayContinue", 10);
-    Timer_PlayRecord = make("Timer_PlayRecord", 10);
     connect(Timer_QueryAllBook, &QTimer::timeout, this, &TStudyFrame::Timer_QueryAllBookTimer);
 }
 

@@ -23,6 +23,7 @@
 #include <QJsonObject>
 #include <QPixmap>
 #include <QPointer>
+#include <QVector>
 #include <QWidget>
 
 #include <array>
@@ -38,6 +39,7 @@ class TFrameClicks;
 class TLessonDisplayFrame;
 class TPngAni;
 class TRectangle;
+class TStudySentenceFrame;
 
 // The program's transfers: base's transfer form.
 TStudyTransferFactory HttpStudyTransfers();
@@ -146,6 +148,59 @@ public:
     void WordStudyModeButtonUp(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, qreal X,
                                qreal Y);
 
+    // ---- the study page: mode tabs, switching and leaving a mode (StudyUnitModes.cpp) ----
+    // A mode tab's text pressed (also the way a lesson's mode label chooses its tab).
+    void Text_TabSentenceMouseDown(QObject* Sender);
+    void Text_TabSentenceMouseEnter(QObject* Sender);
+    void Text_TabSentenceMouseLeave(QObject* Sender);
+    // Stops the running mode and switches Timer_ChangeMode on for the tab rectangle.
+    void StudyModeChangeUp(QObject* Sender);
+    // The study page's return button: leaves the mode page once nothing runs.
+    void Button_Study_LearningReturnMouseUp();
+    void ModeFrameReturnUp();
+    // The sentence counter of the study page ("n / m 句子").
+    void DisplaySentenceCount(bool Visible);
+    // The mode page shown (none before a mode was built).
+    TStudySentenceFrame* StudySentenceFrame() const;
+    // Frees every mode page.
+    void FreeModePages();
+    // The reading character's idle animation that the whole-text and repeat pages start
+    // when they are built: the character of the book's first sentence.
+    void PlayModeIdleAni(const QString& ModeName);
+
+    // ---- single-sentence practice (StudyUnitSentence.cpp) ----
+    // Builds the sentence page of the lesson at LessonIndex of the unit at UnitIndex.
+    void DoUpdateLV_Sentences(int UnitIndex, int LessonIndex);
+    // The page's play, record and replay buttons: each asks for its action.
+    void Button_ListenOnClick();
+    void Button_RecordOnClick();
+    void Button_ReplayOnClick();
+    // The actions the timers start.
+    void SentenceRecordMethod();
+    void SentencePlayMethod();
+    void SentenceReplayMethod();
+    void SentenceContentMouseEnter(QObject* Sender);
+    void SentenceContentMouseLeave(QObject* Sender);
+    void SentenceContentMouseUp(QObject* Sender);
+    void SentenceTrumpetMouseUp(QObject* Sender);
+    void SentenceTrumpetMouseEnter(QObject* Sender);
+    void SentenceTrumpetMouseLeave(QObject* Sender);
+    // Any mode page's speed label: the next speed, applied to the audio playing now.
+    void Label_SpeedPlayOnClick(QObject* Sender);
+
+    // ---- animations (StudyUnitAnimations.cpp) ----
+    // The reading or listening character, the recording one (each replaces the other).
+    void PlayReadAni(const QString& Name, QWidget* Parent);
+    void PlayRecordAni(const QString& Name, QWidget* Parent);
+    // The pulsing microphone over the record button (On), or none.
+    void PlayRecordAnimation(bool On, QWidget* Control);
+    // A scored part's medal picture on Parent, with its spoken comment.
+    void PlayScoreAni(double Score, QWidget* Parent);
+    TPngAni* ReadAniNow() const { return ReadAni; }
+    TPngAni* RecordAniNow() const { return RecordAni; }
+    TPngAni* ScoreAniNow() const { return ScoreAni; }
+    bool RecordAnimationPlaying() const;
+
     // ---- the resume store and the homework words (StudyUnitResume.cpp) ----
     QString SelectPartResult(const QString& Key);
     QString SelectWordResult(const QString& Key);
@@ -211,6 +266,11 @@ private:
     void Timer_QueryAllBookTimer();
     void EngineJudgeStart(); // 10010: the recording animation stops while the engine judges
     void ReturnedToPage(bool ToHome);
+    void ConnectModes();
+    void BuildSentencePage();
+    void MarkTab(QWidget* Tab, bool Selected);
+    void FreeModeAnimations();
+    void RecordStripTick();
 
     TStudyCore* FCore;
     TFrameClicks* FClicks;
@@ -351,25 +411,22 @@ private:
     QWidget* Rectangle_StudyDisplayScoreBackground;
 
     // ---- the timers (Timer_Close and Timer_Return are the handshake's, Timer_MyCourse and
-    // Timer_Assignment the packages') ----
-    QTimer* Timer_ChangeMode;
+    // Timer_Assignment the packages', Timer_ChangeMode the mode switch's and the twelve
+    // action timers the core's actions') ----
     QTimer* Timer_QueryAllBook;
     QTimer* Timer_PartContinue;
     QTimer* Timer_Remind;
-    QTimer* Timer_PartRecord;
-    QTimer* Timer_PartPlay;
-    QTimer* Timer_PartReplay;
-    QTimer* Timer_RepeatRecord;
-    QTimer* Timer_RepeatPlay;
-    QTimer* Timer_RepeatReplay;
-    QTimer* Timer_SentencePlay;
-    QTimer* Timer_SentenceRecord;
-    QTimer* Timer_SentenceReplay;
-    QTimer* Timer_RolePlay;
-    QTimer* Timer_RolePlayContinue;
-    QTimer* Timer_PlayRecord;
+
+    // ---- mode pages (owned; at most one exists) ----
+    QPointer<TStudySentenceFrame> FStudySentenceFrame;
 
     // ---- animations (owned; made by the areas that play them) ----
     TPngAni* RecordAni = nullptr;
     TPngAni* WelcomeAni = nullptr;
+    TPngAni* ReadAni = nullptr;
+    TPngAni* ScoreAni = nullptr;
+    // The microphone's frame strip (png/RecordAnimation.png), stepped by its timer.
+    QTimer* FRecordStripTimer = nullptr;
+    QVector<QPixmap> FRecordStrip;
+    int FRecordStripIndex = 0;
 };

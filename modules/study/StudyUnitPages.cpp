@@ -370,28 +370,30 @@ void TStudyFrame::BuildStudyPage()
     Rectangle_StudyBackground->setAttribute(Qt::WA_StyledBackground);
     QWidget* card = Rectangle_StudyBackground;
     Label_Title = MakeLabel(QStringLiteral("Label_Title"),
-                            QStringLiteral("请点击短文中的单句然后按下开始键开始录音。（单句练习不计成绩）"), card,
-                            {20, 8, 640, 24}, 14);
+                            QStringLiteral("请点击短文中的单句然后按下话筒开始录音。（单句练习不计成绩）"), card,
+                            {20, 4, 640, 24}, 14);
     Text_SelectSentenceIndex =
-        MakeLabel(QStringLiteral("Text_SelectSentenceIndex"), QStringLiteral("0"), card, {700, 8, 40, 24}, 16);
+        MakeLabel(QStringLiteral("Text_SelectSentenceIndex"), QStringLiteral("0"), card, {700, 4, 40, 24}, 16);
     Text_SelectSentenceIndex->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Text3 = CentredLabel(QStringLiteral("Text3"), QStringLiteral("/"), card, {740, 8, 12, 24}, 16);
+    Text3 = CentredLabel(QStringLiteral("Text3"), QStringLiteral("/"), card, {740, 4, 12, 24}, 16);
     Text_SentenceTotalCount =
-        MakeLabel(QStringLiteral("Text_SentenceTotalCount"), QStringLiteral("0"), card, {752, 8, 30, 24}, 16);
-    Text1 = MakeLabel(QStringLiteral("Text1"), QStringLiteral("句子"), card, {784, 8, 50, 24}, 14);
+        MakeLabel(QStringLiteral("Text_SentenceTotalCount"), QStringLiteral("0"), card, {752, 4, 30, 24}, 16);
+    Text1 = MakeLabel(QStringLiteral("Text1"), QStringLiteral("句子"), card, {784, 4, 50, 24}, 14);
     Text_WordContinueTitle =
-        MakeLabel(QStringLiteral("Text_WordContinueTitle"), QStringLiteral("本篇单词可续读"), card, {700, 8, 140, 24}, 14);
+        MakeLabel(QStringLiteral("Text_WordContinueTitle"), QStringLiteral("本篇单词可续读"), card, {700, 4, 140, 24}, 14);
     Text_WordContinueTitle->hide();
     Button_Study_LearningReturn = IconButton(QStringLiteral("Button_Study_LearningReturn"), card, {920, 8, 22, 22},
                                              ChevronIcon(true, QColor(0xFF, 0x8A, 0x12)));
 
-    // Where the mode pages go, the reading character and the microphone.
+    // Where the mode pages go (each 862 x 578), the reading or recording character over
+    // the page's right side (placed by the figures as they start) and the microphone.
     Rectangle_StudyCenterBackground =
-        MakePanel(QStringLiteral("Rectangle_StudyCenterBackground"), card, {16, 40, 922, 470});
+        MakePanel(QStringLiteral("Rectangle_StudyCenterBackground"), card, {16, 30, 862, 578});
     Rectangle_StudyCenterBackground->setAttribute(Qt::WA_StyledBackground);
     Rectangle_AnimationBackground_Study =
-        MakePicture(QStringLiteral("Rectangle_AnimationBackground_Study"), card, {16, 514, 120, 92});
-    Rectangle_RecordImage = MakePicture(QStringLiteral("Rectangle_RecordImage"), card, {437, 520, 80, 80});
+        MakePicture(QStringLiteral("Rectangle_AnimationBackground_Study"), card, {817, 106, 90, 136});
+    Rectangle_AnimationBackground_Study->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Rectangle_RecordImage = MakePicture(QStringLiteral("Rectangle_RecordImage"), card, {437, 500, 80, 80});
     Rectangle_RecordImage->hide();
 
     // The recording animation's holder, over everything while it plays.

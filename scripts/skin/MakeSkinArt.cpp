@@ -209,6 +209,83 @@ void Medal(const QString& name, QColor colour, const QString& mark)
     }
 }
 
+
+// The look of a character of the lessons' cast.
+struct TLook
+{
+    QColor Shirt;
+    QColor Hair;
+    int Style; // 0 short hair, 1 long hair with a bow, 2 grey hair and glasses
+};
+
+// A character of the cast (90 x 136): reading aloud (sways, sound waves by its mouth),
+// idle (breathes), or talking in a dialogue (its mouth and a hand move).
+void Character(const QString& name, const TLook& look, int mode)
+{
+    const int w = 90, h = 136;
+    const int frames = mode == 1 ? 8 : 12;
+    for (int i = 0; i < frames; ++i) {
+        const double phase = 2 * M_PI * i / frames;
+        QImage img = Blank(w, h);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double sway = (mode == 1 ? 1.0 : 3.0) * std::sin(phase);
+        const double cx = w / 2.0 + sway, head = 19;
+        const double cy = h * 0.3;
+        // body and arms
+        p.setPen(Qt::NoPen);
+        p.setBrush(look.Shirt);
+        p.drawRoundedRect(QRectF(cx - 21, h * 0.47, 42, h * 0.46), 12, 12);
+        p.setPen(QPen(look.Shirt.darker(115), 7, Qt::SolidLine, Qt::RoundCap));
+        const double lift = mode == 2 ? 10 * std::fabs(std::sin(phase)) : 0;
+        p.drawLine(QPointF(cx - 19, h * 0.52), QPointF(cx - 27, h * 0.74));
+        p.drawLine(QPointF(cx + 19, h * 0.52), QPointF(cx + 28, h * 0.74 - lift));
+        // long hair behind the head
+        p.setPen(Qt::NoPen);
+        if (look.Style == 1) {
+            p.setBrush(look.Hair);
+            p.drawRoundedRect(QRectF(cx - head - 3, cy - head + 2, 2 * head + 6, 2 * head + 10), 14, 14);
+        }
+        p.setBrush(QColor("#FFE0C8"));
+        p.drawEllipse(QPointF(cx, cy), head, head);
+        p.setBrush(look.Hair);
+        if (look.Style == 0) {
+            p.drawChord(QRectF(cx - head, cy - head - 2, 2 * head, 2 * head - 8), 0, 180 * 16);
+        } else if (look.Style == 1) {
+            p.drawChord(QRectF(cx - head, cy - head - 2, 2 * head, 2 * head - 10), 0, 180 * 16);
+            p.setBrush(QColor("#E64A6E"));
+            p.drawEllipse(QPointF(cx + head - 4, cy - head + 4), 5, 4);
+        } else {
+            p.drawChord(QRectF(cx - head, cy - head - 1, 2 * head, 2 * head - 14), 0, 180 * 16);
+        }
+        // eyes (blinking once a round while idle)
+        p.setBrush(QColor("#333333"));
+        const double eye = (mode == 1 && i == frames - 1) ? 0.6 : 2.6;
+        p.drawEllipse(QPointF(cx - 7, cy - 1), 2.4, eye);
+        p.drawEllipse(QPointF(cx + 7, cy - 1), 2.4, eye);
+        if (look.Style == 2) {
+            p.setPen(QPen(QColor("#444444"), 1.4));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(QPointF(cx - 7, cy - 1), 5, 4.5);
+            p.drawEllipse(QPointF(cx + 7, cy - 1), 5, 4.5);
+            p.drawLine(QPointF(cx - 2, cy - 1), QPointF(cx + 2, cy - 1));
+            p.setPen(Qt::NoPen);
+        }
+        // mouth
+        const double open = mode == 1 ? 1.0 : 1 + (mode == 2 ? 5 : 4) * std::fabs(std::sin(phase * 2));
+        p.setBrush(QColor("#B5485A"));
+        p.drawEllipse(QPointF(cx, cy + 9), 5, open);
+        if (mode == 0) {
+            // Sound waves by the mouth while reading aloud.
+            p.setPen(QPen(look.Shirt, 2));
+            p.setBrush(Qt::NoBrush);
+            for (int k = 1; k <= 1 + i % 3; ++k)
+                p.drawArc(QRectF(cx + head - 6 * k, cy + 9 - 6 * k, 12 * k, 12 * k), -45 * 16, 90 * 16);
+        }
+        p.end();
+        Save(img, name, i);
+    }
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -233,6 +310,18 @@ int main(int argc, char** argv)
         Figure(n, 90, 136, false, false);
     for (const char* n : {"cartoonidle", "cartoonIdle", "idle", "robotIdle"})
         Figure(n, 90, 136, false, true);
+    // The cast of the demo lessons: each character reads, idles and talks.
+    const QList<QPair<QString, TLook>> cast = {
+        {"boy", {QColor("#3D7DD8"), QColor("#4A3426"), 0}},
+        {"girl", {QColor("#E86A92"), QColor("#6B3A1E"), 1}},
+        {"teacher", {QColor("#4E9A6A"), QColor("#9A9A9A"), 2}},
+    };
+    for (const auto& [who, look] : cast) {
+        Character(who, look, 0);
+        Character(who + "idle", look, 1);
+        Character(who + "talk", look, 2);
+    }
+    Figure("cartoontalk", 90, 136, false, false);
     Figure("manRecorder", 85, 160, true, false);
     Figure("manRecorderidle", 85, 160, true, true);
     Voice("voicewhite", QColor("#FFFFFF"));

@@ -462,12 +462,13 @@ bool TStudyBuild::WriteTextPackage(const TBookSource& Book)
                                    {QStringLiteral("SentenceCount"), Sentences.size()},
                                    {QStringLiteral("SentenceTotalSize"), SentencesSize},
                                    {QStringLiteral("Sentences"), Sentences}};
-            // The lesson's picture: entry <unit>/<lesson>/<courseCode>.
-            const QString Picture = QStringLiteral("lesson.png");
+            // The lesson's picture: entry <unit>/<lesson>/<courseCode> + ".png"; the client
+            // looks for the lesson's picture name with ".png" or ".jpg" after it.
+            const QString Picture = QStringLiteral("lesson");
             // Lessons of one book look apart: the book's hue turned a little for each.
             const int Hue = (std::max(0, Book.Colour.hsvHue()) + 29 * (UnitOrder * 2 + LessonOrder)) % 360;
             const QByteArray Png = ContentKit::LessonPicture(QColor::fromHsv(Hue, 150, 210), LessonPictureSide);
-            Package.Add(QStringLiteral("%1/%2/%3").arg(U.Id).arg(L.Id).arg(Picture), Png);
+            Package.Add(QStringLiteral("%1/%2/%3.png").arg(U.Id).arg(L.Id).arg(Picture), Png);
             Lessons.append(QJsonObject{{QStringLiteral("lessonId"), L.Id},
                                        {QStringLiteral("lessonName"), L.Title},
                                        {QStringLiteral("description"), L.Description},

@@ -812,6 +812,30 @@ void RegisterStudyRequests(TRequestRouter& Router, TServerContext& Context)
                                                                   : Refuse(ecForbidden, QStringLiteral("只能上传自己的录音"));
     });
 
+    // The admin channel's "studyResults": what a user's results of a point case are, as
+    // stored (tests check what a module sent and the server kept).
+    Context.AddAdminCommand(QStringLiteral("studyResults"), [Db](const QJsonObject& C) {
+        QJsonArray Items;
+        const TStudyResultStore Store(*Db);
+        for (const TStudyResult& R : Store.Results(Int64Of(C, QStringLiteral("uid")),
+                                                   static_cast<int>(Int64Of(C, QStringLiteral("pointCaseType")))))
+            Items.append(QJsonObject{{QStringLiteral("achivementId"), R.Id},
+                                     {QStringLiteral("uid"), R.Uid},
+                                     {QStringLiteral("achiveType"), R.AchiveType},
+                                     {QStringLiteral("pointCaseType"), R.PointCaseType},
+                                     {QStringLiteral("objectId"), R.ObjectId},
+                                     {QStringLiteral("bookId"), R.BookId},
+                                     {QStringLiteral("unitId"), R.UnitId},
+                                     {QStringLiteral("lessonId"), R.LessonId},
+                                     {QStringLiteral("score"), R.Score},
+                                     {QStringLiteral("accuracy"), R.Accuracy},
+                                     {QStringLiteral("fluent"), R.Fluent},
+                                     {QStringLiteral("integrity"), R.Integrity},
+                                     {QStringLiteral("point"), R.Reward.Point},
+                                     {QStringLiteral("medalName"), R.Reward.MedalName}});
+        return QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("items"), Items}};
+    });
+
     using R = TRequestRule;
     const QString Uid = QStringLiteral("uid");
     // Each handler first checks the other keys that name a user.

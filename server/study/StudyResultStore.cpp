@@ -179,6 +179,14 @@ TStudyResult TStudyResultStore::FindByDigest(qint64 Uid, const QString& Digest) 
     return R;
 }
 
+QList<TStudyResult> TStudyResultStore::Results(qint64 Uid, int PointCaseType) const
+{
+    return FDb.All<TStudyResult>(
+        QStringLiteral("SELECT %1 FROM study_results WHERE uid = ? AND point_case_type = ? ORDER BY id")
+            .arg(QLatin1String(ResultColumns)),
+        {Uid, PointCaseType}, ReadResult);
+}
+
 bool TStudyResultStore::Find(qint64 Id, TStudyResult& Out) const
 {
     return FDb.First<TStudyResult>(

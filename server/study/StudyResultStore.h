@@ -8,6 +8,7 @@
 // re-send of a result file, days later) finds the row it made the first time.
 
 #include <QJsonValue>
+#include <QList>
 #include <QString>
 
 class TServerDatabase;
@@ -83,6 +84,8 @@ public:
     // The stored result with this digest (Id 0 when none).
     TStudyResult FindByDigest(qint64 Uid, const QString& Digest) const;
     bool Find(qint64 Id, TStudyResult& Out) const;
+    // A user's results of one point case, oldest first (the admin channel's view).
+    QList<TStudyResult> Results(qint64 Uid, int PointCaseType) const;
     // Stores a new result with Id (0: the next free one) and Digest. False on failure.
     bool Insert(TStudyResult& Result, const QString& Digest);
     bool SetShared(qint64 Id, const QString& VoiceKey, const QString& At);

@@ -1,7 +1,9 @@
 // Draws the study screen's skin pictures: the score report icon, the experience and coin
 // badges, the filter marker star, the course home's picture tabs (each in its three
-// looks), the picture of an empty frequently-used list, and the book page's pictures:
-// the corner ribbons of a unit with homework and the two mode popups. Run by
+// looks), the picture of an empty frequently-used list, the book page's pictures: the
+// corner ribbons of a unit with homework and the two mode popups; and the study page's:
+// the microphone at rest and its recording strip, the loop switch, the score badges, the
+// speakers, the popup's close button, the result rows' arrow and the medal pictures. Run by
 // draw-skin.sh; the PNG files are kept in the repository and packed into UI.data by the
 // build.
 //
@@ -302,6 +304,201 @@ QImage Popup(int W, int H, double PointerX, const QList<double>& Separators)
     return img;
 }
 
+
+// ---- the study page's pictures (drawn at twice their size) ----------------------------
+
+// A microphone (capsule, cradle, stand) in a colour, centred at C, Unit pixels a step.
+void Microphone(QPainter& p, const QPointF& C, double Unit, const QColor& Colour)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(Colour);
+    p.drawRoundedRect(QRectF(C.x() - 4 * Unit, C.y() - 9 * Unit, 8 * Unit, 13 * Unit), 4 * Unit, 4 * Unit);
+    p.setPen(QPen(Colour, 1.6 * Unit, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(C.x() - 6.5 * Unit, C.y() - 4 * Unit, 13 * Unit, 11 * Unit), 180 * 16, 180 * 16);
+    p.drawLine(QPointF(C.x(), C.y() + 7 * Unit), QPointF(C.x(), C.y() + 10 * Unit));
+    p.drawLine(QPointF(C.x() - 3.5 * Unit, C.y() + 10 * Unit), QPointF(C.x() + 3.5 * Unit, C.y() + 10 * Unit));
+}
+
+// The microphone button at rest (63 x 63): an orange disc with a white microphone.
+QImage UnRecorded()
+{
+    QImage img = Blank(126, 126);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QRadialGradient g(QPointF(50, 40), 80);
+    g.setColorAt(0, OrangeLight);
+    g.setColorAt(1, Orange);
+    p.setPen(QPen(QColor(255, 255, 255, 200), 4));
+    p.setBrush(g);
+    p.drawEllipse(QRectF(5, 5, 116, 116));
+    Microphone(p, QPointF(63, 58), 3.4, Qt::white);
+    return img;
+}
+
+// The microphone while recording: 12 frames of 152 x 76 in a row, rings pulsing out of a
+// red disc.
+QImage RecordAnimation()
+{
+    const int frames = 12, w = 304, h = 152;
+    QImage img = Blank(w * frames, h);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < frames; ++i) {
+        const QPointF c(w * i + w / 2.0, h / 2.0);
+        for (int k = 0; k < 3; ++k) {
+            const double t = std::fmod(double(i) / frames + k / 3.0, 1.0);
+            QColor ring(0xFF, 0x5A, 0x3C);
+            ring.setAlphaF(0.55 * (1 - t));
+            p.setPen(QPen(ring, 5));
+            p.setBrush(Qt::NoBrush);
+            const double r = 62 + 70 * t;
+            p.drawEllipse(c, r, std::min(r, 72.0));
+        }
+        QRadialGradient g(c - QPointF(12, 14), 80);
+        g.setColorAt(0, QColor(0xFF, 0x7A, 0x5A));
+        g.setColorAt(1, QColor(0xE8, 0x3A, 0x2A));
+        p.setPen(QPen(QColor(255, 255, 255, 200), 4));
+        p.setBrush(g);
+        p.drawEllipse(c, 58, 58);
+        Microphone(p, c - QPointF(0, 5), 3.4, Qt::white);
+    }
+    return img;
+}
+
+// The loop switch (18 x 18): two arrows chasing round; grey when off, orange when on.
+QImage LoopPlay(bool On)
+{
+    QImage img = Blank(36, 36);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor c = On ? Orange : QColor(0x99, 0x99, 0x99);
+    if (On) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xFF, 0xE9, 0xCC));
+        p.drawEllipse(QRectF(0, 0, 36, 36));
+    }
+    p.setPen(QPen(c, 3.2, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    const QRectF ring(7, 7, 22, 22);
+    p.drawArc(ring, 30 * 16, 130 * 16);
+    p.drawArc(ring, 210 * 16, 130 * 16);
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    QPainterPath a1;
+    a1.moveTo(29, 9);
+    a1.lineTo(31, 18);
+    a1.lineTo(23, 15);
+    a1.closeSubpath();
+    QPainterPath a2;
+    a2.moveTo(7, 27);
+    a2.lineTo(5, 18);
+    a2.lineTo(13, 21);
+    a2.closeSubpath();
+    p.drawPath(a1);
+    p.drawPath(a2);
+    return img;
+}
+
+// A score badge (48 x 50): a shield in the score's colour with a small mark on top.
+QImage ScoreBadge(const QColor& Colour, const QString& Mark)
+{
+    QImage img = Blank(96, 100);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shield;
+    shield.moveTo(48, 4);
+    shield.lineTo(88, 16);
+    shield.lineTo(86, 56);
+    shield.quadTo(80, 84, 48, 96);
+    shield.quadTo(16, 84, 10, 56);
+    shield.lineTo(8, 16);
+    shield.closeSubpath();
+    QLinearGradient g(0, 0, 0, 100);
+    g.setColorAt(0, Colour.lighter(125));
+    g.setColorAt(1, Colour);
+    p.setPen(QPen(Colour.darker(120), 2));
+    p.setBrush(g);
+    p.drawPath(shield);
+    p.setPen(QColor(255, 255, 255, 210));
+    p.setFont(Font(14, true));
+    p.drawText(QRectF(0, 8, 96, 18), Qt::AlignCenter, Mark);
+    return img;
+}
+
+// A small speaker (19 x 17) with two waves, as on the sentence rows.
+QImage Trumpet(const QColor& Colour, int W, int H)
+{
+    QImage img = Blank(W * 2, H * 2);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(W * 2 / 38.0, H * 2 / 34.0);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Colour);
+    QPainterPath body;
+    body.moveTo(3, 12);
+    body.lineTo(10, 12);
+    body.lineTo(18, 5);
+    body.lineTo(18, 29);
+    body.lineTo(10, 22);
+    body.lineTo(3, 22);
+    body.closeSubpath();
+    p.drawPath(body);
+    p.setPen(QPen(Colour, 3, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(14, 9, 10, 16), -55 * 16, 110 * 16);
+    p.drawArc(QRectF(14, 3, 20, 28), -55 * 16, 110 * 16);
+    return img;
+}
+
+// The play button of a word (18 x 18): a speaker on an orange disc.
+QImage TrumpetUp()
+{
+    QImage img = Blank(36, 36);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Orange);
+    p.drawEllipse(QRectF(1, 1, 34, 34));
+    const QImage speaker = Trumpet(Qt::white, 11, 10);
+    p.drawImage(QRectF(7, 8, 22, 20), speaker);
+    return img;
+}
+
+// The close button of the details popup (27 x 27) in its three looks.
+QImage Exit(const QColor& Disc, const QColor& Cross)
+{
+    QImage img = Blank(54, 54);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Disc);
+    p.drawEllipse(QRectF(5, 5, 44, 44));
+    p.setPen(QPen(Cross, 5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(19, 19), QPointF(35, 35));
+    p.drawLine(QPointF(35, 19), QPointF(19, 35));
+    return img;
+}
+
+// The arrow of a result row (13 x 12), pointing up: the open position (turned over when
+// closed).
+QImage Triangle()
+{
+    QImage img = Blank(26, 24);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Orange);
+    QPainterPath t;
+    t.moveTo(13, 4);
+    t.lineTo(24, 20);
+    t.lineTo(2, 20);
+    t.closeSubpath();
+    p.drawPath(t);
+    return img;
+}
+
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -340,5 +537,19 @@ int main(int argc, char** argv)
     // study's (154 x 50): one row.
     ok &= Save(Popup(308, 274, 60, {89, 149, 209}), skin + QStringLiteral("study/book/StudyMode.png"));
     ok &= Save(Popup(308, 100, 48, {}), skin + QStringLiteral("study/book/WordStudyMode.png"));
+    // The sentence page and the result pages.
+    ok &= Save(UnRecorded(), skin + QStringLiteral("study/UnRecorded.png"));
+    ok &= Save(LoopPlay(false), skin + QStringLiteral("study/LoopPlayUp.png"));
+    ok &= Save(LoopPlay(true), skin + QStringLiteral("study/LoopPlayDown.png"));
+    ok &= Save(ScoreBadge(QColor(0x3F, 0xA9, 0xF0), QString::fromUtf8("准")), skin + QStringLiteral("study/sentence/Accuracy.png"));
+    ok &= Save(ScoreBadge(QColor(0x52, 0xB6, 0x5E), QString::fromUtf8("流")), skin + QStringLiteral("study/sentence/Fluency.png"));
+    ok &= Save(ScoreBadge(QColor(0xA0, 0x6B, 0xE6), QString::fromUtf8("整")), skin + QStringLiteral("study/sentence/Integrity.png"));
+    ok &= Save(Trumpet(Orange, 19, 17), skin + QStringLiteral("study/trumpet.png"));
+    ok &= Save(Exit(QColor(0x55, 0x55, 0x55), Qt::white), skin + QStringLiteral("study/sentence/ExitUp.png"));
+    ok &= Save(Exit(Orange, Qt::white), skin + QStringLiteral("study/sentence/ExitEnter.png"));
+    ok &= Save(Exit(QColor(0xC8, 0x62, 0x00), QColor(0xFF, 0xE0, 0xC0)), skin + QStringLiteral("study/sentence/ExitDown.png"));
+    ok &= Save(Triangle(), skin + QStringLiteral("study/score/triangle.png"));
+    ok &= Save(TrumpetUp(), skin + QStringLiteral("study/score/trumpetUp.png"));
+    ok &= Save(RecordAnimation(), skin + QStringLiteral("study/RecordStrip.png"));
     return ok ? 0 : 1;
 }

@@ -188,7 +188,8 @@ TEST_F(SeedContent, EveryLessonSentenceAndPictureOfTheTextBooksIsThere)
             ASSERT_GE(Unit->Pack_Lessons().size(), 1u);
             for (const auto& Lesson : Unit->Pack_Lessons())
             {
-                const QImage Picture = QImage::fromData(Entry(Package, Lesson->bigIcon()), "PNG");
+                // The lesson's picture is found as the client finds it: its name and ".png".
+                const QImage Picture = QImage::fromData(Entry(Package, Lesson->bigIcon() + ".png"), "PNG");
                 EXPECT_EQ(Picture.size(), QSize(150, 150)) << Lesson->bigIcon().toStdString();
                 ASSERT_EQ(Lesson->Pack_LessonParts().size(), 1u);
                 for (const auto& Sentence : Lesson->Pack_LessonParts()[0]->Pack_Sentences())

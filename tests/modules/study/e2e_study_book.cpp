@@ -391,10 +391,16 @@ TEST(StudyBookRoad, AHomeworkOfOneLessonOpensItsBookUnitAndLessonByThemselves)
         << kit.Messages().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(TextOf(kit, QStringLiteral("Text_Description")), QStringLiteral("Learner Readings 测试读本"));
     EXPECT_EQ(kit.Received(2101).last().value(QStringLiteral("unitId")).toInteger(), 19011);
-    // Its only unit opens, then its only unfinished lesson is selected.
-    ASSERT_TRUE(kit.WaitFor([&kit] { return Shown(kit.Find(QStringLiteral("TextLesson0"))); }));
-    ASSERT_TRUE(kit.WaitFor([&kit] { return ShownOnBookPage(kit, QStringLiteral("Rectangle_StudyMode")); }));
-    EXPECT_EQ(TextOf(kit, QStringLiteral("Label_Remind")), QStringLiteral("您有作业未完成 , 请尽快完成哦"));
+    // Its only unit opens, its only unfinished lesson is selected, and its whole-text
+    // reading is chosen by itself: the study page with that tab.
+    ASSERT_TRUE(kit.WaitFor([&kit] { return PageShown(kit) == QLatin1String("TabItem_Study"); }, 10000));
+    QWidget* book = kit.Find(QStringLiteral("TabItem_Book"));
+    QWidget* lesson = kit.Find(QStringLiteral("TextLesson0"));
+    ASSERT_TRUE(book && lesson);
+    EXPECT_TRUE(lesson->isVisibleTo(book));
+    EXPECT_EQ(kit.Find(QStringLiteral("Text_TabPart"))->property("tag").toInt(), 1);
+    EXPECT_EQ(kit.Find(QStringLiteral("TabItem_Study"))->findChild<QLabel*>(QStringLiteral("Label_Title"))->text(),
+              QStringLiteral("先全文试听 , 然后点击话筒进行全文朗读。"));
     EXPECT_TRUE(kit.Screenshot(QStringLiteral("e2e_study_book_homework")));
 }
 

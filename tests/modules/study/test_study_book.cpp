@@ -111,14 +111,6 @@ QJsonObject HomeworkDetail(qint64 Assignment, qint64 Unit, qint64 Lesson, int Fi
                        {"finishcount", Finished},    {"finishwords", Words}, {"assigntype", "L"}};
 }
 
-bool LogHas(const TStudyKit& Kit, const QString& Text)
-{
-    for (const QString& line : Kit.LogLines())
-        if (line.contains(Text))
-            return true;
-    return false;
-}
-
 } // namespace
 
 // ---- arithmetic -------------------------------------------------------------------------------
@@ -407,7 +399,7 @@ TEST(StudyBookPage, AUnitShowsItsLessonRowsAndALessonTheModePopupTakingItsHomewo
     EXPECT_FALSE(GetFillBitmap(tile->Rectangle_StudyMode()).isNull());
     EXPECT_EQ(tile->RectangleLesson()[1]->Fill(), QColor(0xFF, 0xA4, 0x17));
     EXPECT_EQ(tile->ShadowOn(), tile->RectangleLesson()[1]);
-    EXPECT_FALSE(LogHas(b.Kit, "info:Study mode chosen")) << "not opened through a homework: only selected";
+    EXPECT_TRUE(b.State().curModeName.isEmpty()) << "not opened through a homework: only selected";
 
     // Selected again, or another one: one hint, one selection.
     b.Frame->LessonButtonMouseDown(tile->TextLesson()[1], Qt::LeftButton, Qt::NoModifier, 5, 5);
@@ -441,8 +433,8 @@ TEST(StudyBookPage, AHomeworkWithOneUnfinishedUnitOpensItsPageItsUnitAndItsLesso
     EXPECT_EQ(b.State().curselectUnitButtonIndex, 7);
     EXPECT_EQ(b.State().curSelectLessonButtonIndex, 1);
     EXPECT_TRUE(b.State().isAssignment);
-    EXPECT_TRUE(LogHas(b.Kit, "info:Study mode chosen: Label_Part")) << "whole-text reading asked for";
-    EXPECT_TRUE(b.Find("Rectangle_Remind")->isVisibleTo(b.Frame.get()));
+    EXPECT_EQ(b.State().curModeName, QStringLiteral("Rectangle_Part")) << "whole-text reading asked for";
+    EXPECT_EQ(b.Frame->PageIndex(), TStudyFrame::PageStudy);
 
     // Leaving meanwhile cancels the opening.
     TBookPage left(12, 2);
