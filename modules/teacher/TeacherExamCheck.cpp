@@ -6,7 +6,6 @@
 
 #include "TeacherUnit.h"
 
-#include "CheckHomeworkUnit.h"
 #include "CheckListenSpeakUnit.h"
 #include "ComboUnit.h"
 #include "ExamResultItemUnit.h"
@@ -249,30 +248,8 @@ void TTeacherFrame::CheckExamThreadExitTimerTimer(const TExamLabels& Labels)
     if (!CheckListenSpeakPanel)
         return;
     // The labels, made here from the pass's data: out of sight until they are placed.
+    QWidget* Content = CheckListenSpeakPanel->Timeline();
     CheckListenSpeakPanel->TimeScrollBox->setUpdatesEnabled(false);
-    MakeTimelineCards(CheckListenSpeakPanel->Timeline(), Labels, false);
-    // The second pass lays them out.
-    StartTimelineLayout(ShowExamTimeLineThread, [this](const TTimeline& Timeline) { ShowExamTimeLineThreadExitTimerTimer(Timeline); });
-}
-
-void TTeacherFrame::ShowExamTimeLineThreadExitTimerTimer(const TTimeline& Timeline)
-{
-    if (!CheckListenSpeakPanel)
-        return;
-    CheckListenSpeakPanel->SetTimelineHeight(PlaceTimeline(CheckListenSpeakPanel->Timeline(), Timeline));
-    // The finishing step: everything shows at once.
-    RevealTimeline();
-    CheckListenSpeakPanel->TimeScrollBox->verticalScrollBar()->setValue(0);
-    CheckListenSpeakPanel->TimeScrollBox->show();
-    CheckListenSpeakPanel->TimeScrollBox->setUpdatesEnabled(true);
-    SetCheckComboEnabled(true);
-    SetCanChange(true);
-    StartRepaint();
-    CanLabelScroll = true;
-}
-
-void TTeacherFrame::MakeTimelineCards(QWidget* Content, const TExamLabels& Labels, bool Homework)
-{
     TimeList = Labels.TimeList;
     for (const TExamLabelData& D : Labels.Labels) {
         auto* Label = new THomeworkLabelFrame(Content);
@@ -288,23 +265,15 @@ void TTeacherFrame::MakeTimelineCards(QWidget* Content, const TExamLabels& Label
         Label->SetStartTime(D.StartTime);
         Label->SetEndTime(D.EndTime);
         Label->SetContent(D.Content);
+        Label->SetStopPictures(FStopPicture, FStopHotPicture);
+        Label->SetStopShown(D.StopShown);
         Label->SetMyHint(FServices.Hint);
-        if (Homework) {
-            Label->SetLabelClick([this](THomeworkLabelFrame* L) { HomeworkLableClick(L); });
-            Label->SetLabelEnter([this](THomeworkLabelFrame* L) { HomeworkLableEnter(L); });
-        } else {
-            Label->SetStopPictures(FStopPicture, FStopHotPicture);
-            Label->SetStopShown(D.StopShown);
-            Label->SetLabelClick([this](THomeworkLabelFrame* L) { ExamLabelClick(L); });
-            Label->SetLabelEnter([this](THomeworkLabelFrame* L) { ExamLableEnter(L); });
-            Label->SetStopClick([this](THomeworkLabelFrame* L) { StopExamClick(L); });
-        }
+        Label->SetLabelClick([this](THomeworkLabelFrame* L) { ExamLabelClick(L); });
+        Label->SetLabelEnter([this](THomeworkLabelFrame* L) { ExamLableEnter(L); });
+        Label->SetStopClick([this](THomeworkLabelFrame* L) { StopExamClick(L); });
         TimeLabel[D.Date].append(Label);
     }
-}
-
-void TTeacherFrame::StartTimelineLayout(TListWorker* Worker, std::function<void(const TTimeline&)> Done)
-{
+    // The second pass lays them out.
     QHash<TMyDate, int> Counts;
     for (auto It = TimeLabel.cbegin(); It != TimeLabel.cend(); ++It)
         Counts.insert(It.key(), int(It.value().size()));
@@ -314,15 +283,15 @@ void TTeacherFrame::StartTimelineLayout(TListWorker* Worker, std::function<void(
     Sizes.LabelWidth = THomeworkLabelFrame::DesignSize().width();
     Sizes.LabelHeight = THomeworkLabelFrame::DesignSize().height();
     auto Layout = std::make_shared<TTimeline>();
-    Worker->Start([Days, Counts, Sizes, Layout](const std::atomic<bool>&) { *Layout = LayoutTimeline(Days, Counts, Sizes); },
-                  [Layout, Done = std::move(Done)] { Done(*Layout); });
+    ShowExamTimeLineThread->Start([Days, Counts, Sizes, Layout](const std::atomic<bool>&) { *Layout = LayoutTimeline(Days, Counts, Sizes); },
+                                  [this, Layout] { ShowExamTimeLineThreadExitTimerTimer(*Layout); });
 }
 
-int TTeacherFrame::PlaceTimeline(QWidget* Content, const TTimeline& Timeline)
+void TTeacherFrame::ShowExamTimeLineThreadExitTimerTimer(const TTimeline& Timeline)
 {
-    // The two check pages share the timeline: an axis left in the other page goes.
-    if (TimeAxis && TimeAxis->parentWidget() != Content)
-        delete TimeAxis.data();
+    if (!CheckListenSpeakPanel)
+        return;
+    QWidget* Content = CheckListenSpeakPanel->Timeline();
     if (!TimeAxis) {
         TimeAxis = new TTimeAxisFrame(Content);
         TimeAxis->setObjectName(QStringLiteral("TimeAxis"));
@@ -347,20 +316,22 @@ int TTeacherFrame::PlaceTimeline(QWidget* Content, const TTimeline& Timeline)
             Label->SetContent(NumberedLabel(Day.Numbers[j], Label->Content()));
         }
     }
-    return Timeline.Height;
-}
-
-void TTeacherFrame::RevealTimeline()
-{
-    if (TimeAxis) {
-        TimeAxis->show();
-        TimeAxis->lower();
-    }
+    CheckListenSpeakPanel->SetTimelineHeight(Timeline.Height);
+    // The finishing step: everything shows at once.
+    TimeAxis->show();
+    TimeAxis->lower();
     for (TTimeSpotFrame* Spot : std::as_const(TimeSpot))
         Spot->show();
     for (const QList<THomeworkLabelFrame*>& Labels : std::as_const(TimeLabel))
         for (THomeworkLabelFrame* Label : Labels)
             Label->show();
+    CheckListenSpeakPanel->TimeScrollBox->verticalScrollBar()->setValue(0);
+    CheckListenSpeakPanel->TimeScrollBox->show();
+    CheckListenSpeakPanel->TimeScrollBox->setUpdatesEnabled(true);
+    SetCheckComboEnabled(true);
+    SetCanChange(true);
+    StartRepaint();
+    CanLabelScroll = true;
 }
 
 void TTeacherFrame::ClearTimePart()
@@ -368,9 +339,6 @@ void TTeacherFrame::ClearTimePart()
     QScrollArea* Box = CheckListenSpeakPanel ? CheckListenSpeakPanel->TimeScrollBox : nullptr;
     if (Box)
         Box->setUpdatesEnabled(false);
-    QScrollArea* HomeworkBox = CheckHomeworkPanel ? CheckHomeworkPanel->TimeScrollBox : nullptr;
-    if (HomeworkBox)
-        HomeworkBox->setUpdatesEnabled(false);
     for (TTimeSpotFrame* Spot : std::as_const(TimeSpot))
         delete Spot;
     for (const QList<THomeworkLabelFrame*>& Labels : std::as_const(TimeLabel))
@@ -386,8 +354,6 @@ void TTeacherFrame::ClearTimePart()
     TimeList.clear();
     if (Box)
         Box->setUpdatesEnabled(true);
-    if (HomeworkBox)
-        HomeworkBox->setUpdatesEnabled(true);
 }
 
 void TTeacherFrame::ClearTimeLine()

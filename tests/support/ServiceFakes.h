@@ -12,12 +12,11 @@
 class TFakeMessages : public ICustomMessage
 {
 public:
-    // Questions are recorded and answered with Answer: the confirm button unless a test
-    // sets a button, or a function of the question.
+    // Yes to every question unless Answer says otherwise; the questions are kept.
     int MessageDialog(const QString& msg, TMsgDlgButtons) override
     {
         Asked << msg;
-        return Answer(msg);
+        return Answer ? Answer(msg) : mrYes;
     }
     void SetConfirmButtonText(const QString&) override {}
     void SetCancelButtonText(const QString&) override {}
@@ -33,21 +32,7 @@ public:
     void ShowMessage(const QString& msg) override { Shown << msg; }
     QStringList Shown;
     QStringList Asked;
-    struct TAnswer
-    {
-        std::function<int(const QString&)> Choose;
-        TAnswer& operator=(int Button)
-        {
-            Choose = [Button](const QString&) { return Button; };
-            return *this;
-        }
-        TAnswer& operator=(std::function<int(const QString&)> F)
-        {
-            Choose = std::move(F);
-            return *this;
-        }
-        int operator()(const QString& Question) const { return Choose ? Choose(Question) : mrYes; }
-    } Answer;
+    std::function<int(const QString&)> Answer;
 };
 
 // A grade engine that records how it was set up and whether it was started.
