@@ -57,6 +57,7 @@ TExamFrame::TExamFrame(QWidget* Parent) : QWidget(Parent)
     SetRenderFontSizes();
     WireHome();
     WireHall();
+    WireRunPages();
 
     // The class scope is the chosen area of every bar at the start.
     for (TExamClassify kind : AllKinds)
@@ -82,6 +83,8 @@ TExamFrame::~TExamFrame()
     for (auto& boxes : VertScrollBox_List)
         for (QScrollArea* box : boxes)
             box->verticalScrollBar()->disconnect(this);
+    for (QScrollArea* box : {VertScrollBox_PartPreView, VertScrollBox_Part2Question, VertScrollBox_Part5Question})
+        box->verticalScrollBar()->disconnect(this);
     WelcomeAni.reset();
     ReadAni.reset();
     RecordAni.reset();

@@ -64,12 +64,17 @@ QString GetAnswerOrderID(const QString& Recognized, const TeduQuestion& Question
 
 // ---- what the engines are given -------------------------------------------------------
 
-QString Part1BridgeReference(const QString& Text)
+QString Part1MemoText(const QString& Text)
 {
     QString passage = Text;
     passage.replace(QStringLiteral("\\r\\n"), QStringLiteral("\r\n"));
     passage.remove(QStringLiteral("\r\n"));
-    QString shown = QString(8, QLatin1Char(' ')) + AddSpace(passage, QString());
+    return QString(8, QLatin1Char(' ')) + AddSpace(passage, QString());
+}
+
+QString Part1BridgeReference(const QString& Text)
+{
+    QString shown = Part1MemoText(Text);
     shown.replace(QStringLiteral("..."), QStringLiteral(" "));
     shown.remove(QLatin1Char('\r'));
     shown.remove(QLatin1Char('\n'));

@@ -28,6 +28,9 @@ QString GetAnswerOrderID(const QString& Recognized, const TeduQuestion& Question
 
 // ---- what the engines are given -------------------------------------------------------
 
+// Part 1: the passage as the page's memo shows it: eight blanks, then the text with its
+// line breaks removed and a blank after punctuation.
+QString Part1MemoText(const QString& Text);
 // Part 1, the bridge-backed engine: the passage as the page shows it (eight blanks, the
 // text with its line breaks removed and a blank after punctuation) with every "..." one
 // blank.

@@ -709,15 +709,23 @@ TEST(ExamFrame, StartClickOfASpokenPaperFetchesOrUsesItsPackage)
     }
 }
 
-TEST(ExamFrame, StartClickWithoutARunnerLogsAndStaysIdle)
+TEST(ExamFrame, StartClickRunsThePaperToTheResultPage)
 {
     TExamFrameKit kit;
     TWelcome welcome(kit, QString());
+    // The server takes the result at once.
+    kit.Sent->OnText = [&welcome](const QString& Text) {
+        if (Text.contains(QStringLiteral("\"apiCode\":85")))
+            welcome.Frame->GetMsg(QStringLiteral(R"({"apiCode":86,"errorCode":0})"));
+    };
     welcome.Start()->click();
     auto* timer = welcome.Frame->findChild<QTimer*>(QStringLiteral("TimerStartSpokenExam"));
-    ASSERT_TRUE(WaitUntil([timer] { return !timer->isActive(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !timer->isActive() && welcome.Frame->ExamPanel() == epScore; }));
     EXPECT_EQ(welcome.Frame->State().WorkState, wsIdle);
-    EXPECT_TRUE(kit.Log().contains(QStringLiteral("TimerStartSpokenExam: the spoken exam has no runner")));
+    EXPECT_TRUE(kit.Sound->Calls.contains(QStringLiteral("StartRecord ") + kit.Path(QStringLiteral("tmp/exam/part-1.wav"))));
+    EXPECT_EQ(welcome.Frame->ScoreViews().size(), 1u);
+    EXPECT_EQ(kit.Sent->Count(85), 1);
+    EXPECT_TRUE(Find(welcome.Frame.get(), QStringLiteral("Layout_Button"))->isVisible());
 }
 
 TEST(ExamFrame, APackageThatArrivesWhileLeavingStartsNoRun)
