@@ -365,9 +365,10 @@ void TExamFrame::DisplayPart3Question(const QString& Text, const QString& Pictur
     FitPreview(previewBottom);
     // Below the prompt and its picture, or high on the page when there is none.
     const int top = previewBottom <= 10 ? 72 : Body.y() + previewBottom + 10;
-    const int textHeight = TextHeight(Text, Body.width(), TextPx);
+    // In line with the preview's texts.
+    const int textHeight = TextHeight(Text, Body.width() - 20, TextPx);
     Text_Part3Question->setText(Text);
-    SetDesignRect(Text_Part3Question, {Body.x(), top, Body.width(), textHeight});
+    SetDesignRect(Text_Part3Question, {Body.x() + 10, top, Body.width() - 20, textHeight});
     Text_Part3Question->show();
     Text_Part3Question->raise();
     const QPixmap picture = PaperPicture(Picture);

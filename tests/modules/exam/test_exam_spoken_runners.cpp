@@ -8,8 +8,16 @@
 #include "ExamRunOrder.h"
 #include "ExamRunnerFakes.h"
 #include "ExamTestKit.h"
+#include "ExamUnit.h"
+#include "ProgramSettings.h"
+#include "SevenZip.h"
+#include "SkinFolderArchive.h"
 
+#include <QBuffer>
 #include <QDirIterator>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
 
 namespace {
 
@@ -418,4 +426,121 @@ TEST_F(ExamSpokenRunners, AnOfficialRunIsInTheExamUntilItsSubmissionEnded)
     EXPECT_FALSE(Page->RepeatVisible) << "an official exam is sat once";
     EXPECT_FALSE(State.isInTheExam);
     EXPECT_EQ(Codes(Sent), (QStringList{QStringLiteral("85"), QStringLiteral("11")}));
+}
+
+// ---- the pages on the frame --------------------------------------------------------------------------
+
+namespace {
+
+QByteArray Png(const QColor& Colour, const QSize& Size, const QString& Text)
+{
+    QImage image(Size, QImage::Format_ARGB32);
+    image.fill(QColor(0xFA, 0xF6, 0xEE));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(Colour);
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRectF(Size.width() * 0.2, Size.height() * 0.15, Size.width() * 0.6, Size.height() * 0.7));
+    p.setPen(Qt::white);
+    p.drawText(QRect(QPoint(0, 0), Size), Qt::AlignCenter, Text);
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+TEST(ExamSpokenRunOnTheFrame, EachPartTypeShowsItsPage)
+{
+    TExamFrameKit kit;
+    auto frame = kit.MakeFrame(false);
+    // The paper's package with its pictures and audio, as the start button leaves it.
+    QString error;
+    QDir().mkpath(kit.Path(QStringLiteral("tmp/ExamPaper")));
+    ASSERT_TRUE(SevenZip::WriteArchive(kit.Path(QStringLiteral("tmp/ExamPaper/run.7z")),
+                                       TProgramSettings::Load().PackagePassword(), 0, false,
+                                       {{QStringLiteral("clock.png"), {}, Png(QColor(0x3F, 0x7F, 0xBF), {360, 240}, "7:00")},
+                                        {QStringLiteral("apple.png"), {}, Png(QColor(0xD9, 0x34, 0x2B), {300, 300}, "apple")},
+                                        {QStringLiteral("park.png"), {}, Png(QColor(0x4C, 0xAF, 0x50), {480, 320}, "park")},
+                                        {QStringLiteral("q.mp3"), {}, QByteArray("ID3 question")}},
+                                       &error))
+        << error.toStdString();
+    const QString paper = QStringLiteral(
+        R"({"apiCode":2080,"errorCode":0,"items":[{"examPaperId":33001,"title":"测试口语卷","paperFile":"examPaper/t/run.7z","md5Code":"",)"
+        R"("totalScore":28,"content":[
+{"partType":0,"title":"一、朗读句子","description":"请朗读下面的句子。","content":[{"partType":1,"guid":"r1","title":"句子朗读",
+ "text":"Bob lives in Cairo now. My school is not far from my home.\\r\\nEvery morning I walk there with my friend Lily.","origiscore":10,"readTimes":2,"finishTimes":3}]},
+{"partType":2,"guid":"c1","title":"二、情景问答","description":"听录音，选择正确的答案并说出来。","prompt":"Listen to the dialogue and answer the question.",
+ "picture":"clock.png","eachorigiscore":4,"origiscore":4,"readTimes":2,"finishTimes":3,"questions":[
+ {"content":"What does the boy want to do?","oid":1,"orderId":"1.","voice":"q.mp3","answers":[{"content":"She was not here.","isRight":"False","orderId":"A"},
+  {"content":"Shall we go home.","isRight":"True","orderId":"B"},{"content":"Lucy likes running.","isRight":"False","orderId":"C"}]}]},
+{"partType":3,"guid":"a1","title":"三、回答问题","description":"听问题，用英语回答。","yun":1,"eachorigiscore":2,"origiscore":4,"readTimes":2,"finishTimes":3,
+ "questions":[{"content":"What fruit do you like?","oid":1,"orderId":"1.","voice":"q.mp3","picture":"apple.png","answers":[],"rightAnswer":"I like apples^^^","keyWord":"apples^^^"},
+ {"content":"Where do you often go at weekends?","oid":2,"orderId":"2.","answers":[],"rightAnswer":"the park^^^","keyWord":"park^^^"}]},
+{"partType":4,"guid":"t1","title":"四、话题简述","description":"根据提示，谈一谈在公园度过的一天。","prompt":"Where did you go? What did you do? How did you feel?",
+ "picture":"park.png","yun":1,"origiscore":10,"readTimes":2,"finishTimes":3,"standard":"Last Sunday I went to the park with my family.","rightAnswer":"park^^^happy^^^"}
+]}]})");
+    TSpokenPaperResult decoded = DecodeSpokenExamPaper(paper);
+    ASSERT_TRUE(decoded.Paper) << decoded.Error.toStdString();
+    frame->State().ExamPaper = std::move(decoded.Paper);
+    TeduExam exam;
+    exam.SetexamId(33101);
+    exam.SetexamType(QStringLiteral("S"));
+    exam.Settitle(QStringLiteral("测试口语模拟"));
+    exam.SetexamPapers(QStringLiteral(R"({"examId":33101,"examType":"S","examPapers":[{"paperId":33001}]})"));
+    frame->State().SelectedExamPaper = &exam;
+    frame->State().SelectedExamType = etSSpoken;
+    // Sound that takes its time and records, a scripted engine, a server that takes the result.
+    auto sound = std::make_shared<TStepSound>(kit.Clock);
+    auto grade = std::make_shared<TScriptedGrade>(kit.Clock, sound);
+    grade->Results = {QStringLiteral(R"({"result":"{\"overall\":91,\"details\":[{\"text\":\"Bob lives in Cairo now.\",\"score\":91}]}"})"),
+                      QStringLiteral(R"({"result":{"conf":80,"rec":"Shall we go home"}})"),
+                      QStringLiteral(R"({"lines":[{"score":80}]})"), QStringLiteral(R"({"lines":[{"score":60}]})"),
+                      QStringLiteral(R"({"lines":[{"score":90}]})")};
+    frame->SetSoundEngine(sound);
+    frame->SetGradeEngine(grade);
+    kit.Sent->OnText = [&frame](const QString& Text) {
+        if (Text.contains(QStringLiteral("\"apiCode\":85")))
+            frame->GetMsg(QStringLiteral(R"({"apiCode":86,"errorCode":0})"));
+        if (Text.contains(QStringLiteral("\"apiCode\":11")))
+            frame->GetMsg(QStringLiteral(R"({"apiCode":12,"errorCode":0,"uploadurl":"http://127.0.0.1/up","fields":{}})"));
+    };
+    // Each part's page is rendered when it first shows a step: browsing, listening, recording.
+    QStringList shots;
+    auto* notice = frame->findChild<QLabel*>(QStringLiteral("Label_ExamNotice"));
+    for (int ms = 250; ms < 60000; ms += 250)
+        kit.Clock->At(ms, [&] {
+            const QString text = notice->text().trimmed();
+            QString stage = text.startsWith(QStringLiteral("浏览")) ? QStringLiteral("browse")
+                            : text.startsWith(QStringLiteral("正在录音")) ? QStringLiteral("record")
+                            : text.startsWith(QStringLiteral("学生阅读")) ? QStringLiteral("read")
+                                                                          : QString();
+            if (stage.isEmpty() || frame->ExamPanel() == epScore)
+                return;
+            const QString name = QStringLiteral("exam_run_part%1_%2").arg(int(frame->ExamingPanel())).arg(stage);
+            if (shots.contains(name))
+                return;
+            shots << name;
+            EXPECT_TRUE(SaveShot(frame.get(), name));
+        });
+    // The exam panel as the welcome page leaves it (the paper is there already).
+    frame->findChild<QWidget*>(QStringLiteral("Panel_Home"))->hide();
+    frame->findChild<QWidget*>(QStringLiteral("Panel_Exam"))->show();
+    frame->Runner().TimerStartSpokenExamTimer();
+
+    EXPECT_TRUE(shots.contains(QStringLiteral("exam_run_part1_read")));
+    EXPECT_TRUE(shots.contains(QStringLiteral("exam_run_part2_browse")));
+    EXPECT_TRUE(shots.contains(QStringLiteral("exam_run_part2_record")));
+    EXPECT_TRUE(shots.contains(QStringLiteral("exam_run_part3_record")));
+    EXPECT_TRUE(shots.contains(QStringLiteral("exam_run_part4_record")));
+    EXPECT_EQ(frame->ExamPanel(), epScore);
+    EXPECT_EQ(frame->ScoreViews().size(), 4u);
+    EXPECT_EQ(kit.Sent->Count(85), 1);
+    EXPECT_EQ(kit.Transfers->Uploads.size(), 1);
+    EXPECT_EQ(frame->State().WorkState, wsIdle);
+    EXPECT_TRUE(SaveShot(frame.get(), QStringLiteral("exam_run_result")));
+    frame->State().SelectedExamPaper = nullptr;
 }
