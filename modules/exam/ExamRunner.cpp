@@ -347,7 +347,7 @@ void TExamRunner::StartExam_Part2(int Index, const QList<int>& Items)
                 answers << QString(8, QLatin1Char(' ')) + option->GetorderId() + QStringLiteral(" : ") +
                                Shown(option->Getcontent());
             }
-            FView.ShowPart2Question(question->GetorderId() + Shown(question->Getcontent()), question->Getpicture(),
+            FView.ShowPart2Question(QuestionText(question->GetorderId(), Shown(question->Getcontent())), question->Getpicture(),
                                     answers);
             FView.RepaintHost();
             if (!Flagged() && HasAudio(question->Getvoice())) {
@@ -395,7 +395,8 @@ void TExamRunner::StartExam_Part3(int Index, const QList<int>& Items)
                 break;
             FView.ClearPartQuestion(3);
             FView.HideCountdown();
-            FView.DisplayPart3Question(question->GetorderId() + Shown(question->Getcontent()), question->Getpicture());
+            FView.DisplayPart3Question(QuestionText(question->GetorderId(), Shown(question->Getcontent())),
+                                       question->Getpicture());
             FView.RepaintHost();
             PlayBlocking(question->Getvoice());
             FJudging.AnswerPart3Question(*record, *item, *question);

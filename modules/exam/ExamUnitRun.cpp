@@ -8,6 +8,7 @@
 
 #include "ExamRunOrder.h"
 #include "ExamScoreViewUnit.h"
+#include "ExamSpokenScores.h"
 #include "ExamStyle.h"
 #include "FrameKit.h"
 #include "JsonText.h"
@@ -244,7 +245,7 @@ void TExamFrame::QuestionPreview(int Index, int PartType, int ItemIndex)
     int y = FPreviewBottom;
     int n = 0;
     for (const TeduQuestion* q : *questions) {
-        QString text = q->GetorderId() + q->Getcontent().trimmed();
+        QString text = QuestionText(q->GetorderId(), q->Getcontent().trimmed());
         text.replace(QStringLiteral("\\r\\n"), QStringLiteral("\r\n"));
         auto* label = new QLabel(text, content);
         label->setObjectName(QStringLiteral("Label_QuestionPreview%1").arg(++n));

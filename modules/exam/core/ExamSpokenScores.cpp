@@ -64,6 +64,13 @@ QString GetAnswerOrderID(const QString& Recognized, const TeduQuestion& Question
 
 // ---- what the engines are given -------------------------------------------------------
 
+QString QuestionText(const QString& OrderId, const QString& Content)
+{
+    if (OrderId.isEmpty() || !OrderId.back().isLetterOrNumber())
+        return OrderId + Content;
+    return OrderId + QStringLiteral(". ") + Content;
+}
+
 QString Part1MemoText(const QString& Text)
 {
     QString passage = Text;

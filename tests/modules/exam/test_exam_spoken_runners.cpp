@@ -207,12 +207,12 @@ TEST_F(ExamSpokenRunners, EachPartTypeRunsItsStepsInOrder)
         // part 2: the preview with its question list, the item's description audio, the
         // browsing time, then the question with its audio and its recording
         QStringLiteral("panel 2"), QStringLiteral("questions 1 2 0"), QStringLiteral("audio c1d.mp3"),
-        QStringLiteral("wait temp.mp3"), QStringLiteral("count 2|浏览考题中... "), QStringLiteral("question 1What?"),
+        QStringLiteral("wait temp.mp3"), QStringLiteral("count 2|浏览考题中... "), QStringLiteral("question 1. What?"),
         QStringLiteral("audio q1.mp3"), QStringLiteral("wait temp.mp3"), QStringLiteral("record c1_1.wav"),
         QStringLiteral("count 3|正在录音中... "), QStringLiteral("Excute_Second2 ") + choc,
         // part 3: the open answer is judged after its recording
         QStringLiteral("panel 3"), QStringLiteral("questions 2 3 0"), QStringLiteral("count 2|浏览考题中... "),
-        QStringLiteral("question 1What fruit?"), QStringLiteral("audio q3.mp3"), QStringLiteral("wait temp.mp3"),
+        QStringLiteral("question 1. What fruit?"), QStringLiteral("audio q3.mp3"), QStringLiteral("wait temp.mp3"),
         QStringLiteral("record a1_1.wav"), QStringLiteral("count 3|正在录音中... "), QStringLiteral("Excute_Second2 ") + none,
         // part 4
         QStringLiteral("panel 4"), QStringLiteral("count 2|浏览考题中... "), QStringLiteral("record t1.wav"),
@@ -229,7 +229,7 @@ TEST_F(ExamSpokenRunners, EachPartTypeRunsItsStepsInOrder)
     EXPECT_TRUE(Page->Titles.contains(QStringLiteral("choice c1")));
     EXPECT_EQ(Page->Memo.last(), QStringLiteral("        Bob lives in Cairo now. "));
     EXPECT_EQ(Page->Previews.mid(0, 2), (QStringList{QStringLiteral("Choose.|Listen.|c.png"), QStringLiteral("|Listen.|c.png")}));
-    EXPECT_EQ(Page->Questions.first(), QStringLiteral("1What?|        A : She was not here.|        B : Shall we go home.|"
+    EXPECT_EQ(Page->Questions.first(), QStringLiteral("1. What?|        A : She was not here.|        B : Shall we go home.|"
                                                       "        C : Lucy likes running."));
     EXPECT_EQ(Page->Notices, QStringList{TExamRunner::QuestionNotice});
 
@@ -315,7 +315,7 @@ TEST_F(ExamSpokenRunners, HandingInDuringARecordingKeepsThatAnswerAndSubmits)
     Grade->Results = {Overall83, ChoseB};
     // "提交试卷" a second into the choice's recording (its question audio lasts a second).
     Page->OnQuestion = [this](const QString& Text) {
-        if (Text == QLatin1String("1What?"))
+        if (Text == QLatin1String("1. What?"))
             Clock->After(2000, [this] {
                 Sound->StopRecord();
                 State.bStop = true;
@@ -355,7 +355,7 @@ TEST_F(ExamSpokenRunners, AStopWhileAnsweringOrAfterASoundErrorWritesNothing)
         Grade->Results = {Overall83, ChoseB};
         UsePaper(FourTypes());
         Page->OnQuestion = [this, &c](const QString& Text) {
-            if (Text != QLatin1String("1What?"))
+            if (Text != QLatin1String("1. What?"))
                 return;
             if (c.SoundError) {
                 Sound->NextPlayError = QStringLiteral("confirm"); // the question's audio fails
