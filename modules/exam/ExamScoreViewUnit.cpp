@@ -6,13 +6,67 @@
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
 // Above the header strip's right end: "总分 ：" and the total.
 constexpr int TotalAbove = 24;
+
+const QColor TextColour(0x33, 0x33, 0x33);
+const QColor TotalColour(0xFF, 0x6B, 0x00);
+
+// A rounded panel painted in one colour (the card behind the table, the header strip):
+// the page's column takes no style sheet, so a thousand labels are made without one.
+class TRoundPanel : public QWidget
+{
+public:
+    TRoundPanel(QWidget* Parent, const QColor& Fill, const QColor& Border, bool TopOnly)
+        : QWidget(Parent), FFill(Fill), FBorder(Border), FTopOnly(TopOnly)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const qreal radius = 16 * CurrentScale(this);
+        QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QPainterPath path;
+        if (FTopOnly) {
+            // Only the top corners are round: the table continues below.
+            path.addRoundedRect(r.adjusted(0, 0, 0, radius), radius, radius);
+            path = path.intersected([&] {
+                QPainterPath clip;
+                clip.addRect(r);
+                return clip;
+            }());
+        } else {
+            path.addRoundedRect(r, radius, radius);
+        }
+        p.fillPath(path, FFill);
+        if (FBorder.isValid()) {
+            p.setPen(QPen(FBorder, 1));
+            p.drawPath(path);
+        }
+    }
+
+private:
+    QColor FFill, FBorder;
+    bool FTopOnly;
+};
+
+void SetTextColour(QWidget* Widget, const QColor& Colour)
+{
+    QPalette palette = Widget->palette();
+    palette.setColor(QPalette::WindowText, Colour);
+    Widget->setPalette(palette);
+}
 
 QFont TextFont(int FontPx, bool Bold = false)
 {
@@ -29,14 +83,14 @@ QFont TextFont(int FontPx, bool Bold = false)
 TExamScoreView::TExamScoreView(QWidget* Parent, const QString& Name) : QWidget(Parent)
 {
     setObjectName(Name);
-    setAttribute(Qt::WA_StyledBackground);
     SetDesignRect(this, {0, 0, ViewWidth, 100});
     Panel_Container = new QWidget(this);
     Panel_Container->setObjectName(QStringLiteral("Panel_Container"));
     SetDesignRect(Panel_Container, {0, 0, ViewWidth, 100});
-    Rectangle_BackShadowEffect = new QWidget(Panel_Container);
+    // Texts are dark on the white card; every label below takes the view's colour.
+    SetTextColour(this, TextColour);
+    Rectangle_BackShadowEffect = new TRoundPanel(Panel_Container, Qt::white, QColor(0xEF, 0xE7, 0xDB), false);
     Rectangle_BackShadowEffect->setObjectName(QStringLiteral("Rectangle_BackShadowEffect"));
-    Rectangle_BackShadowEffect->setAttribute(Qt::WA_StyledBackground);
     SetDesignRect(Rectangle_BackShadowEffect, {0, 0, ViewWidth, 100});
     AddShadow(Rectangle_BackShadowEffect, QStringLiteral("ShadowEffect_Back"), 6, 90);
 
@@ -53,9 +107,9 @@ TExamScoreView::TExamScoreView(QWidget* Parent, const QString& Name) : QWidget(P
     Label_SubTitle->setFont(TextFont(FontPx));
     SetDesign(Label_SubTitle, {0, 0, TitleWidth, 0}, FontPx);
 
-    Rectangle_TableBack = new QWidget(Panel_Container);
+    Rectangle_TableBack = new TRoundPanel(Panel_Container, QColor(0x31, 0x30, 0x31), QColor(), true);
     Rectangle_TableBack->setObjectName(QStringLiteral("Rectangle_TableBack"));
-    Rectangle_TableBack->setAttribute(Qt::WA_StyledBackground);
+    SetTextColour(Rectangle_TableBack, Qt::white);
     SetDesignRect(Rectangle_TableBack, {0, 0, ViewWidth, TableBackHeight});
     Label1 = new QLabel(QStringLiteral("总分 ："), Panel_Container);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -66,6 +120,7 @@ TExamScoreView::TExamScoreView(QWidget* Parent, const QString& Name) : QWidget(P
     Label_TotalScore->setObjectName(QStringLiteral("Label_TotalScore"));
     Label_TotalScore->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Label_TotalScore->setFont(TextFont(FontPx, true));
+    SetTextColour(Label_TotalScore, TotalColour);
     SetDesign(Label_TotalScore, {868, 0, 80, TotalAbove}, FontPx);
 
     ScrollBox_Part = new QWidget(Panel_Container);
@@ -85,7 +140,13 @@ QLabel* TExamScoreView::Heading(const QString& Name, const QString& Text, int X)
 
 int TExamScoreView::TextHeight(const QString& Text, int Width, int Px)
 {
-    const QFontMetrics m(TextFont(Px));
+    // One metrics object per size for the whole page (a page measures a thousand cells);
+    // kept for the program's life, so none outlives the application's fonts at exit.
+    static auto* metrics = new std::map<int, QFontMetrics>;
+    auto it = metrics->find(Px);
+    if (it == metrics->end())
+        it = metrics->emplace(Px, QFontMetrics(TextFont(Px))).first;
+    const QFontMetrics& m = it->second;
     if (Text.isEmpty())
         return m.lineSpacing();
     const int height = m.boundingRect(QRect(0, 0, std::max(1, Width), 1 << 20), Qt::TextWordWrap, Text).height();

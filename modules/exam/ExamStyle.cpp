@@ -78,10 +78,6 @@ QPushButton[StyleLookup="ButtonReturn1"], QPushButton[StyleLookup="ButtonCustom4
 #Text_DisplayTotalScore, #Text_DisplayTrueScore { color: #FF6B00; }
 #Text_Exp, #Text_Q9Coin { color: #FF8A12; }
 #Memo_Part1Content { selection-background-color: rgba(255, 0, 0, 48); background: transparent; }
-#Rectangle_BackShadowEffect { background: #FFFFFF; border: 1px solid #EFE7DB; border-radius: 16px; }
-#Rectangle_TableBack { background: #313031; border-top-left-radius: 16px; border-top-right-radius: 16px; }
-#Rectangle_TableBack QLabel { color: #FFFFFF; }
-#Panel_Container #Label_TotalScore { color: #FF6B00; }
 
 #ExamScoreQueryFrame { background: transparent; }
 #Rectangle_Background { background: #F6F6F6; border: 1.5px solid #FFA417; border-radius: 10px; }

@@ -380,10 +380,14 @@ void TExamFrame::BuildScorePage()
     Text_Exp = Text(QStringLiteral("Text_Exp"), QString(), Rectangle4, {490, 70, 110, 30}, 18);
     Rectangle_DisplayScoreAnimationBack =
         MakePanel(QStringLiteral("Rectangle_DisplayScoreAnimationBack"), Rectangle4, {690, 16, 280, 140});
-    // The score views are 948 wide; the column leaves room for their shadows and the scroll bar.
-    VertScrollBox_DisplayScore = MakeScrollBox(QStringLiteral("VertScrollBox_DisplayScore"), Rectangle4,
-                                               {14, 166, 968, 374});
+    // The score views are 948 wide; the column leaves room for their shadows and the scroll
+    // bar. It lies over the page as the frame's own child, so that no style sheet reaches
+    // the thousand labels of a long paper's views (only its scroll bar takes the look).
+    VertScrollBox_DisplayScore = MakeScrollBox(QStringLiteral("VertScrollBox_DisplayScore"), this,
+                                               {28, 176, 968, 374});
     SetStyleLookup(VertScrollBox_DisplayScore, QStringLiteral("VertScrollBoxCustom2"));
+    VertScrollBox_DisplayScore->verticalScrollBar()->setStyleSheet(ExamScrollBarSheet());
+    VertScrollBox_DisplayScore->hide();
     Layout_Button = MakePanel(QStringLiteral("Layout_Button"), Rectangle4, {0, 544, 996, 62});
     CornerButton_Other = Button(QStringLiteral("CornerButton_Other"), QStringLiteral("选择其它试卷"), Layout_Button,
                                 {620, 10, 160, 40}, 16);

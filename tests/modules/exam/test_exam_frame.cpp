@@ -185,7 +185,7 @@ TEST(ExamFrame, HasItsScreensWithTheirNamedControls)
         {"Rectangle_DisplayScore",
          {"Rectangle4", "Layout_Button", "CornerButton_Other", "CornerButton_Repeat",
           "Rectangle_DisplayScoreAnimationBack", "Rectangle_ScoreBackground", "Text_DisplayTotalScore",
-          "Text_DisplayTrueScore", "Text1", "Text2", "Text_Q9Coin", "Text_Exp", "VertScrollBox_DisplayScore"}},
+          "Text_DisplayTrueScore", "Text1", "Text2", "Text_Q9Coin", "Text_Exp"}},
     };
     for (const auto& [screen, names] : screens) {
         QWidget* s = Find(frame.get(), QLatin1String(screen));
@@ -193,7 +193,8 @@ TEST(ExamFrame, HasItsScreensWithTheirNamedControls)
         for (const QString& name : names)
             EXPECT_NE(s->findChild<QWidget*>(name), nullptr) << screen << ": " << name.toStdString();
     }
-    for (const char* name : {"Rectangle_RecordImage", "Rectangle_RecordAnimation"})
+    // The result page's column lies over the page, out of its style sheet's reach.
+    for (const char* name : {"Rectangle_RecordImage", "Rectangle_RecordAnimation", "VertScrollBox_DisplayScore"})
         EXPECT_EQ(Find(frame.get(), QLatin1String(name))->parentWidget(), frame.get()) << name;
     // Texts of the stored layout.
     const QList<QPair<const char*, const char*>> texts = {
