@@ -8,6 +8,7 @@
 #include "ServerRequest.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -192,7 +193,19 @@ QString PendingResultFile(qint64 Uid, qint64 ExamId)
     names.erase(std::remove_if(names.begin(), names.end(),
                                [&prefix](const QString& Name) { return !Name.startsWith(prefix); }),
                 names.end());
-    return names.isEmpty() ? QString() : fail.filePath(names.first());
+    if (!names.isEmpty())
+        return fail.filePath(names.first());
+    // A run whose answers could not be packed keeps its record in a folder of its own
+    // until the next run packs it: that exam is sat too.
+    for (const QString& folder : fail.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QString base = folder.startsWith(QLatin1Char(',')) ? folder.mid(1) : folder;
+        if (!base.startsWith(prefix))
+            continue;
+        const QString record = fail.filePath(folder + QLatin1Char('/') + base + QStringLiteral(".spn"));
+        if (QFileInfo(record).isFile())
+            return record;
+    }
+    return QString();
 }
 
 QString OnceOnlyRefusal(const QString& Title)

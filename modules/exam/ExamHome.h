@@ -111,8 +111,9 @@ QString TilePicture(bool Official, bool NetExam);
 // ---- the once-only rule ---------------------------------------------------------------
 
 // The first result of the exam that waits in Fail/Exam/ to be re-sent
-// ("<uid>-<examId>_<GUID>.spn"), or empty. Only that exam's files count: exam 7 is not
-// held up by a result of exam 71.
+// ("<uid>-<examId>_<GUID>.spn", or the record kept in the folder of a run whose answers
+// could not be packed), or empty. Only that exam's files count: exam 7 is not held up
+// by a result of exam 71.
 QString PendingResultFile(qint64 Uid, qint64 ExamId);
 // "您已经完成了"<title>",此考试只能考一次,请选择别的考试".
 QString OnceOnlyRefusal(const QString& Title);

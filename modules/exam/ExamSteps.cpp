@@ -138,6 +138,12 @@ QString TExamSteps::AudioEntryName(const QString& Name)
     return entry.mid(entry.lastIndexOf(QLatin1Char('\\')) + 1).trimmed();
 }
 
+double TExamSteps::AudioSeconds(const QString& Name) const
+{
+    const QString entry = AudioEntryName(Name);
+    return entry.isEmpty() || !FEntries.Length ? -1 : FEntries.Length(entry);
+}
+
 void TExamSteps::ExamPlayAudio(const QString& Name, bool Wait)
 {
     if (FState.bStop)
@@ -260,9 +266,7 @@ void TExamSteps::ItemWaitStep(const QString& DescVoice, const QString& Voice, in
     if (!FState.bStop && !FState.bNextPart) {
         FState.bNextStep = false;
         if (!Reading && FinishTimes <= 0) {
-            const QString entry = AudioEntryName(Voice);
-            const double length = entry.isEmpty() || !FEntries.Length ? -1 : FEntries.Length(entry);
-            FinishTimes = int(std::floor(length));
+            FinishTimes = int(std::floor(AudioSeconds(Voice)));
         }
         int seconds = FinishTimes;
         if (Reading && seconds == 0 && OfficialExam())

@@ -101,6 +101,9 @@ public:
     void ExamPlayAudio(const QString& Name, bool Wait);
     // The entry name ExamPlayAudio plays for Name: its last segment after "/" or "\".
     static QString AudioEntryName(const QString& Name);
+    // The length in seconds of the audio entry of Name; -1 when there is none or it cannot
+    // be measured.
+    double AudioSeconds(const QString& Name) const;
 
     // ---- the recording step ----
     // Records WavFile for Seconds (the countdown's last tick stops the recording) with

@@ -77,6 +77,7 @@ QPushButton[StyleLookup="ButtonReturn1"], QPushButton[StyleLookup="ButtonCustom4
 #Rectangle_ScoreBackground { background: #FFF7EC; border-radius: 12px; }
 #Text_DisplayTotalScore, #Text_DisplayTrueScore { color: #FF6B00; }
 #Text_Exp, #Text_Q9Coin { color: #FF8A12; }
+#Memo_Part1Content { selection-background-color: rgba(255, 0, 0, 48); background: transparent; }
 
 #ExamScoreQueryFrame { background: transparent; }
 #Rectangle_Background { background: #F6F6F6; border: 1.5px solid #FFA417; border-radius: 10px; }

@@ -57,6 +57,7 @@ TExamFrame::TExamFrame(QWidget* Parent) : QWidget(Parent)
     SetRenderFontSizes();
     WireHome();
     WireHall();
+    WireRunPages();
 
     // The class scope is the chosen area of every bar at the start.
     for (TExamClassify kind : AllKinds)
@@ -82,6 +83,8 @@ TExamFrame::~TExamFrame()
     for (auto& boxes : VertScrollBox_List)
         for (QScrollArea* box : boxes)
             box->verticalScrollBar()->disconnect(this);
+    for (QScrollArea* box : {VertScrollBox_PartPreView, VertScrollBox_Part2Question, VertScrollBox_Part5Question})
+        box->verticalScrollBar()->disconnect(this);
     WelcomeAni.reset();
     ReadAni.reset();
     RecordAni.reset();
@@ -322,6 +325,7 @@ void TExamFrame::SetExamPanel(TExamPanel Panel)
         Panel_Home->show();
         Panel_Exam->hide();
         Rectangle_DisplayScore->hide();
+        VertScrollBox_DisplayScore->hide();
         return;
     case epScore:
         FState.isAssignmentSkip = false;
@@ -330,6 +334,8 @@ void TExamFrame::SetExamPanel(TExamPanel Panel)
         Text_Q9Coin->clear();
         Rectangle_DisplayScore->show();
         Rectangle_DisplayScore->raise();
+        VertScrollBox_DisplayScore->show();
+        VertScrollBox_DisplayScore->raise();
         Panel_Exam->hide();
         Panel_Home->hide();
         Layout_Button->hide(); // until the spoken runner shows it
@@ -346,6 +352,7 @@ void TExamFrame::SetExamPanel(TExamPanel Panel)
     Panel_Exam->show();
     Panel_Home->hide();
     Rectangle_DisplayScore->hide();
+    VertScrollBox_DisplayScore->hide();
     SetExamingPanel(eipWelcome);
     QuerySingleExamInfo();
     // The paper reply shows the start button; the wait ends on it or on a stop.

@@ -24,9 +24,11 @@
 #include "ExamPorts.h"
 #include "ExamProtocol.h"
 #include "ExamRejudge.h"
+#include "ExamRunner.h"
 #include "ExamScoreQueryUnit.h"
 #include "ExamState.h"
 #include "ExamSteps.h"
+#include "ExamSubmit.h"
 #include "ExamTransfers.h"
 #include "FrameModule.h"
 
@@ -48,11 +50,12 @@ class QScrollArea;
 class QTimer;
 class TAgainJudgeFrame;
 class TBookIconFrame;
+class TExamScoreView;
 class TFrameClicks;
 class TPngAni;
 class TRectangle;
 
-class TExamFrame : public QWidget, private IExamStepView, private IExamRejudgeView
+class TExamFrame : public QWidget, private IExamStepView, private IExamRejudgeView, private IExamRunnerView
 {
 public:
     // The frame fills the host's content area (1024 x 626 at design size).
@@ -152,9 +155,9 @@ public:
     void CornerButton_Other_AllDisplayClick();
     void CornerButton_ListenResultBackCloseClick();
     void Button_ReturnMouseUp();
-    // The seams of the runners: the spoken exam driver that TimerStartSpokenExam runs, and
-    // the start of the listening page once its audio is all there. Without one, the tick
-    // logs and leaves the frame idle.
+    // The seams of the runners: a spoken exam driver in place of the module's own (tests),
+    // and the start of the listening page once its audio is all there (without one, the
+    // listening start logs and leaves the frame idle).
     void SetSpokenRunner(std::function<void()> Runner) { FSpokenRunner = std::move(Runner); }
     void SetListenRunner(std::function<void()> Runner) { FListenRunner = std::move(Runner); }
 
@@ -226,6 +229,23 @@ public:
     int GetCountAgainJudge() const { return FJudging->GetCountAgainJudge(); }
     void AgainFailShowMessage() { FRejudge->AgainFailShowMessage(); }
     TAgainJudgeFrame* AgainJudgeDialog() const;
+
+    // ---- the spoken run, its submission and its result page (ExamUnitRun.cpp,
+    // ExamUnitResult.cpp) ----
+    TExamRunner& Runner() { return *FRunner; }
+    TExamSubmit& Submit() { return *FSubmit; }
+    // The result page of the run's records: the headline figures with the score badge,
+    // one score view per row of the page's plan.
+    void DisplayExamScoreNew() override;
+    // The score views of the page, in order.
+    std::vector<TExamScoreView*> ScoreViews() const;
+    // The preview (description, prompt, picture) and the question list of an item.
+    void PartPreview(const QString& Description, const QString& Prompt, const QString& Picture) override;
+    void QuestionPreview(int Index, int PartType, int ItemIndex) override;
+    void DisplayPart3Question(const QString& Text, const QString& Picture) override;
+    void SetPart2QuestionPosition() override;
+    // A picture no wider than MaxWidth (its height scaled alike), else at its own size.
+    static QSize ResetPictureSize(const QSize& Picture, int MaxWidth);
     bool RecordAnimationPlaying() const;
     bool CountdownBlinking() const;
 
@@ -295,6 +315,36 @@ private:
     void HideRejudge() override;
     void NextRecordFrame();
     TExamAudioEntries PaperAudioEntries();
+
+    // the runner's view (ExamUnitRun.cpp)
+    void MakeRunner();
+    void ShowPanel(TExamPanel Panel) override { SetExamPanel(Panel); }
+    void ShowExamingPanel(TExamingPanel Panel) override { SetExamingPanel(Panel); }
+    void ClearRun() override;
+    void ClearRunTitles(int PartType) override;
+    void SetNotice(const QString& Text) override;
+    void RepaintHost() override { SendMainUpdated(); }
+    void SetPartTitle(const QString& Text) override;
+    void SetItemTitle(int PartType, const QString& Text) override;
+    void SetMemo(const QString& Text) override;
+    void ShowContainerDescription(int PartType, const QString& Description) override;
+    void RemoveQuestionPreview() override;
+    void ClearPartQuestion(int PartType) override;
+    void ShowPart2Question(const QString& Text, const QString& Picture, const QStringList& Answers) override;
+    void SetRepeatVisible(bool Visible) override;
+    void ShowResultButtons() override;
+    void ShowListenResult(double TrueScore, double Score) override;
+    void ShowListenRepeatBar(bool Buttons, bool Repeat) override;
+    void WireRunPages();
+    // The paper's picture entry (empty when it cannot be had).
+    QPixmap PaperPicture(const QString& Entry);
+    // Lays the preview's texts and picture out from the top; the bottom of its last one.
+    int LayoutPreview();
+    // The preview area no higher than its content down to Bottom (question areas below it).
+    void FitPreview(int Bottom);
+    // A scroll of more than 10 asks the host to repaint.
+    void WatchScroll(QScrollArea* Box);
+    void FreeScoreViews();
     void ItemWait(const QString& DescVoice, const QString& Voice, int FinishTimes, bool Reading,
                   const std::function<void(int)>& WriteBack);
 
@@ -343,7 +393,14 @@ private:
     std::unique_ptr<TExamSteps> FSteps;
     std::unique_ptr<TExamJudging> FJudging;
     std::unique_ptr<TExamRejudge> FRejudge;
+    std::unique_ptr<TExamSubmit> FSubmit;
+    std::unique_ptr<TExamRunner> FRunner;
     QPointer<TAgainJudgeFrame> AgainJudgeFrame;
+    // The result page's score views.
+    std::vector<QPointer<TExamScoreView>> FScoreViews;
+    // The preview's bottom (design units in its content) and each scroll box's last value.
+    int FPreviewBottom = 0;
+    QHash<QScrollArea*, int> FScrollValues;
     // The countdown's blinking (FloatAnimation_part on the text's opacity).
     QGraphicsOpacityEffect* Opacity_PartCountdown = nullptr;
     QPropertyAnimation* FloatAnimation_part = nullptr;
@@ -429,6 +486,7 @@ private:
     QScrollArea* VertScrollBox_Part2Question;
     QWidget* Rectangle_Part2Question;
     QLabel* Text_Part2Question;
+    TRectangle* Rectangle_Part2QuestionImage;
     QLabel* Text_PartAnswer[5];
     TRectangle* Rectangle_Part3QuestionImage;
     QLabel* Text_Part3Question;

@@ -101,8 +101,7 @@ void TExamFrame::TimerStartSpokenExamTimer()
         FSpokenRunner();
         return;
     }
-    procSaveLog(QStringLiteral("info:TExamFrame TimerStartSpokenExam: the spoken exam has no runner in this build"));
-    FState.WorkState = wsIdle;
+    FRunner->TimerStartSpokenExamTimer();
 }
 
 void TExamFrame::Timer_StartListenExamTimer()

@@ -241,6 +241,9 @@ void TExamFrame::BuildPartPanels()
     Rectangle_Part2Question = MakePanel(QStringLiteral("Rectangle_Part2Question"),
                                         ScrollContent(VertScrollBox_Part2Question), {0, 0, 890, 300});
     Text_Part2Question = WrappedText(QStringLiteral("Text_Part2Question"), Rectangle_Part2Question, {10, 10, 870, 50}, 16);
+    Rectangle_Part2QuestionImage = MakePicture(QStringLiteral("Rectangle_Part2QuestionImage"), Rectangle_Part2Question,
+                                               {210, 0, 200, 200});
+    Rectangle_Part2QuestionImage->hide();
     for (int i = 0; i < 5; ++i)
         Text_PartAnswer[i] = WrappedText(QStringLiteral("Text_PartAnswer%1").arg(i + 1), Rectangle_Part2Question,
                                          {30, 70 + 45 * i, 850, 37}, 16);
@@ -377,9 +380,14 @@ void TExamFrame::BuildScorePage()
     Text_Exp = Text(QStringLiteral("Text_Exp"), QString(), Rectangle4, {490, 70, 110, 30}, 18);
     Rectangle_DisplayScoreAnimationBack =
         MakePanel(QStringLiteral("Rectangle_DisplayScoreAnimationBack"), Rectangle4, {690, 16, 280, 140});
-    VertScrollBox_DisplayScore = MakeScrollBox(QStringLiteral("VertScrollBox_DisplayScore"), Rectangle4,
-                                               {24, 170, 948, 366});
+    // The score views are 948 wide; the column leaves room for their shadows and the scroll
+    // bar. It lies over the page as the frame's own child, so that no style sheet reaches
+    // the thousand labels of a long paper's views (only its scroll bar takes the look).
+    VertScrollBox_DisplayScore = MakeScrollBox(QStringLiteral("VertScrollBox_DisplayScore"), this,
+                                               {28, 176, 968, 374});
     SetStyleLookup(VertScrollBox_DisplayScore, QStringLiteral("VertScrollBoxCustom2"));
+    VertScrollBox_DisplayScore->verticalScrollBar()->setStyleSheet(ExamScrollBarSheet());
+    VertScrollBox_DisplayScore->hide();
     Layout_Button = MakePanel(QStringLiteral("Layout_Button"), Rectangle4, {0, 544, 996, 62});
     CornerButton_Other = Button(QStringLiteral("CornerButton_Other"), QStringLiteral("选择其它试卷"), Layout_Button,
                                 {620, 10, 160, 40}, 16);

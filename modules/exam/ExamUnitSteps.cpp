@@ -42,6 +42,7 @@ void TExamFrame::MakeSteps()
     FSteps->SetAudioEntries(PaperAudioEntries());
     FJudging = std::make_unique<TExamJudging>(FState, FPorts, *FSteps);
     FRejudge = std::make_unique<TExamRejudge>(FState, FPorts, static_cast<IExamRejudgeView&>(*this), this);
+    MakeRunner();
 
     // The countdown blinks by its opacity.
     Opacity_PartCountdown = new QGraphicsOpacityEffect(Text_PartCountdown);

@@ -75,7 +75,7 @@ TProgramKit::TProgramKit(TProgramKitOptions Options)
     // The grade engines the program makes; the sound engine only when a microphone is given.
     const TMainFormHooks program = ProgramHooks();
     FHooks.MakeGradeEngine = program.MakeGradeEngine;
-    if (!FOptions.MicrophoneWav.isEmpty())
+    if (!FOptions.MicrophoneWav.isEmpty() || !FOptions.CapturePlaylist.isEmpty())
         FHooks.MakeSoundEngine = program.MakeSoundEngine;
 }
 
@@ -99,13 +99,17 @@ bool TProgramKit::Start()
         return false;
     }
     // The user's own folders and keyring stay out of the run.
-    const QList<QPair<QByteArray, QString>> environment = {
+    QList<QPair<QByteArray, QString>> environment = {
         {"HOME", FHome.path()},
         {"XDG_DATA_HOME", FHome.filePath(QStringLiteral("data"))},
         {"XDG_CONFIG_HOME", FHome.filePath(QStringLiteral("config"))},
         {"DBUS_SESSION_BUS_ADDRESS", QString()},
         {"ALSA_CONFIG_PATH", qEnvironmentVariable("ALSA_CONFIG_PATH")}, // kept; the microphone may change it
     };
+    if (!FOptions.CapturePlaylist.isEmpty()) {
+        environment.append({"VOCENDO_AUDIO_BACKEND", QStringLiteral("fake")});
+        environment.append({"VOCENDO_CAPTURE_FILE", FOptions.CapturePlaylist});
+    }
     for (const auto& [name, value] : environment) {
         FSavedEnvironment.append({name, qEnvironmentVariableIsSet(name.constData())
                                             ? std::optional<QByteArray>(qgetenv(name.constData()))

@@ -44,6 +44,11 @@ struct TProgramKitOptions
     // The real sound engine over the sound library, with this WAV (16 kHz mono 16-bit)
     // as the microphone; empty: the program runs without sound.
     QString MicrophoneWav;
+    // The real sound engine over the sound library's own devices (no sound card: the
+    // output takes audio at its real pace), the microphone playing this WAV, or a
+    // playlist (".lst", one WAV a line) of which each recording takes the next file, at
+    // a speaker's pace. An exam's answers differ this way.
+    QString CapturePlaylist;
     // The menu's arrival, fast for tests.
     int AnimationMs = 20;
     // What the program entry hands the window (render mode, render-failure reset).

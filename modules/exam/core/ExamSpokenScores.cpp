@@ -64,12 +64,24 @@ QString GetAnswerOrderID(const QString& Recognized, const TeduQuestion& Question
 
 // ---- what the engines are given -------------------------------------------------------
 
-QString Part1BridgeReference(const QString& Text)
+QString QuestionText(const QString& OrderId, const QString& Content)
+{
+    if (OrderId.isEmpty() || !OrderId.back().isLetterOrNumber())
+        return OrderId + Content;
+    return OrderId + QStringLiteral(". ") + Content;
+}
+
+QString Part1MemoText(const QString& Text)
 {
     QString passage = Text;
     passage.replace(QStringLiteral("\\r\\n"), QStringLiteral("\r\n"));
     passage.remove(QStringLiteral("\r\n"));
-    QString shown = QString(8, QLatin1Char(' ')) + AddSpace(passage, QString());
+    return QString(8, QLatin1Char(' ')) + AddSpace(passage, QString());
+}
+
+QString Part1BridgeReference(const QString& Text)
+{
+    QString shown = Part1MemoText(Text);
     shown.replace(QStringLiteral("..."), QStringLiteral(" "));
     shown.remove(QLatin1Char('\r'));
     shown.remove(QLatin1Char('\n'));

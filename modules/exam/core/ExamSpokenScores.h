@@ -28,6 +28,13 @@ QString GetAnswerOrderID(const QString& Recognized, const TeduQuestion& Question
 
 // ---- what the engines are given -------------------------------------------------------
 
+// A question as the exam page shows it: its label and its text, with ". " between them
+// when the label ends in a letter or digit ("1" and "What?" give "1. What?", "2." and
+// "Why?" give "2.Why?").
+QString QuestionText(const QString& OrderId, const QString& Content);
+// Part 1: the passage as the page's memo shows it: eight blanks, then the text with its
+// line breaks removed and a blank after punctuation.
+QString Part1MemoText(const QString& Text);
 // Part 1, the bridge-backed engine: the passage as the page shows it (eight blanks, the
 // text with its line breaks removed and a blank after punctuation) with every "..." one
 // blank.

@@ -143,13 +143,23 @@ public:
     void SetDownloadURL(const QString& Url) override { FUrl = Url; }
     void SetSaveFile(const QString& Path) override { FSave = Path; }
     void SetDescription(const QString&) override {}
-    void SetUploadServer(const QString&) override {}
-    void AddField(const QString&, const QString&) override {}
-    void SetUploadFile(const QString&, const QString&) override {}
-    void ShowModal() override { Download(); }
+    void SetUploadServer(const QString& Url) override { FUploadUrl = Url; }
+    void AddField(const QString& Name, const QString& Value) override { FOwner.Fields << Name + QLatin1Char('=') + Value; }
+    void SetUploadFile(const QString& File, const QString&) override { FUploadFile = File; }
+    void ShowModal() override
+    {
+        if (FUploadUrl.isEmpty()) {
+            Download();
+            return;
+        }
+        FOwner.Uploads << FUploadUrl + QStringLiteral(" <- ") + QFileInfo(FUploadFile).fileName();
+        if (FOwner.During)
+            FOwner.During();
+        FUploaded = FOwner.UploadAnswer && QFileInfo(FUploadFile).isFile();
+    }
     void DownloadingQuiet() override { Download(); }
     bool DownloadResult() const override { return FOk; }
-    bool UploadResult() const override { return false; }
+    bool UploadResult() const override { return FUploaded; }
 
 private:
     void Download()
@@ -165,8 +175,9 @@ private:
     }
 
     TFakeExamTransfers& FOwner;
-    QString FUrl, FSave;
+    QString FUrl, FSave, FUploadUrl, FUploadFile;
     bool FOk = false;
+    bool FUploaded = false;
 };
 
 } // namespace

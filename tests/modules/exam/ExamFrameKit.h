@@ -145,6 +145,8 @@ class TScriptedExamMessages : public ICustomMessage
 {
 public:
     int Answer = mrYes;
+    // The answers of the next questions, in order; Answer once they are used up.
+    QList<int> Answers;
     QStringList Shown; // ShowMessage, in order
     QStringList Asked; // MessageDialog, in order
     QString Title = QStringLiteral("title");
@@ -153,7 +155,7 @@ public:
     int MessageDialog(const QString& Msg, TMsgDlgButtons) override
     {
         Asked << Msg;
-        return Answer;
+        return Answers.isEmpty() ? Answer : Answers.takeFirst();
     }
     void SetConfirmButtonText(const QString& Text) override { Confirm = Text; }
     void SetCancelButtonText(const QString& Text) override { Cancel = Text; }
@@ -188,12 +190,15 @@ public:
 // ---- transfers -----------------------------------------------------------------------------
 
 // Scripted transfer forms: a download of a served address writes its bytes to the save
-// file; any other address fails.
+// file; any other address fails. An upload is noted and answered with UploadAnswer.
 class TFakeExamTransfers
 {
 public:
     QMap<QString, QByteArray> Served;
     QStringList Downloads; // "url -> save file", in order
+    QStringList Uploads;   // "url <- file name", in order
+    QStringList Fields;    // "name=value" of the uploads' form fields, in order
+    bool UploadAnswer = true; // the storage answers 204
     // Runs while a download is under way (as the modal form's event loop would run it).
     std::function<void()> During;
     TExamTransferFactory Factory();

@@ -45,6 +45,8 @@ public:
     bool WriteRecordings = true;
     bool Recording = false;
     QString RecordFile;
+    // When set: "play <file>", "wait <file>" (a blocking play) and "record <file>", in order.
+    std::shared_ptr<QStringList> Script;
 
     void Log(const QString& Call, const QString& Argument = QString())
     {
@@ -98,6 +100,8 @@ public:
     void StartRecord(QString f, bool) override
     {
         Log(QStringLiteral("StartRecord"), f);
+        if (Script)
+            *Script << QStringLiteral("record ") + QFileInfo(f).fileName();
         FConfirm = false;
         if (!NextRecordError.isEmpty()) {
             FConfirm = NextRecordError == QLatin1String("confirm");
@@ -122,6 +126,8 @@ private:
     void Start(const QString& File, int Interrupt)
     {
         Log(Interrupt > 0 ? QStringLiteral("PlayWait") : QStringLiteral("Play"), File);
+        if (Script)
+            *Script << (Interrupt > 0 ? QStringLiteral("wait ") : QStringLiteral("play ")) + QFileInfo(File).fileName();
         FConfirm = false;
         if (!NextPlayError.isEmpty()) {
             FConfirm = NextPlayError == QLatin1String("confirm");
@@ -170,6 +176,8 @@ public:
     bool Refuse = false;
     QJsonObject LastTempParameter;
     int Cancels = 0;
+    // When set: "<call> <score type>" as each evaluation ends.
+    std::shared_ptr<QStringList> Script;
 
     QString GetScore() override { return FLast; }
     void InitializeEngine() override {}
@@ -258,6 +266,8 @@ private:
                      .arg(int(T))
                      .arg(Content, Third)
                      .arg(MinTime);
+        if (Script)
+            *Script << QStringLiteral("%1 %2").arg(Call).arg(int(T));
         if (During)
             During();
         FLast = Results.empty() ? QString() : Results.front();
@@ -285,6 +295,10 @@ public:
     std::function<void()> RejudgeClose;
     int RejudgeMax = -1, RejudgeSteps = 0, RejudgeTries = 0;
     bool RejudgeShown = false;
+    // When set: "count <seconds>|<notice>" for the first tick shown after the countdown
+    // was hidden (each step's first figure).
+    std::shared_ptr<QStringList> Script;
+    bool CountFresh = true;
 
     void Add(const QString& What) { Trace << QStringLiteral("%1 %2").arg(FClock->Elapsed()).arg(What); }
     QStringList Shown() const
@@ -299,8 +313,15 @@ public:
     void ShowCountdown(const QString& Seconds, const QString& Notice) override
     {
         Add(QStringLiteral("show %1|%2").arg(Seconds, Notice));
+        if (Script && CountFresh)
+            *Script << QStringLiteral("count %1|%2").arg(Seconds, Notice);
+        CountFresh = false;
     }
-    void HideCountdown() override { Add(QStringLiteral("hide")); }
+    void HideCountdown() override
+    {
+        Add(QStringLiteral("hide"));
+        CountFresh = true;
+    }
     void SetBlinking(bool On) override
     {
         if (On != Blinking)

@@ -2,9 +2,9 @@
 // opens Exam from the menu (the real ModProva.so against vocendo-server with the demo
 // school), sees the lists of every kind, the whole network's spoken exams, is refused the
 // official exam already sat and the one whose result waits to be re-sent, opens a mock
-// exam's welcome page with its outline and fetches its package, reads the score sheet,
-// and goes home (the host asks to switch, the module answers 10006). The home module is
-// the host tests' recording module. Every screen is rendered to the test artefacts,
+// exam's welcome page with its outline, fetches its package and skips through it to
+// its result page, reads the score sheet, and goes home (the host asks to switch, the
+// module answers 10006). The home module is the host tests' recording module. Every screen is rendered to the test artefacts,
 // refusals with the program's real message dialog over the window.
 
 #include "BookIcon.h"
@@ -287,7 +287,16 @@ TEST(ExamHomeRoad, ListsRefusalsWelcomePackageScoreSheetAndHome)
     EXPECT_TRUE(kit.Screenshot(QStringLiteral("e2e_exam_welcome_mock")));
 
     // Start: the package comes through the transfer form into tmp/ExamPaper/, checked
-    // against the paper's md5Code before the run starts.
+    // against the paper's md5Code before the run starts. The student skips every part
+    // ("下一大题" whenever it shows), so the run ends at once on its result page.
+    QTimer skipper;
+    skipper.setInterval(50);
+    QObject::connect(&skipper, &QTimer::timeout, [&kit] {
+        auto* next = kit.Find<QPushButton>(QStringLiteral("CornerButton_ExamNextPart"));
+        if (next && next->isVisible())
+            kit.Click(next);
+    });
+    skipper.start();
     ASSERT_TRUE(kit.Click(start));
     const QDir cache(kit.Path(QStringLiteral("tmp/ExamPaper")));
     ASSERT_TRUE(kit.WaitFor([&cache] { return !cache.entryList(QDir::Files).isEmpty(); }, 20000));
@@ -306,9 +315,11 @@ TEST(ExamHomeRoad, ListsRefusalsWelcomePackageScoreSheetAndHome)
     ASSERT_TRUE(kit.WaitFor([&package, &md5Code] { return CalFileHash(MD5, package) == md5Code; }, 20000));
     EXPECT_EQ(CalFileHash(MD5, package), md5Code);
 
-    // Return, and the score sheet of spoken exams in November 2024.
-    ASSERT_TRUE(kit.WaitFor([&kit] { return kit.Find(QStringLiteral("Button_Return"))->isVisible(); }));
-    ASSERT_TRUE(kit.Click(QStringLiteral("Button_Return")));
+    // The result page's other-paper button, and the score sheet of spoken exams in
+    // November 2024.
+    ASSERT_TRUE(kit.WaitFor([&kit] { return kit.Find(QStringLiteral("Layout_Button"))->isVisible(); }, 30000));
+    skipper.stop();
+    ASSERT_TRUE(kit.Click(QStringLiteral("CornerButton_Other")));
     ASSERT_TRUE(kit.WaitFor([&kit] { return kit.Find(QStringLiteral("Panel_Home"))->isVisible(); }));
     ASSERT_TRUE(kit.Click(QStringLiteral("Label_ExamHomeQueryScore")));
     auto* from = kit.Find<QDateEdit>(QStringLiteral("DateEdit_Start"));

@@ -185,7 +185,7 @@ TEST(ExamFrame, HasItsScreensWithTheirNamedControls)
         {"Rectangle_DisplayScore",
          {"Rectangle4", "Layout_Button", "CornerButton_Other", "CornerButton_Repeat",
           "Rectangle_DisplayScoreAnimationBack", "Rectangle_ScoreBackground", "Text_DisplayTotalScore",
-          "Text_DisplayTrueScore", "Text1", "Text2", "Text_Q9Coin", "Text_Exp", "VertScrollBox_DisplayScore"}},
+          "Text_DisplayTrueScore", "Text1", "Text2", "Text_Q9Coin", "Text_Exp"}},
     };
     for (const auto& [screen, names] : screens) {
         QWidget* s = Find(frame.get(), QLatin1String(screen));
@@ -193,7 +193,8 @@ TEST(ExamFrame, HasItsScreensWithTheirNamedControls)
         for (const QString& name : names)
             EXPECT_NE(s->findChild<QWidget*>(name), nullptr) << screen << ": " << name.toStdString();
     }
-    for (const char* name : {"Rectangle_RecordImage", "Rectangle_RecordAnimation"})
+    // The result page's column lies over the page, out of its style sheet's reach.
+    for (const char* name : {"Rectangle_RecordImage", "Rectangle_RecordAnimation", "VertScrollBox_DisplayScore"})
         EXPECT_EQ(Find(frame.get(), QLatin1String(name))->parentWidget(), frame.get()) << name;
     // Texts of the stored layout.
     const QList<QPair<const char*, const char*>> texts = {
@@ -709,15 +710,23 @@ TEST(ExamFrame, StartClickOfASpokenPaperFetchesOrUsesItsPackage)
     }
 }
 
-TEST(ExamFrame, StartClickWithoutARunnerLogsAndStaysIdle)
+TEST(ExamFrame, StartClickRunsThePaperToTheResultPage)
 {
     TExamFrameKit kit;
     TWelcome welcome(kit, QString());
+    // The server takes the result at once.
+    kit.Sent->OnText = [&welcome](const QString& Text) {
+        if (Text.contains(QStringLiteral("\"apiCode\":85")))
+            welcome.Frame->GetMsg(QStringLiteral(R"({"apiCode":86,"errorCode":0})"));
+    };
     welcome.Start()->click();
     auto* timer = welcome.Frame->findChild<QTimer*>(QStringLiteral("TimerStartSpokenExam"));
-    ASSERT_TRUE(WaitUntil([timer] { return !timer->isActive(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !timer->isActive() && welcome.Frame->ExamPanel() == epScore; }));
     EXPECT_EQ(welcome.Frame->State().WorkState, wsIdle);
-    EXPECT_TRUE(kit.Log().contains(QStringLiteral("TimerStartSpokenExam: the spoken exam has no runner")));
+    EXPECT_TRUE(kit.Sound->Calls.contains(QStringLiteral("StartRecord ") + kit.Path(QStringLiteral("tmp/exam/part-1.wav"))));
+    EXPECT_EQ(welcome.Frame->ScoreViews().size(), 1u);
+    EXPECT_EQ(kit.Sent->Count(85), 1);
+    EXPECT_TRUE(Find(welcome.Frame.get(), QStringLiteral("Layout_Button"))->isVisible());
 }
 
 TEST(ExamFrame, APackageThatArrivesWhileLeavingStartsNoRun)

@@ -1,0 +1,217 @@
+#include "ExamSubmit.h"
+
+#include "AppPath.h"
+#include "CommonFunction.h"
+#include "CustomClass_Vxk.h"
+#include "ExamProtocol.h"
+#include "ExamResults.h"
+#include "JclArchive.h"
+#include "ProgramSettings.h"
+#include "tools.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+const QString TExamSubmit::ResultRetryQuestion = QStringLiteral("上传考试成绩失败，是否重新上传？");
+const QString TExamSubmit::FileRetryQuestion = QStringLiteral("上传考卷失败，是否重新上传？");
+
+namespace {
+
+const QString Yes = QStringLiteral("是");
+const QString No = QStringLiteral("否");
+
+QString AnswerFolder()
+{
+    return TAppPath::ProgramPath(QStringLiteral("tmp/exam/"));
+}
+
+// A file moved into Folder; copied and removed where a rename cannot (another file system).
+bool MoveInto(const QString& File, const QString& Folder)
+{
+    const QString target = Folder + QFileInfo(File).fileName();
+    QFile::remove(target);
+    if (QFile::rename(File, target))
+        return true;
+    return QFile::copy(File, target) && QFile::remove(File);
+}
+
+} // namespace
+
+TExamSubmit::TExamSubmit(TExamState& State, TExamPorts& Ports, TExamDispatch& Dispatch,
+                         std::function<TExamTransfers&()> Transfers)
+    : FState(State), FPorts(Ports), FDispatch(Dispatch), FTransfers(std::move(Transfers))
+{
+    FPacker = [this](const QString& PackName) { return FTransfers().PackAnswers(PackName); };
+}
+
+QString TExamSubmit::FailFolder()
+{
+    return TAppPath::ProgramPath(QStringLiteral("Fail/Exam/"));
+}
+
+// ---- the result files ---------------------------------------------------------------------
+
+TExamSubmit::TResultFiles TExamSubmit::MakeResultFiles(bool RejudgeOk)
+{
+    TResultFiles files;
+    // What an earlier run could not pack becomes the usual pair first.
+    RepackFailedFolders();
+    if (!FState.ExamScore)
+        FState.ExamScore = std::make_unique<TeduExamScore>();
+    TeduExamScore& score = *FState.ExamScore;
+    const qint64 uid = FPorts.Uid();
+    files.BaseName = ExamResultBaseName(uid, score.GetExamId());
+    files.PackName = ExamResultPackName(files.BaseName, !RejudgeOk);
+    score.SetExamResultPackName(files.PackName);
+
+    const TAnswerPackage package = FPacker(files.PackName);
+
+    TExamSubmission run;
+    run.UserId = uid;
+    run.ExamId = score.GetExamId();
+    run.ExamType = score.GetexamType();
+    run.ExamPaperId = score.GetexamPaperId();
+    run.HumanTypeMachineScore = FState.bHumanTypeMachineScore;
+    run.HumanEvaluation = FState.bHumanEvaluation;
+    run.BaseName = files.BaseName;
+    run.AnswersRecorded = package.AnswersRecorded;
+    run.PackageMd5 = package.Packed ? package.Md5 : QString();
+    FState.Req_ExamScore = std::make_unique<TeduReq_ExamScore>();
+    FillExamSubmission(*FState.Req_ExamScore, score, run);
+
+    QDir().mkpath(FailFolder());
+    files.SpnFile = FailFolder() + files.BaseName + QStringLiteral(".spn");
+    if (package.AnswersRecorded && !package.Packed) {
+        // Kept whole for the next run to pack; nothing is sent that names a package which
+        // would never arrive.
+        files.PackFailed = true;
+        const QString folder = FailFolder() + files.PackName.chopped(4) + QLatin1Char('/');
+        QDir().mkpath(folder);
+        const QDir answers(AnswerFolder());
+        for (const QString& name : answers.entryList({QStringLiteral("*.mp3")}, QDir::Files))
+            if (!MoveInto(answers.filePath(name), folder))
+                procSaveLog(QStringLiteral("error:exam answer not kept: ") + answers.filePath(name));
+        files.SpnFile = folder + files.BaseName + QStringLiteral(".spn");
+        procSaveLog(QStringLiteral("error:exam answers not packed, kept in ") + folder);
+    }
+    files.Saved = FState.Req_ExamScore->SaveToFile(files.SpnFile);
+    return files;
+}
+
+void TExamSubmit::RepackFailedFolders()
+{
+    const QDir fail(FailFolder());
+    if (!fail.exists())
+        return;
+    for (const QString& name : fail.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QDir folder(fail.filePath(name));
+        const QStringList records = folder.entryList({QStringLiteral("*.spn")}, QDir::Files);
+        // Only a folder this module made: one record whose base the folder carries.
+        if (records.size() != 1)
+            continue;
+        const QString base = QFileInfo(records.first()).completeBaseName();
+        if (name != base && name != QLatin1Char(',') + base)
+            continue;
+        TeduReq_ExamScore record;
+        if (!record.ReadFromFile(folder.filePath(records.first())))
+            continue;
+        const QString package = fail.filePath(name + QStringLiteral(".dat"));
+        const QStringList answers = folder.entryList({QStringLiteral("*.mp3")}, QDir::Files, QDir::Name);
+        if (answers.isEmpty()) {
+            record.SetpaperFile(QString());
+            record.Setmd5Code(QString());
+        } else {
+            // A package left by the failed try would keep its entries: it goes first.
+            QFile::remove(package);
+            TJclArchive writer;
+            writer.SetArchiveFile(package);
+            writer.SetPassword(TProgramSettings::Load().PackagePassword());
+            writer.SetCompressLevel(0);
+            bool ok = true;
+            for (const QString& answer : answers)
+                ok = ok && writer.AddFile(folder.filePath(answer), true);
+            if (!ok || !writer.UpdateArchive() || !QFileInfo(package).isFile()) {
+                procSaveLog(QStringLiteral("error:exam answers of ") + name + QStringLiteral(" not packed again:") +
+                            writer.LastError());
+                QFile::remove(package);
+                continue;
+            }
+            record.Setmd5Code(CalFileHash(MD5, package));
+        }
+        if (!record.SaveToFile(fail.filePath(records.first()))) {
+            QFile::remove(package);
+            continue;
+        }
+        QDir(folder.path()).removeRecursively();
+        procSaveLog(QStringLiteral("info:exam answers of ") + name + QStringLiteral(" packed"));
+    }
+}
+
+// ---- the submission -----------------------------------------------------------------------
+
+bool TExamSubmit::AwaitReply(int Steps, int (TExamDispatch::*Flag)() const)
+{
+    return FPorts.Waiter->WaitSteps(
+        Steps, WaitStepMs, [this, Flag] { return (FDispatch.*Flag)() == 1; }, &FState.bStop);
+}
+
+void TExamSubmit::EndSubmission()
+{
+    FState.isInTheExam = false;
+    FState.WorkState = wsIdle;
+}
+
+void TExamSubmit::SendSpokenExamResult(const QString& SpnFile)
+{
+    if (!FState.Req_ExamScore) {
+        EndSubmission();
+        return;
+    }
+    // Each "是" sends the record again; a late reply to an earlier request counts no more.
+    for (;;) {
+        FDispatch.RequestSent(TExamRequest::SendResult);
+        FPorts.SendMsg(FState.Req_ExamScore->AsString());
+        const bool accepted = AwaitReply(ResultWaitSteps, &TExamDispatch::iSuccessFlag_SendResult);
+        FDispatch.RequestEnded(TExamRequest::SendResult);
+        if (accepted)
+            QFile::remove(SpnFile);
+        if (FState.bStop)
+            break; // left meanwhile: what is not sent stays for the re-send
+        if (!accepted) {
+            if (FPorts.Ask(ResultRetryQuestion, Yes, No))
+                continue;
+            break;
+        }
+        if (!FState.Req_ExamScore->GetpaperFile().isEmpty() && FState.ExamScore)
+            SendSpokenExamAudioFile(FState.ExamScore->GetExamResultPackName());
+        break;
+    }
+    EndSubmission();
+}
+
+void TExamSubmit::SendSpokenExamAudioFile(const QString& PackName)
+{
+    for (;;) {
+        FTransfers().GetUpLoadURLResource(ExamAnswerKey(FPorts.Uid(), PackName));
+        const bool addressed = AwaitReply(FileWaitSteps, &TExamDispatch::iSuccessFlag_SendFile);
+        FDispatch.RequestEnded(TExamRequest::SendFile);
+        if (FState.bStop)
+            break;
+        if (addressed) {
+            FState.WorkState = wsBusy;
+            const QString package = FailFolder() + PackName;
+            if (!QFileInfo(package).isFile()) {
+                procSaveLog(QStringLiteral("error:不存在") + package);
+                break;
+            }
+            if (FTransfers().UpLoadDataFile(FDispatch.sUptokenContent(), package)) {
+                QFile::remove(package);
+                break;
+            }
+        }
+        if (!FPorts.Ask(FileRetryQuestion, Yes, No))
+            break;
+    }
+    EndSubmission();
+}

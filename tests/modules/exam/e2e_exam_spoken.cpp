@@ -1,0 +1,479 @@
+// Spoken exams through the whole program: the real ModPorta.so and ModProva.so in a
+// private program folder, vocendo-server on port 0 with its evaluator and the roads'
+// seed (tests/fixtures/exam), the real sound engine on the sound library's own devices
+// with the microphone playing a playlist: a learner reading the passage, a learner
+// reading option B, flite answering the open question and speaking the topic's keyword
+// line. The home module is the host tests' recording module.
+//
+// Roads (one ctest name each):
+//   CloudEngine    student1, the cloud evaluator: the mock paper of the four part types,
+//                  its result page against what the server stored, the answer package
+//                  as the teacher fetches it, nothing left in Fail/Exam or tmp/exam;
+//   BridgeEngine   the same as student4 (the bridge-backed engine);
+//   Rejudging      the one open question with the evaluator failing: judged again once
+//                  the fault is lifted; then left failing (kept on disk, nothing stored);
+//                  then 86 never coming (asked after 8 s, "否" keeps the record);
+//   Official       the official paper: no buttons, no leaving, run by its timers, stored,
+//                  and refused when chosen again.
+// The test presses "下一步" as soon as a clip is over, so each road takes seconds.
+
+#include "CommonFunction.h"
+#include "CustomClass_Vxk.h"
+#include "CustomMessage.h"
+#include "MainUnit.h"
+#include "ModuleHost.h"
+#include "ProgramKit.h"
+#include "ProgramSettings.h"
+#include "RawHttp.h"
+#include "SevenZip.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace {
+
+const QString Home = QStringLiteral("ModDomus.so");
+constexpr qint64 Student1 = 30001;
+constexpr qint64 Student4 = 30004;
+constexpr qint64 Teacher1 = 20001;
+constexpr qint64 MockExam = 33101;
+constexpr qint64 OfficialExam = 33102;
+constexpr qint64 AnswerExam = 33103;
+const QString Learners = QStringLiteral(LEARNER_SPEECH_DIR "/wav/");
+const QString Passage = Learners + QStringLiteral("000010149.wav"); // "Bob lives in Cairo now."
+const QString OptionB = Learners + QStringLiteral("001030155.wav"); // "Shall we go home."
+const QString OpenAnswer = QStringLiteral(EXAM_ROAD_ANSWERS "/part3.wav");   // "I like red apples."
+const QString TopicAnswer = QStringLiteral(EXAM_ROAD_ANSWERS "/part4.wav");  // "We love red apples."
+
+// The program's message service with scripted answers: each message and question is
+// kept (with the time it came), questions take the next answer (yes when none is left).
+class TScriptedMessages : public ICustomMessage
+{
+public:
+    QStringList Shown, Asked;
+    QList<qint64> AskedAt;
+    std::deque<int> Answers;
+    QElapsedTimer Clock;
+
+    TScriptedMessages() { Clock.start(); }
+    int MessageDialog(const QString& Msg, TMsgDlgButtons) override
+    {
+        Asked << Msg;
+        AskedAt << Clock.elapsed();
+        if (Answers.empty())
+            return mrYes;
+        const int answer = Answers.front();
+        Answers.pop_front();
+        return answer;
+    }
+    void SetConfirmButtonText(const QString&) override {}
+    void SetCancelButtonText(const QString&) override {}
+    void SetDoSomething(const TGetStrProc&) override {}
+    void SetMsgButtonText(const QString&) override {}
+    void SetMsgTitle(const QString&) override {}
+    void SetMsgDescription(const QString&) override {}
+    QString GetConfirmButtonText() const override { return {}; }
+    QString GetCancelButtonText() const override { return {}; }
+    QString GetMsgButtonText() const override { return {}; }
+    QString GetMsgTitle() const override { return {}; }
+    QString GetMsgDescription() const override { return {}; }
+    void ShowMessage(const QString& Msg) override { Shown << Msg; }
+};
+
+// The seconds of a 16 kHz mono 16-bit WAV.
+double WavSeconds(const QString& File)
+{
+    return std::max<qint64>(0, QFileInfo(File).size() - 44) / 32000.0;
+}
+
+QJsonArray StoredAnswers(TProgramKit& Kit, qint64 Uid)
+{
+    return Kit.Server().Admin({{"cmd", "examAnswers"}, {"uid", Uid}}).value("items").toArray();
+}
+
+class ExamSpokenRoad : public ::testing::Test
+{
+protected:
+    // The program with the roads' seed, the evaluator and the playlist as the microphone.
+    void Start(const QStringList& Answers)
+    {
+        ASSERT_TRUE(Dir.isValid());
+        if (!QFile::exists(Passage) || !QFile::exists(OptionB))
+            GTEST_SKIP() << "no learner recordings";
+        QFile list(Dir.filePath(QStringLiteral("answers.lst")));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write(Answers.join(QLatin1Char('\n')).toUtf8());
+        list.close();
+        for (const QString& answer : Answers)
+            Clips << WavSeconds(answer);
+        TProgramKitOptions options;
+        options.Modules = {QStringLiteral("ModPorta"), QStringLiteral("ModProva")};
+        options.FixtureFolder = QStringLiteral(HOST_FIXTURE_DIR);
+        options.FixtureModules = {QStringLiteral("ModDomus")};
+        options.Evaluator = true;
+        options.ServerArguments = {QStringLiteral("--seed-extra"), QStringLiteral(EXAM_FIXTURE_SEED)};
+        options.CapturePlaylist = list.fileName();
+        Kit = std::make_unique<TProgramKit>(options);
+        Kit->Hooks().Msg = Messages;
+        ASSERT_TRUE(Kit->Start()) << Kit->Error().toStdString();
+    }
+
+    // Logs in and opens the exam module from the menu; the home module agrees to go.
+    void OpenExams(const QString& User)
+    {
+        ASSERT_TRUE(Kit->LogIn(User, QStringLiteral("study123")));
+        Kit->ClearFixtureEvents(Home);
+        ASSERT_TRUE(Kit->Click(QStringLiteral("ExamIcon")));
+        ASSERT_TRUE(Kit->WaitFor([this] { return Kit->FixtureReceived(Home, QStringLiteral("{\"apiCode\":10005}")); }));
+        Kit->FixtureJob(Home, QStringLiteral("{\"apiCode\":10006}"));
+        ASSERT_TRUE(Kit->WaitFor([this] {
+            QWidget* frame = Kit->Find(QStringLiteral("TExamMod"));
+            return frame && frame->isVisible() && Kit->Form()->ModuleHost()->LastModName() == QLatin1String("Exam");
+        }));
+        // The spoken kind, the class's exams.
+        ASSERT_TRUE(Kit->WaitFor([this] { return Kit->Find(QStringLiteral("Text_SimulateSpoken")) != nullptr; }));
+        Kit->WaitFor([] { return false; }, 300);
+        ASSERT_TRUE(Kit->Click(QStringLiteral("Text_SimulateSpoken")));
+    }
+
+    QWidget* Tile(qint64 ExamId) { return Kit->Find(QStringLiteral("ExamTile_%1").arg(ExamId)); }
+
+    // Chooses the exam, starts it and answers it: "下一步" when a browsing or reading
+    // countdown runs, and when the clip of a recording is over (mock exams only). Returns
+    // when the result page stands with its buttons.
+    void SitExam(qint64 ExamId, bool Official, int TimeoutMs = 100000)
+    {
+        ASSERT_TRUE(Kit->WaitFor([this, ExamId] { return Tile(ExamId) != nullptr; }, 15000)) << ExamId;
+        QWidget* tile = Tile(ExamId);
+        ASSERT_TRUE(Kit->Click(tile->findChild<QWidget*>(QStringLiteral("IconImg"))));
+        auto* start = Kit->Find<QPushButton>(QStringLiteral("CornerButton_ExamStart"));
+        ASSERT_TRUE(Kit->WaitFor([start] { return start->isVisible(); }, 15000));
+        Kit->WaitFor([] { return false; }, 200);
+        Drive(Official);
+        ASSERT_TRUE(Kit->Click(start));
+        ASSERT_TRUE(WaitResult(TimeoutMs));
+        Driver.stop();
+    }
+    // Starts the driver without choosing an exam (the repeat button started it).
+    void Drive(bool Official)
+    {
+        Driver.disconnect();
+        Recording = false;
+        Driver.setInterval(50);
+        QObject::connect(&Driver, &QTimer::timeout, [this, Official] {
+            QWidget* animation = Kit->Find(QStringLiteral("Rectangle_RecordAnimation"));
+            const bool recording = animation && animation->isVisible();
+            if (recording && !Recording) {
+                RecordStart.start();
+                Clip = Clips.isEmpty() ? 3 : Clips[Recordings % Clips.size()];
+                ++Recordings;
+                Pressed = false;
+                ButtonsSeen = ButtonsSeen || Kit->Find(QStringLiteral("CornerButton_ExamNextStep"))->isVisible();
+            }
+            Recording = recording;
+            if (OnTick)
+                OnTick();
+            if (Official)
+                return;
+            auto* next = Kit->Find<QPushButton>(QStringLiteral("CornerButton_ExamNextStep"));
+            auto* notice = Kit->Find<QLabel>(QStringLiteral("Label_ExamNotice"));
+            if (!next || !next->isVisible() || !notice)
+                return;
+            const QString text = notice->text();
+            if (!recording && (text.startsWith(QStringLiteral("浏览考题中")) || text.startsWith(QStringLiteral("学生阅读"))))
+                Kit->Click(next);
+            else if (recording && !Pressed && RecordStart.elapsed() > Clip * 1000 + 400) {
+                Pressed = true;
+                Kit->Click(next);
+            }
+        });
+        Driver.start();
+    }
+    bool WaitResult(int TimeoutMs)
+    {
+        return Kit->WaitFor(
+            [this] {
+                QWidget* page = Kit->Find(QStringLiteral("Rectangle_DisplayScore"));
+                QWidget* buttons = Kit->Find(QStringLiteral("Layout_Button"));
+                return page && page->isVisible() && buttons && buttons->isVisible();
+            },
+            TimeoutMs);
+    }
+    QString Text(const QString& Name) const
+    {
+        auto* label = Kit->Find<QLabel>(Name);
+        return label ? label->text() : QStringLiteral("<none>");
+    }
+    // The score views of the result page, top down.
+    QList<QWidget*> Rows() const
+    {
+        QList<QWidget*> rows;
+        QWidget* column = Kit->Find(QStringLiteral("VertScrollBox_DisplayScore"));
+        for (QWidget* w : column->findChildren<QWidget*>())
+            if (w->objectName() == QLatin1String("TPartADisplayScoreFrame") ||
+                w->objectName() == QLatin1String("TPartBDisplayScoreChoiceFrame"))
+                rows << w;
+        std::sort(rows.begin(), rows.end(), [](QWidget* A, QWidget* B) { return A->y() < B->y(); });
+        return rows;
+    }
+    static QString Cell(QWidget* Row, const QString& Name)
+    {
+        auto* label = Row->findChild<QLabel*>(Name);
+        return label ? label->text() : QStringLiteral("<none>");
+    }
+    QStringList FilesUnder(const QString& Relative) const
+    {
+        QStringList out;
+        const QDir dir(Kit->Path(Relative));
+        for (const QString& name : dir.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
+            out << name;
+        return out;
+    }
+
+    // The road of the mock paper of the four part types for one user and engine.
+    void FourTypesRoad(const QString& User, qint64 Uid);
+
+    QTemporaryDir Dir;
+    std::shared_ptr<TScriptedMessages> Messages = std::make_shared<TScriptedMessages>();
+    std::unique_ptr<TProgramKit> Kit;
+    QList<double> Clips;
+    QTimer Driver;
+    QElapsedTimer RecordStart;
+    double Clip = 0;
+    int Recordings = 0;
+    bool Recording = false;
+    bool Pressed = false;
+    bool ButtonsSeen = false;
+    std::function<void()> OnTick;
+};
+
+void ExamSpokenRoad::FourTypesRoad(const QString& User, qint64 Uid)
+{
+    Start({Passage, OptionB, OpenAnswer, TopicAnswer});
+    if (IsSkipped())
+        return;
+    OpenExams(User);
+    SitExam(MockExam, false);
+    EXPECT_EQ(Recordings, 4);
+    EXPECT_TRUE(Kit->Screenshot(QStringLiteral("e2e_exam_spoken_result_") + User));
+
+    // The result page: the passage earns more than a quarter of its 10 marks, option B is
+    // the right answer and the student's with full marks, the open answers score.
+    const QList<QWidget*> rows = Rows();
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_GT(Cell(rows[0], QStringLiteral("Label_TotalScore")).toDouble(), 2.5);
+    EXPECT_EQ(Cell(rows[1], QStringLiteral("Label_RightAnswer1")), QStringLiteral("B"));
+    EXPECT_EQ(Cell(rows[1], QStringLiteral("Label_MyAnswer1")), QStringLiteral("B"));
+    EXPECT_EQ(Cell(rows[1], QStringLiteral("Label_TotalScore")), QStringLiteral("4"));
+    EXPECT_GT(Cell(rows[2], QStringLiteral("Label_TotalScore")).toDouble(), 0);
+    EXPECT_GT(Cell(rows[3], QStringLiteral("Label_TotalScore")).toDouble(), 0);
+
+    // What the server stored: the figures the page shows, the answers by their names.
+    const QJsonArray stored = StoredAnswers(*Kit, Uid);
+    QJsonObject mine;
+    for (const QJsonValue& v : stored)
+        if (v.toObject().value("examId").toInteger() == MockExam)
+            mine = v.toObject();
+    ASSERT_FALSE(mine.isEmpty());
+    EXPECT_EQ(Text(QStringLiteral("Text_DisplayTrueScore")).toDouble(), mine.value("trueScore").toDouble());
+    EXPECT_EQ(Text(QStringLiteral("Text_DisplayTotalScore")).toDouble(), mine.value("score").toDouble());
+    EXPECT_EQ(mine.value("packageState").toString(), QStringLiteral("stored"));
+    const QString content = mine.value("content").toString();
+    EXPECT_FALSE(content.contains(QStringLiteral("engineJudgeContent"))) << content.toStdString();
+    QStringList voices;
+    QSet<int> types;
+    for (const QJsonValue& v : QJsonDocument::fromJson(content.toUtf8()).array()) {
+        const QJsonObject o = v.toObject();
+        types << o.value("partType").toInt();
+        if (!o.value("voice").toString().isEmpty())
+            voices << o.value("voice").toString();
+        for (const QJsonValue& q : o.value("Question").toArray())
+            if (!q.toObject().value("voice").toString().isEmpty())
+                voices << q.toObject().value("voice").toString();
+    }
+    EXPECT_EQ(types, (QSet<int>{1, 2, 3, 4}));
+    voices.sort();
+    EXPECT_EQ(voices, (QStringList{QStringLiteral("t33-answer_1.mp3"), QStringLiteral("t33-choice_1.mp3"),
+                                   QStringLiteral("t33-read.mp3"), QStringLiteral("t33-talk.mp3")}));
+
+    // The package as the teacher fetches it: it opens with the package password, holds
+    // exactly those answers and matches its md5Code.
+    TWireClient login, teacher;
+    ASSERT_TRUE(login.Connect(Kit->Server().Port()));
+    ASSERT_EQ(login.Login(QStringLiteral("teacher1"), QStringLiteral("teach123"), 2).value("errorCode").toInt(-1), 0);
+    ASSERT_TRUE(teacher.Connect(Kit->Server().Port2()));
+    const QJsonObject url = teacher.Request({{"apiCode", 13}, {"uid", Teacher1}, {"key", mine.value("paperFile").toString()}});
+    ASSERT_EQ(url.value("errorCode").toInt(-1), 0) << QJsonDocument(url).toJson().toStdString();
+    const QByteArray reply = Exchange(Kit->Server().HttpPort(),
+                                      "GET " + QUrl(url.value("url").toString()).toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority) +
+                                          " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    const qsizetype body = reply.indexOf("\r\n\r\n");
+    ASSERT_GT(body, 0);
+    const QString fetched = Dir.filePath(QStringLiteral("fetched.dat"));
+    QFile out(fetched);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(reply.mid(body + 4));
+    out.close();
+    EXPECT_EQ(CalFileHash(MD5, fetched), mine.value("md5Code").toString());
+    const TProgramSettings settings = TProgramSettings::LoadFrom(Kit->Path(QStringLiteral("config/Settings.ini")));
+    QString error;
+    const auto listing = SevenZip::List(fetched, settings.PackagePassword(), &error);
+    ASSERT_TRUE(listing) << error.toStdString();
+    QStringList entries;
+    for (const SevenZip::TEntry& e : listing->Entries())
+        if (!e.IsFolder)
+            entries << e.Name;
+    entries.sort();
+    EXPECT_EQ(entries, voices);
+
+    // Nothing waits on disk.
+    EXPECT_TRUE(FilesUnder(QStringLiteral("Fail/Exam")).isEmpty()) << FilesUnder(QStringLiteral("Fail/Exam")).join(' ').toStdString();
+    EXPECT_TRUE(FilesUnder(QStringLiteral("tmp/exam")).isEmpty()) << FilesUnder(QStringLiteral("tmp/exam")).join(' ').toStdString();
+    EXPECT_TRUE(Messages->Asked.isEmpty()) << Messages->Asked.join('\n').toStdString();
+}
+
+} // namespace
+
+TEST_F(ExamSpokenRoad, CloudEngine)
+{
+    FourTypesRoad(QStringLiteral("student1"), Student1);
+}
+
+TEST_F(ExamSpokenRoad, BridgeEngine)
+{
+    FourTypesRoad(QStringLiteral("student4"), Student4);
+}
+
+TEST_F(ExamSpokenRoad, RejudgingWithTheEvaluatorFailing)
+{
+    Start({OpenAnswer});
+    if (IsSkipped())
+        return;
+    OpenExams(QStringLiteral("student1"));
+    const int storedBefore = StoredAnswers(*Kit, Student1).size();
+
+    // The evaluator fails while the answer is judged; the fault is lifted as soon as the
+    // answer waits to be judged again (the re-judging dialog shows).
+    ASSERT_TRUE(Kit->Server().Admin({{"cmd", "evalFault"}, {"value", "500"}}).value("ok").toBool());
+    bool dialogSeen = false;
+    OnTick = [this, &dialogSeen] {
+        QWidget* dialog = Kit->Find(QStringLiteral("AgainJudgeFrame"));
+        if (dialogSeen || !dialog || !dialog->isVisible())
+            return;
+        dialogSeen = true;
+        Kit->Server().Admin({{"cmd", "evalFault"}, {"value", "none"}});
+        QTimer::singleShot(0, [this] { Kit->Screenshot(QStringLiteral("e2e_exam_rejudge_dialog")); });
+    };
+    SitExam(AnswerExam, false);
+    EXPECT_TRUE(dialogSeen);
+    ASSERT_TRUE(Kit->WaitFor([&] { return StoredAnswers(*Kit, Student1).size() == storedBefore + 1; }, 10000));
+    const QJsonObject judged = StoredAnswers(*Kit, Student1).last().toObject();
+    EXPECT_GT(judged.value("trueScore").toDouble(), 0);
+    for (const char* pending : {"engineJudgeContent", "answerString", "keywordString", "RecordVoiceFile"})
+        EXPECT_FALSE(judged.value("content").toString().contains(QLatin1String(pending))) << pending;
+    EXPECT_TRUE(Messages->Shown.isEmpty()) << Messages->Shown.join('\n').toStdString();
+
+    // Once more with the fault left on: kept on disk with the comma, nothing stored.
+    OnTick = {};
+    ASSERT_TRUE(Kit->Server().Admin({{"cmd", "evalFault"}, {"value", "500"}}).value("ok").toBool());
+    Drive(false);
+    ASSERT_TRUE(Kit->Click(QStringLiteral("CornerButton_Repeat")));
+    auto* start = Kit->Find<QPushButton>(QStringLiteral("CornerButton_ExamStart"));
+    ASSERT_TRUE(Kit->WaitFor([start] { return start->isVisible(); }, 15000));
+    ASSERT_TRUE(Kit->Click(start));
+    ASSERT_TRUE(WaitResult(60000));
+    ASSERT_TRUE(Kit->WaitFor([this] { return !Messages->Shown.isEmpty(); }, 5000));
+    EXPECT_EQ(Messages->Shown, QStringList{QStringLiteral("本次有部分成绩上传失败，可切换到首页进行补传")});
+    const QStringList kept = FilesUnder(QStringLiteral("Fail/Exam"));
+    ASSERT_EQ(kept.size(), 2) << kept.join(' ').toStdString();
+    const QString spn = kept.filter(QStringLiteral(".spn")).value(0);
+    ASSERT_FALSE(spn.isEmpty());
+    EXPECT_TRUE(spn.startsWith(QStringLiteral("30001-33103_")));
+    EXPECT_TRUE(kept.contains(QLatin1Char(',') + spn.chopped(4) + QStringLiteral(".dat"))) << kept.join(' ').toStdString();
+    EXPECT_EQ(StoredAnswers(*Kit, Student1).size(), storedBefore + 1);
+
+    // Once more with the evaluator well and 86 never coming: asked 8 seconds after the
+    // record went out (the page stands a second before), "否" keeps the record. The server
+    // took it; only its answer was lost, so the home page's re-send will get 8501.
+    Driver.stop();
+    QElapsedTimer pageShown;
+    OnTick = [this, &pageShown] {
+        QWidget* page = Kit->Find(QStringLiteral("Rectangle_DisplayScore"));
+        if (!pageShown.isValid() && page && page->isVisible())
+            pageShown.start();
+    };
+    ASSERT_TRUE(Kit->Server().Admin({{"cmd", "evalFault"}, {"value", "none"}}).value("ok").toBool());
+    ASSERT_TRUE(Kit->SetFault(QStringLiteral("85:noreply")));
+    Messages->Answers = {7};
+    QFile::remove(Kit->Path(QStringLiteral("Fail/Exam/") + spn));
+    Drive(false);
+    ASSERT_TRUE(Kit->Click(QStringLiteral("CornerButton_Repeat")));
+    ASSERT_TRUE(Kit->WaitFor([start] { return start->isVisible(); }, 15000));
+    ASSERT_TRUE(Kit->Click(start));
+    ASSERT_TRUE(WaitResult(60000));
+    Driver.stop();
+    ASSERT_EQ(Messages->Asked, QStringList{QStringLiteral("上传考试成绩失败，是否重新上传？")});
+    ASSERT_TRUE(pageShown.isValid());
+    EXPECT_GE(Messages->Clock.elapsed() - Messages->AskedAt.first(), 0);
+    EXPECT_GE(pageShown.elapsed() - (Messages->Clock.elapsed() - Messages->AskedAt.first()), 8000);
+    const QStringList left = FilesUnder(QStringLiteral("Fail/Exam")).filter(QStringLiteral(".spn"));
+    ASSERT_EQ(left.size(), 1) << left.join(' ').toStdString();
+    EXPECT_NE(left.first(), spn);
+    EXPECT_EQ(StoredAnswers(*Kit, Student1).size(), storedBefore + 2);
+}
+
+TEST_F(ExamSpokenRoad, OfficialExamRunsByItsTimersAndIsSatOnce)
+{
+    Start({Passage, OptionB});
+    if (IsSkipped())
+        return;
+    OpenExams(QStringLiteral("student1"));
+    // Clicking home during the run is refused, and no 10006 goes out.
+    bool refused = false;
+    OnTick = [this, &refused] {
+        if (refused || !Recording)
+            return;
+        refused = true;
+        Kit->ClearFixtureEvents(Home);
+        Kit->Click(QStringLiteral("HomeIcon"));
+    };
+    SitExam(OfficialExam, true, 60000);
+    EXPECT_TRUE(refused);
+    EXPECT_FALSE(ButtonsSeen) << "an official exam shows no 提交试卷 / 下一大题 / 下一步";
+    EXPECT_EQ(Recordings, 2);
+    EXPECT_TRUE(Messages->Shown.contains(QStringLiteral("正式考试，不允许离开，请先完成考试")));
+    EXPECT_FALSE(Kit->FixtureReceived(Home, QStringLiteral("{\"apiCode\":10006}")));
+    EXPECT_EQ(Kit->Form()->ModuleHost()->LastModName(), QStringLiteral("Exam"));
+    EXPECT_TRUE(Kit->Find(QStringLiteral("CornerButton_Repeat"))->isHidden());
+    EXPECT_TRUE(Kit->Screenshot(QStringLiteral("e2e_exam_official_result")));
+    ASSERT_TRUE(Kit->WaitFor([this] {
+        for (const QJsonValue& v : StoredAnswers(*Kit, Student1))
+            if (v.toObject().value("examId").toInteger() == OfficialExam)
+                return true;
+        return false;
+    }, 10000));
+
+    // Chosen again: the server knows it was sat.
+    Messages->Shown.clear();
+    ASSERT_TRUE(Kit->Click(QStringLiteral("CornerButton_Other")));
+    ASSERT_TRUE(Kit->WaitFor([this] { return Kit->Find(QStringLiteral("Panel_Home"))->isVisible(); }));
+    ASSERT_TRUE(Kit->WaitFor([this] { return Tile(OfficialExam) != nullptr; }, 10000));
+    QWidget* tile = Tile(OfficialExam);
+    ASSERT_TRUE(Kit->Click(tile->findChild<QWidget*>(QStringLiteral("IconImg"))));
+    ASSERT_TRUE(Kit->WaitFor([this] { return !Messages->Shown.isEmpty(); }, 10000));
+    EXPECT_EQ(Messages->Shown.first(), QStringLiteral("您已经完成了\"测试口语正式考试\",此考试只能考一次,请选择别的考试"));
+}
