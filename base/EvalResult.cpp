@@ -42,12 +42,16 @@ std::optional<double> Member(const QJsonObject& Object, const char* Key)
 
 TEvalResult ReadEvalResult(const QString& Text)
 {
-    TEvalResult r;
     const QJsonDocument doc = QJsonDocument::fromJson(Text.trimmed().toUtf8());
     if (!doc.isObject())
-        return r;
+        return TEvalResult();
+    return ReadEvalResult(doc.object());
+}
+
+TEvalResult ReadEvalResult(const QJsonObject& root)
+{
+    TEvalResult r;
     r.IsObject = true;
-    const QJsonObject root = doc.object();
 
     const QJsonValue lines = root.value(QLatin1String("lines"));
     if (lines.isArray()) {

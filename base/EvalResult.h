@@ -37,6 +37,8 @@ struct FUNDORA_EXPORT TEvalResult
 // Reads a result text of either dialect; never throws. An empty or unreadable text
 // gives a result with IsObject false and nothing present.
 FUNDORA_EXPORT TEvalResult ReadEvalResult(const QString& Text);
+// The same for a result already read as a JSON object (IsObject is then true).
+FUNDORA_EXPORT TEvalResult ReadEvalResult(const QJsonObject& Root);
 
 // True when the text is a JSON object whose "lines" is a non-empty array: the only
 // reply of the cloud evaluator that holds a score.

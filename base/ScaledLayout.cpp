@@ -88,11 +88,27 @@ void ScaleOne(QWidget* Parent, double Scale)
 
 } // namespace
 
+namespace {
+
+void PlaceFont(QWidget* Control, int FontPx, double Scale)
+{
+    Control->setProperty(FontProperty, FontPx);
+    QFont f = Control->font();
+    f.setPixelSize(Scale == 1.0 ? FontPx : ScaledFontPx(FontPx, Scale));
+    Control->setFont(f);
+}
+
+} // namespace
+
 void SetDesign(QWidget* Control, const QRect& Rect, int FontPx)
 {
-    SetDesignRect(Control, Rect);
+    // The scale is looked up once: the walk up the parents is most of a placing's cost
+    // when a page makes hundreds of rows.
+    const double scale = CurrentScale(Control->parentWidget());
+    Control->setProperty(RectProperty, Rect);
+    Place(Control, Rect, scale);
     if (FontPx > 0)
-        SetDesignFont(Control, FontPx);
+        PlaceFont(Control, FontPx, scale);
 }
 
 void SetDesignRect(QWidget* Control, const QRect& Rect)
@@ -103,11 +119,7 @@ void SetDesignRect(QWidget* Control, const QRect& Rect)
 
 void SetDesignFont(QWidget* Control, int FontPx)
 {
-    Control->setProperty(FontProperty, FontPx);
-    const double scale = CurrentScale(Control->parentWidget());
-    QFont f = Control->font();
-    f.setPixelSize(scale == 1.0 ? FontPx : ScaledFontPx(FontPx, scale));
-    Control->setFont(f);
+    PlaceFont(Control, FontPx, CurrentScale(Control->parentWidget()));
 }
 
 QRect DesignRect(const QWidget* Control)

@@ -168,7 +168,12 @@ void TStudyDisplayFrame::SetArrow(TRectangle* Arrow, int Rotation, int Tag)
     if (FArrow.isNull())
         return; // blank arrows: only the texts open their sentences
     Arrow->setProperty("rotationAngle", Rotation);
-    Arrow->SetFillBitmap(Rotation == 0 ? FArrow : FArrow.transformed(QTransform().rotate(Rotation)));
+    if (Rotation == 0)
+        Arrow->SetFillBitmap(FArrow);
+    else if (Rotation == 180)
+        Arrow->SetFillBitmap(FArrowTurned);
+    else
+        Arrow->SetFillBitmap(FArrow.transformed(QTransform().rotate(Rotation)));
 }
 
 void TStudyDisplayFrame::FitContent()
@@ -196,8 +201,9 @@ void TStudyDisplayFrame::DisplayPartScore(const QString& ScoreString)
     }
     QByteArray arrow;
     FArrow = QPixmap();
-    if (ExtractSkinEntry(FUIArchive, QStringLiteral("png\\study\\score\\triangle.png"), &arrow))
-        FArrow.loadFromData(arrow);
+    FArrowTurned = QPixmap();
+    if (ExtractSkinEntry(FUIArchive, QStringLiteral("png\\study\\score\\triangle.png"), &arrow) && FArrow.loadFromData(arrow))
+        FArrowTurned = FArrow.transformed(QTransform().rotate(180));
 
     QWidget* content = FVertScrollBox_DisplayScore->widget();
     // One repaint for the whole list, not one per row.
@@ -208,9 +214,7 @@ void TStudyDisplayFrame::DisplayPartScore(const QString& ScoreString)
     const QFontMetrics metrics(font);
     for (const QJsonValue& part : parts) {
         const QJsonObject p = part.toObject();
-        const TEvalResult result = ReadEvalResult(QString::fromUtf8(
-            QJsonDocument(QJsonObject{{QStringLiteral("result"), p.value(QStringLiteral("result"))}})
-                .toJson(QJsonDocument::Compact)));
+        const TEvalResult result = ReadEvalResult(QJsonObject{{QStringLiteral("result"), p.value(QStringLiteral("result"))}});
         if (!result.HasResult || !result.HasDetails)
             continue;
         for (const QJsonValue& value : result.Details) {
@@ -221,7 +225,6 @@ void TStudyDisplayFrame::DisplayPartScore(const QString& ScoreString)
             FSentenceContent.append(cell);
             QLabel* text = cell->Text();
             text->setWordWrap(true);
-            text->setFont(font);
             cell->SetCorners(cnTopLeft | cnBottomLeft);
             if (n % 2 == 0)
                 cell->SetFill(Qt::transparent); // every second row is shaded
@@ -250,7 +253,6 @@ void TStudyDisplayFrame::DisplayPartScore(const QString& ScoreString)
                 score->SetFill(Qt::transparent);
             QLabel* scoreText = score->Text();
             scoreText->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-            scoreText->setFont(font);
             scoreText->setCursor(Qt::ArrowCursor);
             const QJsonValue s = d.value(QStringLiteral("score"));
             scoreText->setText(GeneralNumberText(s.isString() ? s.toString().toDouble() : s.toDouble()));

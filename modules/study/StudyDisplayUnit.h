@@ -105,6 +105,7 @@ private:
     TNotifyEvent FwordTextClick;
     TFrameClicks* FClicks;
     QPixmap FArrow;
+    QPixmap FArrowTurned; // FArrow turned half round: every closed row shows it
 
     QWidget* FRectangle_DisplayScoreContentBackground;
     QScrollArea* FVertScrollBox_DisplayScore;
