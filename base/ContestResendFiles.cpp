@@ -3,6 +3,7 @@
 #include "JsonText.h"
 #include "JsonValues.h"
 #include "LineFile.h"
+#include "LineReader.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,80 +22,6 @@ void SetError(QString* Error, const QString& Text)
 {
     if (Error)
         *Error = Text;
-}
-
-bool MakeFolderOf(const QString& FileName, QString* Error)
-{
-    const QString folder = QFileInfo(FileName).absolutePath();
-    if (QDir().mkpath(folder))
-        return true;
-    SetError(Error, QStringLiteral("cannot make the folder ") + folder);
-    return false;
-}
-
-// The lines of a file in order; the first line that does not convert fails the whole
-// read, so a damaged file is never sent as half of a result.
-class TValues
-{
-public:
-    explicit TValues(const QStringList& Lines) : FLines(Lines) {}
-
-    bool Failed() const { return !FError.isEmpty(); }
-    QString Error() const { return FError; }
-
-    QString Text() { return Next(); }
-    qint64 Int64(const char* Name)
-    {
-        bool ok = false;
-        const qint64 n = Next().trimmed().toLongLong(&ok);
-        if (!ok)
-            Fail(Name);
-        return ok ? n : 0;
-    }
-    int Int(const char* Name)
-    {
-        const qint64 n = Int64(Name);
-        if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
-            Fail(Name);
-            return 0;
-        }
-        return int(n);
-    }
-    double Double(const char* Name)
-    {
-        bool ok = false;
-        const double d = Next().trimmed().toDouble(&ok); // "." whatever the user's locale
-        if (!ok || !std::isfinite(d)) {
-            Fail(Name);
-            return 0;
-        }
-        return d;
-    }
-
-private:
-    QString Next()
-    {
-        ++FIndex;
-        return FIndex <= FLines.size() ? FLines.at(FIndex - 1) : QString();
-    }
-    void Fail(const char* Name)
-    {
-        if (FError.isEmpty())
-            FError = QStringLiteral("line %1 (%2) does not convert").arg(FIndex).arg(QLatin1String(Name));
-    }
-
-    const QStringList& FLines;
-    int FIndex = 0;
-    QString FError;
-};
-
-QString ContentText(const QJsonValue& Value)
-{
-    if (Value.isObject())
-        return QString::fromUtf8(QJsonDocument(Value.toObject()).toJson(QJsonDocument::Compact));
-    if (Value.isArray())
-        return QString::fromUtf8(QJsonDocument(Value.toArray()).toJson(QJsonDocument::Compact));
-    return Value.toString();
 }
 
 } // namespace
@@ -156,7 +83,7 @@ bool ReadContestResultFile(const QString& FileName, TContestScore* Score, QStrin
     QStringList lines;
     if (!ReadLineFile(FileName, ScoreLineCount, lines, Error))
         return false;
-    TValues in(lines);
+    TLineReader in(lines);
     TContestScore s;
     s.uid = in.Int64("uid");
     s.content = in.Text();
@@ -210,7 +137,7 @@ bool ReadContestShareFile(const QString& FileName, TContestVoiceShare* Share, QS
     QStringList lines;
     if (!ReadLineFile(FileName, ShareLineCount, lines, Error))
         return false;
-    TValues in(lines);
+    TLineReader in(lines);
     TContestVoiceShare s;
     s.uid = in.Int64("uid");
     s.racescoreId = in.Int64("racescoreId");

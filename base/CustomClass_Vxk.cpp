@@ -3,6 +3,7 @@
 #include "JsonText.h"
 #include "JsonValues.h"
 #include "LineFile.h"
+#include "LineReader.h"
 #include "tools.h"
 
 #include <QJsonArray>
@@ -16,73 +17,6 @@ namespace {
 
 constexpr int PartScoreLineCount = 11;
 constexpr int ExamScoreLineCount = 25;
-
-// Reads the lines of a score file in order. Each conversion checks its line; the first
-// line that does not convert makes the whole read fail, and the caller then keeps its
-// record as it was, so a damaged file is never sent as half one result, half another.
-class TLineReader
-{
-public:
-    explicit TLineReader(const QStringList& Lines) : FLines(Lines) {}
-
-    bool Failed() const { return !FError.isEmpty(); }
-    QString Error() const { return FError; }
-
-    QString Text(const char* Name) { return Next(Name); }
-
-    int Int(const char* Name)
-    {
-        const qint64 n = Int64(Name);
-        if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
-            Fail(FIndex, Name);
-            return 0;
-        }
-        return static_cast<int>(n);
-    }
-
-    qint64 Int64(const char* Name)
-    {
-        const QString line = Next(Name);
-        bool ok = false;
-        const qint64 n = line.toLongLong(&ok);
-        if (!ok)
-            Fail(FIndex, Name);
-        return n;
-    }
-
-    double Double(const char* Name)
-    {
-        const QString line = Next(Name);
-        bool ok = false;
-        const double d = line.toDouble(&ok); // the C locale's "." whatever the user's locale
-        if (!ok || !std::isfinite(d)) // the writer never writes inf or nan
-            Fail(FIndex, Name);
-        return ok && std::isfinite(d) ? d : 0;
-    }
-
-    bool Flag(const char* Name) { return Next(Name) == QLatin1String("1"); }
-
-private:
-    QString Next(const char* Name)
-    {
-        ++FIndex;
-        if (FIndex > FLines.size()) {
-            Fail(FIndex, Name);
-            return QString();
-        }
-        return FLines.at(FIndex - 1);
-    }
-
-    void Fail(int Line, const char* Name)
-    {
-        if (FError.isEmpty())
-            FError = QStringLiteral("line %1 (%2) does not convert").arg(Line).arg(QLatin1String(Name));
-    }
-
-    const QStringList& FLines;
-    int FIndex = 0;
-    QString FError;
-};
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "JsonText.h"
 #include "JsonValues.h"
 #include "LineFile.h"
+#include "LineReader.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -22,75 +23,6 @@ void SetError(QString* Error, const QString& Text)
 {
     if (Error)
         *Error = Text;
-}
-
-// Reads the lines of a file in order; the first line that does not convert fails the
-// whole read, so a damaged file is never sent as half of a result.
-class TLines
-{
-public:
-    explicit TLines(const QStringList& Lines) : FLines(Lines) {}
-
-    QString Error() const { return FError; }
-    bool Failed() const { return !FError.isEmpty(); }
-
-    QString Text() { return Next(); }
-
-    qint64 Int64(const char* Name)
-    {
-        bool ok = false;
-        const qint64 n = Next().toLongLong(&ok);
-        if (!ok)
-            Fail(Name);
-        return ok ? n : 0;
-    }
-
-    int Int(const char* Name)
-    {
-        const qint64 n = Int64(Name);
-        if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
-            Fail(Name);
-            return 0;
-        }
-        return static_cast<int>(n);
-    }
-
-    double Double(const char* Name)
-    {
-        bool ok = false;
-        const double d = Next().toDouble(&ok); // "." whatever the user's locale
-        if (!ok || !std::isfinite(d)) {
-            Fail(Name);
-            return 0;
-        }
-        return d;
-    }
-
-private:
-    QString Next()
-    {
-        ++FIndex;
-        return FIndex <= FLines.size() ? FLines.at(FIndex - 1) : QString();
-    }
-    void Fail(const char* Name)
-    {
-        if (FError.isEmpty())
-            FError = QStringLiteral("line %1 (%2) does not convert").arg(FIndex).arg(QLatin1String(Name));
-    }
-
-    const QStringList& FLines;
-    int FIndex = 0;
-    QString FError;
-};
-
-// "content" as text: a string as it is, an object or array as its JSON text.
-QString ContentText(const QJsonValue& Value)
-{
-    if (Value.isObject())
-        return QString::fromUtf8(QJsonDocument(Value.toObject()).toJson(QJsonDocument::Compact));
-    if (Value.isArray())
-        return QString::fromUtf8(QJsonDocument(Value.toArray()).toJson(QJsonDocument::Compact));
-    return Value.toString();
 }
 
 } // namespace
@@ -151,7 +83,7 @@ bool ReadSingleWordFile(const QString& FileName, TSingleWordScore* Score, QStrin
     QStringList lines;
     if (!ReadLineFile(FileName, SingleWordLineCount, lines, Error))
         return false;
-    TLines in(lines);
+    TLineReader in(lines);
     TSingleWordScore s;
     s.uid = in.Int64("uid");
     s.wordAchiveId = in.Int64("wordAchiveId");
@@ -206,11 +138,8 @@ QString TStudyVoiceShare::AsString() const
 
 bool SaveMatchFile(const TStudyVoiceShare& Share, const QString& FileName, QString* Error)
 {
-    const QString folder = QFileInfo(FileName).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        SetError(Error, QStringLiteral("cannot make the folder ") + folder);
+    if (!MakeFolderOf(FileName, Error))
         return false;
-    }
     const QStringList lines{QString::number(Share.uid), QString::number(Share.achivementId), OneLineText(Share.uuid)};
     // The format has never had a byte-order mark; its lines are ASCII in practice.
     return SaveLineFile(FileName, lines, Error, false);
@@ -221,7 +150,7 @@ bool ReadMatchFile(const QString& FileName, TStudyVoiceShare* Share, QString* Er
     QStringList lines;
     if (!ReadLineFile(FileName, MatchLineCount, lines, Error))
         return false;
-    TLines in(lines);
+    TLineReader in(lines);
     TStudyVoiceShare s;
     s.uid = in.Int64("uid");
     s.achivementId = in.Int64("achivementId");
