@@ -490,12 +490,15 @@ TEST(ExamRetellOnTheFrame, BothStagesAndTheResultRowsShow)
     QDir().mkpath(kit.Path(QStringLiteral("tmp/ExamPaper")));
     ASSERT_TRUE(SevenZip::WriteArchive(kit.Path(QStringLiteral("tmp/ExamPaper/retell.7z")),
                                        TProgramSettings::Load().PackagePassword(), 0, false,
-                                       {{QStringLiteral("park.png"), {}, Png(QColor(0x4C, 0xAF, 0x50), {360, 150}, "Sunday")}},
+                                       {{QStringLiteral("park.png"), {}, Png(QColor(0x4C, 0xAF, 0x50), {360, 150}, "Sunday")},
+                                        {QStringLiteral("ball.png"), {}, Png(QColor(0x3F, 0x7F, 0xBF), {160, 90}, "ball")}},
                                        &error))
         << error.toStdString();
     QString paper = PaperReply(QStringLiteral(R"({"partType":0,"title":"五、听后记录并转述","guid":"g5","content":[%1]})")
                                    .arg(Retell(QStringLiteral("f37"), 1, 1, QStringLiteral(R"(,"picture":"park.png")"))));
     paper.replace(QStringLiteral(R"("paperFile":"")"), QStringLiteral(R"("paperFile":"examPaper/t/retell.7z")"));
+    // The second question's picture stands under its line; the third line and the boxes below it.
+    paper.replace(QStringLiteral(R"("oid":2,"orderId":"2",)"), QStringLiteral(R"("oid":2,"orderId":"2","picture":"ball.png",)"));
     paper.replace(QStringLiteral(R"("description":"Listen.")"),
                   QStringLiteral(R"("description":"第一节：听短文，完成下面的句子，每空一词。")"));
     paper.replace(QStringLiteral(R"("firstdesc":"Write.")"), QStringLiteral(R"("firstdesc":"你将听两遍短文。")"));
@@ -535,6 +538,13 @@ TEST(ExamRetellOnTheFrame, BothStagesAndTheResultRowsShow)
                 QTest::keyClicks(boxes[0]->Edit1, QStringLiteral("Football."));
                 QTest::keyClicks(frame->Part5QuestionResults()[1]->BlankEdit(0), QStringLiteral("sunday"));
                 QTest::keyClicks(boxes[2]->Edit1, QStringLiteral("mother"));
+                // The picture under the second line, the third line and the boxes below it.
+                auto* picture = frame->findChild<QWidget*>(QStringLiteral("Rectangle_Part5Question"));
+                const auto lines = frame->Part5QuestionResults();
+                EXPECT_TRUE(picture->isVisible());
+                EXPECT_GT(DesignRect(picture).top(), DesignRect(lines[1]).bottom());
+                EXPECT_GT(DesignRect(lines[2]).top(), DesignRect(picture).bottom());
+                EXPECT_GT(DesignRect(boxes[0]).top(), DesignRect(lines[2]).bottom());
             }
             QString stage = text.startsWith(QStringLiteral("答题时间")) ? QStringLiteral("first")
                             : text.startsWith(QStringLiteral("转述录音")) ? QStringLiteral("second")
