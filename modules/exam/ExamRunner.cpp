@@ -16,6 +16,7 @@ const QString TExamRunner::ReadNotice = QStringLiteral("学生阅读,不录音..
 const QString TExamRunner::BrowseNotice = QStringLiteral("浏览考题中... ");
 const QString TExamRunner::ListenNotice = QStringLiteral("请仔细听短文");
 const QString TExamRunner::QuestionNotice = QStringLiteral("请看问题.");
+const QString TExamRunner::RetellReadyNotice = QStringLiteral("转述准备... ");
 
 namespace {
 
@@ -160,6 +161,9 @@ void TExamRunner::RunStep(const TRunStep& Step)
     case ExamPartType::Composition:
         StartExam_Part4(Step.Container, Step.Items);
         return;
+    case ExamPartType::Retell:
+        StartExam_Part5_Multiple_NoPreview(Step.Container, Step.Items);
+        return;
     default:
         break;
     }
@@ -233,11 +237,11 @@ void TExamRunner::Countdown(int Seconds, const QString& Notice)
     FSteps.StartCountDownMethod();
 }
 
-void TExamRunner::ListenStep(const QString& Voice)
+void TExamRunner::ListenStep(const QString& Voice, const QString& Notice)
 {
     if (Flagged() || !HasAudio(Voice))
         return;
-    FState.CountDownContent = ListenNotice;
+    FState.CountDownContent = Notice;
     FState.TotalCountTime = int(std::ceil(FSteps.AudioSeconds(Voice)));
     FSteps.ExamPlayAudio(Voice, false);
     FSteps.StartCountDownMethod();
@@ -432,4 +436,86 @@ void TExamRunner::StartExam_Part4(int Index, const QList<int>& Items)
         if (!Flagged())
             FJudging.AnswerPart4(*container, *item);
     }
+}
+
+// ---- part 5: listen, write, then retell -----------------------------------------------------------
+
+QString TExamRunner::NumToChinese(int N)
+{
+    static const char16_t Digits[] = u"零一二三四五六七八九";
+    if (N >= 0 && N <= 9)
+        return QString(QChar(Digits[N]));
+    return QString::number(N);
+}
+
+QString TExamRunner::FirstPlayNotice(int K)
+{
+    return QStringLiteral("第") + NumToChinese(K) + QStringLiteral("遍播放...");
+}
+
+QString TExamRunner::SecondPlayNotice(int N)
+{
+    return QStringLiteral("听后转述：请听第") + NumToChinese(N) + QStringLiteral("遍录音...");
+}
+
+void TExamRunner::StartExam_Part5_Multiple_NoPreview(int Index, const QList<int>& Items)
+{
+    TeduExamPart1s* container = Container(Index);
+    if (!container)
+        return;
+    FView.ClearPart5Questions();
+    FView.ShowExamingPanel(eipPart5);
+    FView.SetPartTitle(Shown(container->Gettitle()));
+    ContainerDescription(5, *container, true);
+    for (const int i : Items) {
+        if (Flagged())
+            break;
+        TeduExamPart5* item = ItemAt(container->GeteduExamPart5(), i);
+        if (!item)
+            continue;
+        FView.ClearPart5Questions();
+        FView.ShowExamingPanel(eipPart5);
+        ItemTitle(5, *container, item->Gettitle());
+
+        // First stage: the page to write on, the instructions, the plays, the answer time.
+        QStringList description;
+        for (const QString& text : {item->Getdescription(), item->Getfirstdesc()})
+            if (!text.trimmed().isEmpty())
+                description << text;
+        FView.PartPreview(Shown(description.join(QStringLiteral("\r\n\r\n"))), Shown(item->Getprompt()),
+                          item->Getpicture());
+        FView.SetPart5QuestionPosition();
+        FView.ShowPart5Questions(Index, i);
+        PlayBlocking(item->Getdescvoice());
+        PlayBlocking(item->GetfirstNirraVoice());
+        Countdown(item->GetreadTimes(), BrowseNotice);
+        for (int k = 1; k <= item->GetfirstCount() && !Flagged(); ++k)
+            ListenStep(item->Getvoice(), FirstPlayNotice(k));
+        if (!Flagged())
+            Countdown(item->GetfinishTimes(), TExamSteps::AnswerTimeNotice);
+        // What was typed counts even when the part control cut the stage short.
+        std::unique_ptr<TeduExamScore_Part5> record;
+        if (FJudging.Continues()) {
+            record = FJudging.JudgePart5Typed(*item, FView.Part5TypedAnswers());
+            FView.HidePart5Lines();
+        }
+
+        // Second stage: the written answers shown, the plays numbered on, the retelling.
+        FView.PartPreview(Shown(item->Getseconddesc()), Shown(item->Getprompt()), item->Getpicture());
+        FView.DisplayQuestionResult(Index, ExamPartType::Retell, i);
+        FView.RepaintHost();
+        if (!Flagged() && HasAudio(item->GetsecondNirraVoice())) {
+            FSteps.StopBlinking();
+            FSteps.ExamPlayAudio(item->GetsecondNirraVoice(), true);
+        }
+        for (int k = 1; k <= item->GetsecondCount() && !Flagged(); ++k)
+            ListenStep(item->Getvoice(), SecondPlayNotice(item->GetfirstCount() + k));
+        if (!Flagged()) {
+            Countdown(item->GetsecondReadyTimes(), RetellReadyNotice);
+            if (record)
+                FJudging.AnswerPart5Retelling(*record, *item);
+        }
+        FJudging.FinishPart5(*container, *item, std::move(record));
+    }
+    FView.ClearPart5Questions();
 }

@@ -1,12 +1,12 @@
 #pragma once
 // The spoken exam run: the driver that TimerStartSpokenExam starts (the start of a run,
-// the running order, the end of a run) and the runners of the spoken part types 1 to 4.
+// the running order, the end of a run) and the runners of the spoken part types 1 to 5.
 //
 // The driver walks the paper's running order (ExamRunOrder.h): each runner call gets one
 // container and the items of one type that follow each other in that order, so every
 // item runs once, in its place, and the walk always ends. The part control ("下一大题")
 // skips what is left of the current container; a stop ends the walk. The other part
-// types run through runners set from outside (part 5, 10005 and the objective items),
+// types run through runners set from outside (10005 and the objective items),
 // and the listening exam kinds through the one-page listening runner; a type without a
 // runner is passed over (logged), its items left unanswered.
 //
@@ -76,6 +76,21 @@ public:
     virtual void ShowPart2Question(const QString& Text, const QString& Picture, const QStringList& Answers) = 0;
     // Type 3: one question with its picture.
     virtual void DisplayPart3Question(const QString& Text, const QString& Picture) = 0;
+    // Type 5, first stage: one blank line per question of item ItemIndex of container
+    // Index (a question without content gets a hidden line) with the question's picture,
+    // and below them one answer box per question; a box and its question's blank show
+    // the same text whichever of them is typed into.
+    virtual void ShowPart5Questions(int Index, int ItemIndex) = 0;
+    // The question area below the prompt picture, else the prompt, else the description.
+    virtual void SetPart5QuestionPosition() = 0;
+    // What each question's answer box holds, in question order.
+    virtual QStringList Part5TypedAnswers() const = 0;
+    virtual void HidePart5Lines() = 0;
+    // Second stage: the answer lines under the preview, read-only; the boxes disabled.
+    // Only part type 5 does anything.
+    virtual void DisplayQuestionResult(int Index, int PartType, int ItemIndex) = 0;
+    // The lines, picture and boxes of the last item freed; the question area empty.
+    virtual void ClearPart5Questions() = 0;
 
     // ---- the end of a run ----
     // "重新测试" on the result page.
@@ -100,6 +115,7 @@ public:
     static const QString BrowseNotice;   // "浏览考题中... "
     static const QString ListenNotice;   // "请仔细听短文"
     static const QString QuestionNotice; // "请看问题."
+    static const QString RetellReadyNotice; // "转述准备... "
     // The pause between the result page and the result files.
     static constexpr unsigned ResultPauseMs = 1000;
 
@@ -126,12 +142,23 @@ public:
     void StartExam_Part2(int Index, const QList<int>& Items);
     void StartExam_Part3(int Index, const QList<int>& Items);
     void StartExam_Part4(int Index, const QList<int>& Items);
+    // Type 5: listen and write the answers (the first stage, judged when its answer time
+    // is over), then listen again and retell (the second stage, recorded and judged).
+    void StartExam_Part5_Multiple_NoPreview(int Index, const QList<int>& Items);
+
+    // A play's number as the notices write it: 0 to 9 as "零" ... "九", any other number
+    // in decimal digits.
+    static QString NumToChinese(int N);
+    // The notices of the type-5 plays: the k-th play of the first stage, and the play of
+    // the second stage numbered N over both stages.
+    static QString FirstPlayNotice(int K);
+    static QString SecondPlayNotice(int N);
 
 private:
     bool Flagged() const { return FState.bStop || FState.bNextPart; }
     void RunStep(const TRunStep& Step);
     // The listening step: the item's audio started with a countdown as long as it.
-    void ListenStep(const QString& Voice);
+    void ListenStep(const QString& Voice, const QString& Notice = ListenNotice);
     void Countdown(int Seconds, const QString& Notice);
     void PlayBlocking(const QString& Voice);
     // The type's container description (types 2-4) and its audio.

@@ -51,7 +51,9 @@ class QTimer;
 class TAgainJudgeFrame;
 class TBookIconFrame;
 class TExamScoreView;
+class TBlankFill;
 class TFrameClicks;
+class TMyBlankEdit;
 class TPngAni;
 class TRectangle;
 
@@ -244,6 +246,22 @@ public:
     void QuestionPreview(int Index, int PartType, int ItemIndex) override;
     void DisplayPart3Question(const QString& Text, const QString& Picture) override;
     void SetPart2QuestionPosition() override;
+    // A listen-and-write item's page (ExamUnitRetell.cpp): the blank lines, the question
+    // picture and the answer boxes, their placement, and the second stage's answer rows.
+    void ShowPart5Questions(int Index, int ItemIndex) override;
+    void SetPart5QuestionPosition() override;
+    QStringList Part5TypedAnswers() const override;
+    void HidePart5Lines() override;
+    void DisplayQuestionResult(int Index, int PartType, int ItemIndex) override;
+    void ClearPart5Questions() override;
+    // Keeps a question's answer box and the blank of its line showing the same text:
+    // Sender (a line or a box) carries the question's index as its tag and Text is what
+    // was typed into it. Writing into the other control reports nothing, so it never
+    // comes back here.
+    void MyEditChangeTracking(QWidget* Sender, const QString& Text);
+    // The item's blank lines and answer boxes, in question order.
+    std::vector<TBlankFill*> Part5QuestionResults() const;
+    std::vector<TMyBlankEdit*> Part5QuestionEdit() const;
     // A picture no wider than MaxWidth (its height scaled alike), else at its own size.
     static QSize ResetPictureSize(const QSize& Picture, int MaxWidth);
     bool RecordAnimationPlaying() const;
@@ -496,7 +514,7 @@ private:
     QScrollArea* VertScrollBox_Part5Question;
     QLabel* Label_ResizeScrollHeight;
     QLabel* Text_Part5Question1;
-    QWidget* Rectangle_Part5Question;
+    TRectangle* Rectangle_Part5Question;
     QLabel* Text_Part5Question;
     QScrollArea* VertScrollBox_PartPreView;
     QLabel* Text_PartDescription_Reserved;

@@ -260,10 +260,15 @@ void TExamFrame::BuildPartPanels()
     VertScrollBox_Part5Question = MakeScrollBox(QStringLiteral("VertScrollBox_Part5Question"), Rectangle_ExamPart[4], body);
     QWidget* part5 = ScrollContent(VertScrollBox_Part5Question);
     Label_ResizeScrollHeight = Text(QStringLiteral("Label_ResizeScrollHeight"), QString(), part5, {0, 0, 1, 1}, 0);
+    // The question texts of the stored layout stay unused: each question gets a blank
+    // line of its own. Rectangle_Part5Question is the one question picture.
     Text_Part5Question1 = WrappedText(QStringLiteral("Text_Part5Question1"), part5, {10, 10, 870, 40}, 16);
-    Rectangle_Part5Question = MakePanel(QStringLiteral("Rectangle_Part5Question"), part5, {10, 60, 870, 300});
-    Text_Part5Question = WrappedText(QStringLiteral("Text_Part5Question"), Rectangle_Part5Question, {10, 10, 850, 40}, 16);
-    SetScrollContentHeight(VertScrollBox_Part5Question, 370);
+    Text_Part5Question1->hide();
+    Rectangle_Part5Question = MakePicture(QStringLiteral("Rectangle_Part5Question"), part5, {10, 60, 300, 200});
+    Rectangle_Part5Question->hide();
+    Text_Part5Question = WrappedText(QStringLiteral("Text_Part5Question"), part5, {10, 10, 850, 40}, 16);
+    Text_Part5Question->hide();
+    SetScrollContentHeight(VertScrollBox_Part5Question, 0);
 
     VertScrollBox_PartPreView = MakeScrollBox(QStringLiteral("VertScrollBox_PartPreView"), centre, body);
     QWidget* preview = ScrollContent(VertScrollBox_PartPreView);

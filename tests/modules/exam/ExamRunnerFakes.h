@@ -81,6 +81,30 @@ public:
         if (OnQuestion)
             OnQuestion(Text);
     }
+    // Type 5: the page's steps go to the script; the answer boxes hold Typed.
+    QStringList Typed;
+    int Part5Lines = 0; // lines on show
+    void ShowPart5Questions(int Index, int ItemIndex) override
+    {
+        Part5Lines = 1;
+        *FScript << QStringLiteral("lines %1 %2").arg(Index).arg(ItemIndex);
+    }
+    void SetPart5QuestionPosition() override {}
+    QStringList Part5TypedAnswers() const override
+    {
+        *FScript << QStringLiteral("typed ") + Typed.join(QLatin1Char('|'));
+        return Typed;
+    }
+    void HidePart5Lines() override
+    {
+        Part5Lines = 0;
+        *FScript << QStringLiteral("lines hidden");
+    }
+    void DisplayQuestionResult(int Index, int PartType, int ItemIndex) override
+    {
+        *FScript << QStringLiteral("rows %1 %2 %3").arg(Index).arg(PartType).arg(ItemIndex);
+    }
+    void ClearPart5Questions() override { *FScript << QStringLiteral("cleared"); }
     void SetRepeatVisible(bool Visible) override { RepeatVisible = Visible; }
     void DisplayExamScoreNew() override
     {

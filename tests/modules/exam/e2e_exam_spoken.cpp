@@ -14,7 +14,10 @@
 //                  the fault is lifted; then left failing (kept on disk, nothing stored);
 //                  then 86 never coming (asked after 8 s, "否" keeps the record);
 //   Official       the official paper: no buttons, no leaving, run by its timers, stored,
-//                  and refused when chosen again.
+//                  and refused when chosen again;
+//   Retelling      the listen-and-write item: answers typed into the boxes and mirrored in
+//                  the sentences, shown read-only in the second stage, the retelling
+//                  spoken by flite; the result rows, the stored content and the package.
 // The test presses "下一步" as soon as a clip is over, so each road takes seconds.
 
 #include "CommonFunction.h"
@@ -35,8 +38,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 
@@ -58,6 +63,8 @@ const QString Passage = Learners + QStringLiteral("000010149.wav"); // "Bob live
 const QString OptionB = Learners + QStringLiteral("001030155.wav"); // "Shall we go home."
 const QString OpenAnswer = QStringLiteral(EXAM_ROAD_ANSWERS "/part3.wav");   // "I like red apples."
 const QString TopicAnswer = QStringLiteral(EXAM_ROAD_ANSWERS "/part4.wav");  // "We love red apples."
+const QString RetellAnswer = QStringLiteral(EXAM_ROAD_ANSWERS "/retell.wav"); // "Tom plays football on Sunday."
+constexpr qint64 RetellExam = 37101;
 
 // The program's message service with scripted answers: each message and question is
 // kept (with the time it came), questions take the next answer (yes when none is left).
@@ -112,8 +119,9 @@ protected:
     void Start(const QStringList& Answers)
     {
         ASSERT_TRUE(Dir.isValid());
-        if (!QFile::exists(Passage) || !QFile::exists(OptionB))
-            GTEST_SKIP() << "no learner recordings";
+        for (const QString& answer : Answers)
+            if (!QFile::exists(answer))
+                GTEST_SKIP() << "no recording " << answer.toStdString();
         QFile list(Dir.filePath(QStringLiteral("answers.lst")));
         ASSERT_TRUE(list.open(QIODevice::WriteOnly));
         list.write(Answers.join(QLatin1Char('\n')).toUtf8());
@@ -246,6 +254,16 @@ protected:
 
     // The road of the mock paper of the four part types for one user and engine.
     void FourTypesRoad(const QString& User, qint64 Uid);
+    QStringList FetchedEntries(const QJsonObject& Mine);
+    // The stored answer of an exam of the user (empty when none).
+    QJsonObject StoredAnswer(qint64 Uid, qint64 ExamId)
+    {
+        QJsonObject mine;
+        for (const QJsonValue& v : StoredAnswers(*Kit, Uid))
+            if (v.toObject().value("examId").toInteger() == ExamId)
+                mine = v.toObject();
+        return mine;
+    }
 
     QTemporaryDir Dir;
     std::shared_ptr<TScriptedMessages> Messages = std::make_shared<TScriptedMessages>();
@@ -260,6 +278,54 @@ protected:
     bool ButtonsSeen = false;
     std::function<void()> OnTick;
 };
+
+// The entries of an exam's answer package as the teacher fetches it (13 and the file
+// storage), after checking that it matches its md5Code and opens with the package password.
+QStringList ExamSpokenRoad::FetchedEntries(const QJsonObject& Mine)
+{
+    TWireClient login, teacher;
+    if (!login.Connect(Kit->Server().Port()) ||
+        login.Login(QStringLiteral("teacher1"), QStringLiteral("teach123"), 2).value("errorCode").toInt(-1) != 0 ||
+        !teacher.Connect(Kit->Server().Port2())) {
+        ADD_FAILURE() << "teacher1 not logged in";
+        return {};
+    }
+    const QJsonObject url = teacher.Request({{"apiCode", 13}, {"uid", Teacher1}, {"key", Mine.value("paperFile").toString()}});
+    if (url.value("errorCode").toInt(-1) != 0) {
+        ADD_FAILURE() << QJsonDocument(url).toJson().toStdString();
+        return {};
+    }
+    const QByteArray reply = Exchange(Kit->Server().HttpPort(),
+                                      "GET " + QUrl(url.value("url").toString()).toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority) +
+                                          " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    const qsizetype body = reply.indexOf("\r\n\r\n");
+    if (body <= 0) {
+        ADD_FAILURE() << "no package";
+        return {};
+    }
+    const QString fetched = Dir.filePath(QStringLiteral("fetched.dat"));
+    QFile out(fetched);
+    if (!out.open(QIODevice::WriteOnly)) {
+        ADD_FAILURE() << "not written";
+        return {};
+    }
+    out.write(reply.mid(body + 4));
+    out.close();
+    EXPECT_EQ(CalFileHash(MD5, fetched), Mine.value("md5Code").toString());
+    const TProgramSettings settings = TProgramSettings::LoadFrom(Kit->Path(QStringLiteral("config/Settings.ini")));
+    QString error;
+    const auto listing = SevenZip::List(fetched, settings.PackagePassword(), &error);
+    if (!listing) {
+        ADD_FAILURE() << error.toStdString();
+        return {};
+    }
+    QStringList entries;
+    for (const SevenZip::TEntry& e : listing->Entries())
+        if (!e.IsFolder)
+            entries << e.Name;
+    entries.sort();
+    return entries;
+}
 
 void ExamSpokenRoad::FourTypesRoad(const QString& User, qint64 Uid)
 {
@@ -312,33 +378,7 @@ void ExamSpokenRoad::FourTypesRoad(const QString& User, qint64 Uid)
 
     // The package as the teacher fetches it: it opens with the package password, holds
     // exactly those answers and matches its md5Code.
-    TWireClient login, teacher;
-    ASSERT_TRUE(login.Connect(Kit->Server().Port()));
-    ASSERT_EQ(login.Login(QStringLiteral("teacher1"), QStringLiteral("teach123"), 2).value("errorCode").toInt(-1), 0);
-    ASSERT_TRUE(teacher.Connect(Kit->Server().Port2()));
-    const QJsonObject url = teacher.Request({{"apiCode", 13}, {"uid", Teacher1}, {"key", mine.value("paperFile").toString()}});
-    ASSERT_EQ(url.value("errorCode").toInt(-1), 0) << QJsonDocument(url).toJson().toStdString();
-    const QByteArray reply = Exchange(Kit->Server().HttpPort(),
-                                      "GET " + QUrl(url.value("url").toString()).toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority) +
-                                          " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
-    const qsizetype body = reply.indexOf("\r\n\r\n");
-    ASSERT_GT(body, 0);
-    const QString fetched = Dir.filePath(QStringLiteral("fetched.dat"));
-    QFile out(fetched);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(reply.mid(body + 4));
-    out.close();
-    EXPECT_EQ(CalFileHash(MD5, fetched), mine.value("md5Code").toString());
-    const TProgramSettings settings = TProgramSettings::LoadFrom(Kit->Path(QStringLiteral("config/Settings.ini")));
-    QString error;
-    const auto listing = SevenZip::List(fetched, settings.PackagePassword(), &error);
-    ASSERT_TRUE(listing) << error.toStdString();
-    QStringList entries;
-    for (const SevenZip::TEntry& e : listing->Entries())
-        if (!e.IsFolder)
-            entries << e.Name;
-    entries.sort();
-    EXPECT_EQ(entries, voices);
+    EXPECT_EQ(FetchedEntries(mine), voices);
 
     // Nothing waits on disk.
     EXPECT_TRUE(FilesUnder(QStringLiteral("Fail/Exam")).isEmpty()) << FilesUnder(QStringLiteral("Fail/Exam")).join(' ').toStdString();
@@ -476,4 +516,104 @@ TEST_F(ExamSpokenRoad, OfficialExamRunsByItsTimersAndIsSatOnce)
     ASSERT_TRUE(Kit->Click(tile->findChild<QWidget*>(QStringLiteral("IconImg"))));
     ASSERT_TRUE(Kit->WaitFor([this] { return !Messages->Shown.isEmpty(); }, 10000));
     EXPECT_EQ(Messages->Shown.first(), QStringLiteral("您已经完成了\"测试口语正式考试\",此考试只能考一次,请选择别的考试"));
+}
+
+TEST_F(ExamSpokenRoad, Retelling)
+{
+    Start({RetellAnswer});
+    if (IsSkipped())
+        return;
+    OpenExams(QStringLiteral("student1"));
+    // One answer right in another case and with extra signs, one the second alternative,
+    // one wrong.
+    const QStringList typed = {QStringLiteral("  FOOTBALL!! "), QStringLiteral("Sunday"), QStringLiteral("mother")};
+    auto edit = [this](const QString& Control, int Question, const char* Edit) -> QLineEdit* {
+        QWidget* w = Kit->Find(Control + QString::number(Question + 1));
+        return w ? w->findChild<QLineEdit*>(QLatin1String(Edit)) : nullptr;
+    };
+    QStringList blanks, secondStage;
+    bool typedDone = false, secondSeen = false, readOnly = true, underPreview = true;
+    OnTick = [&] {
+        auto* notice = Kit->Find<QLabel>(QStringLiteral("Label_ExamNotice"));
+        auto* next = Kit->Find<QPushButton>(QStringLiteral("CornerButton_ExamNextStep"));
+        if (!notice || !next || !next->isVisible())
+            return;
+        const QString text = notice->text();
+        if (text.startsWith(QStringLiteral("答题时间")) && !typedDone) {
+            typedDone = true;
+            for (int q = 0; q < typed.size(); ++q) {
+                QLineEdit* box = edit(QStringLiteral("Part5QuestionEdit"), q, "Edit1");
+                if (!box) {
+                    ADD_FAILURE() << "no answer box " << q + 1;
+                    continue;
+                }
+                QTest::keyClicks(box, typed[q]);
+                QLineEdit* blank = edit(QStringLiteral("Part5QuestionResult"), q, "BlankEdit1");
+                blanks << (blank ? blank->text() : QStringLiteral("<none>"));
+            }
+            Kit->Screenshot(QStringLiteral("e2e_exam_retell_first"));
+            Kit->Click(next);
+        } else if (text.startsWith(QStringLiteral("听后转述")) && !secondSeen) {
+            secondSeen = true;
+            QWidget* preview = Kit->Find(QStringLiteral("VertScrollBox_PartPreView"));
+            for (int q = 0; q < typed.size(); ++q) {
+                QWidget* line = Kit->Find(QStringLiteral("Part5QuestionResult%1").arg(q + 1));
+                QLineEdit* blank = edit(QStringLiteral("Part5QuestionResult"), q, "BlankEdit1");
+                secondStage << (blank ? blank->text() : QStringLiteral("<none>"));
+                readOnly = readOnly && blank && blank->isReadOnly();
+                underPreview = underPreview && line && line->isVisible() && preview && preview->isAncestorOf(line);
+            }
+            Kit->Screenshot(QStringLiteral("e2e_exam_retell_second"));
+            Kit->Click(next);
+        } else if (text.startsWith(QStringLiteral("第")) || text.startsWith(QStringLiteral("转述准备"))) {
+            Kit->Click(next);
+        }
+    };
+    SitExam(RetellExam, false, 60000);
+    EXPECT_TRUE(typedDone);
+    EXPECT_EQ(blanks, typed) << "each sentence's blank shows what was typed";
+    EXPECT_TRUE(secondSeen);
+    EXPECT_EQ(secondStage, typed);
+    EXPECT_TRUE(readOnly);
+    EXPECT_TRUE(underPreview);
+    EXPECT_EQ(Recordings, 1);
+    EXPECT_TRUE(Kit->Screenshot(QStringLiteral("e2e_exam_retell_result")));
+
+    // The result page's row: each question's standard and typed answer; the retelling scored.
+    const QList<QWidget*> rows = Rows();
+    ASSERT_EQ(rows.size(), 1);
+    const QStringList standards = {QStringLiteral("football"), QStringLiteral("Saturday|Sunday"), QStringLiteral("father")};
+    const QStringList scores = {QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("0")};
+    for (int q = 0; q < 3; ++q) {
+        const QString n = QString::number(q + 1);
+        EXPECT_EQ(Cell(rows[0], QStringLiteral("Label_RightAnswer") + n), standards[q]) << q;
+        EXPECT_EQ(Cell(rows[0], QStringLiteral("Label_MyAnswer") + n), typed[q].trimmed()) << q;
+        EXPECT_EQ(Cell(rows[0], QStringLiteral("Label_Score") + n), scores[q]) << q;
+    }
+    EXPECT_EQ(Cell(rows[0], QStringLiteral("Label_OrderId4")), QStringLiteral("转述得分"));
+    const double retold = Cell(rows[0], QStringLiteral("Label_Score4")).toDouble();
+    EXPECT_GT(retold, 0);
+
+    // What the server stored: the typed answers trimmed, each question's score, both stages.
+    ASSERT_TRUE(Kit->WaitFor([this] { return !StoredAnswer(Student1, RetellExam).isEmpty(); }, 10000));
+    const QJsonObject mine = StoredAnswer(Student1, RetellExam);
+    QJsonObject part5;
+    for (const QJsonValue& v : QJsonDocument::fromJson(mine.value("content").toString().toUtf8()).array())
+        if (v.toObject().value("partType").toInt() == 5)
+            part5 = v.toObject();
+    ASSERT_FALSE(part5.isEmpty()) << mine.value("content").toString().toStdString();
+    QStringList current;
+    QList<double> points;
+    for (const QJsonValue& q : part5.value("Question").toArray()) {
+        current << q.toObject().value("Current").toString();
+        points << q.toObject().value("trueScore").toDouble();
+    }
+    EXPECT_EQ(current, (QStringList{QStringLiteral("FOOTBALL!!"), QStringLiteral("Sunday"), QStringLiteral("mother")}));
+    EXPECT_EQ(points, (QList<double>{2, 2, 0}));
+    EXPECT_EQ(part5.value("secondScore").toDouble(), retold);
+    EXPECT_EQ(part5.value("repostscore").toDouble(), 10);
+    EXPECT_EQ(mine.value("trueScore").toDouble(), 4 + retold);
+    EXPECT_EQ(FetchedEntries(mine), QStringList{QStringLiteral("t37-retell.mp3")});
+    EXPECT_TRUE(FilesUnder(QStringLiteral("Fail/Exam")).isEmpty());
+    EXPECT_TRUE(Messages->Asked.isEmpty()) << Messages->Asked.join('\n').toStdString();
 }
