@@ -377,6 +377,7 @@ void TContestFrame::CornerButton_ContestingClick()
 {
     Rectangle_ContestingBackground->show();
     Rectangle_ContestingBackground->raise();
+    FJoinedPending.clear();
     FJoinedBuild.Stop();
     qDeleteAll(JoinedRaceList);
     JoinedRaceList.clear();
@@ -406,8 +407,12 @@ void TContestFrame::JoinedRaceReply(const QJsonObject& Reply)
         bResponseJoinedRace = true;
         JoinedRaceTotalCount = JsonInt(Reply, ContestKey::Total);
         if (!FExit.bStop && Reply.contains(ServerKey::Items)) {
-            JoinedRaceInfoList << JoinedPageOf(Reply);
-            ShowJoinedRace(true);
+            if (FJoinedBuild.Running()) {
+                FJoinedPending << JoinedPageOf(Reply);
+            } else {
+                JoinedRaceInfoList << JoinedPageOf(Reply);
+                ShowJoinedRace(true);
+            }
         }
         if (bFirstQuery)
             RepaintTimer->start();

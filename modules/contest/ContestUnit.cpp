@@ -143,7 +143,15 @@ TContestFrame::TContestFrame(QWidget* Parent) : QWidget(Parent)
     };
     Joined.ArmWait = [this] { FJoinedBadgeWait->start(); };
     Joined.DisarmWait = [this] { FJoinedBadgeWait->stop(); };
-    Joined.Finished = [this] { JoinedRaceInfoList.clear(); };
+    Joined.Finished = [this] {
+        JoinedRaceInfoList.clear();
+        // The next page goes on where this one ended, never building a tile twice.
+        if (!FJoinedPending.isEmpty() && !FExit.bStop) {
+            JoinedRaceInfoList = FJoinedPending;
+            FJoinedPending.clear();
+            ShowJoinedRace(true);
+        }
+    };
     FJoinedBuild.SetPorts(Joined);
 
     SetContestPanel(cpHome);

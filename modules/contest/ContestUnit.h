@@ -198,6 +198,8 @@ private:
     bool FSortAfterBuild = false;
     TRaceDetailInfo FCurRaceDetailInfo;
     QList<TRaceInfo> NetRaceInfoList, SchoolRaceInfoList, PublicRaceInfoList, JoinedRaceInfoList, PastRaceInfoList;
+    // A joined page that came while the tiles of the one before were still being built.
+    QList<TRaceInfo> FJoinedPending;
     QList<TRaceRankInfo> RaceRankInfoList;
     QList<TRaceIconItemFrame*> RaceList, JoinedRaceList;
     QList<TPastRaceItemFrame*> PastRaceList;

@@ -353,10 +353,10 @@ void TContestFrame::RestoreTrumpets(bool AllRows)
 
 void TContestFrame::RankVoiceUrl(const QJsonObject& Reply)
 {
+    // A refused address: the icons come back with the recovery timer's tick.
+    if (ReadRefusal(Reply).Refused())
+        return;
     Timer_RecoverRankPlayButton->stop();
-    const TServerRefusal Refusal = ReadRefusal(Reply);
-    if (Refusal.Refused())
-        return; // the icons come back with the recovery timer's tick, as without a reply
     const QString File = RaceRankInfoList.value(FCurVoice).VoiceFile;
     DownloadFile(JsonString(Reply, ContestKey::Url), File);
     if (!File.isEmpty() && QFileInfo::exists(File)) {

@@ -21,6 +21,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -256,6 +257,16 @@ TEST(ContestFrame, TheWelcomePagePlaysItsSoundsAndTheTrumpets)
     EXPECT_FALSE(Rows[1]->PlayVisible());
     EXPECT_TRUE(Kit.Sound->Calls.contains("StopSound"));
 
+    // A refused address: the message, and the icons wait for the 8 s recovery.
+    QTest::mouseClick(Rows[2]->findChild<QWidget*>("Rectangle_Play"), Qt::LeftButton);
+    Kit.Reply({{"apiCode", 14}, {"errorCode", 404}, {"errorText", "没有文件"}});
+    EXPECT_EQ(Kit.Messages->Shown.last(), "404 Error;没有文件");
+    EXPECT_TRUE(Rows[2]->Playing());
+    EXPECT_TRUE(Kit.Find<QTimer>("Timer_RecoverRankPlayButton")->isActive());
+    QMetaObject::invokeMethod(Kit.Find<QTimer>("Timer_RecoverRankPlayButton"), "timeout", Qt::DirectConnection);
+    EXPECT_FALSE(Rows[2]->Playing());
+    EXPECT_TRUE(Rows[0]->PlayVisible());
+
     // Once the start button is pressed a late rank list is ignored.
     Kit.Engine->Ready = true;
     QTest::mouseClick(Kit.Find<QPushButton>("StartRace"), Qt::LeftButton);
@@ -350,6 +361,26 @@ TEST(ContestFrame, JoinedContestsPageByScrolling)
     Bar->setValue(0);
     Bar->setValue(Bar->maximum());
     EXPECT_EQ(Kit.SentCount(1075), 2) << "all 45 shown: nothing more is asked";
+}
+
+TEST(ContestFrame, APageThatComesDuringABadgeWaitIsBuiltAfterTheOneBefore)
+{
+    TContestKit Kit;
+    ShowGrid(Kit);
+    QTest::mouseClick(Kit.Find<QPushButton>("CornerButton_Contesting"), Qt::LeftButton);
+    const QJsonObject First = Contest(801, "甲", "2024-05-01 08:00:00", "2030-06-30 22:00:00");
+    const QJsonObject Second = Contest(802, "乙", "2024-05-01 08:00:00", "2030-06-30 22:00:00");
+    const QJsonObject Third = Contest(803, "丙", "2024-05-01 08:00:00", "2030-06-30 22:00:00");
+    Kit.Reply({{"apiCode", 1076}, {"errorCode", 0}, {"total", 3}, {"items", QJsonArray{First, Second}}});
+    ASSERT_EQ(Kit.Frame()->JoinedTiles().size(), 1) << "waiting for the first badge";
+    Kit.Reply({{"apiCode", 1076}, {"errorCode", 0}, {"total", 3}, {"items", QJsonArray{Third}}});
+    for (int I = 0; I < 3; ++I)
+        Kit.Reply(UrlReply());
+    const QList<TRaceIconItemFrame*> Tiles = Kit.Frame()->JoinedTiles();
+    ASSERT_EQ(Tiles.size(), 3) << "no tile twice";
+    EXPECT_EQ((QList<qint64>{Tiles[0]->RaceID(), Tiles[1]->RaceID(), Tiles[2]->RaceID()}), (QList<qint64>{801, 802, 803}));
+    EXPECT_EQ(Tiles[2]->objectName(), "JoinedRace2");
+    EXPECT_FALSE(Tiles[2]->Badge().isNull());
 }
 
 TEST(ContestFrame, TheScoreQueryPagesAndKeepsItsPageOnARefusal)
