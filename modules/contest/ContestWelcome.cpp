@@ -299,6 +299,10 @@ void TContestFrame::PlayFinish()
             FServices.SoundEngine->StopSound();
         break;
     case TPlayFinishAction::RankVoiceEnded:
+        // While a row's recording is still being fetched nothing of it plays yet: the
+        // notice is a late one of the sound before, and must not cancel the row.
+        if (Timer_RecoverRankPlayButton->isActive())
+            break;
         FCurVoice = -1;
         for (int I = 0; I < RaceRankList.size(); ++I) {
             TRaceRankItemFrame* Row = RaceRankList.at(I);
@@ -357,7 +361,7 @@ void TContestFrame::RankVoiceUrl(const QJsonObject& Reply)
     if (ReadRefusal(Reply).Refused())
         return;
     Timer_RecoverRankPlayButton->stop();
-    const QString File = RaceRankInfoList.value(FCurVoice).VoiceFile;
+    const QString File = RaceRankInfoList.value(CurDownIndex).VoiceFile;
     DownloadFile(JsonString(Reply, ContestKey::Url), File);
     if (!File.isEmpty() && QFileInfo::exists(File)) {
         if (FServices.SoundEngine)

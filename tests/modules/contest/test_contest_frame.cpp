@@ -163,7 +163,6 @@ TEST(ContestFrame, ATileClickChecksTheDayThenAsksTheServer)
     TContestKit Kit;
     ShowGrid(Kit);
     // Starting tomorrow: the message, nothing sent.
-    TileOf(Kit, 20)->findChild<QWidget*>("Rectangle_Background");
     QTest::mouseClick(TileOf(Kit, 20)->findChild<QWidget*>("Rectangle_Background"), Qt::LeftButton, {}, QPoint(400, 120));
     EXPECT_EQ(Kit.Messages->Shown.last(), "未到开赛时间，敬请关注");
     EXPECT_EQ(Kit.SentCount(1087), 0);
@@ -247,6 +246,10 @@ TEST(ContestFrame, TheWelcomePagePlaysItsSoundsAndTheTrumpets)
     EXPECT_TRUE(Rows[0]->Playing());
     EXPECT_FALSE(Rows[2]->PlayVisible()) << "the other trumpets hide while one plays";
     ASSERT_EQ(Kit.SentWith(13).last().value("key").toString(), "raceVoice/30002/r0.mp3");
+    // A late end-of-playback notice of the sound before does not cancel the row.
+    Kit.Sound->Finish();
+    Pump(50);
+    EXPECT_TRUE(Rows[0]->Playing());
     Kit.Reply(UrlReply());
     EXPECT_TRUE(QFile::exists(Kit.Path("tmp/r0.mp3")));
     EXPECT_TRUE(Kit.Sound->Calls.contains("Play " + Kit.Path("tmp/r0.mp3") + " 0"));
