@@ -118,7 +118,9 @@ TContestFrame::TContestFrame(QWidget* Parent) : QWidget(Parent)
             SetGroupButton(FClassLevel);
             SortAllRace();
         }
-        FExit.WorkState = 2;
+        // A contest run started from a tile while the build went on keeps its state.
+        if (FExit.WorkState == 1)
+            FExit.WorkState = 2;
     };
     FBuild.SetPorts(Grid);
 
