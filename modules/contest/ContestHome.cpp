@@ -195,7 +195,7 @@ void TContestFrame::AvailableRaceReply(const QJsonObject& Reply)
 {
     const TServerRefusal Refusal = ReadRefusal(Reply);
     if (Refusal.Refused()) {
-        ShowText(Refusal.DisplayText());
+        ShowRefusal(ContestCode::AvailableRace, Refusal);
         return;
     }
     // A new reply replaces the lists: a build still running over them ends first.
@@ -360,7 +360,7 @@ void TContestFrame::CanRaceReply(const QJsonObject& Reply)
 {
     const TServerRefusal Refusal = ReadRefusal(Reply);
     if (Refusal.Refused()) {
-        ShowText(Refusal.DisplayText());
+        ShowRefusal(ContestCode::CanRace, Refusal);
         return;
     }
     if (JsonInt(Reply, ContestKey::IsVaild) != 0) {
@@ -398,7 +398,7 @@ void TContestFrame::JoinedRaceReply(const QJsonObject& Reply)
     const TServerRefusal Refusal = ReadRefusal(Reply);
     if (Refusal.Refused()) {
         // The spinner and the page flag wait for the list's time-out.
-        ShowText(Refusal.DisplayText());
+        ShowRefusal(ContestCode::JoinedRace, Refusal);
         return;
     }
     if (curQueryType == QLatin1String("Contesting")) {
@@ -641,7 +641,7 @@ void TContestFrame::ContestScoreReply(const QJsonObject& Reply)
     const TServerRefusal Refusal = ReadRefusal(Reply);
     if (Refusal.Refused()) {
         // The page shown stays, and its number with it.
-        ShowText(Refusal.DisplayText());
+        ShowRefusal(ContestCode::ContestScore, Refusal);
         ContestScoreQueryFrame->KeepShownPage();
         return;
     }

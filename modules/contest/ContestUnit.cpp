@@ -353,6 +353,11 @@ void TContestFrame::ShowText(const QString& Text)
         procSaveLog(QStringLiteral("info:TContestFrame message: ") + Text);
 }
 
+void TContestFrame::ShowRefusal(int ReplyCode, const TServerRefusal& Refusal)
+{
+    ShowText(QString::number(ReplyCode) + QStringLiteral(" Error;") + Refusal.Text);
+}
+
 // ---- panels ------------------------------------------------------------------------------
 
 void TContestFrame::SetContestPanel(TContestPanel Panel)
@@ -498,7 +503,7 @@ void TContestFrame::DownloadUrlReply(const QJsonObject& Reply)
     const TServerRefusal Refusal = ReadRefusal(Reply);
     const QString Url = JsonString(Reply, ContestKey::Url);
     if (Refusal.Refused())
-        ShowText(Refusal.DisplayText());
+        ShowRefusal(ContestCode::DownloadUrl, Refusal);
     const bool Have = !Refusal.Refused() && !Url.isEmpty();
     switch (CurDownloadStep) {
     case NetBadge:

@@ -18,6 +18,7 @@
 #include "ContestRecords.h"
 #include "ContestRules.h"
 #include "FrameModule.h"
+#include "ServerRequest.h"
 
 #include <QJsonObject>
 #include <QPointer>
@@ -96,6 +97,8 @@ private:
     void Send(const QString& Request);
     void DoJobs(const QString& Command);
     void ShowText(const QString& Text);
+    // A refused reply as the module shows it: the reply's code, " Error;" and the server's text.
+    void ShowRefusal(int ReplyCode, const TServerRefusal& Refusal);
     qint64 Uid() const;
     bool IsTeacher() const;
     QPixmap SkinPicture(const QString& Entry) const;

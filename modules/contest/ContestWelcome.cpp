@@ -130,7 +130,7 @@ void TContestFrame::RaceDetailReply(const QJsonObject& Reply)
 {
     const TServerRefusal Refusal = ReadRefusal(Reply);
     if (Refusal.Refused()) {
-        ShowText(Refusal.DisplayText());
+        ShowRefusal(ContestCode::RaceDetail, Refusal);
         return;
     }
     FCurRaceDetailInfo = RaceDetailOf(Reply);
@@ -181,7 +181,7 @@ void TContestFrame::SelfRaceScoreReply(const QJsonObject& Reply)
 {
     const TServerRefusal Refusal = ReadRefusal(Reply);
     if (Refusal.Refused()) {
-        ShowText(Refusal.DisplayText());
+        ShowRefusal(ContestCode::SelfRaceScore, Refusal);
         return;
     }
     const TSelfScoreTexts Texts = SelfScoreTextsOf(Reply, IsTeacher());
@@ -201,7 +201,7 @@ void TContestFrame::RaceRankReply(const QJsonObject& Reply)
 {
     const TServerRefusal Refusal = ReadRefusal(Reply);
     if (Refusal.Refused()) {
-        ShowText(Refusal.DisplayText());
+        ShowRefusal(ContestCode::RaceRank, Refusal);
         return;
     }
     RaceRankInfoList = RankInfosOf(Reply);

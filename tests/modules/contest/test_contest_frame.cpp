@@ -145,7 +145,7 @@ TEST(ContestFrame, FailedBadgesLeaveEmptyTilesAndABuildEndsOnAClose)
     Kit.Reply(Lists());
     Kit.Reply(UrlReply());                                                     // the download fails
     Kit.Reply({{"apiCode", 14}, {"errorCode", 404}, {"errorText", "没有文件"}}); // a refused address
-    EXPECT_EQ(Kit.Messages->Shown.last(), "404 Error;没有文件");
+    EXPECT_EQ(Kit.Messages->Shown.last(), "14 Error;没有文件");
     EXPECT_EQ(Kit.SentCount(13), 3);
     EXPECT_TRUE(Kit.Frame()->RaceTiles()[0]->Badge().isNull());
     EXPECT_FALSE(QFile::exists(Kit.Path("tmp/9-badge.png"))) << "no partial file";
@@ -263,7 +263,7 @@ TEST(ContestFrame, TheWelcomePagePlaysItsSoundsAndTheTrumpets)
     // A refused address: the message, and the icons wait for the 8 s recovery.
     QTest::mouseClick(Rows[2]->findChild<QWidget*>("Rectangle_Play"), Qt::LeftButton);
     Kit.Reply({{"apiCode", 14}, {"errorCode", 404}, {"errorText", "没有文件"}});
-    EXPECT_EQ(Kit.Messages->Shown.last(), "404 Error;没有文件");
+    EXPECT_EQ(Kit.Messages->Shown.last(), "14 Error;没有文件");
     EXPECT_TRUE(Rows[2]->Playing());
     EXPECT_TRUE(Kit.Find<QTimer>("Timer_RecoverRankPlayButton")->isActive());
     QMetaObject::invokeMethod(Kit.Find<QTimer>("Timer_RecoverRankPlayButton"), "timeout", Qt::DirectConnection);
@@ -434,7 +434,7 @@ TEST(ContestFrame, TheScoreQueryPagesAndKeepsItsPageOnARefusal)
     QTest::mouseClick(Kit.Find<QPushButton>("Button_PreviousPage"), Qt::LeftButton);
     EXPECT_EQ(Query->CurrentPage(), "2");
     Kit.Reply({{"apiCode", 2048}, {"errorCode", 400}, {"errorText", "时间格式有误"}});
-    EXPECT_EQ(Kit.Messages->Shown.last(), "400 Error;时间格式有误");
+    EXPECT_EQ(Kit.Messages->Shown.last(), "2048 Error;时间格式有误");
     EXPECT_EQ(Query->CurrentPage(), "3");
     EXPECT_EQ(Query->Lines().size(), 3);
 
