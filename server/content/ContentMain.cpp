@@ -9,6 +9,7 @@
 // module with content to build adds one line to the table.
 
 #include "ContentKit.h"
+#include "ContestContent.h"
 #include "ExamContent.h"
 #include "HomeContent.h"
 #include "ProgramSettings.h"
@@ -37,6 +38,7 @@ const TSectionRow Sections[] = {
     {"exam", BuildExamContent},
     {"home", BuildHomeContent},
     {"teacher", BuildTeacherContent},
+    {"contest", BuildContestContent},
 };
 
 int Fail(const QString& Message)

@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -78,6 +79,13 @@ public:
     QJsonObject SubmitContestScore(const TCaller& Caller, const QJsonObject& Req);
     QJsonObject ShareRaceVoice(const TCaller& Caller, const QJsonObject& Req);
     QJsonObject AdminAttempts(const QJsonObject& Command) const;
+    QJsonObject AvailableRaces(const TCaller& Caller) const;
+    QJsonObject CheckCanRace(const TCaller& Caller, const QJsonObject& Req) const;
+    QJsonObject RaceDetail(const TCaller& Caller, const QJsonObject& Req) const;
+    QJsonObject SelfRaceScore(const TCaller& Caller, const QJsonObject& Req) const;
+    QJsonObject RaceRank(const TCaller& Caller, const QJsonObject& Req) const;
+    QJsonObject JoinedOrPast(const TCaller& Caller, const QJsonObject& Req) const;
+    QJsonObject ContestScores(const TCaller& Caller, const QJsonObject& Req) const;
 
     // What an attempt earns on the user card: a point per ten score points, coins for a
     // good reading.
@@ -86,6 +94,8 @@ public:
 
 private:
     static QJsonObject Reply(const TContestAttempt& A);
+    // A contest the caller may look at (within its reach), or the refusal in Refusal.
+    bool ReachableContest(const TCaller& Caller, const QJsonObject& Req, TContestRow& C, QJsonObject& Refusal) const;
 
     TServerDatabase& FDb;
     TAccountStore& FAccounts;
@@ -182,6 +192,185 @@ QJsonObject TContestRequests::ShareRaceVoice(const TCaller& Caller, const QJsonO
     return R;
 }
 
+// The numbers the client keeps a contest's kind by: its list in reply 2010.
+int RaceTypeNumber(const QString& Type)
+{
+    return Type == QLatin1String("School") ? 2 : Type == QLatin1String("Public") ? 3 : 1;
+}
+
+// One contest as the lists and the welcome page read it.
+QJsonObject ContestItem(const TContestRow& C)
+{
+    return QJsonObject{{Key("raceId"), IdValue(C.Id)},
+                       {Key("raceName"), C.Name},
+                       {Key("raceType"), RaceTypeNumber(C.RaceType)},
+                       {Key("title"), C.Title},
+                       {Key("holder"), C.Holder},
+                       {Key("credential"), C.Credential},
+                       {Key("content"), C.Content},
+                       {Key("description"), C.Description},
+                       {Key("reward"), C.Reward},
+                       {Key("badge"), C.Badge},
+                       {Key("banner"), C.Banner},
+                       {Key("groupLevel"), C.GroupLevel},
+                       {Key("startTime"), C.StartTime},
+                       {Key("endTime"), C.EndTime},
+                       {Key("created"), C.StartTime},
+                       {Key("joinRace"), QString()},
+                       {Key("status"), 1},
+                       {Key("timeLength"), 0}};
+}
+
+// The page asked ("pageNum" from 1, "pageSize" within 1..Max, Default when missing).
+void PageOf(const QJsonObject& Req, int Default, int Max, int* Offset, int* Limit)
+{
+    const qint64 Size = Int64Of(Req, Key("pageSize"));
+    *Limit = static_cast<int>(Size <= 0 ? Default : std::min<qint64>(Size, Max));
+    const qint64 Num = std::clamp<qint64>(Int64Of(Req, Key("pageNum")), 1, 1000000);
+    *Offset = static_cast<int>(std::min<qint64>((Num - 1) * *Limit, 1000000000));
+}
+
+QJsonObject TContestRequests::AvailableRaces(const TCaller& Caller) const
+{
+    // The request's "schoolId" is the client's word: the lists are the session user's.
+    QJsonArray Net, School, Area;
+    for (const TContestRow& C : FStore.NotEnded(Caller.User, StudyTime::Now()))
+        (C.RaceType == QLatin1String("School") ? School : C.RaceType == QLatin1String("Public") ? Area : Net)
+            .append(ContestItem(C));
+    QJsonObject R = Ok();
+    R.insert(Key("serverTime"), StudyTime::Now());
+    R.insert(Key("netRaces"), Net);
+    R.insert(Key("schoolRaces"), School);
+    R.insert(Key("areaRaces"), Area);
+    return R;
+}
+
+bool TContestRequests::ReachableContest(const TCaller& Caller, const QJsonObject& Req, TContestRow& C,
+                                        QJsonObject& Refusal) const
+{
+    const qint64 RaceId = Int64Of(Req, Key("raceId"));
+    if (RaceId <= 0 || !FStore.FindContest(RaceId, C))
+    {
+        Refusal = Refuse(ecNoContest, QStringLiteral("竞赛不存在"));
+        return false;
+    }
+    if (!TContestStore::MayEnter(Caller.User, C))
+    {
+        Refusal = Refuse(ecNotEntered, QStringLiteral("您不在本竞赛范围内"));
+        return false;
+    }
+    return true;
+}
+
+QJsonObject TContestRequests::CheckCanRace(const TCaller& Caller, const QJsonObject& Req) const
+{
+    // The rule request 47 applies: open now and within the user's reach.
+    TContestRow C;
+    const QString Now = StudyTime::Now();
+    const bool Valid = Int64Of(Req, Key("raceId")) > 0 && FStore.FindContest(Int64Of(Req, Key("raceId")), C) &&
+                       TContestStore::MayEnter(Caller.User, C) && Now >= C.StartTime && Now <= C.EndTime;
+    QJsonObject R = Ok();
+    R.insert(Key("isVaild"), Valid ? 1 : 0);
+    return R;
+}
+
+QJsonObject TContestRequests::RaceDetail(const TCaller& Caller, const QJsonObject& Req) const
+{
+    TContestRow C;
+    QJsonObject Refusal;
+    if (!ReachableContest(Caller, Req, C, Refusal))
+        return Refusal;
+    QJsonObject Item = ContestItem(C);
+    Item.insert(Key("origiVoice"), C.OrigiVoice);
+    QJsonObject R = Ok();
+    R.insert(Key("total"), 1);
+    R.insert(Key("items"), QJsonArray{Item});
+    return R;
+}
+
+QJsonObject TContestRequests::SelfRaceScore(const TCaller& Caller, const QJsonObject& Req) const
+{
+    TContestRow C;
+    QJsonObject Refusal;
+    if (!ReachableContest(Caller, Req, C, Refusal))
+        return Refusal;
+    double Best = 0;
+    const bool HasOne = FStore.BestScore(Caller.User.Uid, C.Id, &Best);
+    QJsonObject R = Ok();
+    R.insert(Key("maxScore"), HasOne ? Best : -1.0);
+    R.insert(Key("rank"), HasOne ? FStore.RankOf(C.Id, Best) : 0);
+    R.insert(Key("joinCount"), FStore.JoinCount(C.Id));
+    return R;
+}
+
+QJsonObject TContestRequests::RaceRank(const TCaller& Caller, const QJsonObject& Req) const
+{
+    TContestRow C;
+    QJsonObject Refusal;
+    if (!ReachableContest(Caller, Req, C, Refusal))
+        return Refusal;
+    QJsonArray Items;
+    for (const TContestBest& B : FStore.Bests(C.Id, 20))
+        Items.append(QJsonObject{{Key("uid"), IdValue(B.Uid)},
+                                 {Key("truename"), B.Truename},
+                                 {Key("classname"), B.ClassName},
+                                 {Key("schoolname"), B.SchoolName},
+                                 {Key("maxScore"), B.Score},
+                                 {Key("uuid"), B.VoiceKey}});
+    QJsonObject R = Ok();
+    R.insert(Key("total"), Items.size());
+    R.insert(Key("items"), Items);
+    return R;
+}
+
+QJsonObject TContestRequests::JoinedOrPast(const TCaller& Caller, const QJsonObject& Req) const
+{
+    int Offset = 0, Limit = 0, Total = 0;
+    PageOf(Req, 30, 100, &Offset, &Limit);
+    const QString Now = StudyTime::Now();
+    QJsonArray Items;
+    // The past list is asked with "isValid" 0; the joined list names the user ("userId").
+    const bool PastList = Req.contains(Key("isValid")) && Int64Of(Req, Key("isValid")) == 0;
+    if (PastList)
+    {
+        for (const TContestRow& C : FStore.Past(Caller.User, Now, Offset, Limit, &Total))
+        {
+            QJsonObject Item = ContestItem(C);
+            const QList<TContestBest> Champion = FStore.Bests(C.Id, 1);
+            Item.insert(Key("truename"), Champion.isEmpty() ? QString() : Champion.first().Truename);
+            Item.insert(Key("score"), Champion.isEmpty() ? QJsonValue(QString()) : QJsonValue(Champion.first().Score));
+            Items.append(Item);
+        }
+    }
+    else
+    {
+        for (const TContestRow& C : FStore.Joined(Caller.User.Uid, Now, Offset, Limit, &Total))
+            Items.append(ContestItem(C));
+    }
+    QJsonObject R = Ok();
+    R.insert(Key("total"), Total);
+    R.insert(Key("items"), Items);
+    return R;
+}
+
+QJsonObject TContestRequests::ContestScores(const TCaller& Caller, const QJsonObject& Req) const
+{
+    const QDateTime Start = StudyTime::Parse(TextOf(Req, Key("startTime")));
+    const QDateTime End = StudyTime::Parse(TextOf(Req, Key("endTime")));
+    if (!Start.isValid() || !End.isValid())
+        return Refuse(ecBadRequest, QStringLiteral("时间格式应为 yyyy-MM-dd HH:mm:ss"));
+    int Offset = 0, Limit = 0, Total = 0;
+    PageOf(Req, 10, 100, &Offset, &Limit);
+    QJsonArray Items;
+    for (const TOwnAttempt& A :
+         FStore.OwnAttempts(Caller.User.Uid, StudyTime::Text(Start), StudyTime::Text(End), Offset, Limit, &Total))
+        Items.append(QJsonObject{{Key("racename"), A.RaceName}, {Key("score"), A.Score}, {Key("created"), A.Created}});
+    QJsonObject R = Ok();
+    R.insert(Key("total"), Total);
+    R.insert(Key("items"), Items);
+    return R;
+}
+
 QJsonObject TContestRequests::AdminAttempts(const QJsonObject& Command) const
 {
     QJsonArray Items;
@@ -228,4 +417,28 @@ void RegisterContestRequests(TRequestRouter& Router, TServerContext& Context)
     Router.Add(1109, QStringLiteral("ShareRaceVoice"),
                R::AnyUser().OwnRecord(Uid).Writes().RefusedWith(QStringLiteral("只能分享自己的录音")),
                [M](const TCaller& C, const QJsonObject& Q) { return M->ShareRaceVoice(C, Q); });
+    // "serverTime", "netRaces", "schoolRaces", "areaRaces": the contests not yet ended
+    // within the user's reach.
+    Router.Add(2009, QStringLiteral("QueryAvailableRace"), R::AnyUser(),
+               [M](const TCaller& C, const QJsonObject&) { return M->AvailableRaces(C); });
+    // "isVaild": 1 when the contest is open now and within the user's reach.
+    Router.Add(1087, QStringLiteral("CheckCanRace"), R::AnyUser(),
+               [M](const TCaller& C, const QJsonObject& Q) { return M->CheckCanRace(C, Q); });
+    // "items": the one contest, with "origiVoice".
+    Router.Add(2043, QStringLiteral("QueryRaceDetail"), R::AnyUser(),
+               [M](const TCaller& C, const QJsonObject& Q) { return M->RaceDetail(C, Q); });
+    // "maxScore" (-1 when none), "rank", "joinCount".
+    Router.Add(2133, QStringLiteral("QuerySelfRaceScore"), R::AnyUser(),
+               [M](const TCaller& C, const QJsonObject& Q) { return M->SelfRaceScore(C, Q); });
+    // "items": the best 20 participants' best attempts with their recordings.
+    Router.Add(1089, QStringLiteral("QueryRaceRank"), R::AnyUser(),
+               [M](const TCaller& C, const QJsonObject& Q) { return M->RaceRank(C, Q); });
+    // "total", "items": a page of the joined ("userId") or past ("isValid" 0) contests.
+    Router.Add(1075, QStringLiteral("QueryJoinedRace"),
+               R::AnyUser().OwnRecord(QStringLiteral("userId"), 0, TAbsent::Own),
+               [M](const TCaller& C, const QJsonObject& Q) { return M->JoinedOrPast(C, Q); });
+    // "total", "items": a page of the user's own attempts in a time range.
+    Router.Add(2047, QStringLiteral("QueryContestScore"),
+               R::AnyUser().OwnRecord(QStringLiteral("userId"), 0, TAbsent::Own),
+               [M](const TCaller& C, const QJsonObject& Q) { return M->ContestScores(C, Q); });
 }

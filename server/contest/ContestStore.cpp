@@ -59,6 +59,19 @@ TContestAttempt ReadAttempt(const QSqlQuery& Q)
     return A;
 }
 
+const char ContestColumns[] = "id, race_type, school_id, area_code, name, title, holder, credential, content,"
+                              " group_level, start_time, end_time, description, reward, badge, banner, origi_voice";
+
+// The contests within a user's reach: the bound values are the user's school and area
+// code (its digits), in this order.
+const char ReachRule[] = "(race_type = 'Net' OR (race_type = 'School' AND school_id > 0 AND school_id = ?)"
+                         " OR (race_type = 'Public' AND area_code <> '' AND ? LIKE area_code || '%'))";
+
+QVariantList ReachValues(const TAccount& User)
+{
+    return {User.SchoolId, User.AreaId > 0 ? QString::number(User.AreaId) : QString(QLatin1String(""))};
+}
+
 TContestRow ReadContest(const QSqlQuery& Q)
 {
     TContestRow C;
@@ -74,6 +87,11 @@ TContestRow ReadContest(const QSqlQuery& Q)
     C.GroupLevel = Q.value(9).toInt();
     C.StartTime = Q.value(10).toString();
     C.EndTime = Q.value(11).toString();
+    C.Description = Q.value(12).toString();
+    C.Reward = Q.value(13).toString();
+    C.Badge = Q.value(14).toString();
+    C.Banner = Q.value(15).toString();
+    C.OrigiVoice = Q.value(16).toString();
     return C;
 }
 
@@ -94,7 +112,16 @@ QString Text(const QJsonObject& O, const char* Key)
 
 bool TContestStore::CreateTables(QString* Error)
 {
-    return FDb.Run(Schema, Error);
+    // The welcome page's texts and the pictures came after the first contests.
+    const QString Contests = QStringLiteral("contests");
+    const QString Text = QStringLiteral("TEXT NOT NULL DEFAULT ''");
+    if (!FDb.Run(Schema, Error))
+        return false;
+    for (const char* Column : {"description", "reward", "badge", "banner", "origi_voice"})
+        if (!FDb.AddColumn(Contests, QLatin1String(Column), Text, Error))
+            return false;
+    return FDb.Run({QStringLiteral("CREATE INDEX IF NOT EXISTS contest_attempts_user ON contest_attempts(uid, created)")},
+                   Error);
 }
 
 bool TContestStore::AddSeedFolder(const QString& Folder, QString* Error)
@@ -144,11 +171,45 @@ bool TContestStore::AddSeedFolder(const QString& Folder, QString* Error)
                 return Fail(QStringLiteral("contest %1: \"Net\", \"School\" with a school or \"Public\" with an area code")
                                 .arg(ContestId));
             if (!FDb.Exec(QStringLiteral("INSERT INTO contests(id, race_type, school_id, area_code, name, title, holder,"
-                                         " credential, content, group_level, start_time, end_time)"
-                                         " VALUES(?,?,?,?,?,?,?,?,?,?,?,?)"),
+                                         " credential, content, group_level, start_time, end_time, description, reward,"
+                                         " badge, banner, origi_voice) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
                           {ContestId, Type, School, Area, Text(C, "name"), Text(C, "title"), Text(C, "holder"),
                            Text(C, "credential"), Text(C, "content"), C.value(QLatin1String("groupLevel")).toInt(),
-                           Start, End}))
+                           Start, End, Text(C, "description"), Text(C, "reward"), Text(C, "badge"), Text(C, "banner"),
+                           Text(C, "origiVoice")}))
+                return Fail(FDb.LastStatementError());
+        }
+        for (const QJsonValue& V : Doc.object().value(QLatin1String("attempts")).toArray())
+        {
+            const QJsonObject O = V.toObject();
+            TContestAttempt A;
+            A.Id = Id(O, "id");
+            if (A.Id <= 0 || A.Id >= FirstAttemptId)
+                return Fail(QStringLiteral("a seed attempt needs an id below %1").arg(FirstAttemptId));
+            if (FDb.Exists(QStringLiteral("SELECT 1 FROM contest_attempts WHERE id = ?"), {A.Id}))
+                continue;
+            A.RaceId = Id(O, "raceId");
+            A.Uid = Id(O, "uid");
+            A.Score = O.value(QLatin1String("score")).toDouble();
+            A.Accuracy = O.value(QLatin1String("accuracy")).toDouble();
+            A.Fluent = O.value(QLatin1String("fluent")).toDouble();
+            A.Integrity = O.value(QLatin1String("integrity")).toDouble();
+            A.Content = Text(O, "content");
+            A.VoiceKey = Text(O, "voiceKey");
+            A.Created = StudySeed::SeedTime(Text(O, "created"));
+            if (A.Created.isEmpty() || A.Score < 0 || A.Score > 100 ||
+                !FDb.Exists(QStringLiteral("SELECT 1 FROM contests WHERE id = ?"), {A.RaceId}) ||
+                !FDb.Exists(QStringLiteral("SELECT 1 FROM accounts WHERE uid = ?"), {A.Uid}))
+                return Fail(QStringLiteral("attempt %1: a stored contest and user, a score and a time").arg(A.Id));
+            A.Digest = Digest(A.RaceId, A.Score, A.Accuracy, A.Fluent, A.Integrity, A.Content);
+            double Best = 0;
+            A.IsMax = !BestScore(A.Uid, A.RaceId, &Best) || A.Score > Best ? 1 : 0;
+            A.Point = static_cast<int>(A.Score / 10.0 + 0.5);
+            if (!FDb.Exec(QStringLiteral("INSERT INTO contest_attempts(id, race_id, uid, score, accuracy, fluent, integrity,"
+                                         " content, digest, is_max, rank, point, e_moneys, voice_key, created)"
+                                         " VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                          {A.Id, A.RaceId, A.Uid, A.Score, A.Accuracy, A.Fluent, A.Integrity, A.Content, A.Digest,
+                           A.IsMax, RankOf(A.RaceId, A.Score), A.Point, 0, A.VoiceKey, A.Created}))
                 return Fail(FDb.LastStatementError());
         }
         if (!FDb.Commit())
@@ -160,9 +221,82 @@ bool TContestStore::AddSeedFolder(const QString& Folder, QString* Error)
 bool TContestStore::FindContest(qint64 Id, TContestRow& Out) const
 {
     return FDb.First<TContestRow>(
-        QStringLiteral("SELECT id, race_type, school_id, area_code, name, title, holder, credential, content,"
-                       " group_level, start_time, end_time FROM contests WHERE id = ?"),
-        {Id}, ReadContest, Out);
+        QStringLiteral("SELECT %1 FROM contests WHERE id = ?").arg(QLatin1String(ContestColumns)), {Id}, ReadContest,
+        Out);
+}
+
+QList<TContestRow> TContestStore::NotEnded(const TAccount& User, const QString& Now) const
+{
+    return FDb.All<TContestRow>(QStringLiteral("SELECT %1 FROM contests WHERE end_time >= ? AND %2 ORDER BY id")
+                                    .arg(QLatin1String(ContestColumns), QLatin1String(ReachRule)),
+                                QVariantList{Now} + ReachValues(User), ReadContest);
+}
+
+QList<TContestRow> TContestStore::Joined(qint64 Uid, const QString& Now, int Offset, int Limit, int* Total) const
+{
+    const QString Where = QStringLiteral(" FROM contests WHERE start_time <= ? AND end_time >= ? AND EXISTS"
+                                         " (SELECT 1 FROM contest_attempts a WHERE a.race_id = contests.id AND a.uid = ?)");
+    *Total = FDb.Value(QStringLiteral("SELECT COUNT(*)") + Where, {Now, Now, Uid}).toInt();
+    return FDb.All<TContestRow>(QStringLiteral("SELECT %1").arg(QLatin1String(ContestColumns)) + Where +
+                                    QStringLiteral(" ORDER BY end_time, id LIMIT ? OFFSET ?"),
+                                {Now, Now, Uid, Limit, Offset}, ReadContest);
+}
+
+QList<TContestRow> TContestStore::Past(const TAccount& User, const QString& Now, int Offset, int Limit, int* Total) const
+{
+    const QString Where = QStringLiteral(" FROM contests WHERE end_time < ? AND ") + QLatin1String(ReachRule);
+    const QVariantList Values = QVariantList{Now} + ReachValues(User);
+    *Total = FDb.Value(QStringLiteral("SELECT COUNT(*)") + Where, Values).toInt();
+    return FDb.All<TContestRow>(QStringLiteral("SELECT %1").arg(QLatin1String(ContestColumns)) + Where +
+                                    QStringLiteral(" ORDER BY end_time DESC, id DESC LIMIT ? OFFSET ?"),
+                                Values + QVariantList{Limit, Offset}, ReadContest);
+}
+
+QList<TContestBest> TContestStore::Bests(qint64 RaceId, int Limit) const
+{
+    return FDb.All<TContestBest>(
+        QStringLiteral("SELECT a.uid, a.score, a.voice_key, IFNULL(u.truename, ''), IFNULL(c.name, ''),"
+                       " IFNULL(s.name, '') FROM contest_attempts a JOIN accounts u ON u.uid = a.uid"
+                       " LEFT JOIN classes c ON c.id = u.classes_id LEFT JOIN schools s ON s.id = u.school_id"
+                       " WHERE a.race_id = ? AND a.id = (SELECT b.id FROM contest_attempts b"
+                       " WHERE b.race_id = a.race_id AND b.uid = a.uid ORDER BY b.score DESC, b.id LIMIT 1)"
+                       " ORDER BY a.score DESC, a.id LIMIT ?"),
+        {RaceId, Limit}, [](const QSqlQuery& Q) {
+            TContestBest B;
+            B.Uid = Q.value(0).toLongLong();
+            B.Score = Q.value(1).toDouble();
+            B.VoiceKey = Q.value(2).toString();
+            B.Truename = Q.value(3).toString();
+            B.ClassName = Q.value(4).toString();
+            B.SchoolName = Q.value(5).toString();
+            return B;
+        });
+}
+
+int TContestStore::JoinCount(qint64 RaceId) const
+{
+    return FDb.Value(QStringLiteral("SELECT COUNT(DISTINCT uid) FROM contest_attempts WHERE race_id = ?"), {RaceId})
+        .toInt();
+}
+
+QList<TOwnAttempt> TContestStore::OwnAttempts(qint64 Uid, const QString& Start, const QString& End, int Offset,
+                                              int Limit, int* Total) const
+{
+    *Total = FDb.Value(QStringLiteral("SELECT COUNT(*) FROM contest_attempts WHERE uid = ? AND created >= ?"
+                                      " AND created <= ?"),
+                       {Uid, Start, End})
+                 .toInt();
+    return FDb.All<TOwnAttempt>(
+        QStringLiteral("SELECT IFNULL(c.name, ''), a.score, a.created FROM contest_attempts a"
+                       " LEFT JOIN contests c ON c.id = a.race_id WHERE a.uid = ? AND a.created >= ?"
+                       " AND a.created <= ? ORDER BY a.created DESC, a.id DESC LIMIT ? OFFSET ?"),
+        {Uid, Start, End, Limit, Offset}, [](const QSqlQuery& Q) {
+            TOwnAttempt A;
+            A.RaceName = Q.value(0).toString();
+            A.Score = Q.value(1).toDouble();
+            A.Created = Q.value(2).toString();
+            return A;
+        });
 }
 
 bool TContestStore::MayEnter(const TAccount& User, const TContestRow& Contest)

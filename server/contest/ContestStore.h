@@ -29,6 +29,30 @@ struct TContestRow
     int GroupLevel = 0;
     QString StartTime;    // "yyyy-MM-dd HH:mm:ss", inclusive
     QString EndTime;
+    QString Description;  // the welcome page's texts
+    QString Reward;
+    QString Badge;        // storage keys of its pictures ("" for none)
+    QString Banner;
+    QString OrigiVoice;   // storage key of a model reading ("" for none)
+};
+
+// A participant's best attempt in a contest, as the rank list shows it.
+struct TContestBest
+{
+    qint64 Uid = 0;
+    double Score = 0;
+    QString VoiceKey;     // the attempt's shared recording, "" when not shared
+    QString Truename;
+    QString ClassName;
+    QString SchoolName;
+};
+
+// One of a user's attempts with its contest's name (the score query).
+struct TOwnAttempt
+{
+    QString RaceName;
+    double Score = 0;
+    QString Created;
 };
 
 struct TContestAttempt
@@ -61,12 +85,30 @@ public:
     bool CreateTables(QString* Error);
     // Adds the contests of every *.json of a seed's contest/ folder that are not stored
     // yet, by id: "contests" [{"id", "raceType", "schoolId", "areaCode", "name", "title",
-    // "holder", "credential", "groupLevel", "content", "startTime", "endTime"}]; times as
-    // the study seed takes them (absolute, or "today+1 08:00:00", fixed on the day the row
-    // is first stored). False with Error on a malformed file or row.
+    // "holder", "credential", "groupLevel", "content", "startTime", "endTime",
+    // "description", "reward", "badge", "banner", "origiVoice"}]; times as the study seed
+    // takes them (absolute, or "today+1 08:00:00", fixed on the day the row is first
+    // stored); and finished attempts "attempts" [{"id", "raceId", "uid", "score",
+    // "accuracy", "fluent", "integrity", "content", "voiceKey", "created"}] (ids below
+    // FirstAttemptId, times as above). False with Error on a malformed file or row.
     bool AddSeedFolder(const QString& Folder, QString* Error);
 
     bool FindContest(qint64 Id, TContestRow& Out) const;
+    // The contests within User's reach (MayEnter) that have not ended at Now, by id.
+    QList<TContestRow> NotEnded(const TAccount& User, const QString& Now) const;
+    // A page (from Offset, at most Limit) of the open contests at Now in which Uid has an
+    // attempt, by end time; Total their number.
+    QList<TContestRow> Joined(qint64 Uid, const QString& Now, int Offset, int Limit, int* Total) const;
+    // A page of the contests within User's reach that ended before Now, the latest first.
+    QList<TContestRow> Past(const TAccount& User, const QString& Now, int Offset, int Limit, int* Total) const;
+    // Every participant's best attempt (the earliest of equal ones), highest first, at
+    // most Limit.
+    QList<TContestBest> Bests(qint64 RaceId, int Limit) const;
+    // How many users have an attempt in the contest.
+    int JoinCount(qint64 RaceId) const;
+    // A page of Uid's attempts created in [Start, End], the latest first; Total their number.
+    QList<TOwnAttempt> OwnAttempts(qint64 Uid, const QString& Start, const QString& End, int Offset, int Limit,
+                                   int* Total) const;
     // Whether User may enter Contest: everyone a net contest, the school's users a school
     // contest, the users whose area code begins with the contest's an area contest.
     static bool MayEnter(const TAccount& User, const TContestRow& Contest);

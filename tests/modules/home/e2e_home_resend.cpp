@@ -267,10 +267,14 @@ TEST(HomeResendRoad, EverythingLeftOnDiskReachesTheServer)
     // Everything goes; only the other student's file stays.
     ASSERT_TRUE(kit.WaitFor([&] { return FailFiles(kit) == QStringList{"Study/" + theirsName}; }, 30000))
         << FailFiles(kit).join(", ").toStdString();
-    ASSERT_TRUE(kit.WaitFor([&] { return !AdminItems(kit, "contestAttempts", Student1).isEmpty() &&
-                                         !AdminItems(kit, "contestAttempts", Student1)
-                                              .at(0).toObject().value("voiceKey").toString().isEmpty(); },
-                            10000));
+    // The attempt of the open contest (the seed's finished contests hold older ones).
+    auto OpenAttempt = [&] {
+        for (const QJsonValue& v : AdminItems(kit, "contestAttempts", Student1))
+            if (v.toObject().value("raceId").toInteger() == OpenContest)
+                return v.toObject();
+        return QJsonObject();
+    };
+    ASSERT_TRUE(kit.WaitFor([&] { return !OpenAttempt().value("voiceKey").toString().isEmpty(); }, 10000));
 
     // The exam answer, judged by the evaluator, without markers, its package stored (the
     // demo's own answer of student1 beside it).
@@ -292,7 +296,7 @@ TEST(HomeResendRoad, EverythingLeftOnDiskReachesTheServer)
     EXPECT_EQ(results.at(0).at(1).toString(),
               QStringLiteral("goodVoice/30001/%1_%2.mp3").arg(results.at(0).at(0).toLongLong()).arg(studyBase));
     // The contest attempt, with its recording under raceVoice/.
-    const QJsonObject stored = AdminItems(kit, "contestAttempts", Student1).at(0).toObject();
+    const QJsonObject stored = OpenAttempt();
     EXPECT_EQ(stored.value("raceId").toInteger(), OpenContest);
     EXPECT_EQ(stored.value("score").toDouble(), contest.score);
     EXPECT_EQ(stored.value("voiceKey").toString(),

@@ -1,0 +1,172 @@
+// bench_contest_home: the contest home panel's grid for 60 contests, from reply 2010
+// to the last tile sorted, with the badges fetched one after the other over loopback
+// HTTP through the screen's own downloader. The server's replies come as soon as asked
+// (queued, as the link delivers them). Uncached: an empty program folder; cached: the
+// badges of the run before are on disk, so no address is asked. Prints the median of each.
+//   bench_contest_home [runs]   (default 5)
+
+#include "ContestKit.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+constexpr int Contests = 60;
+
+// Answers every GET on 127.0.0.1 with one small PNG, on its own thread.
+class TPictureServer
+{
+public:
+    TPictureServer()
+    {
+        QImage picture(150, 150, QImage::Format_RGB32);
+        picture.fill(QColor(0x22, 0x99, 0x55));
+        QBuffer buffer(&FBody);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        FSock = socket(AF_INET, SOCK_STREAM, 0);
+        const int one = 1;
+        setsockopt(FSock, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(FSock, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        listen(FSock, 16);
+        socklen_t len = sizeof a;
+        getsockname(FSock, reinterpret_cast<sockaddr*>(&a), &len);
+        FPort = ntohs(a.sin_port);
+        FThread = std::thread([this] { Serve(); });
+    }
+    ~TPictureServer()
+    {
+        FStop = true;
+        shutdown(FSock, SHUT_RDWR);
+        close(FSock);
+        FThread.join();
+    }
+    int Port() const { return FPort; }
+
+private:
+    void Serve()
+    {
+        while (!FStop) {
+            const int c = accept(FSock, nullptr, nullptr);
+            if (c < 0)
+                break;
+            QByteArray request;
+            char buf[4096];
+            while (!request.contains("\r\n\r\n")) {
+                const ssize_t n = recv(c, buf, sizeof buf, 0);
+                if (n <= 0)
+                    break;
+                request.append(buf, int(n));
+            }
+            const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\nContent-Length: " +
+                                    QByteArray::number(FBody.size()) + "\r\n\r\n";
+            const QByteArray reply = head + FBody;
+            send(c, reply.constData(), size_t(reply.size()), MSG_NOSIGNAL);
+            close(c);
+        }
+    }
+
+    QByteArray FBody;
+    int FSock = -1;
+    int FPort = 0;
+    std::atomic<bool> FStop{false};
+    std::thread FThread;
+};
+
+QJsonObject SixtyContests()
+{
+    QJsonArray Net, School, Area;
+    for (int I = 0; I < Contests; ++I) {
+        const QJsonObject C = Contest(1000 + I, QStringLiteral("竞赛 %1").arg(I), "2024-05-01 08:00:00",
+                                      QStringLiteral("2030-%1-15 22:00:00").arg(1 + (I * 7) % 12, 2, 10, QLatin1Char('0')));
+        (I % 3 == 0 ? Net : I % 3 == 1 ? School : Area).append(C);
+    }
+    return {{"apiCode", 2010}, {"errorCode", 0}, {"serverTime", "2024-05-20 09:30:00"},
+            {"netRaces", Net}, {"schoolRaces", School}, {"areaRaces", Area}};
+}
+
+// One grid in a fresh screen; the badges are copied from and back to Cache. The
+// milliseconds from reply 2010 to the sorted grid; -1 when it did not end in 60 s.
+double BuildOnce(int Port, const QString& Cache, int* Addresses)
+{
+    TContestKit Kit;
+    Kit.Frame()->SetDownloader({});
+    const QString Tmp = Kit.Path(QStringLiteral("tmp/"));
+    QDir().mkpath(Tmp);
+    for (const QString& F : QDir(Cache).entryList(QDir::Files))
+        QFile::copy(Cache + QLatin1Char('/') + F, Tmp + F);
+    Kit.Module.SetSendMsg([&Kit, Port](const QString& Text) {
+        const QJsonObject Request = QJsonDocument::fromJson(Text.toUtf8()).object();
+        if (Request.value("apiCode").toInt() != 13)
+            return;
+        Kit.Sent << Text;
+        const QJsonObject Reply = UrlReply(QStringLiteral("http://127.0.0.1:%1/%2").arg(Port).arg(Request.value("key").toString()));
+        QTimer::singleShot(0, Kit.Frame(), [&Kit, Reply] { Kit.Reply(Reply); });
+    });
+    Kit.GiveUser();
+    QElapsedTimer Clock;
+    Clock.start();
+    Kit.Reply(SixtyContests());
+    const bool Done = WaitUntil([&Kit] { return !Kit.Frame()->Building(); }, 60000);
+    const double Ms = Clock.nsecsElapsed() / 1e6;
+    *Addresses = Kit.SentCount(13);
+    if (Kit.Frame()->RaceTiles().size() != Contests)
+        return -1;
+    for (const QString& F : QDir(Tmp).entryList(QDir::Files))
+        QFile::copy(Tmp + F, Cache + QLatin1Char('/') + F);
+    return Done ? Ms : -1;
+}
+
+double Median(QList<double> Values)
+{
+    std::sort(Values.begin(), Values.end());
+    return Values.isEmpty() ? 0 : Values.at(Values.size() / 2);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    TPictureServer server;
+    QList<double> uncached, cached;
+    int asked = 0;
+    for (int r = 0; r < runs; ++r) {
+        QTemporaryDir cache;
+        const double cold = BuildOnce(server.Port(), cache.path(), &asked);
+        if (cold < 0 || asked != Contests) {
+            std::printf("uncached run %d failed (%d addresses asked)\n", r, asked);
+            return 1;
+        }
+        uncached << cold;
+        const double warm = BuildOnce(server.Port(), cache.path(), &asked);
+        if (warm < 0 || asked != 0) {
+            std::printf("cached run %d failed (%d addresses asked)\n", r, asked);
+            return 1;
+        }
+        cached << warm;
+    }
+    std::printf("contest home grid, reply 2010 to the sorted grid, %d contests, %d runs\n", Contests, runs);
+    std::printf("  uncached (%d addresses, %d downloads): median %.1f ms  (goal 3000 ms)\n", Contests, Contests, Median(uncached));
+    std::printf("  cached   (no address asked):           median %.1f ms  (goal 300 ms)\n", Median(cached));
+    return 0;
+}
