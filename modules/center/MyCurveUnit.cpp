@@ -128,7 +128,12 @@ void TMyCurveFrame::SetPoints(const QList<TCurvePoint>& Points)
     constexpr qint64 Margin = 15LL * 24 * 3600 * 1000;
     AxisX->setRange(QDateTime::fromMSecsSinceEpoch(First - Margin), QDateTime::fromMSecsSinceEpoch(Last + Margin));
     AxisY->setRange(0, Top > 100 ? std::ceil(Top / 10) * 10 : 100);
+    // What the chart shows, readable from outside the library: "yyyy-MM-dd max avg" a point.
+    QStringList Values;
+    for (const TCurvePoint& P : Points)
+        Values << QStringLiteral("%1 %2 %3").arg(P.At.date().toString(QStringLiteral("yyyy-MM-dd"))).arg(P.Max).arg(P.Avg);
     setProperty("Points", int(Points.size()));
+    setProperty("Values", Values);
 }
 
 int TMyCurveFrame::PointCount() const

@@ -82,6 +82,21 @@ void Walk(const QJsonValue& V, int Depth, QHash<QString, TPhonemeTotal>& Totals)
         }
         return;
     }
+    // The speech library's own word readings: {"phoneme": code, "pronunciation": score}.
+    const QJsonValue Phonemes = O.value(QLatin1String("phonemes"));
+    if (Phonemes.isArray())
+    {
+        for (const QJsonValue& P : Phonemes.toArray())
+        {
+            double Score = 0;
+            const QJsonObject Phone = P.toObject();
+            const QJsonValue Value = Phone.contains(QLatin1String("pronunciation")) ? Phone.value(QLatin1String("pronunciation"))
+                                                                                   : Phone.value(QLatin1String("score"));
+            if (ScoreOf(Value, &Score))
+                Add(Phone.value(QLatin1String("phoneme")).toString(), Score, Totals);
+        }
+        return;
+    }
     const QJsonValue Phonetic = O.value(QLatin1String("phonetic"));
     double WordScore = 0;
     if (Phonetic.isString() && ScoreOf(O.value(QLatin1String("score")), &WordScore))

@@ -5,6 +5,8 @@
 // engine nests "result" as a text again. Two shapes carry phonemes:
 //   word readings:  {"char": word, "score", "phone": [{"char": code, "score"}]}: each
 //                   phoneme with its own score;
+//   the speech library's word readings: {"word", "phonemes": [{"phoneme": code,
+//                   "pronunciation"}]}: each phoneme with its own score;
 //   passages:       {"char": word, "score", "phonetic": "k ae t"}: each phoneme of the
 //                   word with the word's score (the engine scores passages by word).
 // Sentence readings carry words only and add nothing.

@@ -173,6 +173,12 @@ TEST_F(CenterServer, DiagnosisTotalsThePhonemesOfStoredResults)
     auto Sum = [&Before](const QString& Code) { return Before.value(Code).value("totalScore").toDouble(); };
     ASSERT_GT(StudyResult(Pupil, Student4, 80, WordResult(60, 90)), 0);
     ASSERT_GT(StudyResult(Pupil, Student4, 70, WordResult(70, 50)), 0);
+    // The speech library's own shape of a word reading.
+    ASSERT_GT(StudyResult(Pupil, Student4, 71,
+                          QStringLiteral("{\"parts\":[{\"result\":{\"overall\":71,\"words\":[{\"word\":\"BOB\",\"phonemes\":"
+                                         "[{\"phoneme\":\"b\",\"pronunciation\":85},{\"phoneme\":\"aa\",\"pronunciation\":86},"
+                                         "{\"phoneme\":\"b\",\"pronunciation\":84}]}]}}]}")),
+              0);
     // A contest passage: each phoneme of a word with the word's score; the result is a
     // JSON text inside the text, as the bridge engine writes it.
     const QString Passage = QStringLiteral("{\"result\":\"{\\\"overall\\\":66,\\\"details\\\":[{\\\"words\\\":"
@@ -187,6 +193,8 @@ TEST_F(CenterServer, DiagnosisTotalsThePhonemesOfStoredResults)
     EXPECT_DOUBLE_EQ(ByCode["iy"].value("totalScore").toDouble(), Sum("iy") + 170);
     EXPECT_EQ(ByCode["k"].value("totalNum").toInt(), Num("k") + 2);
     EXPECT_DOUBLE_EQ(ByCode["s"].value("totalScore").toDouble(), Sum("s") + 40);
+    EXPECT_EQ(ByCode["b"].value("totalNum").toInt(), Num("b") + 2);
+    EXPECT_DOUBLE_EQ(ByCode["b"].value("totalScore").toDouble(), Sum("b") + 169);
     EXPECT_EQ(ByCode["iy"].value("uid").toInteger(), Student4);
     const QJsonObject R = Pupil.Request(Req(1127, Student4, {{"userId", Student4}}));
     // The averages are a JSON text of their own.
