@@ -228,9 +228,10 @@ void TCenterCore::MyClassClick()
         if (Class.ClassType == 1)
             Chooser.append(Class);
     NoClassNote = Chooser.isEmpty();
+    // No class to show: an empty chooser with its note, and the rest of the page loads.
+    ClassComboVisible = NoClassNote;
     FView.Changed(TCenterPart::ClassChooser);
     if (Chooser.isEmpty()) {
-        // No class to show: the chooser stays empty and the rest of the page loads.
         LoadEnded();
         return;
     }

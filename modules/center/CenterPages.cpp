@@ -384,7 +384,16 @@ void TCenterFrame::ShowGoodVoices()
         } else {
             const TSelfStudyGoodVoiceInfo& V = FCore.SelfStudyGoodVoiceInfoList[Index];
             Row->Book->setText(V.BookName + QLatin1Char(' ') + V.UnitName + QLatin1Char(' ') + V.LessonName);
-            Row->Book->setToolTip(Row->Book->text());
+            // A long name is read whole in the hint while the pointer is over it.
+            QLabel* Book = Row->Book;
+            FClicks->OnHover(Book, [this, Book](bool In) {
+                if (!FServices.Hint)
+                    return;
+                if (In)
+                    FServices.Hint->ShowHint(Book);
+                else
+                    FServices.Hint->Hide();
+            });
             Row->Score->setText(ShortNumber(V.Score) + QStringLiteral("分"));
             Row->Time->setText(V.CreatedTime);
         }

@@ -232,7 +232,6 @@ void TCenterFrame::LoadUI()
     FCore.SetUser(Login->GetUID(), Login->GetUserType(), User->GetClassesId(), User->GetclassesName());
     MyHonorButton->setChecked(true);
     FCore.LoadUI();
-    ShowUserInfos();
 }
 
 QPixmap TCenterFrame::SkinPicture(const QString& Entry) const
@@ -737,7 +736,13 @@ void TCenterFrame::ShowChooser()
 {
     ClassLabel->setText(FCore.ClassLabel);
     ClassLabel->setVisible(FCore.ClassLabelVisible);
-    if (ClassCombo->count() != FCore.Chooser.size()) {
+    QStringList Ids;
+    for (const TClassInfo& C : FCore.Chooser)
+        Ids << QString::number(C.ClassID);
+    QStringList Shown;
+    for (int i = 0; i < ClassCombo->count(); ++i)
+        Shown << ClassCombo->itemData(i).toString();
+    if (Shown != Ids) {
         const QSignalBlocker Quiet(ClassCombo);
         ClassCombo->clear();
         for (const TClassInfo& C : FCore.Chooser)
@@ -842,7 +847,7 @@ void TCenterFrame::ShowUserInfos()
     HGoldCup->setText(QString::number(U->GetGoldCup()));
     HSilverCup->setText(QString::number(U->GetSilverCup()));
     HCopperCup->setText(QString::number(U->GetCopperCup()));
-    if (FCore.IsTeacher() && !FCore.Chooser.isEmpty())
+    if (FCore.IsTeacher())
         ClassCombo->show();
 }
 

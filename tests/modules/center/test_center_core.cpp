@@ -324,6 +324,7 @@ TEST_F(CenterCore, TeacherWithoutAClassIsNotLeftCovered)
     Core.GetMsg(Items(2020, {QJsonObject{{"classesId", 2003}, {"classType", 2}}}));
     EXPECT_TRUE(Core.Chooser.isEmpty());
     EXPECT_TRUE(Core.NoClassNote);
+    EXPECT_TRUE(Core.ClassComboVisible) << "an empty chooser";
     EXPECT_FALSE(View.Busy);
     EXPECT_EQ(View.Codes(), (QList<int>{2019, 1119}));
     // An error on the class list leaves the page usable too.
