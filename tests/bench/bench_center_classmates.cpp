@@ -1,0 +1,158 @@
+// The personal centre's two long loads, timed:
+//   1. a class of 60 members whose portraits are all cached: from the members' reply to
+//      the time line's request (a card per 10 ms tick), on the page with fakes;
+//   2. 500 shared study recordings fetched from vocendo-server on loopback in 25 server
+//      pages of 20 and drawn (22 rows to a display page): from "查询" to the drawn list.
+// Goals: under 1.5 s and under 2 s.
+//   build/bench/bench_center_classmates [runs]
+
+#include "CenterKit.h"
+
+#include "ServerProcess.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTest>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int Members = 60;
+constexpr int Voices = 500;
+constexpr qint64 Student1 = 30001, FirstId = 4700001;
+
+// 500 study results of student1 from today, by seed; their recordings named afterwards.
+bool WriteSeed(const QString& Folder)
+{
+    QJsonArray Results;
+    const QDateTime Start = QDateTime(QDate::currentDate(), QTime(0, 0, 1));
+    for (int r = 0; r < Voices; ++r)
+        Results.append(QJsonObject{{"id", FirstId + r}, {"uid", Student1}, {"achiveType", "L"}, {"pointCaseType", 5},
+                                   {"objectId", 120111 + (r % 2)}, {"score", 60 + r % 40},
+                                   {"created", Start.addSecs(r).toString("yyyy-MM-dd HH:mm:ss")}});
+    QDir().mkpath(Folder + "/study");
+    QFile F(Folder + "/study/bench.json");
+    return F.open(QIODevice::WriteOnly) &&
+           F.write(QJsonDocument(QJsonObject{{"results", Results}}).toJson(QJsonDocument::Compact)) > 0;
+}
+
+bool NameRecordings(const QString& DataDir)
+{
+    bool Ok = false;
+    {
+        QSqlDatabase Db = QSqlDatabase::addDatabase("QSQLITE", "bench");
+        Db.setDatabaseName(DataDir + "/vocendo.db");
+        if (Db.open()) {
+            QSqlQuery Q(Db);
+            Q.prepare("UPDATE study_results SET voice_key = 'goodVoice/30001/' || id || '.mp3' WHERE id >= ? AND id < ?");
+            Q.addBindValue(FirstId);
+            Q.addBindValue(FirstId + Voices);
+            Ok = Q.exec() && Q.numRowsAffected() == Voices;
+        }
+        Db.close();
+    }
+    QSqlDatabase::removeDatabase("bench");
+    return Ok;
+}
+
+void Print(const char* What, std::vector<double> Ms, double Goal)
+{
+    std::sort(Ms.begin(), Ms.end());
+    std::printf("%-44s median %7.1f ms  max %7.1f ms  (goal %.0f ms, %zu runs)\n", What, Ms[Ms.size() / 2], Ms.back(), Goal,
+                Ms.size());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication App(argc, argv);
+    if (qEnvironmentVariableIsEmpty("VOCENDO_BIN_DIR"))
+        qputenv("VOCENDO_BIN_DIR", DEFAULT_BIN_DIR);
+    const int Runs = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+
+    // 1. The class of 60.
+    std::vector<double> Cards;
+    for (int Run = 0; Run < Runs; ++Run) {
+        TCenterKit Kit;
+        QJsonArray List;
+        for (int i = 0; i < Members; ++i) {
+            const QString Key = QStringLiteral("avatar/m%1.jpg").arg(i);
+            Kit.PutPicture("pics/photos/" + Key.mid(7));
+            List.append(QJsonObject{{"studentId", 31000 + i}, {"truename", QStringLiteral("学生%1").arg(i)}, {"avatar", Key},
+                                    {"signature", "每天朗读"}, {"levelName", "口语达人"}, {"userLevel", "4"}, {"goldMedalCount", i}});
+        }
+        Kit.GiveUser();
+        QElapsedTimer T;
+        T.start();
+        Kit.Items(2308, List);
+        if (!WaitUntil([&] { return !Kit.SentWith(1119).isEmpty(); }, 20000) || Kit.Frame()->Classmates().size() != Members) {
+            std::fprintf(stderr, "the cards were not built\n");
+            return 1;
+        }
+        Cards.push_back(T.nsecsElapsed() / 1e6);
+    }
+    Print("60 cards, portraits cached", Cards, 1500);
+
+    // 2. 500 recordings from the server.
+    QTemporaryDir Extra;
+    if (!WriteSeed(Extra.path())) {
+        std::fprintf(stderr, "cannot write the seed\n");
+        return 1;
+    }
+    TServerProcess Server;
+    if (!Server.Start({"--seed-extra", Extra.path()})) {
+        std::fprintf(stderr, "%s\n", qPrintable(Server.Error()));
+        return 1;
+    }
+    const QString Data = Server.DataDir();
+    Server.Stop();
+    if (!NameRecordings(Data) || !Server.Start({"--seed-extra", Extra.path()}, Data)) {
+        std::fprintf(stderr, "cannot name the recordings: %s\n", qPrintable(Server.Error()));
+        return 1;
+    }
+    std::vector<double> Lists;
+    for (int Run = 0; Run < Runs; ++Run) {
+        TWireClient First, Wire;
+        if (!First.Connect(Server.Port()) || First.Login("student1", "study123", 1).value("errorCode").toInt(-1) != 0 ||
+            !Wire.Connect(Server.Port2())) {
+            std::fprintf(stderr, "no login\n");
+            return 1;
+        }
+        TCenterKit Kit;
+        // The page's requests go over the wire; its replies come back as the host hands them.
+        Kit.Module.SetSendMsg([&Wire](const QString& Text) { Wire.SendRaw(Text.toUtf8() + "$_"); });
+        Kit.GiveUser();
+        Kit.Items(2308, {});
+        Kit.Items(1120, {});
+        Kit.Items(2090, {});
+        Kit.Frame()->Core().ShowGoodVoice();
+        QElapsedTimer T;
+        T.start();
+        QTest::mouseClick(Kit.Find("GoodVoiceSearch"), Qt::LeftButton);
+        while (!Kit.Find("GoodVoiceSearch")->isEnabled()) {
+            const auto Reply = Wire.NextRaw(5000);
+            if (!Reply) {
+                std::fprintf(stderr, "no reply\n");
+                return 1;
+            }
+            Kit.Module.ReceiveMsg(QString::fromUtf8(*Reply));
+        }
+        if (Kit.Frame()->Core().SelfStudyGoodVoiceInfoList.size() != Voices || Kit.Frame()->VoiceRows().size() != 22) {
+            std::fprintf(stderr, "%lld recordings, %lld rows\n", qint64(Kit.Frame()->Core().SelfStudyGoodVoiceInfoList.size()),
+                         qint64(Kit.Frame()->VoiceRows().size()));
+            return 1;
+        }
+        Lists.push_back(T.nsecsElapsed() / 1e6);
+    }
+    Print("500 recordings, 25 pages on loopback, drawn", Lists, 2000);
+    return 0;
+}
