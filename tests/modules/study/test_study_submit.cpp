@@ -28,6 +28,7 @@
 #include "StudyUnit.h"
 #include "StudyWholeText.h"
 #include "TestWait.h"
+#include "tools.h"
 #include "WordTableUnit.h"
 
 #include <QBuffer>
@@ -381,6 +382,50 @@ TEST(StudySubmission, ARefusedUnansweredOrStoppedResultKeepsItsFiles)
         ASSERT_TRUE(kept.ReadUTF8File(s.Stypt())) << row.Name;
         EXPECT_DOUBLE_EQ(kept.Getscore(), 77) << row.Name;
         EXPECT_EQ(kept.GetpointCaseType(), 5) << row.Name;
+    }
+}
+
+TEST(StudySubmission, FilesThatCannotBeMadeAreToldOnceAndTheResultStillGoes)
+{
+    // A result file that cannot be written (the folder is taken by a file): told once,
+    // sent all the same.
+    {
+        TSubmit s;
+        QDir(s.Kit.Path("Fail/Study")).removeRecursively();
+        ASSERT_TRUE(Write(s.Kit.Path("Fail/Study"), "not a folder"));
+        s.Answer(500, Taken);
+        s.Submit(Passage({77}));
+        EXPECT_EQ(s.Kit.Msg->Shown, QStringList{QStringLiteral("成绩文件保存失败，请检查磁盘空间；成绩仍会上传")});
+        EXPECT_EQ(s.Kit.Sent->Count(41), 1);
+        EXPECT_EQ(s.Accepted.size(), 1);
+    }
+    // An MP3 its writer does not let go of within 10 s counts as not made: no share, the
+    // result is sent.
+    {
+        TSubmit s;
+        std::unique_ptr<TFileInUse> held;
+        s.Core->Submission().SetMp3Converter([&](const QString& Wav, const QString& Mp3, const bool*) {
+            held = std::make_unique<TFileInUse>(Mp3);
+            return QFile::copy(Wav, Mp3);
+        });
+        s.Answer(11000, Taken);
+        s.Submit(Passage({77}));
+        EXPECT_EQ(s.Kit.Sent->Count(41), 1);
+        EXPECT_EQ(s.Accepted.size(), 1);
+        EXPECT_TRUE(s.State().ShareAudioGuid.isEmpty()) << "nothing to share";
+        EXPECT_TRUE(s.Kit.Msg->Shown.isEmpty());
+        s.Core->Submission().ShareAudio(s.State().ReceiveAchivementId);
+        EXPECT_EQ(s.Kit.Sent->Count(11), 0);
+    }
+    // A recording that cannot be joined: no MP3, the result is sent.
+    {
+        TSubmit s;
+        QFile::remove(s.Kit.Path("tmp/part/0.wav"));
+        s.Answer(500, Taken);
+        s.Submit(Passage({77}));
+        EXPECT_TRUE(s.Converted.isEmpty());
+        EXPECT_EQ(s.Kit.Sent->Count(41), 1);
+        EXPECT_TRUE(s.State().ShareAudioGuid.isEmpty());
     }
 }
 
