@@ -73,6 +73,10 @@ TStudyCore::TStudyCore(QObject* Parent)
     // A download address, routed by what it was asked for; an upload form, for its share.
     FDispatcher.Add(StudyCode::DownloadUrl, [this](const TStudyMessage& m) { FFiles.DownloadAddress(m); });
     FDispatcher.Add(StudyCode::UploadToken, [this](const TStudyMessage& m) { FFiles.UploadAddress(m); });
+    // A result taken or refused, a share published, a clicked word's spoken audio.
+    FDispatcher.Add(StudyCode::PartScoreTaken, [this](const TStudyMessage& m) { FSubmission.ScoreArrived(m); });
+    FDispatcher.Add(StudyCode::VoiceShared, [this](const TStudyMessage& m) { FSubmission.ShareArrived(m); });
+    FDispatcher.Add(StudyCode::TTSAudio, [this](const TStudyMessage& m) { FSubmission.SpokenArrived(m); });
 }
 
 TStudyCore::~TStudyCore() = default;

@@ -26,6 +26,7 @@
 #include "StudyPorts.h"
 #include "StudyResumeStore.h"
 #include "StudyState.h"
+#include "StudySubmission.h"
 
 #include <QObject>
 
@@ -50,6 +51,8 @@ public:
     // The mode pages' action timers and the switch between modes.
     TStudyActions& Actions() { return *FActions; }
     TStudyModeSwitch& ModeSwitch() { return *FModeSwitch; }
+    // The end of a scored attempt: the result, its files and the share.
+    TStudySubmission& Submission() { return FSubmission; }
 
     // A message of the host (a reply or a local command).
     void GetMsg(const QString& Msg) { FDispatcher.GetMsg(Msg); }
@@ -74,6 +77,7 @@ private:
     TStudyHome FHome{FState, FPorts, FRequests, FFiles};
     TStudyPackages* FPackages;
     TStudyBookRows FBookRows{FState, FPorts, FRequests};
+    TStudySubmission FSubmission{FState, FPorts, FFiles};
     TStudyActions* FActions;
     TStudyModeSwitch* FModeSwitch;
 };

@@ -24,11 +24,19 @@ inline constexpr int QueryLessonList = 2029;
 inline constexpr int QueryPackageInfo = 2101;
 inline constexpr int QueryWordProgress = 2127;
 inline constexpr int QueryLessonProgress = 2129;
+inline constexpr int SubmitPartScore = 41;
+inline constexpr int ShareStudyVoice = 1083;
+inline constexpr int QueryTTSAudio = 281;
 // Their replies handled by the core.
 inline constexpr int UploadToken = QueryUploadToken + 1;
 inline constexpr int DownloadUrl = QueryDownloadUrl + 1;
 inline constexpr int AssignmentBest = QueryAssignmentBest + 1;
 inline constexpr int AllBooks = QueryAllBooks + 1;
+// Their replies handled by the submission and the whole-text page.
+inline constexpr int PartScoreTaken = SubmitPartScore + 1;
+inline constexpr int VoiceShared = ShareStudyVoice + 1;
+inline constexpr int TTSAudio = QueryTTSAudio + 1;
+inline constexpr int SelfMaterial = QuerySelfMaterial + 1;
 // Their replies handled by the course home, the packages and the book page.
 inline constexpr int GoodsContent = QueryGoodsContent + 1;
 inline constexpr int MyCourseAdded = AddMyCourseGoods + 1;
@@ -126,6 +134,15 @@ inline constexpr QLatin1String LessonCount("lessonCount");
 inline constexpr QLatin1String WordsCount("wordsCount");
 inline constexpr QLatin1String CompleteCount("completeCount");
 inline constexpr QLatin1String AvgScore("avgScore");
+// the submission (42, 1083, 281) and a teacher's material (2022)
+inline constexpr QLatin1String AchivementId("achivementId");
+inline constexpr QLatin1String Uuid("uuid");
+inline constexpr QLatin1String Point("point");
+inline constexpr QLatin1String EMoneys("eMoneys");
+inline constexpr QLatin1String MedalName("medalName");
+inline constexpr QLatin1String Text("text");
+inline constexpr QLatin1String Items("items");
+inline constexpr QLatin1String ContentPicture("contentPicture");
 } // namespace StudyKey
 
 // A list member of a reply: a JSON array, or the text of one (both come); empty when it

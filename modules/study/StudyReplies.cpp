@@ -129,6 +129,11 @@ bool TAwaitedReplies::Take(int ReplyCode, const QJsonObject& Reply)
     return true;
 }
 
+void TAwaitedReplies::SentUnawaited(int ReplyCode)
+{
+    Queues()[ReplyCode].InFlight.push_back({});
+}
+
 bool TAwaitedReplies::InFlight(int ReplyCode) const
 {
     const auto found = FQueues->find(ReplyCode);

@@ -74,6 +74,9 @@ public:
     // answered a wait that has ended, a wait that had its reply already, or no request
     // sent through a wait at all (each logged as an "info:" line, the reply dropped).
     bool Take(int ReplyCode, const QJsonObject& Reply);
+    // A request of ReplyCode sent without waiting for its reply (sentence practice's 41):
+    // its reply is taken by no wait, so it never answers one that waits behind it.
+    void SentUnawaited(int ReplyCode);
     // True while some request of ReplyCode sent through a wait is unanswered.
     bool InFlight(int ReplyCode) const;
     // The connection was lost: nothing in flight will be answered.

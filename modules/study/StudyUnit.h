@@ -39,6 +39,11 @@ class TFrameClicks;
 class TLessonDisplayFrame;
 class TPngAni;
 class TRectangle;
+class TMyLabelFrame;
+class TStudyDisplayFrame;
+class TStudyPartFrame;
+class TStudyReadingPage;
+class TStudyRepeatFrame;
 class TStudySentenceFrame;
 
 // The program's transfers: base's transfer form.
@@ -188,6 +193,38 @@ public:
     // Any mode page's speed label: the next speed, applied to the audio playing now.
     void Label_SpeedPlayOnClick(QObject* Sender);
 
+    // ---- whole-text reading, repeat, the score page, materials (StudyUnitPart.cpp) ----
+    TStudyPartFrame* StudyPartFrame() const;
+    TStudyRepeatFrame* StudyRepeatFrame() const;
+    TStudyDisplayFrame* StudyDisplayFrame() const;
+    // The whole-text or repeat page shown (none when neither is).
+    TStudyReadingPage* ReadingPage() const;
+    // Fills the whole-text page with the lesson at LessonIndex of the unit at UnitIndex
+    // (a material: its picture), forgetting an unfinished earlier reading of it.
+    void DoUpdateLV_Part(int UnitIndex, int LessonIndex);
+    void PartButton_ListenOnClick();
+    void PartButton_RecordOnClick();
+    void PartButton_ReplayOnClick();
+    void RepeatButton_ListenOnClick();
+    void RepeatButton_RecordOnClick();
+    void RepeatButton_ReplayOnClick();
+    void PartRecordMethod();
+    void PartPlayMethod();
+    void PartReplayMethod();
+    void RepeatRecordMethod();
+    void RepeatPlayMethod();
+    void RepeatReplayMethod();
+    // Opens the score page for a passage result and submits it.
+    void DisplayScore(TPointType PointType, const QString& Json);
+    // A word clicked on the result page: its spoken audio is asked for (the word is the
+    // control's hint).
+    void WordResultTextClick(QObject* Sender);
+    void CornerButton_SharedAudioMouseUp();
+    void Button_DisplayReturnMouseUp();
+    // The material's content picture on the whole-text page (downloaded into Data/ when
+    // missing, up to 8 s).
+    void LoadMaterialContentPic();
+
     // ---- animations (StudyUnitAnimations.cpp) ----
     // The reading or listening character, the recording one (each replaces the other).
     void PlayReadAni(const QString& Name, QWidget* Parent);
@@ -271,6 +308,24 @@ private:
     void MarkTab(QWidget* Tab, bool Selected);
     void FreeModeAnimations();
     void RecordStripTick();
+    void MakePartPage();
+    void BuildPartPage();
+    void BuildRepeatPage();
+    void ResetStartButton(TStudyReadingPage* Page);
+    // The microphone's toggle: false when this press starts a recording, true when it
+    // ended the running one.
+    bool StopRecordingPress(TStudyReadingPage* Page);
+    void StartPartRecording(TStudyReadingPage* Page);
+    void ScorePassage(const QString& CloudText, const QString& BridgeText, int MinTime, bool StopTest);
+    QString FinishPartRecording(TStudyReadingPage* Page);
+    void PlayLessonSentences(TStudyReadingPage* Page, TMyLabelFrame* Label, QString* Role, bool* Played);
+    bool LoopOn(TStudyReadingPage* Page) const;
+    void PlayPartRecordings(bool ClearNext);
+    void ShowTotalScore(double Score);
+    void ScoreAccepted(const QJsonObject& Reply);
+    void PlaySpoken(const QString& Url);
+    void SelfMaterialArrived(const TStudyMessage& Message);
+    void ConnectSubmission();
 
     TStudyCore* FCore;
     TFrameClicks* FClicks;
@@ -419,6 +474,10 @@ private:
 
     // ---- mode pages (owned; at most one exists) ----
     QPointer<TStudySentenceFrame> FStudySentenceFrame;
+    QPointer<TStudyPartFrame> FStudyPartFrame;
+    QPointer<TStudyRepeatFrame> FStudyRepeatFrame;
+    // The result page on the score page (owned; one at a time).
+    QPointer<TStudyDisplayFrame> FStudyDisplayFrame;
 
     // ---- animations (owned; made by the areas that play them) ----
     TPngAni* RecordAni = nullptr;

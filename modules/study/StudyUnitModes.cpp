@@ -11,6 +11,7 @@
 #include "PNGAni.h"
 #include "Rectangle.h"
 #include "StudySentence.h"
+#include "StudyPartUnit.h"
 #include "StudySentenceUnit.h"
 #include "tools.h"
 
@@ -43,11 +44,20 @@ void TStudyFrame::ConnectModes()
     modes.SetOnFreePages([this] { FreeModePages(); });
     modes.SetOnBuilt([this] { SetPageIndex(PageStudy); });
     modes.SetBuilder(StudyModeName::Sentence, [this] { BuildSentencePage(); });
+    modes.SetBuilder(StudyModeName::Part, [this] { BuildPartPage(); });
+    modes.SetBuilder(StudyModeName::Repeat, [this] { BuildRepeatPage(); });
 
     TStudyActions& actions = FCore->Actions();
     actions.SetMethod(saSentencePlay, [this] { SentencePlayMethod(); });
     actions.SetMethod(saSentenceRecord, [this] { SentenceRecordMethod(); });
     actions.SetMethod(saSentenceReplay, [this] { SentenceReplayMethod(); });
+    actions.SetMethod(saPartPlay, [this] { PartPlayMethod(); });
+    actions.SetMethod(saPartRecord, [this] { PartRecordMethod(); });
+    actions.SetMethod(saPartReplay, [this] { PartReplayMethod(); });
+    actions.SetMethod(saRepeatPlay, [this] { RepeatPlayMethod(); });
+    actions.SetMethod(saRepeatRecord, [this] { RepeatRecordMethod(); });
+    actions.SetMethod(saRepeatReplay, [this] { RepeatReplayMethod(); });
+    ConnectSubmission();
 }
 
 // ---- choosing a mode ------------------------------------------------------------------------
@@ -57,6 +67,7 @@ void TStudyFrame::StudyModeButtonUp(QObject* Sender, Qt::MouseButton, Qt::Keyboa
     if (WelcomeAni)
         WelcomeAni->StopAni(faLast);
     SetPageIndex(PageStudy);
+    Rectangle_StudyModeSelectTab->show();
     Text_WordContinueTitle->hide();
     Text1->setText(Sentences);
     for (QWidget* tab : {Rectangle_Sentence, Rectangle_Part, Rectangle_Repeat, Rectangle_Role})
@@ -138,6 +149,10 @@ void TStudyFrame::FreeModePages()
 {
     delete FStudySentenceFrame.data();
     FStudySentenceFrame = nullptr;
+    delete FStudyPartFrame.data();
+    FStudyPartFrame = nullptr;
+    delete FStudyRepeatFrame.data();
+    FStudyRepeatFrame = nullptr;
 }
 
 void TStudyFrame::BuildSentencePage()

@@ -20,6 +20,7 @@
 #include "ServiceFont.h"
 #include "StudyColourLabel.h"
 #include "StudyScroll.h"
+#include "StudyProtocol.h"
 #include "StudySentence.h"
 #include "StudySentenceUnit.h"
 #include "tools.h"
@@ -260,8 +261,10 @@ void TStudyFrame::SentenceRecordMethod()
         if (page->DecodeScoreSentence(result)) {
             const TeduPartScore score = SentenceStudyResult(result, sentenceId, Ports().Uid());
             state.curpointCaseType = score.GetpointCaseType();
-            if (SentenceScoreSent(score.Getscore()))
+            if (SentenceScoreSent(score.Getscore())) {
+                state.Awaited.SentUnawaited(StudyCode::PartScoreTaken);
                 FCore->Send(score.AsString());
+            }
         }
     }
     state.WorkState = wsIdle;

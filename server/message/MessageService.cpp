@@ -517,6 +517,10 @@ void TMessageService::HandleFrame(TMessageConnection* C, const QByteArray& Frame
         return;
     }
     A.Uid = Int64Of(Req, QStringLiteral("uid"));
+    // A request that names no user (the spoken word's 281 carries only its text) is one of
+    // the user this connection was logged in for: the session, not the client, says who.
+    if (A.Uid == 0 && A.ApiCode != 1 && C->BoundUid != 0)
+        A.Uid = C->BoundUid;
     // A large request is recorded by its code alone: the record stays small whatever comes.
     A.Recorded = Frame.size() > MaxRecordedFrameBytes
                      ? Record(C, A.ApiCode, A.Uid,

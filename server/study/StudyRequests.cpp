@@ -318,6 +318,8 @@ QJsonObject TStudyRequests::QuerySelfMaterial(const TCaller& Caller, const QJson
                                                   {Key("content"), Q.value(3).toString()},
                                                   {Key("picture"), Q.value(4).toString()},
                                                   {Key("origiVoice"), Q.value(5).toString()},
+                                                  // The picture the reading page shows: the material's own.
+                                                  {Key("contentPicture"), Q.value(4).toString()},
                                                   {Key("isNetMate"), Q.value(6).toInt()},
                                                   {Key("created"), Q.value(7).toString()}};
                            },
@@ -832,7 +834,9 @@ void RegisterStudyRequests(TRequestRouter& Router, TServerContext& Context)
                                      {QStringLiteral("fluent"), R.Fluent},
                                      {QStringLiteral("integrity"), R.Integrity},
                                      {QStringLiteral("point"), R.Reward.Point},
-                                     {QStringLiteral("medalName"), R.Reward.MedalName}});
+                                     {QStringLiteral("medalName"), R.Reward.MedalName},
+                                     {QStringLiteral("voiceKey"), R.VoiceKey},
+                                     {QStringLiteral("content"), R.Content}});
         return QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("items"), Items}};
     });
 

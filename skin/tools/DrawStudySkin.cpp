@@ -18,6 +18,7 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <QtMath>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -498,6 +499,93 @@ QImage Triangle()
     return img;
 }
 
+// A medal (52 x 52, shown at 26 x 26): a ribbon of two tails above a round disc in the
+// medal's metal, with a star.
+QImage Medal(const QColor& Light, const QColor& Dark)
+{
+    QImage img = Blank(52, 52);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xE6, 0x3B, 0x2E));
+    p.drawPolygon(QPolygonF({{14, 0}, {24, 0}, {30, 22}, {20, 22}}));
+    p.setBrush(QColor(0x2E, 0x7F, 0xE6));
+    p.drawPolygon(QPolygonF({{28, 0}, {38, 0}, {32, 22}, {22, 22}}));
+    QRadialGradient metal(QPointF(22, 28), 22);
+    metal.setColorAt(0, Light);
+    metal.setColorAt(1, Dark);
+    p.setBrush(metal);
+    p.setPen(QPen(Dark.darker(130), 2));
+    p.drawEllipse(QPointF(26, 33), 17, 17);
+    QPainterPath star;
+    for (int i = 0; i < 10; ++i) {
+        const double r = i % 2 == 0 ? 10 : 4.2;
+        const double a = -M_PI / 2 + i * M_PI / 5;
+        const QPointF pt(26 + r * std::cos(a), 33 + r * std::sin(a));
+        i == 0 ? star.moveTo(pt) : star.lineTo(pt);
+    }
+    star.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 220));
+    p.drawPath(star);
+    return img;
+}
+
+// The repeat page's centre picture (543 x 525 at design size, drawn at that size): a
+// listening character with headphones, sound waves and a speech bubble, on a soft card.
+QImage RepeatCenterPicture()
+{
+    QImage img = Blank(543, 525);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient card(0, 0, 0, 525);
+    card.setColorAt(0, QColor(0xFF, 0xF7, 0xEC));
+    card.setColorAt(1, QColor(0xFF, 0xE8, 0xC7));
+    p.setPen(Qt::NoPen);
+    p.setBrush(card);
+    p.drawRoundedRect(QRectF(0, 0, 543, 525), 24, 24);
+    // The face.
+    p.setBrush(QColor(0xFF, 0xD9, 0xB3));
+    p.drawEllipse(QPointF(230, 290), 110, 120);
+    p.setBrush(QColor(0x5A, 0x3A, 0x22));
+    QPainterPath hair;
+    hair.moveTo(120, 270);
+    hair.cubicTo(120, 150, 340, 150, 340, 270);
+    hair.cubicTo(300, 220, 170, 220, 120, 270);
+    p.drawPath(hair);
+    p.setBrush(Ink);
+    p.drawEllipse(QPointF(195, 290), 9, 11);
+    p.drawEllipse(QPointF(265, 290), 9, 11);
+    p.setPen(QPen(QColor(0xD2, 0x5B, 0x3B), 6, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(195, 320, 70, 40), 200 * 16, 140 * 16);
+    // The headphones.
+    p.setPen(QPen(Orange, 16, Qt::SolidLine, Qt::RoundCap));
+    p.drawArc(QRectF(105, 150, 250, 260), 20 * 16, 140 * 16);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Orange);
+    p.drawRoundedRect(QRectF(95, 255, 40, 80), 14, 14);
+    p.drawRoundedRect(QRectF(325, 255, 40, 80), 14, 14);
+    // Sound waves coming in.
+    p.setBrush(Qt::NoBrush);
+    for (int i = 0; i < 3; ++i) {
+        p.setPen(QPen(QColor(0x3F, 0xA9, 0xF0, 220 - 60 * i), 8, Qt::SolidLine, Qt::RoundCap));
+        const double r = 40 + 28 * i;
+        p.drawArc(QRectF(395 - r, 295 - r, 2 * r, 2 * r), -40 * 16, 80 * 16);
+    }
+    // The speech bubble: say it again.
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(300, 60, 200, 90), 30, 30);
+    p.drawPolygon(QPolygonF({{340, 140}, {370, 140}, {320, 180}}));
+    p.setPen(Orange);
+    p.setFont(Font(30, true));
+    p.drawText(QRectF(300, 60, 200, 90), Qt::AlignCenter, QString::fromUtf8("跟我说"));
+    p.setPen(QColor(0x88, 0x77, 0x66));
+    p.setFont(Font(22));
+    p.drawText(QRectF(0, 440, 543, 50), Qt::AlignCenter, QString::fromUtf8("先听一遍 , 再复述全文"));
+    return img;
+}
 
 } // namespace
 
@@ -551,5 +639,9 @@ int main(int argc, char** argv)
     ok &= Save(Triangle(), skin + QStringLiteral("study/score/triangle.png"));
     ok &= Save(TrumpetUp(), skin + QStringLiteral("study/score/trumpetUp.png"));
     ok &= Save(RecordAnimation(), skin + QStringLiteral("study/RecordStrip.png"));
+    ok &= Save(Medal(QColor(0xFF, 0xE6, 0x6B), QColor(0xE0, 0xA0, 0x10)), skin + QStringLiteral("GoldMedal.png"));
+    ok &= Save(Medal(QColor(0xF4, 0xF6, 0xF8), QColor(0x9A, 0xA4, 0xAE)), skin + QStringLiteral("SilverMedal.png"));
+    ok &= Save(Medal(QColor(0xF2, 0xB8, 0x8A), QColor(0xB0, 0x62, 0x2E)), skin + QStringLiteral("CopperMedal.png"));
+    ok &= Save(RepeatCenterPicture(), skin + QStringLiteral("study/repeat/RepeatCenterPicture.png"));
     return ok ? 0 : 1;
 }

@@ -113,15 +113,14 @@ TEST(StudyReplies, NothingInFlightIsAnsweredOnceTheLinkGaveUp)
 TEST(StudyReplies, ARowOfTheDispatcherAcceptsOnlyWhatItsRunWaitsFor)
 {
     // How an area uses it: the run waits for its reply in the waiter, the dispatcher's row
-    // takes the reply.
+    // (the submission's, for 42) takes the reply.
     TStudyKit kit;
     auto core = kit.MakeCore();
     TStudyState& state = core->State();
     QList<qint64> accepted;
-    core->Dispatcher().Add(42, [&](const TStudyMessage& m) {
-        if (state.Awaited.Take(42, m.Json))
-            accepted << m.Json.value(QStringLiteral("achivementId")).toInteger();
-    });
+    core->Submission().Hooks().Accepted = [&](const QJsonObject& Reply) {
+        accepted << Reply.value(QStringLiteral("achivementId")).toInteger();
+    };
 
     {
         TReplyWait wait = state.Awaited.Await(42);

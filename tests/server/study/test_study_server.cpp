@@ -251,6 +251,13 @@ TEST_F(StudyServer, RefusalsOfOtherUsersForeignClassesUnknownObjectsAndBadValues
             EXPECT_FALSE(Reply.value("errorText").toString().isEmpty()) << Case.Why;
         }
     }
+
+    // A material as its reading page needs it: the text, the recording, the picture.
+    const QJsonObject Material = As("student1").Request(Req(2021, Uid("student1"), {{"queryType", "single"}, {"materialId", 802}}));
+    const QJsonObject Item = Material.value("items").toArray().first().toObject();
+    EXPECT_TRUE(Item.value("content").toString().startsWith("Dear Sam"));
+    EXPECT_EQ(Item.value("origiVoice").toString(), "material/20001/material-802.mp3");
+    EXPECT_EQ(Item.value("contentPicture").toString(), "pics/material/material-802.png");
 }
 
 TEST_F(StudyServer, PackagesAndTheKeysOfPackagesRecordingsAndMaterials)
@@ -323,6 +330,10 @@ TEST_F(StudyServer, PackagesAndTheKeysOfPackagesRecordingsAndMaterials)
     const QJsonObject Spoken = Ask("student29", 281, {{"text", " Morning! "}});
     ASSERT_EQ(Err(Spoken), 0);
     EXPECT_TRUE(Spoken.value("url").toString().endsWith("/morning.mp3")) << Spoken.value("url").toString().toStdString();
+    // The client sends it with its text alone: the connection's logged-in user asks.
+    const QJsonObject Bare = As("student29").Request(QJsonObject{{"apiCode", 281}, {"text", "morning"}});
+    EXPECT_EQ(Err(Bare), 0) << QJsonDocument(Bare).toJson().toStdString();
+    EXPECT_EQ(Bare.value("url").toString(), Spoken.value("url").toString());
 }
 
 TEST_F(StudyServer, ATestsFixtureBookComesWithItsPackageAndItsOneLessonHomework)

@@ -1,0 +1,100 @@
+// How fast a whole-text attempt becomes the MP3 it is submitted and shared with: the
+// joiner over 11 part recordings of 10 minutes in all (16 kHz mono 16-bit, about 19 MB),
+// then the conversion of the joined WAV to MP3 with lame (as the submission runs it).
+//   build/bench/bench_study_join [rounds]
+// Goal: the join under 0.5 s.
+
+#include "StudyKit.h"
+
+#include "AppPath.h"
+#include "StudyWholeText.h"
+#include "tools.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// Seconds of a tone with a little noise, so that the encoder has something to do.
+QByteArray Recording(double Seconds, int Seed)
+{
+    const int samples = int(Seconds * 16000);
+    QByteArray w("RIFF");
+    auto u32 = [&w](quint32 v) { char c[4]; qToLittleEndian(v, c); w.append(c, 4); };
+    auto u16 = [&w](quint16 v) { char c[2]; qToLittleEndian(v, c); w.append(c, 2); };
+    u32(36 + samples * 2);
+    w.append("WAVEfmt ");
+    u32(16); u16(1); u16(1); u32(16000); u32(32000); u16(2); u16(16);
+    w.append("data");
+    u32(samples * 2);
+    quint32 noise = 12345u + Seed;
+    for (int i = 0; i < samples; ++i) {
+        noise = noise * 1103515245u + 12345u;
+        const double v = 6000 * std::sin(i * (0.05 + 0.01 * Seed)) + double(int(noise >> 20) - 2048);
+        char c[2];
+        qToLittleEndian<qint16>(qint16(std::clamp(v, -32768.0, 32767.0)), c);
+        w.append(c, 2);
+    }
+    return w;
+}
+
+void Print(const char* What, std::vector<double> Ms, const char* Goal)
+{
+    std::sort(Ms.begin(), Ms.end());
+    std::printf("%-52s median %8.1f ms, worst %8.1f ms (%zu runs)   goal %s\n", What, Ms[Ms.size() / 2], Ms.back(),
+                Ms.size(), Goal);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    TStudyKit kit;
+    QDir().mkpath(kit.Path("tmp/part"));
+    for (int i = 0; i < 11; ++i) {
+        QFile f(kit.Path(QStringLiteral("tmp/part/%1.wav").arg(i)));
+        if (!f.open(QIODevice::WriteOnly) || f.write(Recording(600.0 / 11, i)) < 0) {
+            std::fprintf(stderr, "cannot write the recordings\n");
+            return 1;
+        }
+    }
+    std::vector<double> join, mp3;
+    for (int r = 0; r < rounds; ++r) {
+        QFile::remove(kit.Path("tmp/temp.wav"));
+        QElapsedTimer t;
+        t.start();
+        if (!MergeWavePart(TAppPath::ProgramFolder())) {
+            std::fprintf(stderr, "the join failed\n");
+            return 1;
+        }
+        join.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::printf("joined: %.1f MB of recordings\n", QFileInfo(kit.Path("tmp/temp.wav")).size() / 1e6);
+    for (int r = 0; r < std::min(rounds, 2); ++r) {
+        const QString target = kit.Path(QStringLiteral("Fail/Study/bench-%1.mp3").arg(r));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        const bool stop = false;
+        QElapsedTimer t;
+        t.start();
+        if (!waveToMp3(kit.Path("tmp/temp.wav"), target, &stop)) {
+            std::fprintf(stderr, "the conversion failed (is lame installed?)\n");
+            return 1;
+        }
+        mp3.push_back(t.nsecsElapsed() / 1e6);
+    }
+    Print("join 11 recordings of 10 minutes (MergeWavePart)", join, "< 500 ms");
+    Print("convert the joined WAV to MP3 (waveToMp3, lame)", mp3, "(reported)");
+    return 0;
+}
