@@ -40,6 +40,9 @@ class TLessonDisplayFrame;
 class TPngAni;
 class TRectangle;
 class TStudySentenceFrame;
+class TStudyPlayFrame;
+class TStudyScoreQuery;
+class TStudyScoreQueryFrame;
 
 // The program's transfers: base's transfer form.
 TStudyTransferFactory HttpStudyTransfers();
@@ -187,6 +190,21 @@ public:
     void SentenceTrumpetMouseLeave(QObject* Sender);
     // Any mode page's speed label: the next speed, applied to the audio playing now.
     void Label_SpeedPlayOnClick(QObject* Sender);
+
+    // ---- role play (StudyUnitRole.cpp) ----
+    // Builds the role-play page of the current lesson, showing its role tiles.
+    void BuildRolePage();
+    void DoUpdateLV_Play(int UnitIndex, int LessonIndex);
+    TStudyPlayFrame* StudyPlayFrame() const;
+
+    // ---- the study score report (StudyUnitScoreReport.cpp) ----
+    // "学习场成绩单": a fresh report page over the course home (no query yet).
+    void Label_StudyHomeQueryScoreClick();
+    void CornerButton_QueryScoreOnClick();
+    void QueryScore_PreviousOnClick();
+    void QueryScore_NextOnClick();
+    void QueryScore_ReturnOnClick();
+    TStudyScoreQueryFrame* StudyQueryFrame() const;
 
     // ---- animations (StudyUnitAnimations.cpp) ----
     // The reading or listening character, the recording one (each replaces the other).
@@ -419,6 +437,13 @@ private:
 
     // ---- mode pages (owned; at most one exists) ----
     QPointer<TStudySentenceFrame> FStudySentenceFrame;
+    QPointer<TStudyPlayFrame> FStudyPlayFrame;
+
+    // ---- the score report over the course home (absent while closed) ----
+    void ConnectScoreReport();
+    void StudyScoreArrived(const TStudyMessage& Message); // 1062
+    QPointer<TStudyScoreQueryFrame> FStudyQueryFrame;
+    TStudyScoreQuery* FScoreQuery = nullptr;
 
     // ---- animations (owned; made by the areas that play them) ----
     TPngAni* RecordAni = nullptr;

@@ -11,6 +11,7 @@
 #include "PNGAni.h"
 #include "Rectangle.h"
 #include "StudySentence.h"
+#include "StudyPlayUnit.h"
 #include "StudySentenceUnit.h"
 #include "tools.h"
 
@@ -43,6 +44,7 @@ void TStudyFrame::ConnectModes()
     modes.SetOnFreePages([this] { FreeModePages(); });
     modes.SetOnBuilt([this] { SetPageIndex(PageStudy); });
     modes.SetBuilder(StudyModeName::Sentence, [this] { BuildSentencePage(); });
+    modes.SetBuilder(StudyModeName::Role, [this] { BuildRolePage(); });
 
     TStudyActions& actions = FCore->Actions();
     actions.SetMethod(saSentencePlay, [this] { SentencePlayMethod(); });
@@ -138,6 +140,8 @@ void TStudyFrame::FreeModePages()
 {
     delete FStudySentenceFrame.data();
     FStudySentenceFrame = nullptr;
+    delete FStudyPlayFrame.data();
+    FStudyPlayFrame = nullptr;
 }
 
 void TStudyFrame::BuildSentencePage()
