@@ -93,6 +93,7 @@ TStudyPlayFrame::TStudyPlayFrame(QWidget* Parent) : QWidget(Parent)
 
     FRectangle_Start = MakePicture(QStringLiteral("Rectangle_Start"), this, {718, 322, 63, 63});
     FRectangle_Start->setProperty("tag", 0);
+    FRectangle_Start->setProperty("microphoneEnabled", true);
     FRectangle_Start->setCursor(Qt::PointingHandCursor);
     FGlowEffect_Button = Glow(FRectangle_Start, QColor(0x87, 0xCE, 0xEB), 0.6, 0.9);
     FGlowEffect_Button->setObjectName(QStringLiteral("GlowEffect_Button"));
@@ -157,7 +158,9 @@ TStudyPlayFrame::TStudyPlayFrame(QWidget* Parent) : QWidget(Parent)
         if (FEngine)
             FEngine->PlayStartRecordOnClick();
     });
-    FClicks->OnHover(FRectangle_Start, [this](bool In) { FGlowEffect_Button->setEnabled(In); });
+    FClicks->OnHover(FRectangle_Start, [this](bool In) {
+        FGlowEffect_Button->setEnabled(In && FRectangle_Start->property("microphoneEnabled").toBool());
+    });
     connect(FCornerButton_Confirm, &QPushButton::clicked, this, &TStudyPlayFrame::RectangleConfirmOnClick);
     connect(FRectangle_EndPlay, &QPushButton::clicked, this, [this] {
         if (FEngine)
@@ -470,7 +473,12 @@ void TStudyPlayFrame::ShowRecording(bool On)
 
 void TStudyPlayFrame::SetMicrophoneEnabled(bool Enabled)
 {
-    FRectangle_Start->setEnabled(Enabled);
+    // After the end the microphone takes no recording but still answers a press with
+    // "对话已结束，请重选角色", so it stays clickable and only loses its pointer and glow.
+    FRectangle_Start->setProperty("microphoneEnabled", Enabled);
+    FRectangle_Start->setCursor(Enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (!Enabled)
+        FGlowEffect_Button->setEnabled(false);
 }
 
 void TStudyPlayFrame::ShowResult(const QString& Picture)

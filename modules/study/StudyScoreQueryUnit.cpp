@@ -7,6 +7,7 @@
 #include "StudyScroll.h"
 
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QPainter>
@@ -132,16 +133,28 @@ TStudyScoreLineFrame::TStudyScoreLineFrame(QWidget* Parent) : QWidget(Parent)
     FClicks->OnHover(Label_LessonName, [this](bool In) { NameHover(FLessonName, In); });
 }
 
+namespace {
+
+// A name as wide as its column allows at design size, cut with "…"; the hint shows it whole.
+QString Fitted(const QLabel* Label, const QString& Text, int Width)
+{
+    QFont f = Label->font();
+    f.setPixelSize(GlobalUseDirect2D ? 14 : 12);
+    return QFontMetrics(f).elidedText(Text, Qt::ElideRight, Width - 6);
+}
+
+} // namespace
+
 void TStudyScoreLineFrame::SetBookName(const QString& Value)
 {
     FBookName = Value;
-    Label_BookName->setText(Value);
+    Label_BookName->setText(Fitted(Label_BookName, Value, Columns[1].Width));
 }
 
 void TStudyScoreLineFrame::SetLessonName(const QString& Value)
 {
     FLessonName = Value;
-    Label_LessonName->setText(Value);
+    Label_LessonName->setText(Fitted(Label_LessonName, Value, Columns[2].Width));
 }
 
 void TStudyScoreLineFrame::NameHover(const QString& Text, bool In)
