@@ -158,8 +158,10 @@ void TPlaySentenceFrame::SetisReverse(bool Reverse)
     FisReverse = Reverse;
     const TSide& side = Reverse ? Own : Other;
     FLabel_Const->setVisible(Reverse);
-    LoadPicture_UI(FRectangle_Dialog, QLatin1String(side.Dialog), FUIArchive);
-    LoadPicture_UI(FRectangle_Animation, QLatin1String(side.Voice), FUIArchive);
+    if (FUIArchive) {
+        LoadSkin(FRectangle_Dialog, QLatin1String(side.Dialog));
+        LoadSkin(FRectangle_Animation, QLatin1String(side.Voice));
+    }
     SetDesignRect(FRectangle_RobotPhoto, side.Photo);
     SetDesignRect(FLabel_Countdown, side.Countdown);
     FLabel_Countdown->setAlignment((Reverse ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
@@ -276,8 +278,30 @@ void TPlaySentenceFrame::DisplayUserPhoto(const QString& FileName)
 
 void TPlaySentenceFrame::DisplayRolePhoto(const QString& Entry)
 {
-    LoadPicture_UI(FRectangle_RobotPhoto, Entry, FUIArchive);
-    FRectangle_RobotPhoto->SetFillBitmap(RoundPicture(GetFillBitmap(FRectangle_RobotPhoto)));
+    const QString key = Entry + QStringLiteral("#round");
+    if (FPictures && FPictures->contains(key)) {
+        FRectangle_RobotPhoto->SetFillBitmap(FPictures->value(key));
+        return;
+    }
+    LoadSkin(FRectangle_RobotPhoto, Entry);
+    const QPixmap round = RoundPicture(GetFillBitmap(FRectangle_RobotPhoto));
+    FRectangle_RobotPhoto->SetFillBitmap(round);
+    if (FPictures)
+        FPictures->insert(key, round);
+}
+
+void TPlaySentenceFrame::LoadSkin(QWidget* Control, const QString& Entry)
+{
+    if (FPictures) {
+        const auto found = FPictures->constFind(Entry);
+        if (found != FPictures->constEnd()) {
+            SetFillBitmap(Control, *found);
+            return;
+        }
+    }
+    LoadPicture_UI(Control, Entry, FUIArchive);
+    if (FPictures)
+        FPictures->insert(Entry, GetFillBitmap(Control));
 }
 
 void TPlaySentenceFrame::PlayReadAni(const QString& Name)
@@ -310,7 +334,7 @@ void TPlaySentenceFrame::StopAudition()
         // The still icon again in place of the animation's last frame.
         delete ReadAni;
         ReadAni = nullptr;
-        LoadPicture_UI(FRectangle_Animation, QLatin1String((FisReverse ? Own : Other).Voice), FUIArchive);
+        LoadSkin(FRectangle_Animation, QLatin1String((FisReverse ? Own : Other).Voice));
     }
     FLabel_Countdown->setText(QString::number(FTotalTimeCountdown) + QStringLiteral("”"));
 }

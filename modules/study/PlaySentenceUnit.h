@@ -13,9 +13,12 @@
 #include "InterfaceArchive.h"
 #include "SoundEngine.h"
 
+#include <QHash>
+#include <QPixmap>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QTimer;
@@ -34,6 +37,9 @@ public:
     ~TPlaySentenceFrame() override;
 
     void SetUIArchive(const IArchivePtr& Archive) { FUIArchive = Archive; }
+    // The skin pictures the page's bubbles share, each read from the archive once.
+    using TPictureCache = std::shared_ptr<QHash<QString, QPixmap>>;
+    void SetPictureCache(const TPictureCache& Cache) { FPictures = Cache; }
     void SetSoundEngine(const ISoundEnginePtr& Engine) { FSoundEngine = Engine; }
     void SeteduPack_Sentence(const TeduPack_Sentence* Sentence) { FeduPack_Sentence = Sentence; }
     const TeduPack_Sentence* eduPack_Sentence() const { return FeduPack_Sentence; }
@@ -81,7 +87,11 @@ private:
     void Timer_CountdownTimer();
     int LabelHeight(const QLabel* Label, int Width) const;
 
+    // A skin picture onto a control, through the shared pictures when there are some.
+    void LoadSkin(QWidget* Control, const QString& Entry);
+
     IArchivePtr FUIArchive;
+    TPictureCache FPictures;
     ISoundEnginePtr FSoundEngine;
     const TeduPack_Sentence* FeduPack_Sentence = nullptr;
     bool FisReverse = false;

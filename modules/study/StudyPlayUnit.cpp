@@ -322,6 +322,7 @@ void TStudyPlayFrame::BuildDialogue(const QList<TRoleLine>& Lines)
         bubble->setObjectName(QStringLiteral("SentenceObject") + QString::number(line.Index));
         bubble->hide();
         bubble->SetUIArchive(FUIArchive);
+        bubble->SetPictureCache(FBubblePictures);
         bubble->SetSoundEngine(FSoundEngine);
         bubble->SeteduPack_Sentence(line.Source);
         bubble->SetisReverse(line.Own);

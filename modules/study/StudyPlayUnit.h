@@ -14,6 +14,7 @@
 #include "SoundEngine.h"
 #include "StudyRole.h"
 
+#include <QHash>
 #include <QList>
 #include <QPixmap>
 #include <QWidget>
@@ -112,6 +113,8 @@ private:
     std::function<void(bool, QWidget*)> FOnRecordAnimation;
     std::unique_ptr<TStudyRolePlay> FEngine;
     QList<TPlaySentenceFrame*> FSentenceObject;
+    // The bubbles' skin pictures, read once for the page.
+    std::shared_ptr<QHash<QString, QPixmap>> FBubblePictures = std::make_shared<QHash<QString, QPixmap>>();
     TPngAni* ReadAni = nullptr;
     bool FbFinished = false;
     TFrameClicks* FClicks;
