@@ -178,7 +178,8 @@ TStudyScoreQueryFrame::TStudyScoreQueryFrame(QWidget* Parent) : QWidget(Parent)
 
     QWidget* back = MakePanel(QStringLiteral("Rectangle_Background"), this, {0, 0, DesignWidth, DesignHeight});
     back->setAttribute(Qt::WA_StyledBackground);
-    Shadow(back);
+    // The table's shadow lies inside the page: a second effect around the whole page
+    // would nest one effect in another, which Qt does not paint.
     QPushButton* title = MakeButton(QStringLiteral("Button_UsuallyBook"), QStringLiteral("学习场成绩单"), back,
                                     {11, 0, 168, 31}, 14);
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
