@@ -7,6 +7,7 @@
 #include "ScaledLayout.h"
 #include "ServiceFont.h"
 #include "StudyProtocol.h"
+#include "StudyScoreReport.h"
 #include "tools.h"
 
 #include <QJsonDocument>
@@ -59,6 +60,7 @@ TStudyFrame::TStudyFrame(QWidget* Parent) : QWidget(Parent)
     ConnectHome();
     ConnectBook();
     ConnectModes();
+    ConnectScoreReport();
     AddRows();
 }
 
@@ -71,6 +73,8 @@ TStudyFrame::~TStudyFrame()
     // The mode pages and the figures go before the core they act on.
     FreeModeAnimations();
     FreeModePages();
+    delete FScoreQuery;
+    FScoreQuery = nullptr;
     delete ScoreAni;
     ScoreAni = nullptr;
     // Nothing of the core reaches the widgets any more.

@@ -45,6 +45,9 @@ class TStudyPartFrame;
 class TStudyReadingPage;
 class TStudyRepeatFrame;
 class TStudySentenceFrame;
+class TStudyPlayFrame;
+class TStudyScoreQuery;
+class TStudyScoreQueryFrame;
 
 // The program's transfers: base's transfer form.
 TStudyTransferFactory HttpStudyTransfers();
@@ -224,6 +227,20 @@ public:
     // The material's content picture on the whole-text page (downloaded into Data/ when
     // missing, up to 8 s).
     void LoadMaterialContentPic();
+    // ---- role play (StudyUnitRole.cpp) ----
+    // Builds the role-play page of the current lesson, showing its role tiles.
+    void BuildRolePage();
+    void DoUpdateLV_Play(int UnitIndex, int LessonIndex);
+    TStudyPlayFrame* StudyPlayFrame() const;
+
+    // ---- the study score report (StudyUnitScoreReport.cpp) ----
+    // "学习场成绩单": a fresh report page over the course home (no query yet).
+    void Label_StudyHomeQueryScoreClick();
+    void CornerButton_QueryScoreOnClick();
+    void QueryScore_PreviousOnClick();
+    void QueryScore_NextOnClick();
+    void QueryScore_ReturnOnClick();
+    TStudyScoreQueryFrame* StudyQueryFrame() const;
 
     // ---- animations (StudyUnitAnimations.cpp) ----
     // The reading or listening character, the recording one (each replaces the other).
@@ -478,6 +495,13 @@ private:
     QPointer<TStudyRepeatFrame> FStudyRepeatFrame;
     // The result page on the score page (owned; one at a time).
     QPointer<TStudyDisplayFrame> FStudyDisplayFrame;
+    QPointer<TStudyPlayFrame> FStudyPlayFrame;
+
+    // ---- the score report over the course home (absent while closed) ----
+    void ConnectScoreReport();
+    void StudyScoreArrived(const TStudyMessage& Message); // 1062
+    QPointer<TStudyScoreQueryFrame> FStudyQueryFrame;
+    TStudyScoreQuery* FScoreQuery = nullptr;
 
     // ---- animations (owned; made by the areas that play them) ----
     TPngAni* RecordAni = nullptr;

@@ -12,6 +12,7 @@
 #include "Rectangle.h"
 #include "StudySentence.h"
 #include "StudyPartUnit.h"
+#include "StudyPlayUnit.h"
 #include "StudySentenceUnit.h"
 #include "tools.h"
 
@@ -46,6 +47,7 @@ void TStudyFrame::ConnectModes()
     modes.SetBuilder(StudyModeName::Sentence, [this] { BuildSentencePage(); });
     modes.SetBuilder(StudyModeName::Part, [this] { BuildPartPage(); });
     modes.SetBuilder(StudyModeName::Repeat, [this] { BuildRepeatPage(); });
+    modes.SetBuilder(StudyModeName::Role, [this] { BuildRolePage(); });
 
     TStudyActions& actions = FCore->Actions();
     actions.SetMethod(saSentencePlay, [this] { SentencePlayMethod(); });
@@ -153,6 +155,8 @@ void TStudyFrame::FreeModePages()
     FStudyPartFrame = nullptr;
     delete FStudyRepeatFrame.data();
     FStudyRepeatFrame = nullptr;
+    delete FStudyPlayFrame.data();
+    FStudyPlayFrame = nullptr;
 }
 
 void TStudyFrame::BuildSentencePage()

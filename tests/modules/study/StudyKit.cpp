@@ -118,6 +118,7 @@ void TFakeSoundEngine::SetSndStopProc(const TNotifyEvent& Proc)
 
 void TFakeSoundEngine::Block()
 {
+    ++FPlaySerial; // a playback that did not block before is over
     FPlaying = true;
     FPlayStopped = false;
     FWaiter->WaitTime(PlayMs, &FPlayStopped);
@@ -140,8 +141,24 @@ void TFakeSoundEngine::PlaySound(QString filename, bool FromMemory, bool bloop)
 void TFakeSoundEngine::PlaySound(QString filename, int Interrupt, int Speed)
 {
     Calls << QStringLiteral("PlaySound %1 %2 %3").arg(filename).arg(Interrupt).arg(Speed);
-    if (Interrupt > 0)
+    if (Interrupt > 0) {
         Block();
+        return;
+    }
+    auto* clock = EndEvents ? dynamic_cast<TFakeClock*>(&FWaiter->Clock()) : nullptr;
+    if (!clock)
+        return;
+    const unsigned serial = ++FPlaySerial;
+    FPlaying = true;
+    FPlayStopped = false;
+    clock->After(PlayMs, [this, serial] {
+        if (serial != FPlaySerial || FPlayStopped)
+            return;
+        FPlaying = false;
+        FPlayStopped = true;
+        if (FStopProc)
+            FStopProc(nullptr);
+    });
 }
 
 void TFakeSoundEngine::PlaySound(double Ascore, bool Interrupt)

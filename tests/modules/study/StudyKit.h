@@ -92,6 +92,10 @@ public:
     QStringList Calls;
     // How long a blocking playback lasts unless StopSound ends it.
     unsigned PlayMs = 1000;
+    // When set, a playback that does not block ends by itself PlayMs later (during a wait)
+    // and raises the end-of-playback handler, as the real engine does; StopSound ends it
+    // first without raising it.
+    bool EndEvents = false;
     // Copied to the recording's file when a recording stops; empty: a short silent WAV.
     QString RecordWav;
     bool Recording() const { return !FRecordStopped; }
@@ -145,6 +149,7 @@ private:
     bool FPlaying = false;
     bool FPlayStopped = true;
     bool FCancel = false;
+    unsigned FPlaySerial = 0;
 };
 
 class TScriptedGradeEngine : public IAudioEngine
