@@ -51,6 +51,12 @@ constexpr int kSamplesPerFrame = 160;
 //   -40 / -6 with -60: 0.953, 86.7%, 4.7%, 3.0).
 SKEGN_TUNE(kSkipLogProb, -48.0)
 SKEGN_TUNE(kStopEarlyLogProb, -6.0)
+// The stop-early cost counts at most this many unread words. The decoder drops a null
+// transition that ends further below the best path than its word beam (1e-30, 69
+// nats), and a segment of a long text leaves most of its window unread: uncapped, the
+// way out of the grammar cost 6 x 40-70 words, no path reached its end, and every
+// reading of more than one segment decoded to nothing (all scores 0).
+constexpr size_t kStopEarlyMaxWords = 4;
 // A segment's reading grammar holds the next kWindowWords + kWindowWordsPerSecond x
 // its length words of the text (learners read well under 4 words a second). Without
 // the window a 180 s passage cost 0.41 s of CPU per audio second instead of 0.12.

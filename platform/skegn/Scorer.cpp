@@ -115,7 +115,7 @@ struct TScorer::TImpl {
       // Garbage: any phone, at a price per phone, for speech that is not the text.
       for (const std::string& p : GarbageWords) g.Word(st[i], st[i], p, garbage);
       for (size_t j = k + 2; j <= std::min(n, k + 1 + kMaxJump); ++j) g.Null(st[i], st[j - from], skip * double(j - k - 1));
-      g.Null(st[i], exit, endPerWord * double(n - k) + exitExtra);
+      g.Null(st[i], exit, endPerWord * double(std::min(n - k, kStopEarlyMaxWords)) + exitExtra);
     }
   }
 
