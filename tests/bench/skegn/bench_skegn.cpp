@@ -558,7 +558,9 @@ void Choices(const std::vector<TItem>& items, int jobs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string data = "/work/shared/data/learner-speech";
+  // The learner recordings: --data, else the environment's VOCENDO_LEARNER_SPEECH_DIR,
+  // else the folder the build was configured with (cmake -DVOCENDO_LEARNER_SPEECH_DIR=...).
+  std::string data = std::getenv("VOCENDO_LEARNER_SPEECH_DIR") ? std::getenv("VOCENDO_LEARNER_SPEECH_DIR") : LEARNER_SPEECH_DIR;
   size_t limit = 1000;
   bool latency = true;
   std::string only;  // sentences, passages, flite or choices: that section alone
