@@ -94,7 +94,7 @@ struct TEngine::TImpl {
         continue;
       }
       lock.unlock();
-      if (!segment.empty()) scorer.ScoreSegment(segment);
+      if (!segment.empty() || last) scorer.ScoreSegment(segment, last);
       lock.lock();
       if (last && gen == Generation && Active) {
         Active = false;

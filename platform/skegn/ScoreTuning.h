@@ -62,16 +62,44 @@ constexpr size_t kStopEarlyMaxWords = 4;
 // the window a 180 s passage cost 0.41 s of CPU per audio second instead of 0.12.
 constexpr size_t kWindowWords = 10;
 SKEGN_TUNE(kWindowWordsPerSecond, 5.0)
-// The longest jump in one transition; longer gaps chain several jumps.
+// The longest jump over words inside a sentence.
 constexpr int kMaxJump = 4;
-// Choices and open answers: garbage and skips as tuned before the reading values
-// above (-45 / -24); with the reading values an off-topic sentence was forced into a
-// choice option (confidence 39 where the exam's "none" is below 30).
+// Passages (texts of several sentences), as learners read them. Moves between
+// sentences are word transitions, which the decoder keeps within its beam of 147
+// nats (null transitions only within the word beam of 69): reading a sentence again
+// or beginning it again (also from where the previous segment ended, within its
+// first kRestartWords words), and skipping a whole sentence (two cost twice this).
+// Learner passages, words placed (of own passages; of every other sentence replaced:
+// the sentences read, the others; of one sentence skipped: the sentences read, the
+// one skipped): one sentence after another, skips of words only: 95; 80, 58; 70, 72.
+// With these moves, skip -80: 96; 91, 54; 87, 33 (chosen); skip -120 (the garbage
+// around it then goes beyond the word beam): 96; 80, 55; 73, 57. With a cheaper loop
+// for speech between sentences (-35 a phone): 89; 69, 24; 81, 28 (learners' own
+// sentences taken for other speech).
+SKEGN_TUNE(kRereadLogProb, -100.0)
+constexpr size_t kRestartWords = 3;
+SKEGN_TUNE(kSentenceSkipLogProb, -80.0)
+// A sentence of a passage counts as read when the reading placed at least this share
+// of its words, and its words' mean score is at least this share of the median of
+// the passage's sentences that were mostly read; the overall of a passage is scaled
+// by integrity to this power (sentences: kIntegrityExponent). Worked out on the
+// sentence scores of the learner passages (AUC own vs half replaced, integrity error
+// own and half replaced, integrity error with one sentence skipped): no judgement,
+// power 1: 0.884, 13.1, 6.3; power 2: 0.901. Share 0.3 of words, 0.6 of the median:
+// power 1 0.895, power 2 0.934, 7.0, 10.7 (chosen), power 3 0.945 (a passage read
+// four-fifths would keep only half its overall); 0.5 of the median: 0.924, 8.2, 9.5;
+// 0.7: 0.917, 8.5, 13.5; share 0 or 0.5 of words: within 0.007.
+SKEGN_TUNE(kSentenceMinReadShare, 0.3)
+SKEGN_TUNE(kSentenceBelowUsual, 0.6)
+SKEGN_TUNE(kPassageIntegrityExponent, 2.0)
+// Open answers: garbage and skips as tuned before the reading values above (-45 /
+// -24). (Choices read each option as a sentence: in one grammar of all options with
+// these values, learner recordings among three other texts were named 90% of the
+// time, and an off-topic sentence could be forced into an option with confidence 39
+// where the exam's "none" is below 30.)
 SKEGN_TUNE(kAnswerGarbagePhoneLogProb, -45.0)
 SKEGN_TUNE(kAnswerSkipLogProb, -24.0)
-// A choice answered with none of its options (garbage or silence only).
-SKEGN_TUNE(kNoOptionLogProb, -16.0)
-// Entering a choice option or an answer anywhere but at its first word.
+// Entering an answer anywhere but at its first word.
 SKEGN_TUNE(kLateEntryLogProb, -4.0)
 // Garbage loop: each phone of speech that is not the reference costs this much.
 // 24 rec.: -30 left 24% of the words of learners' own readings unread (accented
@@ -163,6 +191,9 @@ SKEGN_TUNE(kMaxSegmentSeconds, 12.0)
 // Where a segment reaches its longest, it is cut at the quietest frame of its last
 // stretch of this length.
 SKEGN_TUNE(kQuietestSearchSeconds, 3.0)
+// A segment cut so (not in a pause) leaves its last word and what follows, up to this
+// long, to be decoded again with the next segment.
+SKEGN_TUNE(kMaxCarrySeconds, 3.0)
 // A frame is quiet when its energy is this many dB below the loudest frame so far.
 SKEGN_TUNE(kQuietBelowPeakDb, 30.0)
 

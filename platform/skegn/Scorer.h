@@ -43,8 +43,10 @@ class TScorer {
   bool Begin(const TScoreRequest& request, std::string* error);
   // Whether finished segments may be scored while audio still arrives.
   bool Streams() const;
-  // Scores one finished stretch of audio; segments come in time order.
-  void ScoreSegment(const std::vector<int16_t>& audio);
+  // Scores one finished stretch of audio; segments come in time order, the last one
+  // (the rest at stop, possibly empty) marked. A segment cut in the middle of speech
+  // may leave its end to be decoded with the next one.
+  void ScoreSegment(const std::vector<int16_t>& audio, bool last);
   // The raw result JSON's "result" object text for the core type ({"overall":...}).
   std::string ResultJson() const;
 
@@ -60,8 +62,12 @@ class TScorer {
   TImpl* d;
 };
 
-// The audio from shortly before its first to shortly after its last loud frame.
-std::vector<int16_t> TrimSilence(const std::vector<int16_t>& audio);
+// The audio from shortly before its first to shortly after its last loud frame; `lead`
+// (if given) receives the number of samples cut from the start.
+std::vector<int16_t> TrimSilence(const std::vector<int16_t>& audio, size_t* lead = nullptr);
+
+// Whether the audio ends in a pause as NextSegmentEnd cuts at one.
+bool EndsInPause(const std::vector<int16_t>& audio);
 
 // Overall of a sentence or passage reading from its parts (0-100 each), scaled by the
 // extra-speech factor.

@@ -88,8 +88,8 @@ void Run(TScorer& scorer, const std::string& core, const std::string& text, cons
   size_t pos = 0;
   if (segmented && scorer.Streams())
     for (size_t end; (end = NextSegmentEnd(audio, pos, audio.size())) != 0; pos = end)
-      scorer.ScoreSegment(std::vector<int16_t>(audio.begin() + long(pos), audio.begin() + long(end)));
-  scorer.ScoreSegment(std::vector<int16_t>(audio.begin() + long(pos), audio.end()));
+      scorer.ScoreSegment(std::vector<int16_t>(audio.begin() + long(pos), audio.begin() + long(end)), false);
+  scorer.ScoreSegment(std::vector<int16_t>(audio.begin() + long(pos), audio.end()), true);
 }
 
 TReadingScore Score(TScorer& scorer, const std::string& core, const std::string& text, const std::vector<int16_t>& audio,
@@ -425,13 +425,14 @@ void Passages(const char* title, std::vector<TPassage>& passages, int jobs, bool
 
   std::vector<double> own, half, intOwn, intHalf, seconds, passageOverall, sentenceOverall, nearSentences, wholeDiff,
       wholeIntDiff, skipErr, repeatD, restartD, extraD, silenceD;
-  size_t zeroOwn = 0;
+  size_t zeroOwn = 0, ownAbove = 0;
   for (size_t i = 0; i < n; ++i) {
     const TPassageOutcome& o = out[i];
     seconds.push_back(o.Seconds);
     own.push_back(o.Own.Overall);
     half.push_back(o.Half.Overall);
     zeroOwn += o.Own.Overall == 0;
+    ownAbove += o.Own.Overall > o.Half.Overall;
     intOwn.push_back(std::abs(o.Own.Integrity - 100.0));
     intHalf.push_back(std::abs(o.Half.Integrity - o.HalfShare));
     passageOverall.push_back(o.Own.Overall);
@@ -448,6 +449,35 @@ void Passages(const char* title, std::vector<TPassage>& passages, int jobs, bool
     extraD.push_back(o.Extra.Overall - o.Own.Overall);
     silenceD.push_back(o.Silence.Overall - o.Own.Overall);
   }
+  // Per sentence of the own, half-replaced and skipped passages: words, whether it was
+  // read, words counted read and their mean score, for trying other judgements offline
+  // (not part of the figures).
+  if (const char* path = std::getenv("BENCH_SKEGN_PASSAGE_DUMP")) {
+    FILE* f = std::fopen(path, "a");
+    for (size_t i = 0; f && i < n; ++i) {
+      const TPassage& p = passages[i];
+      const int mid = int(p.Pieces.size() / 2);
+      for (int v = 0; v < 3; ++v) {
+        const TReadingScore& r = v == 0 ? out[i].Own : v == 1 ? out[i].Half : out[i].Skip;
+        size_t first = 0;
+        for (size_t k = 0; k < p.Texts.size(); ++k) {
+          const size_t words = WordCount(k % 2 && v == 1 ? p.Others[k % p.Others.size()] : p.Texts[k]);
+          const int truth = v == 0 ? 1 : v == 1 ? !(k % 2) : int(k) != mid;
+          int read = 0;
+          double sum = 0;
+          for (size_t j = first; j < first + words && j < r.Words.size(); ++j)
+            if (r.Words[j].Read) {
+              ++read;
+              sum += r.Words[j].Score;
+            }
+          std::fprintf(f, "%s\t%s\t%zu\t%d\t%zu\t%zu\t%d\t%d\t%.1f\n", title, p.Name.c_str(), i, v, k, words, truth, read,
+                       read ? sum / read : 0.0);
+          first += words;
+        }
+      }
+    }
+    if (f) std::fclose(f);
+  }
   std::vector<double> allInt = intOwn;
   allInt.insert(allInt.end(), intHalf.begin(), intHalf.end());
   auto minOf = [](const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); };
@@ -455,7 +485,8 @@ void Passages(const char* title, std::vector<TPassage>& passages, int jobs, bool
   std::printf("%s\n", title);
   std::printf("passages                                 %zu (%.0f-%.0f s, %.0f s in all)\n", n, minOf(seconds), maxOf(seconds),
               Mean(seconds) * double(n));
-  std::printf("AUC own vs every other sentence replaced %.3f   (goal >= 0.99)\n", Auc(own, half));
+  std::printf("AUC own vs every other sentence replaced %.3f   (goal >= 0.99; all passages against all; each above its own: %zu of %zu)\n",
+              Auc(own, half), ownAbove, n);
   std::printf("integrity error vs share read            %.1f    (goal <= 15; own %.1f, half replaced %.1f)\n", Mean(allInt),
               Mean(intOwn), Mean(intHalf));
   std::printf("median overall: passages / sentences     %.0f / %.0f (goal within 10; per passage vs its sentences' median %.1f)\n",
@@ -537,7 +568,11 @@ void Choices(const std::vector<TItem>& items, int jobs) {
       Run(scorer, "choice.rec", Join(others, "|"), items[i].Audio);
       out[i].NoneConf = scorer.ChoiceConfidence();
     });
+  const double cpu0 = CpuSeconds();
   Parallel(jobs, tasks);
+  const double cpu = CpuSeconds() - cpu0;
+  double audioSeconds = 0;
+  for (const TItem& it : items) audioSeconds += 2 * it.Audio.size() / kRate;
   std::vector<double> read, none;
   size_t named = 0, noneAbove = 0, readBelow = 0;
   for (const TChoice& c : out) {
@@ -551,8 +586,9 @@ void Choices(const std::vector<TItem>& items, int jobs) {
   std::printf("option read named                        %.1f%%  (goal >= 98%%; %zu recordings)\n", 100.0 * named / double(n), n);
   std::printf("confidence, option read / none read      %.0f / %.0f (medians)\n", Median(read), Median(none));
   std::printf("AUC confidence read vs none read         %.3f\n", Auc(read, none));
-  std::printf("below 30 when read / 30 or more for none %.1f%% / %.1f%%\n\n", 100.0 * readBelow / double(n),
+  std::printf("below 30 when read / 30 or more for none %.1f%% / %.1f%%\n", 100.0 * readBelow / double(n),
               100.0 * noneAbove / double(n));
+  std::printf("CPU per audio second, four options       %.3f\n\n", cpu / audioSeconds);
 }
 
 }  // namespace

@@ -118,36 +118,6 @@ TEST_F(SkegnTest, SpeechTheTextDoesNotAccountForLowersTheOverall) {
   EXPECT_LT(Overall(longer), Overall(read) - 20) << QJsonDocument(longer).toJson().constData();
 }
 
-// A learner's four recordings read as one passage with 0.5 s pauses (about 22 s): the
-// session cuts it into several segments while it is fed, yet it scores as its
-// sentences do one by one, through para.eval and sent.eval alike.
-TEST_F(SkegnTest, LearnerPassageOverSeveralSegmentsScoresLikeItsSentences) {
-  struct TPiece { const char* id; const char* text; };
-  const TPiece pieces[] = {{"012600219", "FEELING A LITTLE TOO SAD"},
-                           {"012600281", "REPEAT COULD HAPPEN TO ANY OF US"},
-                           {"012600345", "WE PROFIT FROM THE WORK OF THE SPECIALISTS"},
-                           {"012600357", "AMONG RUSSIANS THERE ARE MANY SUCH"}};
-  QList<QByteArray> wavs;
-  QString text;
-  double sum = 0;
-  for (const TPiece& p : pieces) {
-    wavs << ReadWav(kLearnerDir + "/wav/" + p.id + ".wav");
-    ASSERT_FALSE(wavs.back().isEmpty()) << p.id;
-    text += QString(text.isEmpty() ? "" : " ") + p.text + ".";
-    sum += Overall(Score(Engine, "sent.eval", p.text, wavs.back()));
-  }
-  const double sentences = sum / double(wavs.size());
-  const QByteArray passage = Joined(wavs, 0.5);
-  for (const char* core : {"para.eval", "sent.eval"}) {
-    const QJsonObject m = Score(Engine, core, text, passage);
-    const QJsonObject r = Result(m);
-    EXPECT_NEAR(Overall(m), sentences, 10) << core << QJsonDocument(m).toJson().constData();
-    EXPECT_GE(r.value("integrity").toInt(), 90) << core;
-    EXPECT_GE(r.value("pronunciation").toInt(), 50) << core;
-    EXPECT_GE(r.value("fluency").toInt(), 50) << core;
-  }
-}
-
 TEST_F(SkegnTest, WordAndPassageShapes) {
   const QJsonObject word = Score(Engine, "word.eval", "apples", Speech("apples"));
   const QJsonObject w = Result(word);

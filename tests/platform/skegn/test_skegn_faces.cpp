@@ -174,6 +174,39 @@ TEST_F(SkegnFaces, CloudRepliesPerMode) {
   EXPECT_TRUE(bad.contains("errId"));
 }
 
+// Passage mode on a learner's four recordings joined with pauses (about 20 s, several
+// segments): one line per piece, each judged from the whole reading; pieces of the
+// posted text the learner did not read score far below those read.
+TEST_F(SkegnFaces, CloudPassageOfLearnerRecordings) {
+  const char* const ids[] = {"012600219", "012600281", "012600345", "012600357"};
+  const std::string own[] = {"Feeling a little too sad.", "Repeat could happen to any of us.",
+                             "We profit from the work of the specialists.", "Among Russians there are many such."};
+  QList<QByteArray> wavs;
+  for (const char* id : ids) {
+    wavs << ReadWav(QString(LEARNER_SPEECH_DIR) + "/wav/" + id + ".wav");
+    ASSERT_FALSE(wavs.back().isEmpty()) << id;
+  }
+  const std::vector<int16_t> audio = Samples(Joined(wavs, 0.5));
+  auto lines = [&](const std::string& text) { return Parse(Cloud->Evaluate("E", text, audio)).value("lines").toArray(); };
+  const QJsonArray read = lines(own[0] + "\\n" + own[1] + "\\n" + own[2] + "\\n" + own[3]);
+  const QJsonArray half = lines(own[0] + "\\nIt is a long story.\\n" + own[2] + "\\nJohn likes your blue jacket.");
+  ASSERT_EQ(read.size(), 4);
+  ASSERT_EQ(half.size(), 4);
+  for (int i = 0; i < 4; ++i) {
+    const QJsonObject r = read[i].toObject(), h = half[i].toObject();
+    EXPECT_EQ(r.value("sample").toString().toStdString(), own[i]);
+    EXPECT_GE(r.value("integrity").toDouble(), 80) << i;
+    EXPECT_GE(r.value("score").toDouble(), 40) << i;
+    if (i % 2 == 0) {
+      EXPECT_GE(h.value("integrity").toDouble(), 80) << i;
+      EXPECT_NEAR(h.value("score").toDouble(), r.value("score").toDouble(), 15) << i;
+    } else {
+      EXPECT_LE(h.value("integrity").toDouble(), 40) << i;
+      EXPECT_LT(h.value("score").toDouble(), r.value("score").toDouble() - 30) << i;
+    }
+  }
+}
+
 TEST_F(SkegnFaces, ThreePathsJudgeOneRecordingAlike) {
   const QByteArray wav = ReadWav(QString(LEARNER_SPEECH_DIR) + "/wav/000010149.wav");
   const QString text = "BOB LIVES IN CAIRO NOW";
