@@ -173,6 +173,8 @@ int TEngine::Start(const TScoreRequest& request, TFinish done) {
   if (!known) {
     errId = SKEGN_ERR_REQUEST;
     error = request.CoreType.empty() ? "request has no core type" : "unknown core type: " + request.CoreType;
+  } else if (!(error = LimitError(request)).empty()) {
+    errId = SKEGN_ERR_TEXT;
   } else if (!HasWords(request)) {
     errId = SKEGN_ERR_TEXT;
     error = "reference text has no words to score";

@@ -547,6 +547,20 @@ struct TScorer::TImpl {
 TScorer::TScorer(TDecoder& decoder) : d(new TImpl(decoder)) {}
 TScorer::~TScorer() { delete d; }
 
+std::string LimitError(const TScoreRequest& request) {
+  for (const std::string* text : {&request.RefText, &request.Keywords}) {
+    size_t chars = 0;  // UTF-8: every byte but a continuation byte starts a character
+    for (const char c : *text) chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    if (chars > kMaxTextChars) return "reference text longer than " + std::to_string(kMaxTextChars) + " characters";
+    for (const TTextWord& w : SplitWords(*text))
+      if (w.Key.size() > kMaxWordLetters)
+        return "a word of the reference text longer than " + std::to_string(kMaxWordLetters) + " letters";
+  }
+  if (request.CoreType == "choice.rec" && SplitList(request.RefText, '|', false).size() > kMaxOptions)
+    return "a choice of more than " + std::to_string(kMaxOptions) + " options";
+  return std::string();
+}
+
 bool TScorer::Begin(const TScoreRequest& request, std::string* error) {
   d->Request = request;
   d->Branches.clear();
@@ -554,6 +568,10 @@ bool TScorer::Begin(const TScoreRequest& request, std::string* error) {
   d->Timeline.clear();
   d->FedSamples = 0;
   d->Carry.clear();
+  if (std::string limit = LimitError(request); !limit.empty()) {
+    *error = std::move(limit);
+    return false;
+  }
   const std::string& type = request.CoreType;
   if (d->Reading()) {
     std::string text = request.RefText;

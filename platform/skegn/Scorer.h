@@ -3,6 +3,7 @@
 // passes over each finished segment of audio, and the raw result JSON.
 // Used on the engine's worker thread only (it drives the one TDecoder).
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,6 +19,17 @@ struct TScoreRequest {
   std::string Keywords;  // open.eval with question type 6
   int QType = 0;
 };
+
+// What one request may hold (the evaluator server allows no more): a reference text,
+// and keywords, of at most kMaxTextChars characters, words of at most kMaxWordLetters
+// letters, digits and apostrophes, and a choice of at most kMaxOptions options. More is
+// refused before any word is looked up: letter-to-sound rules on an endless word run
+// out of stack, and every option costs a decoding of its own.
+constexpr size_t kMaxTextChars = 20000;
+constexpr size_t kMaxWordLetters = 64;
+constexpr size_t kMaxOptions = 26;
+// Why a request goes beyond those limits; empty when it does not.
+std::string LimitError(const TScoreRequest& request);
 
 // The 0-100 judgement of one reading (also used by the other faces).
 struct TWordScore {

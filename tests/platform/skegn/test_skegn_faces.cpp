@@ -168,10 +168,18 @@ TEST_F(SkegnFaces, CloudRepliesPerMode) {
   const QJsonObject none = Parse(Cloud->Evaluate("H", "I want a cup of tea\\nWe go by bus", Samples(Speech("The elephant has a long trunk."))))
                                .value("lines").toArray()[0].toObject();
   EXPECT_LT(none.value("score").toDouble(), 30);
-  // Nothing to score: an error, no lines.
-  const QJsonObject bad = Parse(Cloud->Evaluate("A", "?!", Samples(Speech("hello"))));
-  EXPECT_FALSE(bad.contains("lines"));
-  EXPECT_TRUE(bad.contains("errId"));
+  // Nothing to score, or more than a request may hold: an error, no lines.
+  std::string longText;
+  while (longText.size() <= 20000) longText += "I like apples. ";
+  std::string options27 = "We go by bus";
+  for (int i = 1; i < 27; ++i) options27 += "\\nWe go by bus";
+  const std::pair<const char*, std::string> refused[] = {
+      {"A", "?!"}, {"A", "I like " + std::string(65, 'a')}, {"E", longText}, {"H", options27}};
+  for (const auto& [mode, text] : refused) {
+    const QJsonObject bad = Parse(Cloud->Evaluate(mode, text, Samples(Speech("hello"))));
+    EXPECT_FALSE(bad.contains("lines")) << mode << " " << text.substr(0, 40);
+    EXPECT_TRUE(bad.contains("errId")) << mode << " " << text.substr(0, 40);
+  }
 }
 
 // Passage mode on a learner's four recordings joined with pauses (about 20 s, several
