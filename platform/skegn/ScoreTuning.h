@@ -99,6 +99,12 @@ SKEGN_TUNE(kPassageIntegrityExponent, 2.0)
 // where the exam's "none" is below 30.)
 SKEGN_TUNE(kAnswerGarbagePhoneLogProb, -45.0)
 SKEGN_TUNE(kAnswerSkipLogProb, -24.0)
+// Choices: at most this many options are read as sentences, those whose words fit the
+// speech best when aligned to all of it (each option read costs about 0.1 s of CPU per
+// second of speech, each alignment a quarter of that). Learner recordings among three
+// other texts: the three best of four read, 95.3% named; all four, 96.7%. 26 options
+// on 3.3 s of speech: all read 8.3 s of CPU, the four best 3.3 s.
+SKEGN_TUNE(kJudgedOptions, 4.0)
 // Entering an answer anywhere but at its first word.
 SKEGN_TUNE(kLateEntryLogProb, -4.0)
 // Garbage loop: each phone of speech that is not the reference costs this much.

@@ -238,6 +238,18 @@ struct TScorer::TImpl {
     return (w.AcousticScore - sum) / frames;
   }
 
+  // One segment as decoded: the audio with its carried start (`Whole`), the part decoded
+  // (trimmed of silence, `Lead` samples in), its phone-loop scores, and where it lies.
+  struct TPiece {
+    const std::vector<int16_t>& Whole;
+    size_t Lead;
+    const std::vector<int16_t>& Audio;
+    std::vector<double> Loop;
+    int Frames;
+    long Origin;  // its first frame on the session's time line
+    bool EndsInPause, Last;
+  };
+
   void Segment(const std::vector<int16_t>& fresh, bool last) {
     // The carried end of the previous segment comes first.
     std::vector<int16_t> whole;
@@ -262,8 +274,9 @@ struct TScorer::TImpl {
       // Each option read as a sentence is, and the one read best taken. One grammar of
       // all options, with the looser garbage and skips of answers, let a part of a wrong
       // option win over a learner's accented reading of the right one (learner
-      // recordings among three other texts: 90% named, vs 97% so).
-      for (size_t bi = 0; bi < Branches.size(); ++bi) {
+      // recordings among three other texts: 90% named, vs 97% so). Of many options only
+      // the likeliest few are read so.
+      for (size_t bi : OptionsToJudge(piece)) {
         Names.clear();
         Judge(ReadingGrammar(bi, seconds), piece, Branches[bi].Timeline);
       }
@@ -274,17 +287,37 @@ struct TScorer::TImpl {
     if (Request.CoreType == "word.eval") ScorePhones(audio, piece.Loop);
   }
 
-  // One segment as decoded: the audio with its carried start (`Whole`), the part decoded
-  // (trimmed of silence, `Lead` samples in), its phone-loop scores, and where it lies.
-  struct TPiece {
-    const std::vector<int16_t>& Whole;
-    size_t Lead;
-    const std::vector<int16_t>& Audio;
-    std::vector<double> Loop;
-    int Frames;
-    long Origin;  // its first frame on the session's time line
-    bool EndsInPause, Last;
-  };
+  // Choices: the options worth reading as sentences. Beyond kJudgedOptions, those whose
+  // words fit the speech best when aligned to all of it (a cheap pass without garbage).
+  std::vector<size_t> OptionsToJudge(const TPiece& piece) {
+    std::vector<size_t> all(Branches.size());
+    for (size_t i = 0; i < all.size(); ++i) all[i] = i;
+    if (all.size() <= static_cast<size_t>(kJudgedOptions)) return all;
+    std::vector<double> fit(Branches.size(), -1e300);
+    for (size_t bi = 0; bi < Branches.size(); ++bi) {
+      std::map<std::string, int> uses;
+      TGrammar chain;
+      int prev = 0;
+      const size_t n = Branches[bi].Words.size();
+      for (size_t k = 0; k < n; ++k) {
+        const int next = k + 1 == n ? 1 : chain.AddState();
+        chain.Word(prev, next, Name(bi, k, uses));
+        prev = next;
+      }
+      double sum = 0;
+      long frames = 0;
+      for (const TDecodedWord& w : Decoder.GrammarPass(chain, piece.Audio))
+        if (!w.Filler) {
+          const int len = w.EndFrame - w.StartFrame + 1;
+          sum += Gop(w, piece.Loop) * len;
+          frames += len;
+        }
+      if (frames > 0) fit[bi] = sum / double(frames);
+    }
+    std::stable_sort(all.begin(), all.end(), [&](size_t a, size_t b) { return fit[a] > fit[b]; });
+    all.resize(static_cast<size_t>(kJudgedOptions));
+    return all;
+  }
 
   // Decodes a segment against a grammar (whose words' names are in Names) and judges
   // the words read: their scores into their branches, what was decoded into `timeline`.

@@ -53,4 +53,18 @@ TEST_F(SkegnChoices, OwnTextAmongFourIsNamed) {
   EXPECT_LT(noneSum, namedSum - 20.0 * std::size(read));
 }
 
+// Many options: the few whose words fit the speech best are read as sentences; the one
+// read is among them.
+TEST_F(SkegnChoices, OneOfManyOptions) {
+  const QByteArray wav = ReadWav(kLearnerDir + "/wav/000010149.wav");
+  ASSERT_FALSE(wav.isEmpty());
+  QStringList options = {"JOHN LIKES YOUR BLUE JACKET", "BILLY CAN SEE THE VAN", "IT IS A LONG STORY", "I AM GOING TO TRY",
+                         "DOES LAYLA LIKE THE JAM", "PETER HAS A BEAUTIFUL HAT", "FEELING A LITTLE TOO SAD",
+                         "THE WEATHER WAS COLD", "WE GO TO SCHOOL BY BUS", "MY SISTER READS A BOOK"};
+  options.insert(6, "BOB LIVES IN CAIRO NOW");
+  const QJsonObject r = Result(Score(Engine, "choice.rec", options.join('|'), wav));
+  EXPECT_EQ(r.value("recognition").toString(), "BOB LIVES IN CAIRO NOW") << QJsonDocument(r).toJson().constData();
+  EXPECT_GE(r.value("confidence").toInt(), 30);
+}
+
 }  // namespace
