@@ -92,21 +92,34 @@ SKEGN_TUNE(kSentenceSkipLogProb, -80.0)
 SKEGN_TUNE(kSentenceMinReadShare, 0.3)
 SKEGN_TUNE(kSentenceBelowUsual, 0.6)
 SKEGN_TUNE(kPassageIntegrityExponent, 2.0)
-// Open answers: garbage and skips as tuned before the reading values above (-45 /
-// -24). (Choices read each option as a sentence: in one grammar of all options with
-// these values, learner recordings among three other texts were named 90% of the
-// time, and an off-topic sentence could be forced into an option with confidence 39
-// where the exam's "none" is below 30.)
+// Open answers: garbage as tuned before the reading values above. (Choices read
+// each option as a sentence: in one grammar of all options with these values,
+// learner recordings among three other texts were named 90% of the time, and an
+// off-topic sentence could be forced into an option with confidence 39 where the
+// exam's "none" is below 30.)
 SKEGN_TUNE(kAnswerGarbagePhoneLogProb, -45.0)
-SKEGN_TUNE(kAnswerSkipLogProb, -24.0)
 // Choices: at most this many options are read as sentences, those whose words fit the
 // speech best when aligned to all of it (each option read costs about 0.1 s of CPU per
 // second of speech, each alignment a quarter of that). Learner recordings among three
 // other texts: the three best of four read, 95.3% named; all four, 96.7%. 26 options
 // on 3.3 s of speech: all read 8.3 s of CPU, the four best 3.3 s.
 SKEGN_TUNE(kJudgedOptions, 4.0)
-// Entering an answer anywhere but at its first word.
-SKEGN_TUNE(kLateEntryLogProb, -4.0)
+// Entering an answer anywhere but where it stands, and leaving it after any word
+// (words skipped inside an answer, and speech inside it that is no answer, go out and
+// in again so). First 30 rec., each against its own text among two others and against
+// three others (AUC of the overall, medians own / none): entry -4, exit -1: 0.826,
+// 62 / 34; entry -25: 0.878, 68 / 30; -40 or -60: 0.907, 70 / 23-27; -80: 0.906;
+// -60 with exit -10: 0.927, 70 / 20; -20: 0.928, 72 / 20 (chosen); -40 with -30:
+// 0.929, 72 / 18. Cheap entries let common words of every line be found all over a
+// long answer.
+SKEGN_TUNE(kLateEntryLogProb, -60.0)
+SKEGN_TUNE(kAnswerExitLogProb, -20.0)
+// An open answer's grammar holds kWindowWords + kAnswerWordsPerSecond x the segment's
+// length words of each answer from where it stands, and half as many before (a
+// learner retelling says under 3 words a second). 180 s against three lines of 293
+// words: all words, 0.48 s of CPU per audio second; this window, 0.17, the line said
+// followed to its end.
+SKEGN_TUNE(kAnswerWordsPerSecond, 3.0)
 // Garbage loop: each phone of speech that is not the reference costs this much.
 // 24 rec.: -30 left 24% of the words of learners' own readings unread (accented
 // words fell into garbage); -45 left 3.9-5.5%; -60 6.2% with a lower AUC.

@@ -44,6 +44,7 @@ struct TBranch {
   std::vector<double> Score;        // per word, 0-100
   std::vector<std::vector<std::pair<std::string, int>>> Phones;
   std::vector<TStretch> Timeline;   // choices: what its own decoding heard
+  size_t Next = 0;                  // open answers: the word after the last one said
 };
 
 int Clamp100(double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 100.0))); }
@@ -137,27 +138,6 @@ struct TScorer::TImpl {
     return name;
   }
 
-  // Open answers: the states of a branch's words entered from `entry` (at
-  // a later word for lateEntry), left for `exit` after any word at endPerWord per
-  // unread word plus exitExtra; with skips and a garbage loop at every state.
-  void AddChain(TGrammar& g, size_t bi, int entry, int exit, double lateEntry, double endPerWord, double exitExtra,
-                std::map<std::string, int>& uses) {
-    const size_t n = Branches[bi].Words.size();
-    std::vector<int> st(n + 1);
-    for (auto& s : st) s = g.AddState();
-    for (size_t k = 0; k <= n; ++k) {
-      if (k < n) {
-        if (k == 0) g.Null(entry, st[k]);
-        else if (lateEntry != 0.0) g.Null(entry, st[k], lateEntry);
-        g.Word(st[k], st[k + 1], Name(bi, k, uses));
-      }
-      // Garbage: any phone, at a price per phone, for speech that is no answer.
-      for (const std::string& p : GarbageWords) g.Word(st[k], st[k], p, kAnswerGarbagePhoneLogProb);
-      for (size_t j = k + 2; j <= std::min(n, k + 1 + kMaxJump); ++j) g.Null(st[k], st[j], kAnswerSkipLogProb * double(j - k - 1));
-      g.Null(st[k], exit, endPerWord * double(std::min(n - k, kStopEarlyMaxWords)) + exitExtra);
-    }
-  }
-
   // The reading grammar of one segment: the text from where the reading stands, with
   // the ways learners read a passage. Word k follows state S(k) (after word k - 1);
   // a jump over words lands on the entry E(k), which leads only into the word, so
@@ -219,14 +199,44 @@ struct TScorer::TImpl {
     return g;
   }
 
-  // Open answer: any answer or keyword, in any order, as often as said.
-  TGrammar AnswerGrammar() {
+  // Open answer: any answer or keyword, in any order, as often as said, and speech that
+  // is none of them. Every answer leaves to one hub (after any word) and is entered
+  // from it where it stands (its first word, or the word after the last one said), or
+  // at any other word for more; the hub alone holds the garbage loop. So the grammar
+  // grows by two word arcs per answer word, and no null transition leads from one
+  // answer's word into another's: a garbage loop at every word and null entries into
+  // every word (their closure joins every word to every other) made 30 s against
+  // three answer lines cost two minutes of CPU, and a retelling against longer lines
+  // never finish. As a reading's, a segment's grammar holds only the words of each
+  // answer it can hold, from where the answer stands: the decoder follows every entry,
+  // and 180 s against three lines of 300 words cost 0.48 s of CPU per audio second.
+  TGrammar AnswerGrammar(double seconds) {
     TGrammar g;
     std::map<std::string, int> uses;
     const int hub = g.AddState();
     g.Null(0, hub);
     g.Null(hub, 1);
-    for (size_t bi = 0; bi < Branches.size(); ++bi) AddChain(g, bi, hub, hub, kLateEntryLogProb, 0.0, -1.0, uses);
+    for (const std::string& p : GarbageWords) g.Word(hub, hub, p, kAnswerGarbagePhoneLogProb);
+    const size_t window = kWindowWords + static_cast<size_t>(seconds * kAnswerWordsPerSecond);
+    for (size_t bi = 0; bi < Branches.size(); ++bi) {
+      const TBranch& b = Branches[bi];
+      const size_t n = b.Words.size();
+      const size_t pos = std::min(b.Next, n);
+      // Half a window back too: where speech that is no answer was taken for words
+      // further on, the answer is found again.
+      const size_t lo = pos > window / 2 ? pos - window / 2 : 0;
+      const size_t hi = std::min(n, pos + window);
+      int from = hub;
+      for (size_t k = lo; k < hi; ++k) {
+        const std::string name = Name(bi, k, uses);
+        const int to = g.AddState();
+        const double entry = k == 0 || k == pos ? 0.0 : kLateEntryLogProb;
+        if (from != hub) g.Word(from, to, name);
+        g.Word(hub, to, name, entry);
+        g.Null(to, hub, kAnswerExitLogProb);
+        from = to;
+      }
+    }
     return g;
   }
 
@@ -283,7 +293,7 @@ struct TScorer::TImpl {
       return;
     }
     Names.clear();
-    Judge(Reading() ? ReadingGrammar(0, seconds) : AnswerGrammar(), piece, Timeline);
+    Judge(Reading() ? ReadingGrammar(0, seconds) : AnswerGrammar(seconds), piece, Timeline);
     if (Request.CoreType == "word.eval") ScorePhones(audio, piece.Loop);
   }
 
@@ -353,44 +363,46 @@ struct TScorer::TImpl {
     }
     if (cut < frames)
       Carry.assign(piece.Whole.begin() + static_cast<long>(piece.Lead + size_t(cut) * kSamplesPerFrame), piece.Whole.end());
-    for (size_t bi = 0; bi < Branches.size(); ++bi) {
-      TBranch& b = Branches[bi];
-      std::vector<const TPlace*> mine;
-      for (const TPlace& p : places)
-        if (p.Branch == bi) mine.push_back(&p);
-      if (mine.empty()) continue;
-      // Alignment pass of the words read, without garbage: their acoustic scores are
-      // then comparable with the phone loop over the same frames.
-      TGrammar chain;
-      int prev = 0;
-      for (size_t i = 0; i < mine.size(); ++i) {
-        const int next = (i + 1 == mine.size()) ? 1 : chain.AddState();
-        chain.Word(prev, next, mine[i]->Word->Word);
-        prev = next;
-      }
-      std::vector<TDecodedWord> aligned;
+    // Alignment pass of the words read, without garbage: their acoustic scores are then
+    // comparable with the phone loop over the same frames. One pass for all of them:
+    // the words of an open answer's lines and keywords follow one another in time as
+    // the reading pass placed them.
+    TGrammar chain;
+    int prev = 0;
+    for (size_t i = 0; i < places.size(); ++i) {
+      const int next = (i + 1 == places.size()) ? 1 : chain.AddState();
+      chain.Word(prev, next, places[i].Word->Word);
+      prev = next;
+    }
+    std::vector<TDecodedWord> aligned;
+    if (!places.empty())
       for (const TDecodedWord& w : Decoder.GrammarPass(chain, audio))
         if (!w.Filler) aligned.push_back(w);
-      for (size_t i = 0; i < mine.size(); ++i) {
-        const TDecodedWord& placed = *mine[i]->Word;
-        if (placed.StartFrame >= cut) break;  // decoded again with the next segment
-        const TDecodedWord& w = aligned.size() == mine.size() ? aligned[i] : placed;
-        const size_t q = mine[i]->Index;
-        // In a sentence the reading pass places a word among garbage and skips, the
-        // alignment pass fits the words read to all of the speech: a word truly read
-        // fits well in both. Single words, choices and answers: the alignment alone.
-        const double alignedGop = Gop(w, loop);
-        const double placedGop = Gop(placed, loop);
-        const double score = AsSentence() ? Logistic(kReadingGopWeight * placedGop + (1.0 - kReadingGopWeight) * alignedGop,
-                                                    kReadingGopMid, kReadingGopScale)
-                                         : GopToScore(alignedGop);
-        // A word read twice (a sentence read again) keeps its better reading.
-        if (!b.Read[q] || score > b.Score[q]) {
-          b.Read[q] = true;
-          b.Score[q] = score;
-        }
-        if (Reading()) Position = q + 1;
+    for (size_t i = 0; i < places.size(); ++i) {
+      const TDecodedWord& placed = *places[i].Word;
+      if (placed.StartFrame >= cut) break;  // decoded again with the next segment
+      const TDecodedWord& w = aligned.size() == places.size() ? aligned[i] : placed;
+      TBranch& b = Branches[places[i].Branch];
+      const size_t q = places[i].Index;
+      // In a sentence the reading pass places a word among garbage and skips, the
+      // alignment pass fits the words read to all of the speech: a word truly read
+      // fits well in both. Single words, choices and answers: the alignment alone.
+      const double alignedGop = Gop(w, loop);
+      const double placedGop = Gop(placed, loop);
+      const double score = AsSentence() ? Logistic(kReadingGopWeight * placedGop + (1.0 - kReadingGopWeight) * alignedGop,
+                                                  kReadingGopMid, kReadingGopScale)
+                                       : GopToScore(alignedGop);
+      // A word read twice (a sentence read again) keeps its better reading.
+      if (!b.Read[q] || score > b.Score[q]) {
+        b.Read[q] = true;
+        b.Score[q] = score;
       }
+      if (Reading()) Position = q + 1;
+      // An answer moves on where two of its words were said one after the other: a
+      // single word placed further on (a common word forced onto other speech) would
+      // move its window away from where the learner is.
+      else if (i > 0 && places[i - 1].Branch == places[i].Branch && places[i - 1].Index + 1 == q)
+        b.Next = std::max(b.Next, q + 1);
     }
     // The time line of what was decoded (the carried end is placed with the next segment).
     for (const TDecodedWord& w : words) {

@@ -16,6 +16,8 @@
 //   reading's.
 // Choices: each recording's own text among three others of similar length, and four
 // other texts (none read): option named, confidence.
+// Open answers: each recording against its own text among two others, and against
+// three others; long answers (retellings) through the engine with the latency figures.
 // Latency after stop, CPU real-time factor and peak memory through the engine.
 
 #include "Decoder.h"
@@ -160,61 +162,113 @@ void Parallel(int jobs, std::vector<std::function<void(TScorer&)>>& tasks) {
   for (std::thread& t : pool) t.join();
 }
 
-// Latency through the engine: recordings joined to the given lengths, fed in
-// 1024-byte chunks at `pace` times real time, then stopped. Run before the quality
-// figures, so the peak memory is that of one engine.
-void Latency(const std::vector<TItem>& items, double pace) {
-  const size_t n = items.size();
+std::string PassageText(const std::vector<std::string>& texts);
+size_t WordCount(const std::string& text);
+
+// One recording through the engine: fed in 1024-byte chunks at `pace` times real
+// time, then stopped. Latency after stop, CPU per audio second, the process's peak
+// memory so far, and the result.
+struct TEngineRun {
+  bool Finished = false;
+  double After = 0, Rtf = 0, PeakMb = 0;
+  TReadingScore Reading;
+  int OpenOverall = 0;
+};
+
+TEngineRun EngineRun(const TScoreRequest& request, const std::vector<int16_t>& audio, double pace) {
+  TEngineRun out;
   std::string error;
+  auto engine = TEngine::Create(DefaultModelDir(nullptr), &error);
+  if (!engine) {
+    std::fprintf(stderr, "bench_skegn: %s\n", error.c_str());
+    std::exit(1);
+  }
+  const std::vector<uint8_t> bytes = WavBytes(audio);
+  std::mutex m;
+  std::condition_variable c;
+  const double cpuStart = CpuSeconds();
+  engine->Start(request, [&](const TScorer* scorer, int, const std::string&) {
+    std::lock_guard<std::mutex> g(m);
+    if (scorer && request.CoreType == "open.eval") out.OpenOverall = scorer->OpenOverall();
+    else if (scorer) out.Reading = scorer->Reading();
+    out.Finished = true;
+    c.notify_all();
+  });
+  const auto t0 = std::chrono::steady_clock::now();
+  const double bytesPerSecond = 32000.0 * pace;
+  for (size_t pos = 0; pos < bytes.size(); pos += 1024) {
+    engine->Feed(bytes.data() + pos, std::min<size_t>(1024, bytes.size() - pos));
+    const auto due = t0 + std::chrono::duration<double>((pos + 1024) / bytesPerSecond);
+    std::this_thread::sleep_until(due);
+  }
+  const auto stop = std::chrono::steady_clock::now();
+  engine->Stop();
+  {
+    std::unique_lock<std::mutex> g(m);
+    c.wait_for(g, std::chrono::seconds(300), [&] { return out.Finished; });
+  }
+  out.After = std::chrono::duration<double>(std::chrono::steady_clock::now() - stop).count();
+  if (!out.Finished) {
+    // Not waited for further: the process ends without the engine's worker.
+    std::printf("no result 300 s after stop\n");
+    std::fflush(stdout);
+    std::_Exit(1);
+  }
+  out.Rtf = (CpuSeconds() - cpuStart) / (audio.size() / kRate);
+  rusage u;
+  getrusage(RUSAGE_SELF, &u);
+  out.PeakMb = u.ru_maxrss / 1024.0;
+  return out;
+}
+
+// The texts of consecutive recordings, joined until their audio reaches `seconds`
+// (cut there), from recording `first` on.
+std::vector<int16_t> Joined(const std::vector<TItem>& items, size_t first, double seconds, std::vector<std::string>* texts) {
+  std::vector<int16_t> audio;
+  for (size_t i = first; audio.size() < seconds * kRate; i = (i + 1) % items.size()) {
+    audio.insert(audio.end(), items[i].Audio.begin(), items[i].Audio.end());
+    texts->push_back(items[i].Text);
+  }
+  audio.resize(size_t(seconds * kRate));
+  return audio;
+}
+
+// Latency through the engine: recordings joined to the given lengths, read as a
+// passage. Run before the quality figures, so the peak memory is that of one engine.
+void Latency(const std::vector<TItem>& items, double pace) {
   std::printf("length_s  latency_after_stop_s  cpu_rtf  peak_rss_mb  overall  integrity  (goal at 180 s: <= 2 s, <= 0.15, < 200 MB)\n");
   for (double seconds : {10.0, 30.0, 90.0, 180.0}) {
-    std::vector<int16_t> audio;
-    std::string text;
-    for (size_t i = 0; audio.size() < seconds * kRate; i = (i + 1) % n) {
-      audio.insert(audio.end(), items[i].Audio.begin(), items[i].Audio.end());
-      text += (text.empty() ? "" : " ") + items[i].Text + ".";
-    }
-    audio.resize(size_t(seconds * kRate));
-    const std::vector<uint8_t> bytes = WavBytes(audio);
-    auto engine = TEngine::Create(DefaultModelDir(nullptr), &error);
-    if (!engine) {
-      std::fprintf(stderr, "bench_skegn: %s\n", error.c_str());
-      return;
-    }
-    std::mutex m;
-    std::condition_variable c;
-    bool done = false;
-    TReadingScore result;
+    std::vector<std::string> texts;
+    const std::vector<int16_t> audio = Joined(items, 0, seconds, &texts);
     TScoreRequest r;
     r.CoreType = seconds <= 10 ? "sent.eval" : "para.eval";
-    r.RefText = text;
-    const double cpuStart = CpuSeconds();
-    engine->Start(r, [&](const TScorer* scorer, int, const std::string&) {
-      std::lock_guard<std::mutex> g(m);
-      if (scorer) result = scorer->Reading();
-      done = true;
-      c.notify_all();
-    });
-    const auto t0 = std::chrono::steady_clock::now();
-    const double bytesPerSecond = 32000.0 * pace;
-    for (size_t pos = 0; pos < bytes.size(); pos += 1024) {
-      engine->Feed(bytes.data() + pos, std::min<size_t>(1024, bytes.size() - pos));
-      const auto due = t0 + std::chrono::duration<double>((pos + 1024) / bytesPerSecond);
-      std::this_thread::sleep_until(due);
-    }
-    const auto stop = std::chrono::steady_clock::now();
-    engine->Stop();
-    {
-      std::unique_lock<std::mutex> g(m);
-      c.wait_for(g, std::chrono::seconds(300), [&] { return done; });
-    }
-    const double after = std::chrono::duration<double>(std::chrono::steady_clock::now() - stop).count();
-    const double rtf = (CpuSeconds() - cpuStart) / seconds;
-    rusage u;
-    getrusage(RUSAGE_SELF, &u);
-    std::printf("%8.0f  %20.2f  %7.3f  %11.0f  %7d  %9d\n", seconds, after, rtf, u.ru_maxrss / 1024.0, result.Overall,
-                result.Integrity);
-    engine.reset();
+    r.RefText = PassageText(texts);
+    const TEngineRun run = EngineRun(r, audio, pace);
+    std::printf("%8.0f  %20.2f  %7.3f  %11.0f  %7d  %9d\n", seconds, run.After, run.Rtf, run.PeakMb, run.Reading.Overall,
+                run.Reading.Integrity);
+  }
+  std::printf("\n");
+}
+
+// Long open answers (retellings) through the engine: the recordings said against three
+// answer lines, the texts said and two of other recordings' texts of about as many words.
+void AnswerLatency(const std::vector<TItem>& items, double pace) {
+  std::printf("Open answers through the engine (three answer lines, the first said; goal as above)\n");
+  std::printf("length_s  words_per_line  latency_after_stop_s  cpu_rtf  peak_rss_mb  overall\n");
+  for (double seconds : {10.0, 30.0, 120.0, 180.0}) {
+    std::vector<std::string> said, other1, other2;
+    const std::vector<int16_t> audio = Joined(items, 0, seconds, &said);
+    const size_t words = WordCount(Join(said));
+    // Two lines of other recordings' texts (from the middle of the list on), as long.
+    for (std::vector<std::string>* line : {&other1, &other2})
+      for (size_t i = items.size() / 2 + (line == &other2 ? said.size() + 1 : 0); WordCount(Join(*line)) < words;
+           i = (i + 1) % items.size())
+        line->push_back(items[i].Text);
+    TScoreRequest r;
+    r.CoreType = "open.eval";
+    r.RefText = Join(said) + "|" + Join(other1) + "|" + Join(other2);
+    const TEngineRun run = EngineRun(r, audio, pace);
+    std::printf("%8.0f  %14zu  %20.2f  %7.3f  %11.0f  %7d\n", seconds, words, run.After, run.Rtf, run.PeakMb, run.OpenOverall);
   }
   std::printf("\n");
 }
@@ -536,24 +590,27 @@ std::vector<std::vector<int16_t>> FliteReadings(const std::vector<TItem>& items)
   return out;
 }
 
+// Up to `count` other recordings' texts whose word counts come nearest recording i's own.
+std::vector<std::string> SimilarTexts(const std::vector<TItem>& items, size_t i, size_t count) {
+  const size_t n = items.size();
+  std::vector<size_t> idx;
+  for (size_t j = 0; j < n; ++j)
+    if (items[j].Text != items[i].Text) idx.push_back(j);
+  const long len = long(WordCount(items[i].Text));
+  std::stable_sort(idx.begin(), idx.end(), [&](size_t a, size_t b) {
+    const long da = std::labs(long(WordCount(items[a].Text)) - len), db = std::labs(long(WordCount(items[b].Text)) - len);
+    if (da != db) return da < db;
+    return (a + n - i) % n < (b + n - i) % n;  // nearest by position among equals, varied per recording
+  });
+  std::vector<std::string> texts;
+  for (size_t k = 0; k < idx.size() && texts.size() < count; ++k)
+    if (std::find(texts.begin(), texts.end(), items[idx[k]].Text) == texts.end()) texts.push_back(items[idx[k]].Text);
+  return texts;
+}
+
 void Choices(const std::vector<TItem>& items, int jobs) {
   const size_t n = items.size();
-  // Three (four) other texts whose word counts come nearest the recording's own.
-  auto similar = [&](size_t i, size_t count) {
-    std::vector<size_t> idx;
-    for (size_t j = 0; j < n; ++j)
-      if (items[j].Text != items[i].Text) idx.push_back(j);
-    const long len = long(WordCount(items[i].Text));
-    std::stable_sort(idx.begin(), idx.end(), [&](size_t a, size_t b) {
-      const long da = std::labs(long(WordCount(items[a].Text)) - len), db = std::labs(long(WordCount(items[b].Text)) - len);
-      if (da != db) return da < db;
-      return (a + n - i) % n < (b + n - i) % n;  // nearest by position among equals, varied per recording
-    });
-    std::vector<std::string> texts;
-    for (size_t k = 0; k < idx.size() && texts.size() < count; ++k)
-      if (std::find(texts.begin(), texts.end(), items[idx[k]].Text) == texts.end()) texts.push_back(items[idx[k]].Text);
-    return texts;
-  };
+  auto similar = [&](size_t i, size_t count) { return SimilarTexts(items, i, count); };
   struct TChoice { bool Named = false; int ReadConf = 0, NoneConf = 0; bool NoneNamed = false; };
   std::vector<TChoice> out(n);
   std::vector<std::function<void(TScorer&)>> tasks;
@@ -591,6 +648,40 @@ void Choices(const std::vector<TItem>& items, int jobs) {
   std::printf("CPU per audio second, four options       %.3f\n\n", cpu / audioSeconds);
 }
 
+// Open answers: each recording against three answer lines, its own text and two
+// others of similar length, and against three other texts (none said).
+void Answers(const std::vector<TItem>& items, int jobs) {
+  const size_t n = items.size();
+  std::vector<double> own(n), none(n);
+  std::vector<std::function<void(TScorer&)>> tasks;
+  for (size_t i = 0; i < n; ++i)
+    tasks.push_back([&, i](TScorer& scorer) {
+      const std::vector<std::string> others = SimilarTexts(items, i, 3);
+      std::vector<std::string> lines(others.begin(), others.begin() + 2);
+      lines.insert(lines.begin() + long(i % 3), items[i].Text);
+      Run(scorer, "open.eval", Join(lines, "|"), items[i].Audio);
+      own[i] = scorer.OpenOverall();
+      Run(scorer, "open.eval", Join(others, "|"), items[i].Audio);
+      none[i] = scorer.OpenOverall();
+    });
+  const double cpu0 = CpuSeconds();
+  Parallel(jobs, tasks);
+  const double cpu = CpuSeconds() - cpu0;
+  double audioSeconds = 0;
+  for (const TItem& it : items) audioSeconds += 2 * it.Audio.size() / kRate;
+  size_t ownBelow = 0, noneAbove = 0;
+  for (size_t i = 0; i < n; ++i) {
+    ownBelow += own[i] < 30;
+    noneAbove += none[i] >= 30;
+  }
+  std::printf("Open answers (three answer lines of similar length)\n");
+  std::printf("AUC own line among them vs none          %.3f   (%zu recordings)\n", Auc(own, none), n);
+  std::printf("overall, own line / none (medians)       %.0f / %.0f\n", Median(own), Median(none));
+  std::printf("below 30 with own line / 30 or more none %.1f%% / %.1f%%\n", 100.0 * ownBelow / double(n),
+              100.0 * noneAbove / double(n));
+  std::printf("CPU per audio second, three lines        %.3f\n\n", cpu / audioSeconds);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -613,7 +704,7 @@ int main(int argc, char** argv) {
     else {
       std::fprintf(stderr,
                    "usage: bench_skegn [--data DIR] [--limit N] [--jobs N] [--no-latency] [--pace X] "
-                   "[--only sentences|passages|flite|choices|latency]\n");
+                   "[--only sentences|passages|flite|choices|answers|latency|retell]\n");
       return 2;
     }
   }
@@ -639,6 +730,7 @@ int main(int argc, char** argv) {
   }
   auto want = [&](const char* section) { return only.empty() || only == section; };
   if (latency && want("latency")) Latency(items, pace);
+  if (latency && (want("latency") || only == "retell")) AnswerLatency(items, pace);
 
   // Each recording scored alone: the sentence figures, and the passages' sentences one by one.
   std::vector<int> oneByOne;
@@ -718,5 +810,6 @@ int main(int argc, char** argv) {
   }
 
   if (want("choices")) Choices(items, jobs);
+  if (want("answers")) Answers(items, jobs);
   return 0;
 }

@@ -1,7 +1,7 @@
 // Readings longer than one segment: a learner's recordings joined into a passage and
 // read as learners read (a sentence replaced, skipped, silence and other speech between
 // them), through libskegn as the bridge drives it and through the scorer itself cut
-// into segments in every way against one piece; choices among four learner texts.
+// into segments in every way against one piece; the same speech as a long open answer.
 
 #include "Decoder.h"
 #include "Engine.h"
@@ -229,6 +229,24 @@ TEST_F(SkegnPassages, SyntheticReadingOfTenSentences) {
   EXPECT_GE(Overall(whole), 70) << QJsonDocument(whole).toJson().constData();
   EXPECT_NEAR(Overall(whole), Overall(start), 10);
   EXPECT_EQ(Integrity(whole), 100);
+}
+
+// A long open answer (a retelling): the learner's four sentences, over several
+// segments, against three answer lines. It finishes, and the line said counts: the
+// answer scores well above the same speech against three lines not said.
+TEST_F(SkegnPassages, LongOpenAnswerScoresTheLineSaid) {
+  const QString said = Own().join(' ');
+  const QString other1 = "HE PUT A SMILE ON MY FACE TONIGHT THEY ALL LIVED IN THE SAME STREET WAKE UP AND MAKE IT HAPPEN";
+  const QString other2 = "ARE YOU GOING TO HAVE ANOTHER DRINK SO THIS SEEMS LIKE A PRETTY BIG DEAL I HAD HOPED TO DO BETTER";
+  const QString other3 = "HE KNOWS BETTER THAN TO TELL ME ABOUT THOSE THINGS WHAT AND HOW DO YOU SING EVERYONE CAN WIN AT HOME";
+  const QByteArray audio = Audio({0, 1, 2, 3});
+  ASSERT_GT(Pcm(audio).size(), 2 * 16000 * 18) << "long enough for several segments";
+  const QJsonObject answered = Score(Engine, "open.eval", QStringList{other1, said, other2}.join('|'), audio);
+  const QJsonObject unanswered = Score(Engine, "open.eval", QStringList{other1, other2, other3}.join('|'), audio);
+  ASSERT_GE(Overall(answered), 0) << "no result";
+  ASSERT_GE(Overall(unanswered), 0) << "no result";
+  EXPECT_GE(Overall(answered), 50) << QJsonDocument(answered).toJson().constData();
+  EXPECT_LT(Overall(unanswered), Overall(answered) - 25) << QJsonDocument(unanswered).toJson().constData();
 }
 
 }  // namespace
