@@ -22,6 +22,7 @@ struct TRefWord {
   std::string DictWord;
   std::vector<std::string> Phones;
   bool SentenceEnd = false;
+  size_t Token = 0;  // its place among the text's words
 };
 
 // A stretch of decoded audio on the session's time line (frames from its first
@@ -90,8 +91,11 @@ struct TScorer::TImpl {
     TBranch b;
     b.Keyword = keyword;
     b.Text = text;
-    for (const TTextWord& w : SplitWords(text)) {
+    const std::vector<TTextWord> words = SplitWords(text);
+    for (size_t t = 0; t < words.size(); ++t) {
+      const TTextWord& w = words[t];
       TRefWord r;
+      r.Token = t;
       r.Display = w.Display;
       r.SentenceEnd = w.SentenceEnd;
       if (w.Spoken.size() == 1 && w.Spoken[0] == w.Key) {
@@ -537,6 +541,7 @@ struct TScorer::TImpl {
     for (size_t k = 0; k < b.Words.size(); ++k) {
       TWordScore w;
       w.Text = b.Words[k].Display;
+      w.Token = b.Words[k].Token;
       w.Read = b.Read[k] && !notRead[k];
       w.Score = w.Read ? std::max(1, Clamp100(b.Score[k])) : 0;  // a read word is never 0
       w.Phones = b.Phones[k];

@@ -34,6 +34,7 @@ std::string LimitError(const TScoreRequest& request);
 // The 0-100 judgement of one reading (also used by the other faces).
 struct TWordScore {
   std::string Text;        // the reference word as written
+  size_t Token = 0;        // its place among the text's words (SplitWords); words that cannot be said are left out
   bool Read = false;
   int Score = 0;
   std::vector<std::pair<std::string, int>> Phones;  // (phoneme code, score), word.eval only

@@ -164,6 +164,24 @@ TEST_F(SkegnFaces, CloudRepliesPerMode) {
                            .value("lines").toArray();
   EXPECT_EQ(e[1].toObject().value("sample").toString(), "They are sweet.");
   EXPECT_EQ(e[1].toObject().value("words").toArray().size(), 3);
+  // E with words that cannot be said (the letter-to-sound rules make nothing of "gg"):
+  // each line still holds its own piece's words, and a piece of only such words is
+  // left out as one without words is.
+  struct TUnsaid { std::string text; std::vector<std::pair<QString, int>> lines; };  // sample, words
+  const TUnsaid unsaid[] = {{"I like gg apples.\\nThey are sweet.", {{"I like gg apples.", 3}, {"They are sweet.", 3}}},
+                            {"I like apples.\\nGG.\\nThey are sweet.", {{"I like apples.", 3}, {"They are sweet.", 3}}}};
+  for (const TUnsaid& c : unsaid) {
+    const QJsonArray got = Parse(Cloud->Evaluate("E", c.text, Samples(Speech("I like apples. They are sweet."))))
+                               .value("lines").toArray();
+    ASSERT_EQ(got.size(), int(c.lines.size())) << c.text;
+    for (int i = 0; i < got.size(); ++i) {
+      const QJsonObject line = got[i].toObject();
+      EXPECT_EQ(line.value("sample").toString(), c.lines[size_t(i)].first) << c.text;
+      EXPECT_EQ(line.value("words").toArray().size(), c.lines[size_t(i)].second) << c.text << " line " << i;
+      EXPECT_GE(line.value("integrity").toDouble(), 60) << c.text << " line " << i;
+    }
+    EXPECT_EQ(got[1].toObject().value("words").toArray()[0].toObject().value("text").toString(), "They") << c.text;
+  }
   // Off-topic choice: no option, score below the exam's 30.
   const QJsonObject none = Parse(Cloud->Evaluate("H", "I want a cup of tea\\nWe go by bus", Samples(Speech("The elephant has a long trunk."))))
                                .value("lines").toArray()[0].toObject();
