@@ -103,6 +103,12 @@ SKEGN_TUNE(kAnswerGarbagePhoneLogProb, -45.0)
 // second of speech, each alignment a quarter of that). Learner recordings among three
 // other texts: the three best of four read, 95.3% named; all four, 96.7%. 26 options
 // on 3.3 s of speech: all read 8.3 s of CPU, the four best 3.3 s.
+// The option is named by its overall. Other rules on the same judgements (benchmark
+// with BENCH_SKEGN_CHOICE_DUMP): pronunciation x integrity, the mean word score 96.0%;
+// overall x integrity, overall + integrity / 2: 97.3%; overall + 0.5 or 1 x the fit
+// of each option's words to all of the speech: 95.3%, 96.0% (overall: 96.7%). Of the
+// five recordings missed, four are readings whose own option scores below 20, and one
+// a learner's "car" said without its r, which scores 0 as a sentence too.
 SKEGN_TUNE(kJudgedOptions, 4.0)
 // Entering an answer anywhere but where it stands, and leaving it after any word
 // (words skipped inside an answer, and speech inside it that is no answer, go out and

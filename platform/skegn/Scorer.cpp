@@ -661,6 +661,12 @@ const TScoreRequest& TScorer::Request() const { return d->Request; }
 
 TReadingScore TScorer::Reading() const { return d->BranchScore(d->Branches[0]); }
 
+std::vector<TReadingScore> TScorer::OptionScores() const {
+  std::vector<TReadingScore> out;
+  for (const TBranch& b : d->Branches) out.push_back(d->BranchScore(b));
+  return out;
+}
+
 int TScorer::ChoiceConfidence() const {
   const size_t i = d->ChosenOption();
   if (i >= d->Branches.size()) return 0;

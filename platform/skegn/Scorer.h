@@ -66,6 +66,8 @@ class TScorer {
   // Final judgements, for the faces that shape their own results.
   TReadingScore Reading() const;
   int ChoiceConfidence() const;
+  // Choices: each option's judgement, in the order given.
+  std::vector<TReadingScore> OptionScores() const;
   std::string ChoiceText() const;
   int OpenOverall() const;
   const TScoreRequest& Request() const;

@@ -611,6 +611,11 @@ std::vector<std::string> SimilarTexts(const std::vector<TItem>& items, size_t i,
 void Choices(const std::vector<TItem>& items, int jobs) {
   const size_t n = items.size();
   auto similar = [&](size_t i, size_t count) { return SimilarTexts(items, i, count); };
+  // Per option of the choices with the option read: whether it is the one read, overall,
+  // pronunciation, integrity, fluency, extra-speech factor, sum of word scores, words
+  // (for trying other ways of naming the option offline; not part of the figures).
+  FILE* dump = std::getenv("BENCH_SKEGN_CHOICE_DUMP") ? std::fopen(std::getenv("BENCH_SKEGN_CHOICE_DUMP"), "w") : nullptr;
+  std::mutex dumpLock;
   struct TChoice { bool Named = false; int ReadConf = 0, NoneConf = 0; bool NoneNamed = false; };
   std::vector<TChoice> out(n);
   std::vector<std::function<void(TScorer&)>> tasks;
@@ -621,6 +626,17 @@ void Choices(const std::vector<TItem>& items, int jobs) {
       options.insert(options.begin() + long(i % 4), items[i].Text);
       Run(scorer, "choice.rec", Join(options, "|"), items[i].Audio);
       out[i].Named = scorer.ChoiceText() == items[i].Text;
+      if (dump) {
+        std::lock_guard<std::mutex> g(dumpLock);
+        const std::vector<TReadingScore> scores = scorer.OptionScores();
+        for (size_t k = 0; k < scores.size(); ++k) {
+          const TReadingScore& r = scores[k];
+          double sum = 0;
+          for (const TWordScore& w : r.Words) sum += w.Score;
+          std::fprintf(dump, "%zu\t%d\t%d\t%d\t%d\t%d\t%.3f\t%.1f\t%zu\n", i, int(options[k] == items[i].Text), r.Overall,
+                       r.Pronunciation, r.Integrity, r.Fluency, r.ExtraSpeechFactor, sum, r.Words.size());
+        }
+      }
       out[i].ReadConf = scorer.ChoiceConfidence();
       Run(scorer, "choice.rec", Join(others, "|"), items[i].Audio);
       out[i].NoneConf = scorer.ChoiceConfidence();
@@ -628,6 +644,7 @@ void Choices(const std::vector<TItem>& items, int jobs) {
   const double cpu0 = CpuSeconds();
   Parallel(jobs, tasks);
   const double cpu = CpuSeconds() - cpu0;
+  if (dump) std::fclose(dump);
   double audioSeconds = 0;
   for (const TItem& it : items) audioSeconds += 2 * it.Audio.size() / kRate;
   std::vector<double> read, none;
