@@ -123,8 +123,10 @@ SKEGN_TUNE(kAnswerExitLogProb, -20.0)
 // An open answer's grammar holds kWindowWords + kAnswerWordsPerSecond x the segment's
 // length words of each answer from where it stands, and half as many before (a
 // learner retelling says under 3 words a second). 180 s against three lines of 293
-// words: all words, 0.48 s of CPU per audio second; this window, 0.17, the line said
-// followed to its end.
+// words: all words, 0.48 s of CPU per audio second; this window, 0.16-0.17, the line
+// said followed to its end (2 or 2.5 words a second: 0.156, 0.163, no surer gain than
+// the noise of a busy machine; the phone loop, reading and alignment passes of each
+// segment alone cost about 0.12).
 SKEGN_TUNE(kAnswerWordsPerSecond, 3.0)
 // Garbage loop: each phone of speech that is not the reference costs this much.
 // 24 rec.: -30 left 24% of the words of learners' own readings unread (accented
