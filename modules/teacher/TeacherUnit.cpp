@@ -299,6 +299,15 @@ void TTeacherFrame::ReleaseAll()
     delete ExamResultPanel.data();
     ClassExamResultList.clear();
     CheckPaperInfos.clear();
+    // The homework pages: a playback stops, the chooser goes, the rows go with their pages below.
+    PlayStop();
+    FreeSelectPanel();
+    ExamCheckClassList.clear();
+    OldHomeworkList.clear();
+    HomeworkResultList.clear();
+    DelayHomeworkList.clear();
+    HomeworkResultInfoList.clear();
+    OldHomeworkInfoList.clear();
     // The timeline's controls go with the check page below.
     TimeList.clear();
     TimeSpot.clear();

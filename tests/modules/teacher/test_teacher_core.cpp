@@ -130,6 +130,24 @@ TEST(TeacherText, DurationsNumbersPageLabelsAndFreeTexts)
     EXPECT_EQ(RefusalText(40, QStringLiteral("作业已结束，不能延期")), QStringLiteral("作业已结束，不能延期"));
 }
 
+TEST(TeacherText, ServerTimesReadByHandAgreeWithQtsParser)
+{
+    // The hand-read form and Qt's parser give the same answers, odd spellings included
+    // (they fall to Qt's parser).
+    const QString Format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    for (const char* Text : {"2024-09-01 08:05:09", "2024-02-29 23:59:59", "2023-02-29 08:00:00", "2024-13-01 08:00:00",
+                             "2024-09-01 24:00:00", "2024-09-01 08:60:00", "2024-09-01T08:00:00", "2024-09-01 08:00",
+                             "2024-9-1 08:00:00", "2024-09-01 08:00:00 ", "abcd-ef-gh ij:kl:mn", "", "0000-01-01 00:00:00"}) {
+        const QString T = QString::fromLatin1(Text);
+        const QDateTime Qt = QDateTime::fromString(T, Format);
+        EXPECT_EQ(ReadServerTime(T), Qt) << Text;
+        EXPECT_EQ(CardTime(T), Qt.isValid() ? Qt.toString(QStringLiteral("yyyy/MM/dd HH:mm")) : T) << Text;
+        EXPECT_EQ(ReadServerDate(T), QDate::fromString(T.left(10), QStringLiteral("yyyy-MM-dd"))) << Text;
+    }
+    EXPECT_EQ(CardTime(QStringLiteral("2024-09-01 08:05:09")), QStringLiteral("2024/09/01 08:05"));
+    EXPECT_EQ(ReadServerDate(QStringLiteral("2024-09-01 whatever")), QDate(2024, 9, 1)) << "the day part is enough";
+}
+
 TEST(TeacherShell, GroupHeightsAndCaps)
 {
     EXPECT_EQ(TeacherMenu::ClassGroupHeight(0), 35);
