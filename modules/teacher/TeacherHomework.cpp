@@ -105,7 +105,7 @@ void TTeacherFrame::InitHomeworkPanel()
     Page->ResetDates(QDate::currentDate());
     Page->SetPage(PageLabel(0, 0), false, false);
     // One tick row per class.
-    FreeRows(ExamCheckClassList);
+    FreeRows(HomeworkClassList);
     for (int i = 0; i < ClassList.size(); ++i) {
         auto* Row = new TExamItemFrame(Page->ClassListContent);
         Row->setObjectName(QStringLiteral("Class") + QString::number(i));
@@ -116,7 +116,7 @@ void TTeacherFrame::InitHomeworkPanel()
         Row->SetFontSize(BySize(13, 11));
         Row->SetItemClicked([this](TExamItemFrame*) { CheckHomeworkSend(); });
         Row->show();
-        ExamCheckClassList.append(Row);
+        HomeworkClassList.append(Row);
     }
     SetDesignRect(Page->ClassListContent, {0, 0, 370, std::max(112, ClassRowHeight * int(ClassList.size()) + 6)});
     FBooks.ClearSelection();
@@ -153,7 +153,7 @@ void TTeacherFrame::CheckHomeworkSend()
     if (!HomeworkPanel)
         return;
     bool Ticked = false;
-    for (TExamItemFrame* Row : std::as_const(ExamCheckClassList))
+    for (TExamItemFrame* Row : std::as_const(HomeworkClassList))
         Ticked = Ticked || Row->Checked();
     HomeworkPanel->SetConfirmEnabled(Ticked && HomeworkPanel->HasSelectedLines());
 }
@@ -389,7 +389,7 @@ void TTeacherFrame::ConfirmHomework()
     Form.Start = HomeworkPanel->Start();
     Form.End = HomeworkPanel->End();
     Form.Mode = HomeworkMode();
-    for (TExamItemFrame* Row : std::as_const(ExamCheckClassList))
+    for (TExamItemFrame* Row : std::as_const(HomeworkClassList))
         if (Row->Checked())
             Form.Classes.append(Row->ID());
     Form.Lessons = FBooks.AssignedLessons(Form.Mode);

@@ -302,7 +302,7 @@ void TTeacherFrame::ReleaseAll()
     // The homework pages: a playback stops, the chooser goes, the rows go with their pages below.
     PlayStop();
     FreeSelectPanel();
-    ExamCheckClassList.clear();
+    HomeworkClassList.clear();
     OldHomeworkList.clear();
     HomeworkResultList.clear();
     DelayHomeworkList.clear();

@@ -599,7 +599,7 @@ private:
     // The homework page and the book chooser.
     QPointer<THomeworkFrame> HomeworkPanel;
     QPointer<TTeacherBooksFrame> HomeworkSelectPanel;
-    QList<TExamItemFrame*> ExamCheckClassList;
+    QList<TExamItemFrame*> HomeworkClassList; // the homework page's class rows
     QList<TBookInfoItemFrame*> OwnBooksList;
     QList<TOldHomeworkItemFrame*> OldHomeworkList;
     TBookChooser FBooks;
