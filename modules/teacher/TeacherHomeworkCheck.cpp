@@ -292,7 +292,7 @@ void TTeacherFrame::PlayClick(THomeworkResultItemFrame* Row)
     for (THomeworkResultItemFrame* R : std::as_const(HomeworkResultList))
         if (R != Row && R->CanPlay())
             R->SetCanPlay(false);
-    ++FVoiceGeneration;
+    VoicePauseTimer->stop();
     FDownloads->AskFor(HomeworkVoiceKind, Row->VoiceFile());
 }
 
@@ -319,7 +319,7 @@ void TTeacherFrame::PlayHomeworkVoice(const QString& Url)
 
 void TTeacherFrame::PlayStop()
 {
-    ++FVoiceGeneration;
+    VoicePauseTimer->stop();
     if (FServices.SoundEngine && !LastHomeworkVoice.isEmpty())
         FServices.SoundEngine->StopSound(LastHomeworkVoice);
     for (THomeworkResultItemFrame* R : std::as_const(HomeworkResultList))
@@ -335,11 +335,7 @@ void TTeacherFrame::HomeVoiceOver()
             R->ResetPlay();
             break;
         }
-    const quint64 Generation = FVoiceGeneration;
-    QTimer::singleShot(VoiceOverPauseMs, this, [this, Generation] {
-        if (Generation == FVoiceGeneration)
-            PlayStop();
-    });
+    VoicePauseTimer->start(VoiceOverPauseMs);
 }
 
 void TTeacherFrame::ClickReview()

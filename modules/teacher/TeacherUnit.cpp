@@ -154,6 +154,10 @@ void TTeacherFrame::BuildFrame()
     RecVolTimer = timer("RecVolTimer");
     connect(RepainTimer, &QTimer::timeout, this, &TTeacherFrame::RepainTimerTimer);
     connect(ExitTimer, &QTimer::timeout, this, &TTeacherFrame::ExitTimerTimer);
+    VoicePauseTimer = timer("VoicePauseTimer");
+    PlayStopTimer = timer("PlayStopTimer");
+    connect(VoicePauseTimer, &QTimer::timeout, this, &TTeacherFrame::PlayStop);
+    connect(PlayStopTimer, &QTimer::timeout, this, &TTeacherFrame::PlayStopTimerTimer);
 
     CheckHomeworkThread = new TListWorker(QStringLiteral("CheckHomeworkThread"), this);
     CheckExamThread = new TListWorker(QStringLiteral("CheckExamThread"), this);

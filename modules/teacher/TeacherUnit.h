@@ -437,6 +437,7 @@ private:
     void APlayClick();
     void APlayStop();
     void PlayOver();
+    void PlayStopTimerTimer();
     void StopPlaying();
     void TypingScore();
     void ScoringAnswer();
@@ -508,6 +509,11 @@ private:
     QTimer* RepainTimer;
     QTimer* ExitTimer;
     QTimer* RecVolTimer;
+    // The pauses after a playback's end: before the homework results' play buttons come
+    // back, and before the marking toggle's stop. They are the frame's own timers, so one
+    // still running goes with the frame (and with it the handler, code of this library).
+    QTimer* VoicePauseTimer;
+    QTimer* PlayStopTimer;
     std::array<TMenuGroup, 5> FGroups;
     QHash<QString, TEntryControls> FEntries;
 
@@ -614,7 +620,6 @@ private:
     qint64 SelectedHomeworkID = 0;
     QString FHomeworkTitle;
     QString LastHomeworkVoice;
-    quint64 FVoiceGeneration = 0; // a delayed stop of an earlier playback changes nothing
     QPointer<TDelayHomeworkFrame> DelayHomeworkPanel;
     QList<TDelayHomeworkItemFrame*> DelayHomeworkList;
     qint64 SingleDelayID = -1;
@@ -631,7 +636,7 @@ private:
     QList<TScoringLinePicFrame*> PaperLineList;
     std::unique_ptr<TMaterialDownloads> FDownloads; // the download step of stored files
     bool FTyping = false;       // TypingScore is at work: the box's own changes start nothing
-    quint64 FPlayGeneration = 0; // a delayed stop of an earlier playback changes nothing
+    bool FStopQuestion = false;  // PlayStopTimer stops the question's playback, else the answer's
 
     // The exam assignment pages and the paper preview.
     QPointer<TExamListenSpeakFrame> ExamListenSpeakPanel;
