@@ -419,3 +419,69 @@ TEST(MainThreadCarrier, RunsOnTheMainThreadAndDropsCallsAfterItsGuardIsGone)
     Pump(50);
     EXPECT_EQ(runs, 1);
 }
+
+// The module's library is unloaded once its frame is gone: a call still waiting then must
+// not be held anywhere else (the application's queue would run or free the call's code
+// after the library has gone).
+TEST(MainThreadCarrier, CallsStillWaitingGoWithTheirGuard)
+{
+    const struct
+    {
+        const char* Caller;
+        bool OtherThread;
+    } Cases[] = {{"the main thread (the sound engine's end of playback)", false}, {"another thread", true}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Caller);
+        auto guard = std::make_unique<QObject>();
+        auto token = std::make_shared<int>(0);
+        TNotifyEvent ended = OnMainThread(guard.get(), [token] { ++*token; });
+        if (C.OtherThread)
+            std::thread([&] { ended(nullptr); }).join();
+        else
+            ended(nullptr);
+        ended = nullptr; // the engine forgets the handler, as the host does when the module goes
+        EXPECT_GT(token.use_count(), 1) << "the call waits";
+        guard.reset();
+        EXPECT_EQ(token.use_count(), 1) << "nothing of the call is left once its guard is gone";
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(*token, 0);
+    }
+}
+
+// Counts the queued calls that reach one object.
+class TQueuedCallCounter : public QObject
+{
+public:
+    explicit TQueuedCallCounter(QObject* Watched) : FWatched(Watched) { Watched->installEventFilter(this); }
+    ~TQueuedCallCounter() override { FWatched->removeEventFilter(this); }
+    int Calls = 0;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Watched == FWatched && Event->type() == QEvent::MetaCall)
+            ++Calls;
+        return false;
+    }
+
+private:
+    QObject* FWatched;
+};
+
+TEST(ListWorker, AnEndNotYetDeliveredGoesWithTheWorker)
+{
+    // The worker is freed right after its pass has ended (its end not yet delivered), as
+    // when the frame goes: nothing of the worker may reach the application afterwards.
+    TQueuedCallCounter application(QCoreApplication::instance());
+    int done = 0;
+    std::atomic<bool> worked{false};
+    {
+        TListWorker worker(QStringLiteral("ShowExamTimeLineThread"));
+        ASSERT_TRUE(worker.Start([&](const std::atomic<bool>&) { worked = true; }, [&] { ++done; }));
+        while (!worked)
+            std::this_thread::yield();
+    }
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(application.Calls, 0);
+    EXPECT_EQ(done, 0);
+}
