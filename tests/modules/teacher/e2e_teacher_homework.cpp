@@ -17,6 +17,7 @@
 #include "ProgramKit.h"
 #include "RawHttp.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCheckBox>
 #include <QDate>
 #include <QDateEdit>
@@ -68,6 +69,8 @@ protected:
         // The real sound engine: the recording is played (into nothing).
         Options.MicrophoneWav = QStringLiteral(LEARNER_SPEECH_DIR) + QStringLiteral("/wav/000050024.wav");
         Kit = std::make_unique<TProgramKit>(Options);
+        // The engine the program makes, kept to hand the module a playback's end.
+        Kit->Hooks().MakeSoundEngine = [this, Make = Kit->Hooks().MakeSoundEngine] { return Sound = Make(); };
         ASSERT_TRUE(Kit->Start()) << Kit->Error().toStdString();
     }
 
@@ -135,6 +138,7 @@ protected:
     }
 
     std::unique_ptr<TProgramKit> Kit;
+    ISoundEnginePtr Sound;
 };
 
 } // namespace
@@ -376,4 +380,42 @@ TEST_F(TeacherHomeworkRoad, GivenCheckedExtendedAndDeleted)
     EXPECT_TRUE(Values(Home.Request(Req(2039, Student1, {{"queryType", "list"}, {"assignType", "L"}, {"pageNum", 1}, {"pageSize", 10}})),
                        "assignmentId")
                     .contains(Given));
+}
+
+// The program closes right after the module has handled the end of a playback (its pause
+// before the play buttons come back still running) with the end of another still queued.
+// The module's library is unloaded at the close; nothing it left with Qt may call into it
+// afterwards: the application's last queued calls and the objects the event dispatcher
+// frees at the very end (single-shot timers live there) run without the library.
+TEST_F(TeacherHomeworkRoad, APlaybackEndingAsTheProgramClosesLeavesNothingOfTheModuleBehind)
+{
+    ASSERT_TRUE(Kit->LogIn(QStringLiteral("teacher1"), QStringLiteral("teach123"), true));
+    OpenTeacher();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Kit->WaitFor([this] { return Shown(QStringLiteral("HomeworkPanel")) && !Covered(); }, 10000));
+    ClickIn(Kit->Find(QStringLiteral("CheckHomeworkTitle")));
+    ASSERT_TRUE(Kit->WaitFor([this] { return Shown(QStringLiteral("CheckHomeworkPanel")) && !Covered(); }, 10000));
+    ASSERT_NE(Sound, nullptr);
+    TNotifyEvent Ended = Sound->GetSndStopProc();
+    ASSERT_TRUE(Ended) << "the check page listens for the end of its playbacks";
+
+    QAbstractEventDispatcher* Dispatcher = QAbstractEventDispatcher::instance();
+    const QObjectList Before = Dispatcher->children();
+    // As the engine hands an end over on the main thread; the first is carried out.
+    Ended(nullptr);
+    QCoreApplication::sendPostedEvents();
+    Ended(nullptr);
+    Ended = nullptr;
+    Kit.reset(); // the window closes: the module goes, its library is unloaded
+
+    QStringList Left;
+    for (QObject* O : Dispatcher->children())
+        if (!Before.contains(O))
+            Left << QString::fromLatin1(O->metaObject()->className());
+    EXPECT_TRUE(Left.isEmpty()) << "left with the event dispatcher: " << Left.join(", ").toStdString();
+    // What the application's end does with what is left.
+    QCoreApplication::sendPostedEvents();
+    for (QObject* O : Dispatcher->children())
+        if (!Before.contains(O))
+            delete O;
 }
