@@ -10,6 +10,7 @@
 #include "ServerJson.h"
 #include "StudyCatalogue.h"
 #include "StudyHomework.h"
+#include "TeacherHomework.h"
 
 #include <QJsonArray>
 #include <QSqlQuery>
@@ -76,7 +77,7 @@ public:
     explicit THomeRequests(TServerContext& Context)
         : FDb(Context.Database()), FAccounts(Context.Accounts()), FClasses(Context.Classes())
         , FStore(Context.Database()), FHomework(Context.Database()), FExams(Context.Database())
-        , FCatalogue(Context.Database())
+        , FCatalogue(Context.Database()), FTeacherHomework(Context)
     {
     }
 
@@ -110,6 +111,7 @@ private:
     TStudyHomework FHomework;
     TExamStore FExams;
     TStudyCatalogue FCatalogue;
+    TTeacherHomework FTeacherHomework;
 };
 
 bool THomeRequests::OwnIds(const TCaller& Caller, const QJsonObject& Req)
@@ -357,8 +359,11 @@ QJsonObject THomeRequests::QueryAssignments(const TCaller& Caller, const QJsonOb
 {
     if (!OwnIds(Caller, Req))
         return Refuse(ecForbidden, NotYoursText);
-    // The teacher's and the class representative's lists are forms of their own.
-    if (Caller.User.Role == 2 || Req.contains(Key("teacherId")))
+    // The teacher's lists are the teacher module's forms.
+    if (Caller.User.Role == 2)
+        return FTeacherHomework.QueryAssignments(Caller, Req);
+    // The class representative's list is a form of its own.
+    if (Req.contains(Key("teacherId")))
         return Refuse(ecBadRequest, QStringLiteral("暂不提供教师的作业列表"));
     if (Req.contains(Key("queryType")) && TextOf(Req, Key("queryType")) != QLatin1String("list"))
         return Refuse(ecBadRequest, QStringLiteral("queryType 应为 list"));

@@ -6,6 +6,7 @@
 #include "ServerJson.h"
 #include "TeacherExamAssign.h"
 #include "TeacherGroupRequests.h"
+#include "TeacherHomework.h"
 #include "TeacherStore.h"
 
 #include <QDateTime>
@@ -234,4 +235,6 @@ void RegisterTeacherRequests(TRequestRouter& Router, TServerContext& Context)
     RegisterTeacherExamAssign(Router, Context);
     // The class page, study groups, join requests and representatives.
     RegisterTeacherGroupRequests(Router, Context);
+    // Homework: 1051, 1017, 1019, 39, 1063.
+    RegisterTeacherHomeworkRequests(Router, Context);
 }
