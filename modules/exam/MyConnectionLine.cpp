@@ -29,6 +29,29 @@ constexpr int ReplayHeight = 19;
 constexpr int ArrowWidth = 24;
 constexpr int ArrowHeight = 18;
 
+// The canvas of the matching lines: its owner paints them (the canvas lies under the
+// cards and keeps no background of its own, whatever the page's style sheet says).
+class TLineCanvas : public QWidget
+{
+public:
+    TLineCanvas(QWidget* Parent, std::function<void(QPainter&)> Paint) : QWidget(Parent), FPaint(std::move(Paint))
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setStyleSheet(QStringLiteral("background:transparent;"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        FPaint(p);
+    }
+
+private:
+    std::function<void(QPainter&)> FPaint;
+};
+
 QLabel* TextLabel(const QString& Name, QWidget* Parent)
 {
     auto* label = new QLabel(Parent);
@@ -67,10 +90,9 @@ TFrameMyConnectionLine::TFrameMyConnectionLine(QWidget* Parent, const TExamWidge
     QFont bold = Label_title->font();
     bold.setBold(true);
     Label_title->setFont(bold);
-    // The canvas of the lines: the widget paints them itself under its cards.
-    Image1 = new QWidget(this);
+    // The canvas of the lines, under the cards made later.
+    Image1 = new TLineCanvas(this, [this](QPainter& P) { PaintLines(P); });
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setAttribute(Qt::WA_TransparentForMouseEvents);
     CornerButton_Replay = MakeButton(QStringLiteral("CornerButton_Replay"), QStringLiteral("重听"), this,
                                      {FMaxWidth - ReplayWidth, 0, ReplayWidth, ReplayHeight}, 12);
     CornerButton_Replay->setStyleSheet(
@@ -208,14 +230,15 @@ QPointF TFrameMyConnectionLine::Anchor(const TFrameExamImage* Item, bool Bottom)
     return {r.x() + r.width() / 2.0 + TFrameExamImage::LineOffset, double(Bottom ? r.y() + r.height() : r.y())};
 }
 
-void TFrameMyConnectionLine::paintEvent(QPaintEvent*)
+void TFrameMyConnectionLine::PaintLines(QPainter& p)
 {
     if (splitLines.isEmpty() && FleftItem.isEmpty())
         return;
-    QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const double scale = CurrentScale(this);
     p.scale(scale, scale);
+    // The canvas starts below the texts.
+    p.translate(0, -initialTopDrawLine);
     // The separators between matching rows.
     QPen dashed(QColor(0xC1, 0xC1, 0xC1), 2, Qt::DashDotLine);
     p.setPen(dashed);
@@ -319,7 +342,7 @@ void TFrameMyConnectionLine::RefreshLinks()
         FleftItem[i]->SetLook(FLinks.Item(true, i).Look);
     for (int j = 0; j < FrightItem.size(); ++j)
         FrightItem[j]->SetLook(FLinks.Item(false, j).Look);
-    update();
+    Image1->update();
 }
 
 QJsonObject TFrameMyConnectionLine::GetConnectedResult(bool DisplayJudgeSign)

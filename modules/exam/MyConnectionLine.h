@@ -24,6 +24,7 @@
 #include <memory>
 
 class QLabel;
+class QPainter;
 class QPushButton;
 class TBlankFill_New;
 class TExam10005;
@@ -122,10 +123,8 @@ public:
     QWidget* Image1;
     QPushButton* CornerButton_Replay;
 
-protected:
-    void paintEvent(QPaintEvent* Event) override;
-
 private:
+    void PaintLines(QPainter& P);
     void FreeItems();
     void FreeFill();
     TFrameExamImage* MakeCard(const TeduExamItem& Record, const QString& Package);
