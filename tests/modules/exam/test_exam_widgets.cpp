@@ -511,3 +511,234 @@ TEST(ExamWidgets, TypedAnswersMirrorBetweenBlankAndBoxAndAreJudged)
     EXPECT_EQ(typed->Part5QuestionEdit()[1]->Text(), QStringLiteral("eleven"));
     page.Shot(w, QStringLiteral("exam_widget_typed_judged"));
 }
+
+// ---- the reading widgets and the small frames ---------------------------------------------------
+
+#include "ExamSelectItem.h"
+#include "FramePartTypeContent.h"
+#include "FrameStandardDisplay.h"
+#include "MyCheckBox.h"
+#include "ReadUnderstand.h"
+#include "ServiceFont.h"
+
+#include <QFontMetrics>
+#include <QScrollArea>
+
+namespace {
+
+struct TOption
+{
+    const char* OrderId;
+    const char* Content;
+    const char* IsRight;
+};
+
+void AddQuestion(TeduExamReadUnderstand& Item, int Oid, const QString& Content, bool Multi,
+                 const QList<TOption>& Options)
+{
+    TeduQuestionReadUnderstand* q = Item.GeteduQuestions().Add();
+    q->Setoid(Oid);
+    q->SetorderId(QString::number(Item.GeteduQuestions().Count()) + QLatin1Char('.'));
+    q->Setcontent(Content);
+    q->SetMultiSelect(Multi);
+    for (const TOption& o : Options) {
+        TeduAnswerReadUnderstand* a = q->GeteduAnswers().Add();
+        a->SetorderId(QString::fromUtf8(o.OrderId));
+        a->Setcontent(QString::fromUtf8(o.Content));
+        a->SetisRight(QString::fromUtf8(o.IsRight));
+    }
+}
+
+// A reading item: a single choice with labels, a multi choice without (A., B., C.) whose
+// right options say "true" and "True", and a single choice whose long options wrap.
+std::unique_ptr<TeduExamReadUnderstand> ReadingItem(const QString& Passage)
+{
+    auto item = std::make_unique<TeduExamReadUnderstand>();
+    item->SetpartType(20001);
+    item->Setguid(QStringLiteral("read-1"));
+    item->Setorigiscore(6);
+    item->Seteachorigiscore(2);
+    item->Setcontent(Passage);
+    AddQuestion(*item, 501, QStringLiteral("Where does Tom live?"), false,
+                {{"A.", "In Beijing", "false"}, {"B.", "In Shanghai", "TRUE"}, {"C.", "In Xi'an", "false"}});
+    AddQuestion(*item, 502, QStringLiteral("Which two does Tom like?"), true,
+                {{"", "apples", "true"}, {"", "milk & bread", "false"}, {"", "rice", "True"}});
+    AddQuestion(*item, 503, QStringLiteral("Why was Tom late?"), false,
+                {{"A.", "Because the bus broke down on the way, he had to walk all the rest of the long road to school and he got there after the first lesson had begun.",
+                  "true"},
+                 {"B.", "He got up late.", "false"}});
+    return item;
+}
+
+} // namespace
+
+TEST(ExamWidgets, ReadingChoicesJudgedByTheCore)
+{
+    TWidgetPage page;
+    auto item = ReadingItem(QStringLiteral("Tom lives in Shanghai & he likes apples and rice.\nHe walks to school."));
+    auto* w = new TFrameReadUnderstand(&page.Page, page.Sources);
+    w->SetTexts(QStringLiteral("五、阅读理解"), QStringLiteral("Read & choose."), QString());
+    w->DisplayQuestion(*item);
+    page.Page.show();
+    ASSERT_EQ(w->SelectItems().size(), 3);
+    ASSERT_TRUE(w->PassageLabel());
+    EXPECT_EQ(w->PassageLabel()->text().count(QLatin1Char('&')), 1) << "the ampersand shows as typed";
+    EXPECT_TRUE(w->LineShown());
+    EXPECT_FALSE(w->VertScrollBox_Right->isHidden());
+    // Beside the passage the questions follow one another without a gap, from the
+    // passage's top.
+    const int top = w->GetInitialTop();
+    EXPECT_EQ(DesignRect(w->PassageLabel()).topLeft(), QPoint(14, top));
+    EXPECT_EQ(DesignRect(w->SelectItems()[0]).topLeft(), QPoint(0, top));
+    EXPECT_EQ(DesignRect(w->SelectItems()[0]).width(), 340 - 16);
+    EXPECT_EQ(DesignRect(w->SelectItems()[1]).y(), DesignRect(w->SelectItems()[0]).bottom() + 1);
+    const QList<TFrameMyCheckBox*> multi = w->SelectItems()[1]->CheckBoxes();
+    EXPECT_EQ(multi[2]->Label_OrderId->text(), QStringLiteral("C.")) << "letters by position without labels";
+    page.Shot(w, QStringLiteral("exam_widget_reading_unanswered"));
+
+    // Question 1: C, then B (radio buttons). Question 2: C then A (multi, option order).
+    // Question 3: A chosen and clicked again: nothing chosen.
+    const QList<TFrameMyCheckBox*> first = w->SelectItems()[0]->CheckBoxes();
+    Click(first[2]->Label_Content);
+    Click(first[1]->Rectangle_Check);
+    EXPECT_FALSE(first[2]->Selected()) << "a single choice lets the other option go";
+    Click(multi[2]->Label_OrderId);
+    Click(multi[0]->Label_Content);
+    const QList<TFrameMyCheckBox*> third = w->SelectItems()[2]->CheckBoxes();
+    Click(third[0]->Rectangle_Check);
+    Click(third[0]->Rectangle_Check);
+    EXPECT_FALSE(third[0]->Selected());
+    EXPECT_EQ(w->SelectItems()[1]->GetResult(),
+              (QJsonObject{{"Current", "A.,C."}, {"Standard", "A.,C."}}));
+    page.Shot(w, QStringLiteral("exam_widget_reading_answered"));
+
+    const QJsonObject result = w->GetReadUnderstandResult(*item);
+    EXPECT_EQ(result.value("guid").toString(), QStringLiteral("read-1"));
+    EXPECT_EQ(result.value("trueScore").toDouble(), 4);
+    const QJsonArray questions = result.value("Question").toArray();
+    ASSERT_EQ(questions.size(), 3);
+    const struct
+    {
+        int Oid;
+        const char* Current;
+        const char* Standard;
+        double Score;
+    } expected[] = {{501, "B.", "B.", 2}, {502, "A.,C.", "A.,C.", 2}, {503, "", "A.", 0}};
+    for (int q = 0; q < 3; ++q) {
+        const QJsonObject o = questions.at(q).toObject();
+        EXPECT_EQ(o.value("oid").toInt(), expected[q].Oid) << q;
+        EXPECT_EQ(o.value("Current").toString(), QString::fromUtf8(expected[q].Current)) << q;
+        EXPECT_EQ(o.value("Standard").toString(), QString::fromUtf8(expected[q].Standard)) << q;
+        EXPECT_EQ(o.value("trueScore").toDouble(), expected[q].Score) << q;
+        EXPECT_EQ(o.value("origiScore").toDouble(), 2) << q;
+    }
+    // A multi choice with one option too many scores nothing.
+    Click(multi[1]->Rectangle_Check);
+    EXPECT_EQ(w->GetReadUnderstandResult(*item).value("trueScore").toDouble(), 2);
+}
+
+TEST(ExamWidgets, ReadingWithoutPassageAndOptionsFlowingInRows)
+{
+    TWidgetPage page;
+    auto item = ReadingItem(QString());
+    auto* w = new TFrameReadUnderstand(&page.Page, page.Sources);
+    w->DisplayQuestion(*item);
+    page.Page.show();
+    EXPECT_FALSE(w->LineShown());
+    EXPECT_TRUE(w->VertScrollBox_Right->isHidden());
+    EXPECT_EQ(w->GetInitialTop(), 20) << "no texts: only the bottom spacer";
+    EXPECT_EQ(DesignRect(w->VertScrollBox_Left).width(), 806 - 16);
+    const QRect q0 = DesignRect(w->SelectItems()[0]);
+    EXPECT_EQ(q0.topLeft(), QPoint(30, 20));
+    EXPECT_EQ(q0.width(), 806 - 16 - 30 - 16);
+    EXPECT_EQ(DesignRect(w->SelectItems()[1]).y(), q0.bottom() + 1 + 10) << "alone the questions stand 10 apart";
+
+    // Short options share a row 40 apart; the long one wraps at the question's width and
+    // pushes the next one to a row of its own.
+    const QList<TFrameMyCheckBox*> first = w->SelectItems()[0]->CheckBoxes();
+    const QRect a = DesignRect(first[0]), b = DesignRect(first[1]);
+    EXPECT_EQ(b.y(), a.y());
+    EXPECT_EQ(b.x(), a.x() + a.width() + 40);
+    const QList<TFrameMyCheckBox*> third = w->SelectItems()[2]->CheckBoxes();
+    const QRect longOption = DesignRect(third[0]);
+    EXPECT_EQ(longOption.width(), q0.width()) << "a wrapping option takes the whole width";
+    EXPECT_GT(DesignRect(third[0]->Label_Content).height(), 30) << "wrapped onto two lines";
+    EXPECT_EQ(DesignRect(third[1]).topLeft(), QPoint(0, longOption.bottom() + 1 + 10));
+    EXPECT_EQ(DesignRect(w->SelectItems()[2]).height(), DesignRect(third[1]).bottom() + 1 + 20);
+    page.Shot(w, QStringLiteral("exam_widget_reading_nopassage"));
+}
+
+TEST(ExamWidgets, OptionOnItsOwnTogglesAndAQuestionWithoutOptionsScoresNothing)
+{
+    TWidgetPage page;
+    TFrameMyCheckBox option(&page.Page, page.Sources);
+    option.SetTextContent(QStringLiteral("yes"));
+    Click(option.Label_Content);
+    EXPECT_TRUE(option.Selected());
+    Click(option.Rectangle_Check);
+    EXPECT_FALSE(option.Selected());
+
+    TeduExamReadUnderstand item;
+    item.Seteachorigiscore(2);
+    AddQuestion(item, 7, QStringLiteral("No options"), false, {});
+    TFrameReadUnderstand w(&page.Page, page.Sources);
+    w.DisplayQuestion(item);
+    const QJsonObject q = w.GetReadUnderstandResult(item).value("Question").toArray().at(0).toObject();
+    EXPECT_EQ(q.value("Current").toString(), QString());
+    // "" equal to "" is no right answer: no free score for a question without options.
+    EXPECT_EQ(q.value("trueScore").toDouble(), 0);
+}
+
+TEST(ExamWidgets, StandardBubbleFitsItsTextOrWrapsAndGrows)
+{
+    TWidgetPage page;
+    auto* short_ = new TStandardDisplayFrame(&page.Page, page.Sources);
+    short_->Setcontent(QStringLiteral("正确答案：1-A、2-B、3-C"));
+    const QRect label = DesignRect(short_->Label_Content);
+    const int textWidth = QFontMetrics([] {
+                              QFont f(ServiceFontFamily());
+                              f.setPixelSize(14);
+                              return f;
+                          }())
+                              .horizontalAdvance(short_->content());
+    EXPECT_NEAR(label.width(), textWidth + 30, 1);
+    EXPECT_EQ(short_->BackgroundRect(), QRect(0, 18, 56 + label.width(), 36)) << "one line: the stored height";
+    EXPECT_EQ(DesignRect(short_).size(), QSize(56 + label.width(), 54)) << "as tall as the teacher";
+    EXPECT_EQ(label.y(), (36 - label.height()) / 2 + 18);
+    page.Shot(short_, QStringLiteral("exam_widget_standard_short"));
+
+    auto* long_ = new TStandardDisplayFrame(&page.Page, page.Sources);
+    QRect at = DesignRect(long_);
+    at.moveTo(0, 100);
+    SetDesignRect(long_, at);
+    long_->SetmaxWidth(400);
+    long_->Setcontent(QStringLiteral("正确答案：") + QStringLiteral("I get up at six and go to school by bike. ").repeated(3));
+    const QRect wrapped = DesignRect(long_->Label_Content);
+    EXPECT_EQ(wrapped.width(), 400 - 56 - 30) << "wraps inside the most the bubble may take";
+    EXPECT_GT(wrapped.height(), 36);
+    EXPECT_EQ(long_->BackgroundRect().height(), wrapped.height() + 20);
+    EXPECT_EQ(long_->BackgroundRect().width(), 56 + wrapped.width());
+    EXPECT_EQ(DesignRect(long_).height(), long_->BackgroundRect().bottom() + 1);
+    EXPECT_EQ(wrapped.y(), 18 + 10) << "centred on the bubble";
+    page.Shot(long_, QStringLiteral("exam_widget_standard_wrapped"));
+    long_->SetFrameVisible(false);
+    EXPECT_TRUE(long_->Label_Content->isHidden());
+    EXPECT_TRUE(long_->Rectangle_Teacher->isHidden());
+}
+
+TEST(ExamWidgets, GroupTitleAndDescriptionStack)
+{
+    TWidgetPage page;
+    auto* w = new TPartType0Content(&page.Page);
+    EXPECT_EQ(w->GetPartTypeHeight(), 0) << "no texts, no room";
+    w->Label_Title->setText(QStringLiteral("第二部分 听说信息获取"));
+    const int oneLine = w->GetPartTypeHeight();
+    EXPECT_GT(oneLine, 10);
+    w->Label_Description->setText(QStringLiteral("Read the text & answer. ").repeated(6));
+    const int both = w->GetPartTypeHeight();
+    EXPECT_EQ(DesignRect(w->Label_Description).y(), oneLine);
+    EXPECT_EQ(both, oneLine + DesignRect(w->Label_Description).height());
+    EXPECT_GT(DesignRect(w->Label_Description).height(), oneLine) << "wraps at the frame's width";
+    EXPECT_EQ(DesignRect(w).height(), both);
+    page.Shot(w, QStringLiteral("exam_widget_group_texts"));
+}
