@@ -7,6 +7,7 @@
 #include "TeacherExamAssign.h"
 #include "TeacherGroupRequests.h"
 #include "TeacherHomework.h"
+#include "TeacherReviews.h"
 #include "TeacherStore.h"
 
 #include <QDateTime>
@@ -237,4 +238,5 @@ void RegisterTeacherRequests(TRequestRouter& Router, TServerContext& Context)
     RegisterTeacherGroupRequests(Router, Context);
     // Homework: 1051, 1017, 1019, 39, 1063.
     RegisterTeacherHomeworkRequests(Router, Context);
+    RegisterTeacherReviewRequests(Router, Context);
 }
