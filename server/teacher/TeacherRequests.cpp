@@ -7,6 +7,8 @@
 #include "TeacherExamAssign.h"
 #include "TeacherGroupRequests.h"
 #include "TeacherHomework.h"
+#include "TeacherNotices.h"
+#include "TeacherStatistics.h"
 #include "TeacherStore.h"
 
 #include <QDateTime>
@@ -237,4 +239,8 @@ void RegisterTeacherRequests(TRequestRouter& Router, TServerContext& Context)
     RegisterTeacherGroupRequests(Router, Context);
     // Homework: 1051, 1017, 1019, 39, 1063.
     RegisterTeacherHomeworkRequests(Router, Context);
+    // Statistics: 1057, 1157, and the login history they read.
+    RegisterTeacherStatistics(Router, Context);
+    // Announcements and materials: 1011, 1013, 2063, 1021, 1023.
+    RegisterTeacherNotices(Router, Context);
 }
