@@ -212,6 +212,114 @@ QJsonObject TTeacherStatistics::QueryStudyDetail(const TCaller& Caller, const QJ
     return R;
 }
 
+QJsonObject QueryCourseScores(TServerContext& Context, const TCaller& Caller, const QJsonObject& Request)
+{
+    const TServerDatabase& Db = Context.Database();
+    const QString Type = TextOf(Request, Key("queryType"));
+    // The column the ids name, and how an id is found among the caller's own books.
+    QString Column, Owned;
+    if (Type == QLatin1String("book"))
+    {
+        Column = QStringLiteral("book_id");
+        Owned = QStringLiteral("SELECT 1 FROM user_books WHERE uid = ? AND book_id = ?");
+    }
+    else if (Type == QLatin1String("unit"))
+    {
+        Column = QStringLiteral("unit_id");
+        Owned = QStringLiteral("SELECT 1 FROM units u JOIN user_books b ON b.book_id = u.book_id WHERE b.uid = ? AND u.id = ?");
+    }
+    else if (Type == QLatin1String("lesson"))
+    {
+        Column = QStringLiteral("id");
+        Owned = QStringLiteral("SELECT 1 FROM lessons l JOIN user_books b ON b.book_id = l.book_id WHERE b.uid = ? AND l.id = ?");
+    }
+    else
+        return Refuse(ecBadRequest, QStringLiteral("queryType 应为 book、unit 或 lesson"));
+    TWindow W;
+    if (QJsonObject Refusal = ReadWindow(Request, W); !Refusal.isEmpty())
+        return Refusal;
+    QList<qint64> Ids;
+    for (const QJsonValue& V : Request.value(Key("ids")).toArray())
+        if (const qint64 Id = Int64Of(V.toObject(), Key("id")); Id > 0 && !Ids.contains(Id))
+            Ids << Id;
+    if (Ids.isEmpty() || Ids.size() > 2000)
+        return Refuse(ecBadRequest, QStringLiteral("请选择课程"));
+    for (const qint64 Id : Ids)
+        if (!Db.Exists(Owned, {Caller.User.Uid, Id}))
+            return Refuse(ecForbidden, QStringLiteral("只能查询自己的课本"));
+    // The bound list of ids; the column is one of the three fixed names above.
+    QString Marks;
+    QVariantList IdValues;
+    for (const qint64 Id : Ids)
+    {
+        Marks += Marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
+        IdValues << Id;
+    }
+    const QString ResultColumn = Type == QLatin1String("lesson") ? QStringLiteral("lesson_id") : Column;
+    const QString WordColumn = Type == QLatin1String("lesson") ? QString() : Column;
+    const int TotalLessons =
+        Db.Value(QStringLiteral("SELECT COUNT(*) FROM lessons WHERE %1 IN (%2)").arg(Column, Marks), IdValues).toInt();
+    // A word book (or word units) has no lessons: its progress is the words passed.
+    const int TotalWords = TotalLessons == 0 && !WordColumn.isEmpty()
+        ? Db.Value(QStringLiteral("SELECT COUNT(*) FROM words WHERE %1 IN (%2)").arg(WordColumn, Marks), IdValues).toInt()
+        : 0;
+    QJsonArray Items;
+    const QList<TMember> Members =
+        Db.All<TMember>(QStringLiteral("SELECT a.uid, a.login, COALESCE(a.truename, '') FROM class_members m"
+                                       " JOIN accounts a ON a.uid = m.uid WHERE m.class_id = ? ORDER BY a.uid"),
+                        {Int64Of(Request, Key("classesId"))}, [](const QSqlQuery& Q) {
+                            return TMember{Q.value(0).toLongLong(), Q.value(1).toString(), Q.value(2).toString()};
+                        });
+    for (const TMember& M : Members)
+    {
+        QVariantList Values{M.Uid, W.Start, W.End};
+        Values += IdValues;
+        int Tries = 0, Done = 0;
+        double Avg = 0, Max = 0;
+        QString Last;
+        if (QSqlQuery* Q = Db.Exec(QStringLiteral("SELECT COUNT(*), COALESCE(AVG(score), 0), COALESCE(MAX(score), 0),"
+                                                  " COALESCE(MAX(created), ''), COUNT(DISTINCT CASE WHEN lesson_id > 0"
+                                                  " THEN lesson_id END) FROM study_results WHERE uid = ? AND created >= ?"
+                                                  " AND created <= ? AND %1 IN (%2)")
+                                       .arg(ResultColumn, Marks),
+                                   Values);
+            Q && Q->next())
+        {
+            Tries = Q->value(0).toInt();
+            Avg = Q->value(1).toDouble();
+            Max = Q->value(2).toDouble();
+            Last = Q->value(3).toString();
+            Done = Q->value(4).toInt();
+            Q->finish();
+        }
+        QString Words;
+        if (TotalWords > 0)
+        {
+            const int Passed =
+                Db.Value(QStringLiteral("SELECT COUNT(DISTINCT s.words_id) FROM word_scores s JOIN words w ON w.id = s.words_id"
+                                        " WHERE s.uid = ? AND s.created >= ? AND s.created <= ? AND s.score >= 60"
+                                        " AND w.%1 IN (%2)")
+                             .arg(WordColumn, Marks),
+                         Values)
+                    .toInt();
+            Words = QStringLiteral("%1/%2").arg(Passed).arg(TotalWords);
+        }
+        Items.append(QJsonObject{{Key("studentId"), double(M.Uid)},
+                                 {Key("avgScore"), TStudyHomework::Halves(Avg)},
+                                 {Key("maxScore"), Max},
+                                 {Key("howmuch"), Done},
+                                 {Key("total"), Tries},
+                                 {Key("lastTime"), Last},
+                                 {Key("finishWords"), Words},
+                                 {Key("voice"), QString()}});
+    }
+    QJsonObject R = Ok();
+    R.insert(Key("total"), int(Members.size()));
+    R.insert(Key("totalLessons"), TotalLessons);
+    R.insert(Key("items"), Items);
+    return R;
+}
+
 void RegisterTeacherStatistics(TRequestRouter& Router, TServerContext& Context)
 {
     QString Error;

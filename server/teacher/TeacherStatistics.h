@@ -34,5 +34,10 @@ private:
     std::unique_ptr<TData> d;
 };
 
+// 1063 QueryHomeworkScores in its score-page forms ("book", "unit", "lesson"): per member
+// of the class, the results on the chosen book, units or lessons of the caller's own
+// books within the window. The homework's 1063 handler hands these forms here.
+QJsonObject QueryCourseScores(TServerContext& Context, const TCaller& Caller, const QJsonObject& Request);
+
 // Creates login_history, registers 1057 and 1157 and the activity observer.
 void RegisterTeacherStatistics(TRequestRouter& Router, TServerContext& Context);

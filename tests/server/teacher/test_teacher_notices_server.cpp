@@ -171,6 +171,32 @@ TEST_F(TeacherNoticesServer, StudyCountAndDetailOverTheWindow)
         }
     EXPECT_EQ(std::count_if(Mine.begin(), Mine.end(), [](const QJsonObject& O) { return O.value("lessonid").toInteger() == 0; }), 1);
 
+    // The score page's forms of 1063 over the same results.
+    auto Scores = [&](const char* Type, QJsonArray Ids) {
+        return As("teacher1").Request(Req(1063, Teacher1, {{"classesId", ClassTwo}, {"startTime", D1 + " 00:00:00"},
+                                                           {"endTime", D2 + " 23:59:59"}, {"queryType", Type},
+                                                           {"ids", Ids}, {"pageNum", 1}, {"pageSize", 9999}}));
+    };
+    const QJsonObject ByLesson = Scores("lesson", {QJsonObject{{"id", 120111}}});
+    ASSERT_EQ(Err(ByLesson), 0) << QJsonDocument(ByLesson).toJson().toStdString();
+    EXPECT_EQ(ByLesson.value("totalLessons").toInt(), 1);
+    const QJsonObject L1 = RowOf(ByLesson, "studentId", double(Student1));
+    EXPECT_EQ(L1.value("total").toInt(), 2);
+    EXPECT_EQ(L1.value("howmuch").toInt(), 1);
+    EXPECT_DOUBLE_EQ(L1.value("avgScore").toDouble(), 85.5);
+    EXPECT_DOUBLE_EQ(L1.value("maxScore").toDouble(), 91);
+    EXPECT_EQ(L1.value("lastTime").toString(), D2 + " 09:00:00");
+    const QJsonObject U1 = RowOf(Scores("unit", {QJsonObject{{"id", 12011}}}), "studentId", double(Student1));
+    EXPECT_EQ(U1.value("total").toInt(), 3);
+    EXPECT_EQ(U1.value("howmuch").toInt(), 2);
+    const QJsonObject B = Scores("book", {QJsonObject{{"id", 1201}}});
+    EXPECT_GE(B.value("totalLessons").toInt(), 3);
+    EXPECT_EQ(RowOf(B, "studentId", double(Student1)).value("total").toInt(), 4);
+    EXPECT_EQ(RowOf(B, "studentId", double(Student3)).value("lastTime").toString(), "");
+    EXPECT_EQ(Err(Scores("book", {QJsonObject{{"id", 999999}}})), 403) << "not one of the teacher's books";
+    EXPECT_EQ(Err(Scores("book", {})), 400);
+    EXPECT_EQ(Err(Scores("shelf", {QJsonObject{{"id", 1201}}})), 400);
+
     // The detail spans at most a month from the start day.
     const QDate Start(2026, 1, 31);
     EXPECT_EQ(Err(Detail(Start.toString("yyyy-MM-dd"), Start.addMonths(1).toString("yyyy-MM-dd"))), 0);
