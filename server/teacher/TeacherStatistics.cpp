@@ -7,6 +7,10 @@
 #include "StudyCatalogue.h"
 #include "StudyHomework.h"
 
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+
 #include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
@@ -320,6 +324,62 @@ QJsonObject QueryCourseScores(TServerContext& Context, const TCaller& Caller, co
     return R;
 }
 
+namespace
+{
+// logins.json of a seed folder: a deterministic login history per demo student over the
+// last days, ids from "firstId"; rows already there are kept.
+bool SeedLogins(TServerDatabase& Db, const QString& Folder, QString* Error)
+{
+    QFile F(QDir(Folder).filePath(QStringLiteral("logins.json")));
+    if (!F.exists())
+        return true;
+    QJsonParseError Parse{};
+    const QJsonObject Seed = F.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(F.readAll(), &Parse).object() : QJsonObject();
+    const qint64 FirstId = Int64Of(Seed, Key("firstId"));
+    const int Days = int(Int64Of(Seed, Key("days")));
+    if (Parse.error != QJsonParseError::NoError || FirstId <= 0 || Days <= 0 || Days > 3660)
+    {
+        *Error = QStringLiteral("%1: not a login seed (firstId, days)").arg(F.fileName());
+        return false;
+    }
+    const QJsonArray Students = Seed.value(Key("students")).toArray();
+    if (!Db.Begin())
+    {
+        *Error = Db.LastError();
+        return false;
+    }
+    const QDate Today = QDate::currentDate();
+    for (qsizetype s = 0; s < Students.size(); ++s)
+    {
+        const QJsonObject St = Students.at(s).toObject();
+        const qint64 Uid = Int64Of(St, Key("uid"));
+        const int Gap = std::max(1, int(Int64Of(St, Key("gap"))));
+        const int Offset = int(Int64Of(St, Key("offset")));
+        const int Minutes = int(Int64Of(St, Key("minutes")));
+        for (int Day = 1; Day <= Days; ++Day)
+        {
+            if ((Day + Offset) % Gap == 0)
+                continue;
+            const QDateTime Start(Today.addDays(-Day), QTime(19, 0).addSecs(60 * Offset));
+            const QDateTime End = Start.addSecs(60 * (Minutes + (3 * Day) % 20));
+            if (!Db.Exec(QStringLiteral("INSERT OR IGNORE INTO login_history(id, uid, started, last_seen) VALUES(?, ?, ?, ?)"),
+                         {FirstId + s * Days + Day, Uid, StudyTime::Text(Start), StudyTime::Text(End)}))
+            {
+                *Error = Db.LastStatementError();
+                Db.Rollback();
+                return false;
+            }
+        }
+    }
+    if (!Db.Commit())
+    {
+        *Error = Db.LastError();
+        return false;
+    }
+    return true;
+}
+} // namespace
+
 void RegisterTeacherStatistics(TRequestRouter& Router, TServerContext& Context)
 {
     QString Error;
@@ -329,6 +389,8 @@ void RegisterTeacherStatistics(TRequestRouter& Router, TServerContext& Context)
         return;
     }
     auto M = std::make_shared<TTeacherStatistics>(Context);
+    TServerDatabase* Db = &Context.Database();
+    Context.AddSeed(QStringLiteral("teacher"), [Db](const QString& Folder, QString* Why) { return SeedLogins(*Db, Folder, Why); });
     Router.AddActivity([M](qint64 Uid, bool Login) { M->Active(Uid, Login); });
     using R = TRequestRule;
     const QString NotOwn = QStringLiteral("只能查看自己班级的统计");

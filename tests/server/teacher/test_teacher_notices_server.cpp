@@ -210,6 +210,20 @@ TEST_F(TeacherNoticesServer, StudyCountAndDetailOverTheWindow)
     EXPECT_EQ(Err(Detail(D1, D2, OtherSchoolClass)), 403);
 }
 
+TEST_F(TeacherNoticesServer, TheDemoSchoolHasHistory)
+{
+    // Evenings online over the last months, and the demo teacher's two class messages.
+    const QJsonObject R = Count(Day(-30), Day(0));
+    ASSERT_EQ(Err(R), 0);
+    for (const char* Login : {"student1", "student2", "student3", "student4"})
+        EXPECT_GT(RowOf(R, "recognizeCode", Login).value("totalTime").toInteger(), 3600) << Login;
+    const QJsonObject Student = Messages("student2", Student2);
+    QStringList Contents;
+    for (const QJsonValue& V : Student.value("items").toArray())
+        Contents << V.toObject().value("content").toString();
+    EXPECT_TRUE(Contents.join('|').contains("My Favourite Book。\\r\\n")) << Contents.join('|').toStdString();
+}
+
 TEST_F(TeacherNoticesServer, LoginsAreKeptWithTheirLastRequest)
 {
     TWireClient Client;
