@@ -1,4 +1,5 @@
 #include "TeacherHomework.h"
+#include "TeacherStatistics.h"
 
 #include "ClassStore.h"
 #include "RequestRouter.h"
@@ -65,7 +66,8 @@ QString Marks(qsizetype Count)
 struct TTeacherHomework::TData
 {
     explicit TData(TServerContext& Context)
-        : Db(Context.Database()), Classes(Context.Classes()), Catalogue(Context.Database()), Homework(Context.Database())
+        : Context(Context), Db(Context.Database()), Classes(Context.Classes()), Catalogue(Context.Database())
+        , Homework(Context.Database())
     {
     }
 
@@ -148,6 +150,7 @@ struct TTeacherHomework::TData
         return Best.Key;
     }
 
+    TServerContext& Context;
     TServerDatabase& Db;
     TClassStore& Classes;
     TStudyCatalogue Catalogue;
@@ -389,7 +392,7 @@ QJsonObject TTeacherHomework::QueryHomeworkScores(const TCaller& Caller, const Q
 {
     // The statistics forms ("book", "unit", "lesson") are the score page's.
     if (TextOf(Request, Key("queryType")) != QLatin1String("assignment"))
-        return Refuse(ecBadRequest, QStringLiteral("暂不提供该查询"));
+        return QueryCourseScores(d->Context, Caller, Request);
     const qint64 ClassId = Int64Of(Request, Key("classesId"));
     const QJsonArray Ids = Request.value(Key("ids")).toArray();
     if (Ids.size() != 1)

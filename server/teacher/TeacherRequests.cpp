@@ -8,6 +8,8 @@
 #include "TeacherGroupRequests.h"
 #include "TeacherHomework.h"
 #include "TeacherReviews.h"
+#include "TeacherNotices.h"
+#include "TeacherStatistics.h"
 #include "TeacherStore.h"
 
 #include <QDateTime>
@@ -238,5 +240,10 @@ void RegisterTeacherRequests(TRequestRouter& Router, TServerContext& Context)
     RegisterTeacherGroupRequests(Router, Context);
     // Homework: 1051, 1017, 1019, 39, 1063.
     RegisterTeacherHomeworkRequests(Router, Context);
+    // Homework comments: 2279, 279.
     RegisterTeacherReviewRequests(Router, Context);
+    // Statistics: 1057, 1157, and the login history they read.
+    RegisterTeacherStatistics(Router, Context);
+    // Announcements and materials: 1011, 1013, 2063, 1021, 1023.
+    RegisterTeacherNotices(Router, Context);
 }
