@@ -270,9 +270,13 @@ TEST(ContestFrame, TheWelcomePagePlaysItsSoundsAndTheTrumpets)
     EXPECT_FALSE(Rows[2]->Playing());
     EXPECT_TRUE(Rows[0]->PlayVisible());
 
-    // Once the start button is pressed a late rank list is ignored.
+    // Once the start button is pressed a late rank list is ignored. The run records
+    // until "完成竞赛"; the engine gives nothing, and no second try is wanted.
     Kit.Engine->Ready = true;
+    Kit.Messages->Answer = [](const QString&) { return mrCancel; };
+    QTimer::singleShot(50, Kit.Frame(), [&] { QTest::mouseClick(Kit.Find<QPushButton>("CornerButton_ExamEnd"), Qt::LeftButton); });
     QTest::mouseClick(Kit.Find<QPushButton>("StartRace"), Qt::LeftButton);
+    EXPECT_EQ(Kit.Messages->Asked, QStringList{"评分失败，是否再来一次？"});
     EXPECT_EQ(Kit.Frame()->CurPlayingStep(), Idle);
     EXPECT_FALSE(Kit.Find("Rectangle_Race")->isHidden());
     EXPECT_TRUE(Kit.Find<QLabel>("Label_ContestContent")->text().startsWith("        Spring comes"));
