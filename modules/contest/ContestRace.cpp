@@ -6,6 +6,7 @@
 
 #include "AppPath.h"
 #include "HttpTransForm.h"
+#include "FrameKit.h"
 #include "JsonValues.h"
 #include "Rectangle.h"
 #include "ScaledLayout.h"
@@ -26,8 +27,7 @@
 
 namespace {
 
-constexpr int StripFrames = 12;
-constexpr int StripRoundMs = 2000;
+constexpr int StripRoundMs = 2000; // one round of the record animation
 
 } // namespace
 
@@ -42,7 +42,8 @@ void TContestFrame::MakeRun()
     P.ShowPanel = [this](TContestPanel Panel) { SetContestPanel(Panel); };
     P.ShowRecording = [this](bool On) {
         PlayRecordAnimation(On);
-        Label_ContestContent->setStyleSheet(On ? QStringLiteral("color: #0080FF;") : QStringLiteral("color: #000000;"));
+        Label_ContestContent->setStyleSheet(On ? QStringLiteral("color: #0080FF; background: #FFFFFF;")
+                                                : QStringLiteral("color: #000000; background: #FFFFFF;"));
     };
     P.CountdownTimer = [this](bool On) {
         if (On)
@@ -95,7 +96,7 @@ void TContestFrame::MakeRun()
 
     BitmapListAnimation_Play = new QTimer(this);
     BitmapListAnimation_Play->setObjectName(QStringLiteral("BitmapListAnimation_Play"));
-    BitmapListAnimation_Play->setInterval(StripRoundMs / StripFrames);
+    FRecordImage = MakePicture(QStringLiteral("BitmapListAnimation_Image"), Rectangle_RecordAnimation, {33, 0, 66, 66});
     connect(BitmapListAnimation_Play, &QTimer::timeout, this, &TContestFrame::RecordStripTick);
 }
 
@@ -146,18 +147,17 @@ void TContestFrame::PlayRecordAnimation(bool On)
         return;
     }
     if (FRecordStrip.isEmpty()) {
-        QByteArray Bytes;
-        QPixmap Strip;
-        if (ExtractSkinEntry(FServices.Archive, QStringLiteral("png\\RecordAnimation.png"), &Bytes) &&
-            Strip.loadFromData(Bytes)) {
-            const int Width = Strip.width() / StripFrames;
-            for (int i = 0; i < StripFrames && Width > 0; ++i)
-                FRecordStrip.append(Strip.copy(i * Width, 0, Width, Strip.height()));
-        }
+        // A strip of square frames side by side, played once round in two seconds.
+        const QPixmap Strip = SkinPicture(QStringLiteral("png\\RecordAnimation.png"));
+        const int Side = Strip.height();
+        for (int X = 0; Side > 0 && X + Side <= Strip.width(); X += Side)
+            FRecordStrip << Strip.copy(X, 0, Side, Side);
+        if (!FRecordStrip.isEmpty())
+            BitmapListAnimation_Play->setInterval(StripRoundMs / int(FRecordStrip.size()));
     }
     FRecordStripIndex = 0;
     if (!FRecordStrip.isEmpty())
-        Rectangle_RecordAnimation->SetFillBitmap(FRecordStrip.first());
+        FRecordImage->SetFillBitmap(FRecordStrip.first());
     Rectangle_RecordAnimation->show();
     Rectangle_RecordAnimation->raise();
     BitmapListAnimation_Play->start();
@@ -168,7 +168,7 @@ void TContestFrame::RecordStripTick()
     if (FRecordStrip.isEmpty())
         return;
     FRecordStripIndex = (FRecordStripIndex + 1) % FRecordStrip.size();
-    Rectangle_RecordAnimation->SetFillBitmap(FRecordStrip.at(FRecordStripIndex));
+    FRecordImage->SetFillBitmap(FRecordStrip.at(FRecordStripIndex));
 }
 
 bool TContestFrame::RecordAnimationRunning() const

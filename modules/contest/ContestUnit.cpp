@@ -216,11 +216,13 @@ void TContestFrame::BuildRacePanel()
     VertScrollBox_ContestContent->setObjectName(QStringLiteral("VertScrollBox_ContestContent"));
     VertScrollBox_ContestContent->setFrameShape(QFrame::NoFrame);
     VertScrollBox_ContestContent->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    VertScrollBox_ContestContent->viewport()->setAutoFillBackground(false);
     SetDesignRect(VertScrollBox_ContestContent, {106, 75, 847, 450});
     Label_ContestContent = new QLabel;
     Label_ContestContent->setObjectName(QStringLiteral("Label_ContestContent"));
     Label_ContestContent->setWordWrap(true);
     Label_ContestContent->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label_ContestContent->setStyleSheet(QStringLiteral("color: #000000; background: #FFFFFF;"));
     VertScrollBox_ContestContent->setWidget(Label_ContestContent);
     SetDesignRect(Label_ContestContent, {0, 0, 810, 450});
     SetFont(Label_ContestContent, 14);

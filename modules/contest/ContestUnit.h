@@ -208,6 +208,7 @@ private:
     QList<QPixmap> FRecordStrip;
     int FRecordStripIndex = 0;
     QTimer* BitmapListAnimation_Play = nullptr;
+    TRectangle* FRecordImage = nullptr;
     QPropertyAnimation* FloatAnimation_part = nullptr;
     TFrameClicks* FClicks;
     std::function<bool(const QString&, const QString&)> FDownloader;
