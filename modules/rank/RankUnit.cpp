@@ -465,7 +465,6 @@ void TRankFrame::FreeRows(TRankType Type)
 
 void TRankFrame::ShowVoiceRank(const QList<TVoiceRankRow>& Rows, int First, const QStringList& Names)
 {
-    FVoiceContent->setUpdatesEnabled(false);
     const QString Family = ServiceFontFamily();
     const int Size = RowFontSize(12, 10);
     for (int i = 0; i < Rows.size(); ++i) {
@@ -498,7 +497,6 @@ void TRankFrame::ShowVoiceRank(const QList<TVoiceRankRow>& Rows, int First, cons
     }
     const int Count = VoiceRankList.size();
     SetDesignRect(FVoiceContent, {0, 0, 674, (TClassVoiceRankItemFrame::RowHeight + 3) * Count + 10});
-    FVoiceContent->setUpdatesEnabled(true);
 }
 
 void TRankFrame::ShowCountRank(TRankType Type, const QList<TCountRankRow>& Rows, int First, const QStringList& Names)
