@@ -274,7 +274,12 @@ void TContestRun::StartContest()
             break;
         FTotalScore = 0;
         FRaceScoreId = 0;
+        // The files of an attempt before are done with: delivered, or left for the home
+        // page's re-send. They must not pass for this attempt's (a kept best would be
+        // deleted as a non-best one when this attempt ends without a score).
         FState.isMaxScore = false;
+        FState.UplaodResultFileName.clear();
+        FState.UploadFileName.clear();
         FPorts.ResetScore();
         if (!Result.isEmpty()) {
             FPorts.ShowPanel(cpScore);

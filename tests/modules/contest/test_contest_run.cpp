@@ -604,6 +604,15 @@ TEST(ContestRun, AFailedUploadAsksAndNoLeavesTheRecordingForLater)
     EXPECT_EQ(K.FailFiles(), QStringList{ContestRecordingFileName(Uid, 77, Guid)});
     EXPECT_EQ(K.State.WorkState, 2);
     // Leaving keeps a new best's recording.
+    K.Run->AgainClick();
+    EXPECT_EQ(K.Welcomes, 1);
+    EXPECT_EQ(K.FailFiles(), QStringList{ContestRecordingFileName(Uid, 77, Guid)});
+    // So does an attempt after it that gives no score, when it is left.
+    K.Engine_->Results << QString();
+    K.Answers << false;
+    K.FinishAt(K.Clock.Now + 1000);
+    K.Run->StartContest();
     EXPECT_TRUE(K.Run->ReturnHomeClick());
+    EXPECT_TRUE(K.State.Ask(true) == TContestExit::TAsk::Armed);
     EXPECT_EQ(K.FailFiles(), QStringList{ContestRecordingFileName(Uid, 77, Guid)});
 }
