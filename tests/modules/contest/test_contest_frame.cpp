@@ -520,7 +520,7 @@ TEST(ContestFrame, TheRunRecordsWithACountdownAndShowsTheServersNumbers)
         // The server takes the attempt a moment after it is sent.
         QTimer::singleShot(300, Kit.Frame(), [&] {
             ++Accepted;
-            Kit.Reply({{"apiCode", 48}, {"errorCode", 0}, {"raceScoreId", 4294960123LL}, {"isMax", 0}, {"rank", 3},
+            Kit.Reply({{"apiCode", 48}, {"errorCode", 0}, {"raceScoreId", 4294971123LL}, {"isMax", 0}, {"rank", 3},
                        {"point", 12}, {"eMoneys", 3}});
         });
     });
