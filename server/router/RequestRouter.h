@@ -67,7 +67,8 @@ inline constexpr TRights OverClasses = Teaches | MemberOf | DelegateOf | SameSch
 enum class TAbsent
 {
     Refused,  // the request must name one
-    Own       // the caller's own record, or no class in particular (the handler decides)
+    Own,      // the caller's own record, or no class in particular (the handler decides)
+    Handler   // a record key left out is the handler's to judge (a form that names no user)
 };
 
 // Who may call one request code. Built from one of the four starting points and the

@@ -47,6 +47,8 @@ public:
             return *this;
         }
         int operator()(const QString& Question) const { return Choose ? Choose(Question) : mrYes; }
+        // Whether a test set a rule (otherwise every question is answered yes).
+        explicit operator bool() const { return bool(Choose); }
     } Answer;
 };
 
