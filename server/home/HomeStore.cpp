@@ -147,17 +147,55 @@ QList<TSystemMessage> THomeStore::SystemMessages() const
         });
 }
 
+namespace
+{
+// Announcements addressed to a user: live, to a class or group the user is in or
+// teaches. Binds the uid twice.
+const QString AddressedTo = QStringLiteral(
+    "a.status = 1 AND EXISTS(SELECT 1 FROM announcement_classes c WHERE c.announcement_id = a.id"
+    "   AND (EXISTS(SELECT 1 FROM class_members m WHERE m.class_id = c.class_id AND m.uid = ?)"
+    "     OR EXISTS(SELECT 1 FROM classes k WHERE k.id = c.class_id AND k.teacher_uid = ?)))");
+// Of those, the ones the user did not write and has not read. Binds the uid four times.
+const QString UnreadBy = QStringLiteral("a.teacher_uid <> ? AND ") + AddressedTo
+    + QStringLiteral(" AND NOT EXISTS(SELECT 1 FROM announcement_reads r WHERE r.announcement_id = a.id"
+                     "   AND r.uid = ?)");
+}
+
 int THomeStore::UnreadAnnouncements(qint64 Uid) const
 {
-    return FDb
-        .Value(QStringLiteral("SELECT COUNT(*) FROM announcements a WHERE a.status = 1 AND a.teacher_uid <> ?"
-                              " AND EXISTS(SELECT 1 FROM announcement_classes c WHERE c.announcement_id = a.id"
-                              "   AND (EXISTS(SELECT 1 FROM class_members m WHERE m.class_id = c.class_id AND m.uid = ?)"
-                              "     OR EXISTS(SELECT 1 FROM classes k WHERE k.id = c.class_id AND k.teacher_uid = ?)))"
-                              " AND NOT EXISTS(SELECT 1 FROM announcement_reads r WHERE r.announcement_id = a.id"
-                              "   AND r.uid = ?)"),
-               {Uid, Uid, Uid, Uid})
+    return FDb.Value(QStringLiteral("SELECT COUNT(*) FROM announcements a WHERE ") + UnreadBy, {Uid, Uid, Uid, Uid})
         .toInt();
+}
+
+QList<qint64> THomeStore::UnreadAnnouncementIds(qint64 Uid, int Limit) const
+{
+    return FDb.All<qint64>(QStringLiteral("SELECT a.id FROM announcements a WHERE ") + UnreadBy
+                               + QStringLiteral(" ORDER BY a.created, a.id LIMIT ?"),
+                           {Uid, Uid, Uid, Uid, Limit}, [](const QSqlQuery& Q) { return Q.value(0).toLongLong(); });
+}
+
+bool THomeStore::AnnouncementsAddressedTo(qint64 Uid, const QList<qint64>& Ids) const
+{
+    const QString Sql = QStringLiteral("SELECT 1 FROM announcements a WHERE a.id = ? AND ") + AddressedTo;
+    for (const qint64 Id : Ids)
+        if (!FDb.Exists(Sql, {Id, Uid, Uid}))
+            return false;
+    return true;
+}
+
+bool THomeStore::MarkAnnouncementsRead(qint64 Uid, const QList<qint64>& Ids, const QString& Now)
+{
+    if (!FDb.Begin())
+        return false;
+    for (const qint64 Id : Ids)
+        if (!FDb.Exec(QStringLiteral("INSERT OR IGNORE INTO announcement_reads(announcement_id, uid, read_at)"
+                                     " VALUES(?, ?, ?)"),
+                      {Id, Uid, Now}))
+        {
+            FDb.Rollback();
+            return false;
+        }
+    return FDb.Commit();
 }
 
 QList<TRankRow> THomeStore::SchoolRank(qint64 SchoolId, TRankKind Kind, int PageNum, int PageSize) const

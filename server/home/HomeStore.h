@@ -61,6 +61,13 @@ public:
     // Announcements to a class or group the user is in or teaches, not written by the
     // user, that the user has not read.
     int UnreadAnnouncements(qint64 Uid) const;
+    // The ids of those announcements, oldest first, at most Limit.
+    QList<qint64> UnreadAnnouncementIds(qint64 Uid, int Limit) const;
+    // Whether every one of Ids is a live announcement to a class or group the user is in
+    // or teaches (one the user may mark read).
+    bool AnnouncementsAddressedTo(qint64 Uid, const QList<qint64>& Ids) const;
+    // Marks Ids read for the user at Now, in one transaction; false when it failed.
+    bool MarkAnnouncementsRead(qint64 Uid, const QList<qint64>& Ids, const QString& Now);
 
     // One page of the students of a school by count, most first (of equal counts the
     // lower uid first); every student of the school is on the list.

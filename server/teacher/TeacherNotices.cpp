@@ -1,6 +1,7 @@
 #include "TeacherNotices.h"
 
 #include "ClassStore.h"
+#include "HomeStore.h"
 #include "IFileStorage.h"
 #include "RequestRouter.h"
 #include "ServerContext.h"
@@ -180,6 +181,8 @@ QJsonObject TTeacherNotices::QueryClassMessages(const TCaller& Caller, const QJs
     if (TextOf(Request, Key("queryType")) != QLatin1String("list"))
         return Refuse(ecBadRequest, QStringLiteral("暂不提供该查询"));
     const TPage Page = PageOf(Request);
+    if (Request.contains(Key("unread")))
+        return UnreadMessages(Caller, Request, Page.Size);
     const bool Teacher = Caller.User.Role == 2;
     if (Teacher && Request.contains(Key("teacherId")) && Int64Of(Request, Key("teacherId")) != Caller.User.Uid)
         return Refuse(ecForbidden, QStringLiteral("只能查看自己发布的公告"));
@@ -202,6 +205,23 @@ QJsonObject TTeacherNotices::QueryClassMessages(const TCaller& Caller, const QJs
         Rows.append(O);
     QJsonObject R = Ok();
     R.insert(Key("total"), double(Total));
+    R.insert(Key("items"), Rows);
+    return R;
+}
+
+QJsonObject TTeacherNotices::UnreadMessages(const TCaller& Caller, const QJsonObject& Request, qint64 Limit) const
+{
+    // The message centre names its owner by role; either key must be the caller.
+    for (const char* Owner : {"teacherId", "studentId"})
+        if (Request.contains(Key(Owner)) && Int64Of(Request, Key(Owner)) != Caller.User.Uid)
+            return Refuse(ecForbidden, QStringLiteral("只能查看自己的消息"));
+    // The home page's count reads the same rows, so clearing these clears the count.
+    const THomeStore Store(d->Db);
+    QJsonArray Rows;
+    for (const qint64 Id : Store.UnreadAnnouncementIds(Caller.User.Uid, int(Limit)))
+        Rows.append(QJsonObject{{Key("classMessageId"), double(Id)}});
+    QJsonObject R = Ok();
+    R.insert(Key("total"), Store.UnreadAnnouncements(Caller.User.Uid));
     R.insert(Key("items"), Rows);
     return R;
 }
@@ -285,7 +305,8 @@ void RegisterTeacherNotices(TRequestRouter& Router, TServerContext& Context)
                [M](const TCaller& C, const QJsonObject& Q) { return M->PublishAnnounce(C, Q); });
     Router.Add(1013, QStringLiteral("DeleteAnnounce"), R::Teacher().Writes(),
                [M](const TCaller& C, const QJsonObject& Q) { return M->DeleteAnnounce(C, Q); });
-    // "total" and "items" of "classMessageId", "content", "created", "teacherId".
+    // "total" and "items" of "classMessageId", "content", "created", "teacherId"; with
+    // "unread", the caller's unread messages: "total" and "items" of "classMessageId".
     Router.Add(2063, QStringLiteral("QueryClassMessages"), R::AnyUser(),
                [M](const TCaller& C, const QJsonObject& Q) { return M->QueryClassMessages(C, Q); });
     // "materialId" of the new material.

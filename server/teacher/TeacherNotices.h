@@ -3,8 +3,9 @@
 //   1011 PublishAnnounce: a class message to classes and groups the caller teaches;
 //   1013 DeleteAnnounce: the caller's own messages;
 //   2063 QueryClassMessages "list": a teacher's own messages, or a student's messages
-//        of its classes, newest first, paged with "total" (the "unread" form is the
-//        message centre's);
+//        of its classes, newest first, paged with "total"; its "unread" form (the
+//        message centre's) lists only the ids of the caller's unread messages, oldest
+//        first, up to "pageSize";
 //   1021 SaveSelfMaterial: a reading text with the caller's own uploaded MP3
 //        ("material/<uid>/...", at most 5 MiB) for classes the caller teaches;
 //   1023 RemoveSelfMaterial: the caller's own materials;
@@ -35,6 +36,10 @@ public:
     QJsonObject QueryOwnMaterials(const TCaller& Caller, const QJsonObject& Request) const;
 
 private:
+    // 2063 "unread": the ids of the announcements addressed to the caller that the
+    // caller has not read, at most Limit.
+    QJsonObject UnreadMessages(const TCaller& Caller, const QJsonObject& Request, qint64 Limit) const;
+
     struct TData;
     std::unique_ptr<TData> d;
 };
