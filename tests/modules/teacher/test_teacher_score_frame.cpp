@@ -538,6 +538,15 @@ TEST_F(TeacherScoreFrame, ScorePageByBookTakesTheBookAndByLessonTheTickedLessons
     Receive(Json({{"apiCode", 1064}, {"errorCode", 403}, {"errorText", "只能查询自己的课本"}}));
     EXPECT_EQ(Messages->Shown.last(), "1064 Error;只能查询自己的课本");
     EXPECT_TRUE(In<QPushButton>(P, QStringLiteral("ConfirmSearch"))->isEnabled());
+    // The chooser opened and closed again keeps that choice.
+    Pump(10); // the chooser freed by the search goes
+    Click(Memo->viewport());
+    ASSERT_TRUE(Find(QStringLiteral("HomeworkSelectPanel"))->isVisible());
+    Click(QStringLiteral("CloseButton"));
+    EXPECT_EQ(Memo->toPlainText(), "英语八上");
+    EXPECT_TRUE(Memo->isEnabled());
+    EXPECT_TRUE(In<QPushButton>(P, QStringLiteral("ConfirmSearch"))->isEnabled());
+    Pump(10);
 
     // By lesson: the radio clears the choice; a unit opens its lessons (known: nothing asked).
     auto* ByLesson = In<QRadioButton>(P, QStringLiteral("ByLesson"));
