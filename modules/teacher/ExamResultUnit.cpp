@@ -1,11 +1,12 @@
 #include "ExamResultUnit.h"
 
+#include "FileDialogs.h"
+
 #include "FrameKit.h"
 #include "ScaledLayout.h"
 #include "TeacherWidgetKit.h"
 
 #include <QEvent>
-#include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
 
@@ -166,12 +167,11 @@ void TExamResultFrame::SetEmptyText(const QString& Text)
 
 void TExamResultFrame::ExportExcelClick()
 {
-    QFileDialog Dialog(this, QString(), QString(), QStringLiteral("Microsoft Excel 工作表 (*.xlsx)"));
-    Dialog.setAcceptMode(QFileDialog::AcceptSave);
-    Dialog.setDefaultSuffix(QStringLiteral("xlsx"));
-    if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
+    const QString Path = FileDialogs().SaveFile(this, ExcelFilter, QStringLiteral("xlsx"));
+    // A cancelled dialog writes nothing.
+    if (Path.isEmpty())
         return;
-    FExcelFile = Dialog.selectedFiles().first();
+    FExcelFile = Path;
     if (FExport)
         FExport();
 }

@@ -2,6 +2,21 @@
 
 #include <QFileDialog>
 
+namespace {
+IFileDialogs* ReplacedDialogs = nullptr;
+}
+
+IFileDialogs& FileDialogs()
+{
+    static TQtFileDialogs Real;
+    return ReplacedDialogs ? *ReplacedDialogs : Real;
+}
+
+void VocendoSetFileDialogs(IFileDialogs* Dialogs)
+{
+    ReplacedDialogs = Dialogs;
+}
+
 QString TQtFileDialogs::SaveFile(QWidget* Parent, const QString& Filter, const QString& DefaultSuffix)
 {
     QFileDialog Dialog(Parent);

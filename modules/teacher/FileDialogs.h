@@ -3,6 +3,7 @@
 // that tests can answer them without a dialog on screen.
 
 #include <QString>
+#include <QtGlobal>
 
 class QWidget;
 
@@ -28,3 +29,10 @@ public:
     QString SaveFile(QWidget* Parent, const QString& Filter, const QString& DefaultSuffix) override;
     QString OpenFile(QWidget* Parent, const QString& Filter) override;
 };
+
+// The dialogs every page asks: the real ones unless a test put its own in.
+IFileDialogs& FileDialogs();
+
+// For tests that drive the module library: replaces the dialogs (null restores the real
+// ones). The caller keeps Dialogs alive while it is set.
+extern "C" Q_DECL_EXPORT void VocendoSetFileDialogs(IFileDialogs* Dialogs);

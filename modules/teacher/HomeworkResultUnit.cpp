@@ -1,5 +1,6 @@
 #include "HomeworkResultUnit.h"
 
+#include "FileDialogs.h"
 #include "FrameKit.h"
 #include "ScaledLayout.h"
 #include "TeacherWidgetKit.h"
@@ -227,6 +228,7 @@ THomeworkResultFrame::THomeworkResultFrame(QWidget* Parent) : QWidget(Parent)
             if (this->*Event)
                 (this->*Event)();
         });
+    connect(ExportExcel, &QPushButton::clicked, this, &THomeworkResultFrame::ExportExcelClick);
 }
 
 void THomeworkResultFrame::SetTitle(const QString& Title)
@@ -251,6 +253,18 @@ void THomeworkResultFrame::ShowButtons()
 {
     Review->show();
     DelayButton->show();
+    ExportExcel->setVisible(bool(FExport));
+}
+
+void THomeworkResultFrame::ExportExcelClick()
+{
+    const QString Path = FileDialogs().SaveFile(this, ExcelFilter, QStringLiteral("xlsx"));
+    // A cancelled dialog writes nothing.
+    if (Path.isEmpty())
+        return;
+    FExcelFile = Path;
+    if (FExport)
+        FExport();
 }
 
 void THomeworkResultFrame::SetButtonStr(const QString& Family)

@@ -3,8 +3,10 @@
 // back button, the title, the column captions "序号", "账号", "姓名", "平均分", "最高分",
 // "完成度" (Label6; "单词完成量" once a row shows word progress), "学习次数", "完成时间", the
 // rows in ListContentRect, the page bar (ListPage, ListPre, ListNext) and the buttons
-// "点评" (Review), "作业延期" (DelayButton), shown once the first page is drawn. The
-// spreadsheet button belongs to the statistics pages' export and stays hidden here.
+// "点评" (Review), "作业延期" (DelayButton), shown once the first page is drawn, with
+// "导出Excel" (ExportExcel) once an export event is set: it asks for a file (".xlsx",
+// asking before overwriting) and raises the export event only when one was chosen, with
+// it in FExcelFile.
 //
 // THomeworkResultItemFrame is one row: the texts of a student's result on a band of every
 // other row, and, for a student with a shared recording, a two-state play button: pressed
@@ -91,6 +93,9 @@ public:
     void SetPreClick(TPanelEvent E) { FPre = std::move(E); }
     void SetReviewClick(TPanelEvent E) { FReview = std::move(E); }
     void SetDelayClick(TPanelEvent E) { FDelay = std::move(E); }
+    void SetExportClick(TPanelEvent E) { FExport = std::move(E); }
+
+    QString FExcelFile;
 
     QWidget* Background;
     QPushButton* Back;
@@ -106,5 +111,6 @@ public:
     QPushButton* ExportExcel;
 
 private:
-    TPanelEvent FClose, FNext, FPre, FReview, FDelay;
+    void ExportExcelClick();
+    TPanelEvent FClose, FNext, FPre, FReview, FDelay, FExport;
 };

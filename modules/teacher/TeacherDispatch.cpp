@@ -60,6 +60,8 @@ void TTeacherFrame::GetMsg(const QString& Msg)
     case TeacherCode::AssignmentsReply: AssignmentsReply(message); break;
     case TeacherCode::HomeworkScoresReply: HomeworkScoresReply(message); break;
     case TeacherCode::ExtendHomeworkReply: ExtendHomeworkReply(message); break;
+    case ScoreCode::StudyCountReply: StudyCountReply(message); break;
+    case ScoreCode::StudyDetailReply: StudyDetailReply(message); break;
     default: break;
     }
 }
@@ -115,6 +117,9 @@ void TTeacherFrame::ClassMembersReply(const QJsonObject& Reply)
     if (Refused(TeacherCode::ClassMembersReply, Reply)) {
         if (shown)
             SetCanChange(true);
+        // The score page's chooser waited for the list: it is usable again.
+        if (shown && tag->Page == QLatin1String("HomeworkScorePanel"))
+            ScorePageMembers();
         return;
     }
     const QList<TStudentInfo> members = ReadStudentList(Reply);
@@ -139,4 +144,6 @@ void TTeacherFrame::ClassMembersReply(const QJsonObject& Reply)
         CheckPageMembers(tag->ClassId, int(members.size()));
     else if (tag->Page == QLatin1String("CheckHomeworkPanel"))
         CreateTimeLine();
+    else if (tag->Page == QLatin1String("HomeworkScorePanel"))
+        ScorePageMembers();
 }

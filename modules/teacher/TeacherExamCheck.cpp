@@ -479,6 +479,7 @@ void TTeacherFrame::ExamLabelClick(THomeworkLabelFrame* Label)
             ShowExamResult();
         });
         Table->SetCloseClick([this] { ResultCloseClick(); });
+        Table->SetExportClick([this] { ExamResultExport(); });
         ExamResultPanel = Table;
     }
     const TCheckExamType Type = CheckListenSpeakPanel->CheckExamType();

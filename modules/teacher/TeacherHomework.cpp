@@ -11,6 +11,7 @@
 #include "ComboUnit.h"
 #include "DelayHomeworkUnit.h"
 #include "ExamItemUnit.h"
+#include "HomeworkScoreUnit.h"
 #include "HomeworkUnit.h"
 #include "JsonValues.h"
 #include "ScaledLayout.h"
@@ -134,6 +135,9 @@ bool TTeacherFrame::WordMode() const
 
 THomeworkMode TTeacherFrame::HomeworkMode() const
 {
+    // The score page chooses lesson books: by lesson a unit opens its lessons.
+    if (ScorePageChoosing())
+        return HomeworkScorePanel->Query() == sqLesson ? hmLesson : hmUnit;
     return HomeworkPanel ? THomeworkMode(HomeworkPanel->Mode()) : hmUnit;
 }
 
@@ -188,10 +192,17 @@ TTeacherBooksFrame* TTeacherFrame::ChooserPanel()
 
 void TTeacherFrame::OwnBookClick()
 {
-    if (!HomeworkPanel || !FCanChange)
+    if (!FCanChange)
         return;
-    HomeworkPanel->SetSelectedNote(QString());
-    HomeworkPanel->SelectedBook->setEnabled(false);
+    if (ScorePageChoosing()) {
+        HomeworkScorePanel->SelectedBookNote->hide();
+        HomeworkScorePanel->SelectedBook->setEnabled(false);
+    } else if (HomeworkPanel) {
+        HomeworkPanel->SetSelectedNote(QString());
+        HomeworkPanel->SelectedBook->setEnabled(false);
+    } else {
+        return;
+    }
     if (MyComboBox)
         MyComboBox->ScrollUp();
     FBooks.SelectedBook = -1;
@@ -279,6 +290,12 @@ void TTeacherFrame::BookItemClick(TBookInfoItemFrame* Row)
     FBooks.SelectedUnit = -1;
     const bool Word = WordMode();
     if (!FBooks.NeedsUnits(Word, FBooks.SelectedBook)) {
+        if (ScoreByBook()) {
+            // By book the book itself is the choice.
+            ChooserPanel()->SetDisabled(false);
+            ChooserPanel()->ConfirmSelect->show();
+            return;
+        }
         ShowBookUnits();
         return;
     }
@@ -319,6 +336,12 @@ void TTeacherFrame::PreStepClick()
 
 void TTeacherFrame::SelectPanelClose()
 {
+    if (ScorePageChoosing()) {
+        HomeworkScorePanel->SelectedBook->setEnabled(true);
+        HomeworkScorePanel->SetSelectedLines(FScoreCourse.Empty() ? QStringList() : FScoreCourse.MemoLines());
+        FreeSelectPanel();
+        return;
+    }
     if (HomeworkPanel) {
         HomeworkPanel->SelectedBook->setEnabled(true);
         if (!FBooks.HasSelection()) {
@@ -332,6 +355,10 @@ void TTeacherFrame::SelectPanelClose()
 
 void TTeacherFrame::ConfirmBook()
 {
+    if (ScorePageChoosing()) {
+        ScoreBookConfirmed();
+        return;
+    }
     if (!HomeworkPanel || !HomeworkSelectPanel)
         return;
     HomeworkSelectPanel->hide();
@@ -371,10 +398,15 @@ void TTeacherFrame::ComboItemsReply(const QJsonObject& Reply)
         Send(ChooserLevelRequest(Uid(), *Next));
         return;
     }
-    // Every unit's lessons are in (or the book has no unit): the units show.
+    // Every unit's lessons are in (or the book has no unit): the units show, or by book on
+    // the score page the book is the choice.
     if (HomeworkSelectPanel)
         HomeworkSelectPanel->SetDisabled(false);
     SetCanChange(true);
+    if (ScoreByBook()) {
+        ChooserPanel()->ConfirmSelect->show();
+        return;
+    }
     ShowBookUnits();
 }
 

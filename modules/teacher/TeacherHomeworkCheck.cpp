@@ -197,6 +197,10 @@ void TTeacherFrame::HomeworkLableClick(THomeworkLabelFrame* Label)
 
 void TTeacherFrame::HomeworkScoresReply(const QJsonObject& Reply)
 {
+    if (ScorePageChoosing()) {
+        ScoreResultsReply(Reply);
+        return;
+    }
     if (!PageVisible(CheckHomeworkField))
         return;
     SetCanChange(true);
@@ -228,6 +232,7 @@ void TTeacherFrame::ShowHomeworkResult()
         });
         Panel->SetReviewClick([this] { ClickReview(); });
         Panel->SetDelayClick([this] { ClickedDelay(); });
+        Panel->SetExportClick([this] { HomeworkResultExport(); });
         HomeworkResultPanel = Panel;
     }
     THomeworkResultFrame* Panel = HomeworkResultPanel;

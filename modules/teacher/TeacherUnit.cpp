@@ -312,6 +312,11 @@ void TTeacherFrame::ReleaseAll()
     DelayHomeworkList.clear();
     HomeworkResultInfoList.clear();
     OldHomeworkInfoList.clear();
+    // The score pages' rows go with their pages below.
+    StudyCountList.clear();
+    StudyCountInfoList.clear();
+    ScoreResultList.clear();
+    FDetailExport = {};
     // The timeline's controls go with the check page below.
     TimeList.clear();
     TimeSpot.clear();

@@ -20,10 +20,12 @@
 #include "ExamAssignCore.h"
 #include "ClassPageCore.h"
 #include "ExamCheckCore.h"
+#include "ExportGrids.h"
 #include "FrameModule.h"
 #include "HomeworkCore.h"
 #include "MarkingCore.h"
 #include "MemberCache.h"
+#include "ScorePagesCore.h"
 #include "TeacherPages.h"
 #include "TeacherRecords.h"
 #include "TeacherShell.h"
@@ -60,6 +62,9 @@ class TManageGroupFrame;
 class TMemberDetailsFrame;
 class TSelectStudentItemFrame;
 class TStudentDetailsFrame;
+class TStudentScoreFrame;
+class TStudyCountItemFrame;
+class THomeworkScoreFrame;
 class TStudyGroupFrame;
 class TTop10ItemFrame;
 class TBookInfoItemFrame;
@@ -174,6 +179,10 @@ public:
     QWidget* PrepareDeputyPanel(const TPageEntry& Entry);
     QWidget* PrepareStudyGroupPanel(const TPageEntry& Entry);
     TCurveFrame* Curve();
+
+    // ---- the statistics page and the homework score page ----
+    QWidget* PrepareStudentScorePanel(const TPageEntry& Entry);
+    QWidget* PrepareHomeworkScorePanel(const TPageEntry& Entry);
 
 private:
     struct TEntryControls
@@ -358,6 +367,39 @@ private:
     int PlaceTimeline(QWidget* Content, const TTimeline& Timeline);
     void RevealTimeline();
     void StartTimelineLayout(TListWorker* Worker, std::function<void(const TTimeline&)> Done);
+
+    // TeacherStatistics.cpp: the statistics page, the homework score page and the
+    // spreadsheet exports of every page.
+    void InitStudentScorePanel();
+    void StudentClassChange();
+    void StudyCountInputsChanged();
+    void ConfirmClicked();
+    void SendStudentScoreCount();
+    void ShowStudyCount();
+    void FreeStudyCountRows();
+    void StudyCountExport();
+    void ExportDetailStudyCount(const QJsonObject& Reply);
+    void StudyCountReply(const QJsonObject& Reply);   // 1058: the class's statistics
+    void StudyDetailReply(const QJsonObject& Reply);  // 1158: the statistics per lesson
+    void InitHomeworkScorePanel();
+    bool ScorePageChoosing() const; // the book chooser serves the score page
+    bool ScoreByBook() const;       // ... searching by book
+    void ScoreClassChange();
+    void ScorePageMembers();
+    void ScoreQueryChange();
+    void ScoreCheckSend();
+    void ScoreBookConfirmed();
+    void ConfirmSearchClick();
+    void ScoreResultsReply(const QJsonObject& Reply); // 1064 on the score page
+    void ShowScoreResult();
+    void FreeScoreRows();
+    void ScoreExportExcel();
+    void HomeworkResultExport();
+    void ExamResultExport();
+    // The name of the class chosen in MyComboBox; empty when none.
+    QString ChosenClassName() const;
+    // Writes Grid to Path with Button hidden meanwhile; a failure shows the failure text.
+    bool WriteSheet(const TCellGrid& Grid, const QString& Path, QWidget* Button);
 
     // TeacherHomework.cpp: the homework page and the book chooser.
     void InitHomeworkPanel();
@@ -623,6 +665,20 @@ private:
     QPointer<TDelayHomeworkFrame> DelayHomeworkPanel;
     QList<TDelayHomeworkItemFrame*> DelayHomeworkList;
     qint64 SingleDelayID = -1;
+
+    // The statistics page: its records, the rows on show, and what an export asked.
+    QPointer<TStudentScoreFrame> StudentScorePanel;
+    QList<TStudentStudyCountInfo> StudyCountInfoList;
+    QList<TStudyCountItemFrame*> StudyCountList;
+    struct TDetailExport
+    {
+        QString ClassName, Path;
+        QDate Start, End;
+    } FDetailExport;
+    // The homework score page: the course chosen, the rows on show.
+    QPointer<THomeworkScoreFrame> HomeworkScorePanel;
+    ScorePages::TScoreCourse FScoreCourse;
+    QList<THomeworkResultItemFrame*> ScoreResultList;
 
     // Marking.
     QPointer<TScoringPanelFrame> ScoringPanel;
