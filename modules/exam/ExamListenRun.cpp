@@ -328,6 +328,7 @@ void TExamListenRun::StartListenExam_AllDisplay()
     FSteps.StopCountDown();
     FSteps.StopBlinking();
     FView.ClearNotice();
+    FView.HideCountdown();
 
     if (!Left()) {
         FView.ShowStepButtons(false);

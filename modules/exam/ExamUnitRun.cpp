@@ -67,6 +67,7 @@ void TExamFrame::MakeRunner()
                                             static_cast<IExamRunnerView&>(*this));
     FRunner->SetTypeRunner(ExamPartType::Typed,
                            [this](int Index, const QList<int>& Items) { StartExam_Part6_NoPreview(Index, Items); });
+    MakeListenRun();
 }
 
 void TExamFrame::WireRunPages()

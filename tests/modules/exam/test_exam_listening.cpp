@@ -9,6 +9,23 @@
 #include "ExamListenRun.h"
 #include "ExamRunOrder.h"
 #include "ExamRunnerFakes.h"
+#include "ExamTestKit.h"
+#include "ExamStyle.h"
+#include "ExamUnit.h"
+#include "MyConnectionLine.h"
+#include "Rectangle.h"
+#include "ScaledLayout.h"
+#include "SkinFolderArchive.h"
+
+#include <QButtonGroup>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 
 #include <QJsonArray>
 #include <QSet>
@@ -638,4 +655,173 @@ TEST_F(ExamListenRun, OnePageHandInDuringStartCountdownScoresWithoutPlaying)
     EXPECT_TRUE(ScriptOf({"audio"}).isEmpty());
     EXPECT_TRUE(Listen->Marks.isEmpty());
     EXPECT_EQ(State.ExamScore->GetExamScoreListen_Select().Count(), 0);
+}
+
+// ---- the page on the frame ------------------------------------------------------------------------
+
+namespace {
+
+void WritePng(const QString& File, const QColor& Colour, const QString& Text)
+{
+    QImage image(QSize(200, 200), QImage::Format_ARGB32);
+    image.fill(QColor(0xFA, 0xF6, 0xEE));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(Colour);
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRectF(40, 30, 120, 140));
+    p.setPen(Qt::white);
+    p.drawText(image.rect(), Qt::AlignCenter, Text);
+    p.end();
+    QDir().mkpath(QFileInfo(File).absolutePath());
+    image.save(File, "PNG");
+}
+
+QRadioButton* Radio(TExamFrame& Frame, int Part, int Question, int Option, int SubPart = 0)
+{
+    const TDisplayListen& shown = Frame.DisplayListen();
+    return shown.at(size_t(Part)).SubParts.at(size_t(SubPart)).Questions.at(size_t(Question)).Answers.at(size_t(Option)).Radio;
+}
+
+const TDisplayListenQuestion& Shown(TExamFrame& Frame, int Part, int Question, int SubPart = 0)
+{
+    return Frame.DisplayListen().at(size_t(Part)).SubParts.at(size_t(SubPart)).Questions.at(size_t(Question));
+}
+
+} // namespace
+
+TEST(ExamListenOnTheFrame, OldPaperPageAnswersMarksAndSends)
+{
+    TExamFrameKit kit;
+    auto frame = kit.MakeFrame();
+    TExamState& state = frame->State();
+    TeduListenPart* first = AddPart(state.ListenParts, QStringLiteral("g1"), QStringLiteral("hear/p1.mp3"), 2,
+                                    {{"A.", "B.*", "C."}, {"A.*", "B."}});
+    first->GetSubParts()[0]->Setvoice(QStringLiteral("hear/s1.mp3"));
+    TeduListenPart* second = AddPart(state.ListenParts, QStringLiteral("g2"), QStringLiteral("hear/p2.mp3"), 2,
+                                     {{"A", "B", "C*"}}, 1);
+    second->SetserialNo(QStringLiteral("二、"));
+    // One option with its picture in tmp/ (where the old format keeps them), one without.
+    WritePng(kit.Path(QStringLiteral("tmp/cat.png")), QColor(0xE0, 0x8A, 0x2B), QStringLiteral("cat"));
+    second->GetSubParts()[0]->GetQuestions()[0]->GetAnswers()[0]->Setpicture(QStringLiteral("pic/cat.png"));
+    TeduExam exam;
+    exam.SetexamId(44102);
+    exam.SetexamType(QStringLiteral("S"));
+    exam.SethearPaperId(7702);
+    exam.SetisOral(-1);
+    exam.Settitle(QStringLiteral("八年级听力模拟"));
+    state.SelectedExamPaper = &exam;
+    state.SelectedExamType = etSListen;
+    frame->findChild<QWidget*>(QStringLiteral("Panel_Home"))->hide();
+    frame->findChild<QWidget*>(QStringLiteral("Panel_Exam"))->show();
+    frame->SetExamingPanel(eipListen);
+    frame->DisplayListenContent();
+
+    // The tags the handlers and the marking read.
+    ASSERT_EQ(frame->DisplayListen().size(), 2u);
+    EXPECT_EQ(Radio(*frame, 0, 1, 0)->property("tag").toString(), QStringLiteral("0,0,1,0,"));
+    EXPECT_EQ(Shown(*frame, 0, 0).Group->objectName(), QStringLiteral("0,0,0"));
+    EXPECT_EQ(Shown(*frame, 0, 0).Answer->property("hint").toString(), QStringLiteral("0,0,0,1,"));
+    // The pictureless options of the pictured question keep a blank box: the rows align.
+    EXPECT_EQ(DesignRect(Shown(*frame, 1, 0).Answers[1].Picture).size(), QSize(100, 100));
+    EXPECT_FALSE(GetFillBitmap(Shown(*frame, 1, 0).Answers[0].Picture).isNull());
+
+    kit.Sent->OnText = [&frame](const QString& Text) {
+        if (Text.contains(QStringLiteral("\"apiCode\":153")))
+            frame->GetMsg(QStringLiteral(R"({"apiCode":154,"errorCode":0})"));
+    };
+    bool countShot = false;
+    kit.Clock->At(2500, [&] {
+        EXPECT_EQ(frame->ListenStartDownCountText()->text(), QStringLiteral("8秒钟后开始考试"));
+        countShot = SaveShot(frame.get(), QStringLiteral("exam_listen_old_countdown"));
+    });
+    kit.Clock->At(12500, [&] {
+        Radio(*frame, 0, 0, 1)->click();
+        Radio(*frame, 0, 1, 1)->click();
+        Radio(*frame, 1, 0, 0)->click();
+        EXPECT_EQ(Shown(*frame, 0, 0).Answer->text(), QStringLiteral("B"));
+        EXPECT_EQ(Shown(*frame, 0, 0).Answer->property("tag").toString(), QStringLiteral("0,0,0,1,"));
+        EXPECT_TRUE(SaveShot(frame.get(), QStringLiteral("exam_listen_old_answering")));
+        frame->CornerButton_ExamNextStepClick();
+    });
+    frame->ListenRun().OldListenExam();
+    EXPECT_TRUE(countShot);
+
+    ASSERT_EQ(kit.Sent->Count(153), 1);
+    EXPECT_EQ(kit.Sent->Json(153).first().value(QStringLiteral("trueScore")).toDouble(), 2);
+    EXPECT_EQ(Shown(*frame, 0, 0).Sign->text(), QStringLiteral("√"));
+    EXPECT_EQ(Shown(*frame, 0, 1).Sign->text(), QStringLiteral("×"));
+    EXPECT_EQ(Shown(*frame, 1, 0).Sign->text(), QStringLiteral("×"));
+    EXPECT_EQ(TextColor(Shown(*frame, 0, 1).Answers[0].Radio), QColor(0, 128, 0));
+    EXPECT_EQ(TextColor(Shown(*frame, 0, 1).Answers[1].Radio), QColor(255, 0, 0));
+    EXPECT_TRUE(frame->DisplayListen()[0].Replay->isVisible());
+    EXPECT_TRUE(frame->DisplayListen()[0].SubParts[0].Replay->isVisible());
+    EXPECT_TRUE(SaveShot(frame.get(), QStringLiteral("exam_listen_old_result")));
+    // Locked: a click changes nothing.
+    Radio(*frame, 1, 0, 2)->click();
+    QTest::mouseClick(Radio(*frame, 1, 0, 2), Qt::LeftButton);
+    EXPECT_EQ(frame->ListenRun().Picks().Picked(*second, 0, 0), 0);
+    frame->CornerButton_ListenResultBackCloseClick();
+    EXPECT_TRUE(SaveShot(frame.get(), QStringLiteral("exam_listen_old_marked")));
+    // A replay plays its part's file from tmp/.
+    kit.Sound->Calls.clear();
+    frame->DisplayListen()[1].Replay->click();
+    EXPECT_TRUE(kit.Sound->Calls.contains(QStringLiteral("PlaySound ") + kit.Path(QStringLiteral("tmp/p2.mp3"))));
+    state.SelectedExamPaper = nullptr;
+}
+
+TEST(ExamListenOnTheFrame, OnePageLaysOutEveryItemAndMarksThem)
+{
+    TExamFrameKit kit;
+    auto frame = kit.MakeFrame();
+    TExamState& state = frame->State();
+    TSpokenPaperResult decoded = DecodeSpokenExamPaper(RichPaperReply());
+    ASSERT_TRUE(decoded.Paper) << decoded.Error.toStdString();
+    state.ExamPaper = std::move(decoded.Paper);
+    state.ExamPaper->SetpaperFile(QString());
+    state.ExamScore = std::make_unique<TeduExamScore>();
+    TeduExam exam;
+    exam.SetexamId(44103);
+    exam.SetexamType(QStringLiteral("S"));
+    exam.Settitle(QStringLiteral("八年级听力模拟（一页）"));
+    state.SelectedExamPaper = &exam;
+    state.SelectedExamType = etSListen;
+    frame->findChild<QWidget*>(QStringLiteral("Panel_Home"))->hide();
+    frame->findChild<QWidget*>(QStringLiteral("Panel_Exam"))->show();
+
+    kit.Clock->At(3500, [&] { EXPECT_TRUE(SaveShot(frame.get(), QStringLiteral("exam_listen_onepage_countdown"))); });
+    kit.Clock->At(10500, [&] {
+        ASSERT_EQ(frame->DisplayListen().size(), 1u);
+        Radio(*frame, 0, 0, 0)->click();
+        Radio(*frame, 0, 1, 1)->click();
+        EXPECT_EQ(Shown(*frame, 0, 1).Answer->text(), QStringLiteral("B"));
+        EXPECT_TRUE(SaveShot(frame.get(), QStringLiteral("exam_listen_onepage_answering")));
+    });
+    kit.Clock->At(60000, [&] { frame->CornerButton_ExamNextStepClick(); });
+    frame->StartListenExam_AllDisplay();
+
+    EXPECT_EQ(Shown(*frame, 0, 0).Sign->text(), QStringLiteral("√"));
+    EXPECT_EQ(Shown(*frame, 0, 1).Sign->text(), QStringLiteral("×"));
+    EXPECT_EQ(state.ExamScore->GetExamScoreListen_Select().Count(), 1);
+    EXPECT_EQ(state.ExamScore->GetExamScore_ConnectionLines().size(), 1);
+    EXPECT_EQ(state.ExamScore->GetExamScore_Sorts().size(), 1);
+    EXPECT_EQ(state.ExamScore->GetExamScore_FillBlanks().size(), 2);
+    EXPECT_EQ(state.ExamScore->GetExamScore_Part6s().Count(), 1);
+    EXPECT_TRUE(state.ExamScore->GetExamScore_ReadUnderstand().isEmpty()); // reading has no place here
+    for (const QJsonObject& r : state.ExamScore->GetExamScore_ConnectionLines())
+        EXPECT_EQ(r.value(QStringLiteral("Level2guid")).toString(), QStringLiteral("m1"));
+    // Correct answers shown for every item but the listening one.
+    int shownFrames = 0, hiddenFrames = 0;
+    for (QWidget* w : frame->findChildren<QWidget*>(QStringLiteral("StandardDisplay")))
+        (w->isVisible() ? shownFrames : hiddenFrames)++;
+    EXPECT_EQ(shownFrames, 5);
+    EXPECT_EQ(hiddenFrames, 1);
+    for (TFrameMyConnectionLine* w : frame->ObjectiveWidgets(TExamFrame::pwConnectionLines))
+        EXPECT_TRUE(w->CornerButton_Replay->isVisible());
+    EXPECT_TRUE(frame->DisplayListen()[0].Replay->isVisible());
+    EXPECT_TRUE(SaveShot(frame.get(), QStringLiteral("exam_listen_onepage_marked")));
+    auto* box = frame->findChild<QScrollArea*>(QStringLiteral("VertScrollBox_Listen"));
+    box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum() / 2);
+    EXPECT_TRUE(SaveShot(frame.get(), QStringLiteral("exam_listen_onepage_marked_middle")));
+    state.SelectedExamPaper = nullptr;
 }
