@@ -248,6 +248,69 @@ void TExamListenRun::MarkPaper()
         MarkListen(container->GeteduExamListen());
 }
 
+// ---- one container's listening parts ---------------------------------------------------------
+
+int TExamListenRun::ListenPartsSeconds(const TOwnedList<TeduListenPart>& Parts) const
+{
+    int sum = 0;
+    for (const TeduListenPart* part : Parts)
+        sum += part->GetFinishTimes() > 0 ? part->GetFinishTimes() : CeilSeconds(FSteps.AudioSeconds(part->Getvoice()));
+    return sum;
+}
+
+void TExamListenRun::StartListenExamNew(int Index)
+{
+    if (!FState.ExamPaper || Index < 0 || Index >= FState.ExamPaper->GetExamPart1s().Count())
+        return;
+    const TeduExamPart1s& container = *FState.ExamPaper->GetExamPart1s()[Index];
+    FView.ShowStartCount(QString());
+    if (!container.Getdescvoice().trimmed().isEmpty())
+        FSteps.ExamPlayAudio(container.Getdescvoice(), true);
+    if (!FState.bStop && !FState.bNextPart) {
+        FState.bNextStep = false;
+        FState.TotalCountTime = ListenPartsSeconds(container.GeteduExamListen());
+        FState.CountDownContent = TExamSteps::AnswerTimeNotice;
+        FState.CountDownTime = 0;
+        FSteps.StartCountDown();
+        const auto& parts = container.GeteduExamListen();
+        for (int i = 0; i < parts.Count() && !FState.bStop && !FState.bNextPart; ++i) {
+            try {
+                FSteps.ExamPlayAudio(parts[i]->Getvoice(), true);
+            } catch (const std::exception& e) {
+                procSaveLog(QStringLiteral("error:StartListenExamNew:I=%1,").arg(i) + ErrorText(e));
+            }
+        }
+    }
+    FSteps.StopCountDown();
+    FSteps.StopBlinking();
+    FView.ClearNotice();
+    FView.HideCountdown();
+    FState.bNextStep = false;
+    if (FState.bStop)
+        return;
+    FState.CountDownTime = 0;
+    FState.ListenExamTotalScore = 0;
+    if (FPorts.Sound) {
+        FPorts.Sound->StopRecord();
+        FPorts.Sound->StopSound();
+    }
+}
+
+void TExamListenRun::ScoreListenParts(int Index)
+{
+    if (!FState.ExamPaper || !FState.ExamScore || Index < 0 || Index >= FState.ExamPaper->GetExamPart1s().Count())
+        return;
+    const TeduExamPart1s& container = *FState.ExamPaper->GetExamPart1s()[Index];
+    TeduExamScore& score = *FState.ExamScore;
+    FState.ListenanswerDetail.clear();
+    const TListenTotals totals = GetListenScore_New(container.GeteduExamListen(), FPicks.Reader(),
+                                                    container.Gettitle(), score.GetExamScoreListen_Select());
+    FState.ListenExampaperTotalScore = totals.OrigiScore;
+    FState.ListenExamTotalScore = totals.TrueScore;
+    score.SetPartListenSelectOrigiTotalScore(score.GetPartListenSelectOrigiTotalScore() + totals.OrigiScore);
+    score.SetPartListenSelectTrueTotalScore(score.GetPartListenSelectTrueTotalScore() + totals.TrueScore);
+}
+
 // ---- the one page ----------------------------------------------------------------------------
 
 void TExamListenRun::StartListenExam_AllDisplay()

@@ -114,6 +114,16 @@ public:
     // The answer time of the old paper: its parts' local audio rounded up, plus 60 s.
     int OldAnswerSeconds() const;
 
+    // ---- the listening parts of one container, one item per page ----
+    // The container's instruction, then its parts' audio under a countdown as long as
+    // their answer times; the page ends with the last audio (no reserve).
+    void StartListenExamNew(int Index);
+    // The answer time of the parts: FinishTimes where set, else the audio rounded up.
+    int ListenPartsSeconds(const TOwnedList<TeduListenPart>& Parts) const;
+    // Scores the container's parts into the score record (one record per part, titled
+    // with the container's title) and adds them to the listening totals.
+    void ScoreListenParts(int Index);
+
     // ---- the one-page listening exam (State.ExamPaper) ----
     void StartListenExam_AllDisplay();
     // The answer time the layout gathered (TotalFinishTime).

@@ -296,6 +296,20 @@ public:
     // The skin, the paper package's pictures and the clock the widgets use.
     TExamWidgetSources WidgetSources();
 
+    // ---- the objective items one per page (ExamUnitItems.cpp) ----
+    // The group runners the driver calls for a container's items of a type: the
+    // listening page, the container's description, then per item its page, the answer
+    // wait and its judged result in the score record. Listening parts are one page for
+    // the whole container, answered while their audio plays.
+    void StartExam_Listen_Select(int Index, const QList<int>& Items);
+    void StartExam_ConnectionLine(int Index, const QList<int>& Items);
+    void StartExam_Sort(int Index, const QList<int>& Items);
+    void StartExam_FillBlank(int Index, const QList<int>& Items);
+    void StartExam_ReadUnderstand(int Index, const QList<int>& Items);
+    // The ordering and reading items' pages (the previous one of the kind freed).
+    void DisplaySort(int Index, int ItemIndex);
+    void DisplayReadUnderstand(int Index, int ItemIndex);
+
     // ---- the listening page (ExamUnitListen.cpp) ----
     TExamListenRun& ListenRun() { return *FListenRun; }
     // The listening parts laid out: an old-format paper (State().ListenParts, pictures
@@ -430,6 +444,10 @@ private:
     void WireReplay(TFrameMyConnectionLine* Widget, const QString& Voice);
     void GrowListenPage(int Bottom);
     int BelowListenDescription() const;
+
+    // the objective items one per page (ExamUnitItems.cpp)
+    void StartObjectiveGroup(int Index, const QList<int>& Items, int PartType);
+    void ItemPageTitles(QWidget* Widget, const TeduExamPart1s& Container, const QString& ItemTitle);
 
     // the listening page (ExamUnitListen.cpp)
     enum class TListenLayout { Paper, Item, AllDisplay };

@@ -825,3 +825,83 @@ TEST(ExamListenOnTheFrame, OnePageLaysOutEveryItemAndMarksThem)
     EXPECT_TRUE(SaveShot(frame.get(), QStringLiteral("exam_listen_onepage_marked_middle")));
     state.SelectedExamPaper = nullptr;
 }
+
+TEST(ExamListenOnTheFrame, ItemPagesRunInTheDriverAndLandInTheScoreRecord)
+{
+    TExamFrameKit kit;
+    auto frame = kit.MakeFrame();
+    TExamState& state = frame->State();
+    const QString paper = QStringLiteral(
+        R"({"apiCode":2080,"errorCode":0,"items":[{"examPaperId":33002,"title":"听力与笔试","paperFile":"","md5Code":"","totalScore":10,"content":[
+{"partType":0,"title":"一、听力选择","guid":"g-listen","description":"听对话，选择正确的答案。","content":"[{\"partType\":10001,\"guid\":\"l1\",\"serialNo\":\"1.\",\"content\":\"听对话\",\"eachScore\":1,\"finishTimes\":20,\"voice\":\"l1.mp3\",\"subparts\":[{\"serialNo\":\"\",\"content\":\"\",\"questions\":[{\"serialNo\":\"1\",\"orderNo\":1,\"content\":\"Where is Tom?\",\"answers\":[{\"serialNo\":\"A.\",\"content\":\"At home\",\"isRight\":\"true\"},{\"serialNo\":\"B.\",\"content\":\"At school\",\"isRight\":\"false\"}]},{\"serialNo\":\"2\",\"orderNo\":2,\"content\":\"When?\",\"answers\":[{\"serialNo\":\"A.\",\"content\":\"Now\",\"isRight\":\"false\"},{\"serialNo\":\"B.\",\"content\":\"Later\",\"isRight\":\"true\"}]}]}]}]"},
+{"partType":10002,"guid":"m1","title":"二、连线","eachorigiscore":1,"origiscore":3,"finishTimes":5,
+  "origiitem":[{"orderId":"1","oid":"11","content":"cat"},{"orderId":"A","oid":"21","content":"猫"},{"orderId":"2","oid":"12","content":"dog"},
+               {"orderId":"B","oid":"22","content":"狗"},{"orderId":"3","oid":"13","content":"pig"},{"orderId":"C","oid":"23","content":"猪"}],
+  "rightAnswer":[{"start":"11","end":"21"},{"start":"12","end":"22"},{"start":"13","end":"23"}]},
+{"partType":20001,"guid":"r1","title":"三、阅读理解","eachorigiscore":2,"origiscore":4,"isMulti":0,"finishTimes":4,"content":"Tom & Amy are friends.","questions":[
+   {"content":"Who?","oid":1,"orderId":"1.","answers":[{"content":"Tom","isRight":"TRUE","orderId":""},{"content":"Amy","isRight":"False","orderId":""}]},
+   {"content":"Friends?","oid":2,"orderId":"2.","answers":[{"content":"Yes","isRight":"true","orderId":"A."},{"content":"No","isRight":"","orderId":"B."}]}]}
+]}]})");
+    TSpokenPaperResult decoded = DecodeSpokenExamPaper(paper);
+    ASSERT_TRUE(decoded.Paper) << decoded.Error.toStdString();
+    state.ExamPaper = std::move(decoded.Paper);
+    TeduExam exam;
+    exam.SetexamId(44104);
+    exam.SetexamType(QStringLiteral("S"));
+    exam.Settitle(QStringLiteral("听力与笔试模拟"));
+    exam.SetexamPapers(QStringLiteral(R"({"examId":44104,"examType":"S","examPapers":[{"paperId":33002}]})"));
+    state.SelectedExamPaper = &exam;
+    state.SelectedExamType = etSSpokenListen;
+    kit.Sent->OnText = [&frame](const QString& Text) {
+        if (Text.contains(QStringLiteral("\"apiCode\":85")))
+            frame->GetMsg(QStringLiteral(R"({"apiCode":86,"errorCode":0})"));
+    };
+    frame->findChild<QWidget*>(QStringLiteral("Panel_Home"))->hide();
+    frame->findChild<QWidget*>(QStringLiteral("Panel_Exam"))->show();
+
+    // The listening page is answered while its audio plays; the other pages are shot.
+    bool listened = false;
+    QStringList shots;
+    for (int ms = 500; ms < 40000; ms += 500)
+        kit.Clock->At(ms, [&] {
+            if (frame->ExamPanel() == epScore || frame->ExamingPanel() != eipListen)
+                return;
+            if (!listened && !frame->DisplayListen().empty()) {
+                listened = true;
+                Radio(*frame, 0, 0, 0)->click();
+                Radio(*frame, 0, 1, 0)->click();
+                EXPECT_TRUE(SaveShot(frame.get(), QStringLiteral("exam_listen_item_listening")));
+                return;
+            }
+            for (const auto& [kind, name] :
+                 {std::pair<TExamFrame::TPageWidgets, QString>{TExamFrame::pwConnectionLines, QStringLiteral("matching")},
+                  {TExamFrame::pwFrameReadUnderstand, QStringLiteral("reading")}}) {
+                const QString shot = QStringLiteral("exam_listen_item_") + name;
+                if (!frame->PageWidgets(kind).empty() && !shots.contains(shot)) {
+                    shots << shot;
+                    EXPECT_TRUE(SaveShot(frame.get(), shot));
+                }
+            }
+        });
+    frame->Runner().TimerStartSpokenExamTimer();
+
+    EXPECT_TRUE(listened);
+    EXPECT_EQ(shots, (QStringList{"exam_listen_item_matching", "exam_listen_item_reading"}));
+    TeduExamScore& score = *state.ExamScore;
+    ASSERT_EQ(score.GetExamScoreListen_Select().Count(), 1);
+    const TeduExamScoreListen_Select* listen = score.GetExamScoreListen_Select()[0];
+    EXPECT_EQ(listen->Gettitle(), QStringLiteral("一、听力选择"));
+    EXPECT_EQ(listen->GettrueScore(), 1);
+    EXPECT_TRUE(listen->GetanswerDetail().contains(QStringLiteral("\"userAnswer\":\"A\"")));
+    ASSERT_EQ(score.GetExamScore_ConnectionLines().size(), 1);
+    EXPECT_EQ(score.GetExamScore_ConnectionLines()[0].value(QStringLiteral("Level2guid")).toString(), QStringLiteral("m1"));
+    EXPECT_EQ(score.GetExamScore_ConnectionLines()[0].value(QStringLiteral("RunSequence")).toInt(), 1);
+    ASSERT_EQ(score.GetExamScore_ReadUnderstand().size(), 1);
+    EXPECT_EQ(score.GetExamScore_ReadUnderstand()[0].value(QStringLiteral("Level2Title")).toString(), QStringLiteral("三、阅读理解"));
+    ASSERT_EQ(kit.Sent->Count(85), 1);
+    const QString content = kit.Sent->Json(85).first().value(QStringLiteral("content")).toString();
+    for (const char* guid : {"l1", "m1", "r1"})
+        EXPECT_TRUE(content.contains(QLatin1String(guid))) << guid;
+    EXPECT_EQ(state.WorkState, wsIdle);
+    state.SelectedExamPaper = nullptr;
+}
