@@ -98,6 +98,24 @@ void TExamSteps::StartCountDownMethod()
     FView.HideCountdown();
 }
 
+void TExamSteps::StartCountDown()
+{
+    StopBlinking();
+    FState.CountDownTime = 0;
+    FView.HideCountdown();
+    if (FState.TotalCountTime <= 0) {
+        EndCountDown();
+        return;
+    }
+    Ticker().Start();
+}
+
+void TExamSteps::StopCountDown()
+{
+    if (FTicker)
+        FTicker->Stop();
+}
+
 void TExamSteps::EndCountDown()
 {
     FView.HideCountdown();

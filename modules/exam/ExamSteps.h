@@ -90,6 +90,11 @@ public:
     // sets bNextStep.
     void Timer_CountDownTimer();
     bool CountDownRunning() const;
+    // The countdown of TotalCountTime started without waiting for it, for a step that
+    // plays while it counts; its expiry still stops the playback and sets bNextStep.
+    // StopCountDown ends it early (nothing happens when it is not running).
+    void StartCountDown();
+    void StopCountDown();
     void StartBlinking();
     void StopBlinking();
 

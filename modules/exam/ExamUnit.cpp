@@ -250,7 +250,11 @@ void TExamFrame::MakeTransfers()
             FListenRunner();
             return;
         }
-        procSaveLog(QStringLiteral("info:TExamFrame the listening exam has no runner in this build"));
+        // The old-format paper's audio is all there: its page, then the start countdown.
+        SetExamingPanel(eipListen);
+        DisplayListenContent();
+        FState.ListenStartDownCount = 0;
+        Timer_StartListenExam->start();
     };
     events.BackHome = [this] { SetExamPanel(epHome); };
     // The reply handler that runs a transfer holds the busy mark itself (Msg_DownloadUrl).
@@ -530,6 +534,7 @@ void TExamFrame::ClearQuestionResult()
 
 void TExamFrame::ClearListenContent()
 {
+    FDisplayListen.clear();
     FreeWidgets(FPageWidgets[pwDisplayListen]);
 }
 

@@ -21,6 +21,8 @@
 
 #include "ExamDataTypeUnit.h"
 #include "ExamJudging.h"
+#include "ExamListenDisplay.h"
+#include "ExamListenRun.h"
 #include "ExamPorts.h"
 #include "ExamProtocol.h"
 #include "ExamRejudge.h"
@@ -59,7 +61,11 @@ class TMyBlankEdit;
 class TPngAni;
 class TRectangle;
 
-class TExamFrame : public QWidget, private IExamStepView, private IExamRejudgeView, private IExamRunnerView
+class TExamFrame : public QWidget,
+                   private IExamStepView,
+                   private IExamRejudgeView,
+                   private IExamRunnerView,
+                   private IExamListenView
 {
 public:
     // The frame fills the host's content area (1024 x 626 at design size).
@@ -290,6 +296,46 @@ public:
     // The skin, the paper package's pictures and the clock the widgets use.
     TExamWidgetSources WidgetSources();
 
+    // ---- the objective items one per page (ExamUnitItems.cpp) ----
+    // The group runners the driver calls for a container's items of a type: the
+    // listening page, the container's description, then per item its page, the answer
+    // wait and its judged result in the score record. Listening parts are one page for
+    // the whole container, answered while their audio plays.
+    void StartExam_Listen_Select(int Index, const QList<int>& Items);
+    void StartExam_ConnectionLine(int Index, const QList<int>& Items);
+    void StartExam_Sort(int Index, const QList<int>& Items);
+    void StartExam_FillBlank(int Index, const QList<int>& Items);
+    void StartExam_ReadUnderstand(int Index, const QList<int>& Items);
+    // The ordering and reading items' pages (the previous one of the kind freed).
+    void DisplaySort(int Index, int ItemIndex);
+    void DisplayReadUnderstand(int Index, int ItemIndex);
+
+    // ---- the listening page (ExamUnitListen.cpp) ----
+    TExamListenRun& ListenRun() { return *FListenRun; }
+    // The listening parts laid out: an old-format paper (State().ListenParts, pictures
+    // from tmp/ or downloaded), the parts of container Index one item per page, and the
+    // parts of container Index appended to the one page (pictures from the package).
+    void DisplayListenContent();
+    void DisplayListenContentNew(int Index);
+    void DisplayListenContentNew_AllDisplay(int Index);
+    // The marks of the answers after an old-format paper was accepted.
+    void DisplayListenResult();
+    // A click on an option's radio: the question's letter shows the pick.
+    void AnswerRadioClick(QWidget* Sender);
+    void AnswerRadioClick_AllDisplay(QWidget* Sender);
+    // The replay controls (only from idle).
+    void PartRePlayButtonUp(QWidget* Sender);
+    void SubPartRePlayButtonUp(QWidget* Sender);
+    void PartRePlayButtonUp_AllDisplay(QWidget* Sender);
+    // The ordering item appended to the one page.
+    void DisplaySort_AllDisplay(int Index, int ItemIndex);
+    // The one-page exam of the listening kinds (the driver's listening runner).
+    void StartListenExam_AllDisplay();
+    // The listening result bar: "重新测试" shown with ShowRepeat, "选择其它试卷" with Show.
+    void SetRepeatOtherButtonStatus_AllDisplay(bool Show, bool ShowRepeat);
+    const TDisplayListen& DisplayListen() const { return FDisplayListen; }
+    QLabel* ListenStartDownCountText() const { return Text_ListenStartDownCount; }
+
     // ---- the score sheet (ExamUnitScore.cpp) ----
     void Label_ExamHomeQueryScoreClick();
     void CornerButton_QueryScoreOnClick(QObject* Sender);
@@ -399,6 +445,35 @@ private:
     void GrowListenPage(int Bottom);
     int BelowListenDescription() const;
 
+    // the objective items one per page (ExamUnitItems.cpp)
+    void StartObjectiveGroup(int Index, const QList<int>& Items, int PartType);
+    void ItemPageTitles(QWidget* Widget, const TeduExamPart1s& Container, const QString& ItemTitle);
+
+    // the listening page (ExamUnitListen.cpp)
+    enum class TListenLayout { Paper, Item, AllDisplay };
+    void MakeListenRun();
+    void BuildListenParts(const std::vector<const TeduListenPart*>& Parts, TListenLayout Mode, int Top);
+    QPixmap ListenPicture(const QString& Value, TListenLayout Mode);
+    TDisplayListenPart* DisplayPartOf(const TeduListenPart& Part);
+    void PickListenOption(TDisplayListenPart& Shown, QWidget* Sender);
+    void ShowStartCount(const QString& Text) override;
+    void SetStartBlink(bool On) override;
+    void SetPageEnabled(bool On) override;
+    void ShowStepButtons(bool Show) override { DisplayExamEndButton(Show); }
+    void PreparePage(const QString& Title) override;
+    void AddHeader(int Container, bool BeforeListen) override;
+    void LayoutListenList(int Container) override { DisplayListenContentNew_AllDisplay(Container); }
+    void LayoutItem(int Container, int PartType, int Item) override;
+    void AddStandardFrame(int Container, int PartType, int Item) override;
+    void ShowStandardFrames() override;
+    void ScoreObjectiveWidgets() override;
+    void LockListenOptions() override;
+    void MarkListenQuestion(const TeduListenPart& Part, int SubPart, int Question, const TListenMark& Mark) override;
+    void ShowListenReplays() override;
+    void ShowListenPercent(const QString& Text) override;
+    void ShowRepeatBar(bool Show, bool ShowRepeat) override { SetRepeatOtherButtonStatus_AllDisplay(Show, ShowRepeat); }
+    void ShowHallButtons() override;
+
     // hall (ExamUnitHall.cpp)
     void TimerStartSpokenExamTimer();
     void Timer_StartListenExamTimer();
@@ -446,6 +521,10 @@ private:
     std::unique_ptr<TExamRejudge> FRejudge;
     std::unique_ptr<TExamSubmit> FSubmit;
     std::unique_ptr<TExamRunner> FRunner;
+    std::unique_ptr<TExamListenRun> FListenRun;
+    TDisplayListen FDisplayListen;
+    QGraphicsOpacityEffect* Opacity_ListenStartDownCount = nullptr;
+    QPropertyAnimation* FloatAnimation_Listen = nullptr;
     QPointer<TAgainJudgeFrame> AgainJudgeFrame;
     // The result page's score views.
     std::vector<QPointer<TExamScoreView>> FScoreViews;

@@ -106,9 +106,9 @@ void TExamFrame::TimerStartSpokenExamTimer()
 
 void TExamFrame::Timer_StartListenExamTimer()
 {
+    // The countdown and the run wait on the ports' clock from here.
     Timer_StartListenExam->stop();
-    procSaveLog(QStringLiteral("info:TExamFrame Timer_StartListenExam: the listening exam has no runner in this build"));
-    FState.WorkState = wsIdle;
+    FListenRun->OldListenExam();
 }
 
 // ---- the exam hall's buttons --------------------------------------------------------------

@@ -310,8 +310,9 @@ void TExamFrame::BuildListenPage()
     CornerButton_Other_AllDisplay = Button(QStringLiteral("CornerButton_Other_AllDisplay"), QStringLiteral("选择其它试卷"),
                                            Rectangle_RepeatControl_AllDisplay, {800, 12, 160, 40}, 16);
     Rectangle_RepeatControl_AllDisplay->hide();
+    // Wide enough for "10秒钟后开始考试" in one line.
     Text_ListenStartDownCount = Text(QStringLiteral("Text_ListenStartDownCount"), QString(), Rectangle_ExamListen,
-                                     {398, 230, 200, 110}, 72, Qt::AlignCenter);
+                                     {0, 230, 996, 110}, 60, Qt::AlignCenter);
     Rectangle_ExamListen->hide();
 }
 

@@ -67,6 +67,17 @@ void TExamFrame::MakeRunner()
                                             static_cast<IExamRunnerView&>(*this));
     FRunner->SetTypeRunner(ExamPartType::Typed,
                            [this](int Index, const QList<int>& Items) { StartExam_Part6_NoPreview(Index, Items); });
+    FRunner->SetTypeRunner(ExamPartType::Listen,
+                           [this](int Index, const QList<int>& Items) { StartExam_Listen_Select(Index, Items); });
+    FRunner->SetTypeRunner(ExamPartType::Matching,
+                           [this](int Index, const QList<int>& Items) { StartExam_ConnectionLine(Index, Items); });
+    FRunner->SetTypeRunner(ExamPartType::Ordering,
+                           [this](int Index, const QList<int>& Items) { StartExam_Sort(Index, Items); });
+    FRunner->SetTypeRunner(ExamPartType::FillBlank,
+                           [this](int Index, const QList<int>& Items) { StartExam_FillBlank(Index, Items); });
+    FRunner->SetTypeRunner(ExamPartType::Reading,
+                           [this](int Index, const QList<int>& Items) { StartExam_ReadUnderstand(Index, Items); });
+    MakeListenRun();
 }
 
 void TExamFrame::WireRunPages()
