@@ -18,12 +18,6 @@ namespace {
 constexpr int ScoreLineCount = 9;
 constexpr int ShareLineCount = 3;
 
-void SetError(QString* Error, const QString& Text)
-{
-    if (Error)
-        *Error = Text;
-}
-
 } // namespace
 
 // ---- .cnts ------------------------------------------------------------------------------
@@ -80,27 +74,17 @@ bool SaveContestResultFile(const TContestScore& Score, const QString& FileName, 
 
 bool ReadContestResultFile(const QString& FileName, TContestScore* Score, QString* Error)
 {
-    QStringList lines;
-    if (!ReadLineFile(FileName, ScoreLineCount, lines, Error))
-        return false;
-    TLineReader in(lines);
-    TContestScore s;
-    s.uid = in.Int64("uid");
-    s.content = in.Text();
-    s.accuracy = in.Double("accuracy");
-    s.fluent = in.Double("fluent");
-    s.integrity = in.Double("integrity");
-    s.isMax = in.Int("isMax");
-    s.raceId = in.Int64("raceId");
-    s.raceScoreId = in.Int64("raceScoreId");
-    s.score = in.Double("score");
-    if (in.Failed()) {
-        SetError(Error, in.Error() + QStringLiteral(": ") + FileName);
-        return false;
-    }
-    if (Score)
-        *Score = s;
-    return true;
+    return ReadLineRecord(FileName, ScoreLineCount, Score, Error, [](TLineReader& in, TContestScore& s) {
+        s.uid = in.Int64("uid");
+        s.content = in.Text();
+        s.accuracy = in.Double("accuracy");
+        s.fluent = in.Double("fluent");
+        s.integrity = in.Double("integrity");
+        s.isMax = in.Int("isMax");
+        s.raceId = in.Int64("raceId");
+        s.raceScoreId = in.Int64("raceScoreId");
+        s.score = in.Double("score");
+    });
 }
 
 // ---- .ssd -------------------------------------------------------------------------------
@@ -134,21 +118,11 @@ bool SaveContestShareFile(const TContestVoiceShare& Share, const QString& FileNa
 
 bool ReadContestShareFile(const QString& FileName, TContestVoiceShare* Share, QString* Error)
 {
-    QStringList lines;
-    if (!ReadLineFile(FileName, ShareLineCount, lines, Error))
-        return false;
-    TLineReader in(lines);
-    TContestVoiceShare s;
-    s.uid = in.Int64("uid");
-    s.racescoreId = in.Int64("racescoreId");
-    s.uuid = in.Text();
-    if (in.Failed()) {
-        SetError(Error, in.Error() + QStringLiteral(": ") + FileName);
-        return false;
-    }
-    if (Share)
-        *Share = s;
-    return true;
+    return ReadLineRecord(FileName, ShareLineCount, Share, Error, [](TLineReader& in, TContestVoiceShare& s) {
+        s.uid = in.Int64("uid");
+        s.racescoreId = in.Int64("racescoreId");
+        s.uuid = in.Text();
+    });
 }
 
 // ---- names ------------------------------------------------------------------------------

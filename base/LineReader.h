@@ -10,6 +10,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
+
+#include "LineFile.h"
 #include <cmath>
 #include <limits>
 
@@ -97,4 +99,26 @@ inline bool MakeFolderOf(const QString& FileName, QString* Error)
     if (Error)
         *Error = QStringLiteral("cannot make the folder ") + folder;
     return false;
+}
+
+// Reads a file of LineCount lines into a record: Fill reads the lines in order into it,
+// and the record reaches Out only when every line converted. False, with Error, when the
+// file cannot be read or a line does not convert.
+template <class TRecord, class TFill>
+bool ReadLineRecord(const QString& FileName, int LineCount, TRecord* Out, QString* Error, TFill Fill)
+{
+    QStringList lines;
+    if (!ReadLineFile(FileName, LineCount, lines, Error))
+        return false;
+    TLineReader in(lines);
+    TRecord record;
+    Fill(in, record);
+    if (in.Failed()) {
+        if (Error)
+            *Error = in.Error() + QStringLiteral(": ") + FileName;
+        return false;
+    }
+    if (Out)
+        *Out = record;
+    return true;
 }

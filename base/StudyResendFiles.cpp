@@ -19,12 +19,6 @@ namespace {
 constexpr int SingleWordLineCount = 9;
 constexpr int MatchLineCount = 3;
 
-void SetError(QString* Error, const QString& Text)
-{
-    if (Error)
-        *Error = Text;
-}
-
 } // namespace
 
 // ---- .sws ---------------------------------------------------------------------------
@@ -80,27 +74,17 @@ bool SaveSingleWordResultFile(const TSingleWordScore& Score, const QString& File
 
 bool ReadSingleWordFile(const QString& FileName, TSingleWordScore* Score, QString* Error)
 {
-    QStringList lines;
-    if (!ReadLineFile(FileName, SingleWordLineCount, lines, Error))
-        return false;
-    TLineReader in(lines);
-    TSingleWordScore s;
-    s.uid = in.Int64("uid");
-    s.wordAchiveId = in.Int64("wordAchiveId");
-    s.pointCaseType = in.Int("pointCaseType");
-    s.wordsId = in.Int64("wordsId");
-    s.score = in.Double("score");
-    s.accuracy = in.Int("accuracy");
-    s.fluent = in.Int("fluent");
-    s.integrity = in.Int("integrity");
-    s.content = in.Text();
-    if (in.Failed()) {
-        SetError(Error, in.Error() + QStringLiteral(": ") + FileName);
-        return false;
-    }
-    if (Score)
-        *Score = s;
-    return true;
+    return ReadLineRecord(FileName, SingleWordLineCount, Score, Error, [](TLineReader& in, TSingleWordScore& s) {
+        s.uid = in.Int64("uid");
+        s.wordAchiveId = in.Int64("wordAchiveId");
+        s.pointCaseType = in.Int("pointCaseType");
+        s.wordsId = in.Int64("wordsId");
+        s.score = in.Double("score");
+        s.accuracy = in.Int("accuracy");
+        s.fluent = in.Int("fluent");
+        s.integrity = in.Int("integrity");
+        s.content = in.Text();
+    });
 }
 
 QString NewSingleWordFileName(const QString& Folder, const QDateTime& When)
@@ -147,19 +131,9 @@ bool SaveMatchFile(const TStudyVoiceShare& Share, const QString& FileName, QStri
 
 bool ReadMatchFile(const QString& FileName, TStudyVoiceShare* Share, QString* Error)
 {
-    QStringList lines;
-    if (!ReadLineFile(FileName, MatchLineCount, lines, Error))
-        return false;
-    TLineReader in(lines);
-    TStudyVoiceShare s;
-    s.uid = in.Int64("uid");
-    s.achivementId = in.Int64("achivementId");
-    s.uuid = in.Text();
-    if (in.Failed()) {
-        SetError(Error, in.Error() + QStringLiteral(": ") + FileName);
-        return false;
-    }
-    if (Share)
-        *Share = s;
-    return true;
+    return ReadLineRecord(FileName, MatchLineCount, Share, Error, [](TLineReader& in, TStudyVoiceShare& s) {
+        s.uid = in.Int64("uid");
+        s.achivementId = in.Int64("achivementId");
+        s.uuid = in.Text();
+    });
 }

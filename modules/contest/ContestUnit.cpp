@@ -89,6 +89,7 @@ TContestFrame::TContestFrame(QWidget* Parent) : QWidget(Parent)
     BuildWelcomePanel();
     BuildRacePanel();
     BuildScorePanel();
+    MakeRun();
 
     TTileBuildPorts Grid;
     Grid.MakeTile = [this](int List, int Index) { MakeGridTile(List, Index); };
@@ -165,6 +166,8 @@ TContestFrame::~TContestFrame()
     FBuild.SetPorts({});
     FJoinedBuild.SetPorts({});
     FExit.DeleteNonBestRecording();
+    if (FServices.SoundEngine && FRun && FRun->Recording())
+        FServices.SoundEngine->StopRecord();
     // The engine's end-of-playback notice must not outlive the screen.
     if (FServices.SoundEngine)
         FServices.SoundEngine->SetSndStopProc({});
@@ -213,11 +216,13 @@ void TContestFrame::BuildRacePanel()
     VertScrollBox_ContestContent->setObjectName(QStringLiteral("VertScrollBox_ContestContent"));
     VertScrollBox_ContestContent->setFrameShape(QFrame::NoFrame);
     VertScrollBox_ContestContent->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    VertScrollBox_ContestContent->viewport()->setAutoFillBackground(false);
     SetDesignRect(VertScrollBox_ContestContent, {106, 75, 847, 450});
     Label_ContestContent = new QLabel;
     Label_ContestContent->setObjectName(QStringLiteral("Label_ContestContent"));
     Label_ContestContent->setWordWrap(true);
     Label_ContestContent->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label_ContestContent->setStyleSheet(QStringLiteral("color: #000000; background: #FFFFFF;"));
     VertScrollBox_ContestContent->setWidget(Label_ContestContent);
     SetDesignRect(Label_ContestContent, {0, 0, 810, 450});
     SetFont(Label_ContestContent, 14);
@@ -277,6 +282,8 @@ void TContestFrame::BuildScorePanel()
 void TContestFrame::SetServices(const TFrameServices& Services, TFrameService Changed)
 {
     FServices = Services;
+    FRun->SetEngines(Services.SoundEngine, Services.GradeEngine);
+    FRun->SetUser(Uid());
     const bool All = Changed == TFrameService::All;
     if (Changed == TFrameService::Archive || (All && Services.Archive))
         LoadUI();
@@ -411,6 +418,7 @@ void TContestFrame::GetMsg(const QString& Msg)
     if (!ReadServerMessage(Msg, &Reply))
         return;
     const int ApiCode = JsonInt(Reply, ServerKey::ApiCode);
+    FMessageText = Msg;
     // One message's failure ends that message only; nothing escapes to the host.
     try {
         Dispatch(ApiCode, Reply);
@@ -429,6 +437,15 @@ void TContestFrame::Dispatch(int ApiCode, const QJsonObject& Reply)
         break;
     case ContestCode::AskSwitch: // another module was chosen
         AskLeave(false);
+        break;
+    case ContestCode::ContestScoreTaken: // the server took or refused the attempt
+        FRun->ScoreTaken(Reply, FMessageText);
+        break;
+    case ContestCode::UploadToken: // the upload address of the attempt's recording
+        FRun->UploadToken(Reply, FMessageText);
+        break;
+    case ContestCode::RaceVoiceShared: // the recording is attached to the attempt
+        FRun->VoiceShared(Reply);
         break;
     case ContestCode::DownloadUrl: // an address for the download CurDownloadStep names
         DownloadUrlReply(Reply);
@@ -603,9 +620,11 @@ void TContestFrame::StartRaceClick()
         FServices.SoundEngine->StopSound();
     SetContestPanel(cpRace);
     Text_ContestTitle->setText(FCurRaceDetailInfo.Title);
-    const QString Indent(8, QLatin1Char(' '));
-    QString Passage = FCurRaceDetailInfo.Content;
-    Passage.replace(QStringLiteral("\\r\\n"), QStringLiteral("\n") + Indent);
-    Label_ContestContent->setText(Indent + Passage);
-    Label_ContestContent->adjustSize();
+    Label_ContestContent->setText(ContestPassageText(FCurRaceDetailInfo.Content));
+    // 810 wide, as tall as its text.
+    const double Scale = std::max(0.01, CurrentScale(Label_ContestContent));
+    const int Height = int(Label_ContestContent->heightForWidth(Label_ContestContent->width()) / Scale) + 10;
+    SetDesignRect(Label_ContestContent, {0, 0, 810, std::max(440, Height)});
+    FRun->SetContest(FCurRaceDetailInfo);
+    FRun->StartContest();
 }

@@ -17,6 +17,7 @@
 
 #include "ContestRecords.h"
 #include "ContestRules.h"
+#include "ContestRun.h"
 #include "FrameModule.h"
 #include "ServerRequest.h"
 
@@ -25,8 +26,10 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
+class QPropertyAnimation;
 class QPushButton;
 class QScrollArea;
 class QTimer;
@@ -88,6 +91,14 @@ public:
     void PastRaceBoxViewportPositionChange(int Old, int New);
     // The end of a playback, on the main thread (the sound engine's notice hops here).
     void PlayFinish();
+    // The contest run (ContestRun.h): its state and, for tests, how a recording is posted.
+    TContestRun& Run() { return *FRun; }
+    void SetUploader(std::function<bool(const QString& Reply12, const QString& File)> Uploader)
+    {
+        FUploader = std::move(Uploader);
+    }
+    bool Blinking() const;
+    bool RecordAnimationRunning() const;
 
 private:
     // ---- the frame (ContestUnit.cpp) ----
@@ -113,6 +124,22 @@ private:
     void Timer_CloseTimer();
     void RepaintTimerTimer();
     void StartRaceClick();
+
+    // ---- the race and score panels (ContestRace.cpp) ----
+    void MakeRun();
+    void DisplayCountDown(const TCountdownView& View);
+    void StartBlinking();
+    void StopBlinking();
+    void PlayRecordAnimation(bool On);
+    void RecordStripTick();
+    void PlayScoreAni(const QString& Name);
+    void ResetScorePanel();
+    void DisplayExpAndQ9Coin(const QString& Point, const QString& Coins, const QString& Rank, bool IsMax);
+    bool UpLoadDataFile(const QString& Reply12, const QString& File);
+    void CornerButton_ExamEndClick();
+    void CornerButton_ReturnHomeClick();
+    void CornerButton_AgainClick();
+    void CornerButton_SharedAudioClick();
 
     // ---- the home panel (ContestHome.cpp) ----
     void BuildHomePanel();
@@ -175,6 +202,14 @@ private:
     void Button_ReturnClick();
 
     TFrameServices FServices;
+    QString FMessageText; // the text of the message being dispatched
+    std::unique_ptr<TContestRun> FRun;
+    std::function<bool(const QString&, const QString&)> FUploader;
+    QList<QPixmap> FRecordStrip;
+    int FRecordStripIndex = 0;
+    QTimer* BitmapListAnimation_Play = nullptr;
+    TRectangle* FRecordImage = nullptr;
+    QPropertyAnimation* FloatAnimation_part = nullptr;
     TFrameClicks* FClicks;
     std::function<bool(const QString&, const QString&)> FDownloader;
     bool FStarted = false;
@@ -278,7 +313,7 @@ private:
     QLabel* Label_ContestContent;
     QLabel* Text_PartCountdown;
     QLabel* Label_ContestNotice;
-    QWidget* Rectangle_RecordAnimation;
+    TRectangle* Rectangle_RecordAnimation;
     QPushButton* CornerButton_ExamEnd;
     QWidget* Rectangle_DisplayScore;
     TRectangle* Rectangle_DisplayScoreBack;

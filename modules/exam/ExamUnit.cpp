@@ -381,6 +381,8 @@ void TExamFrame::SetExamingPanel(TExamingPanel Panel)
         text->setFont(f);
     }
     FExamingPanel = Panel;
+    // The listening page's "笔试题" sign stands where the part title begins.
+    SetDesignRect(Text_PartTitle, Panel == eipListen ? QRect(104, 10, 680, 34) : QRect(24, 10, 760, 34));
     const bool partPanel = Panel >= eipPart1 && Panel <= eipPart5;
     DisplayExamEndButton(partPanel);
     for (int i = 0; i < 5; ++i)

@@ -30,6 +30,7 @@
 #include "ExamSteps.h"
 #include "ExamSubmit.h"
 #include "ExamTransfers.h"
+#include "ExamWidgetKit.h"
 #include "FrameModule.h"
 
 #include <QHash>
@@ -51,6 +52,7 @@ class QTimer;
 class TAgainJudgeFrame;
 class TBookIconFrame;
 class TExamScoreView;
+class TFrameMyConnectionLine;
 class TBlankFill;
 class TFrameClicks;
 class TMyBlankEdit;
@@ -267,6 +269,27 @@ public:
     bool RecordAnimationPlaying() const;
     bool CountdownBlinking() const;
 
+    // ---- the objective items on the listening page (ExamUnitObjective.cpp) ----
+    // One item at a time: a new widget below the listening description (the previous
+    // one of its kind freed); the part title by the exam's, the group's or the item's
+    // title. The typed-answer item stacks at curTop_AllDisplay like the one-page mode.
+    void DisplayConnectionLine(int Index, int ItemIndex);
+    void DisplayFillBlank(int Index, int ItemIndex);
+    void DisplayExamPart6(int Index, int ItemIndex);
+    // All on one page: the widget appended at curTop_AllDisplay with the item's title,
+    // which then moves 10 below it.
+    void DisplayConnectionLine_AllDisplay(int Index, int ItemIndex);
+    void DisplayFillBlank_AllDisplay(int Index, int ItemIndex);
+    void DisplayExamPart6_AllDisplay(int Index, int ItemIndex);
+    // The run of the typed-answer items of container Index: the listening page, the
+    // group's description, then per item its widget, the answer wait, the widget
+    // read-only with its replay control hidden, and its record.
+    void StartExam_Part6_NoPreview(int Index, const QList<int>& Items);
+    // The widgets of a kind on the page, in the order made.
+    std::vector<TFrameMyConnectionLine*> ObjectiveWidgets(TPageWidgets Kind) const;
+    // The skin, the paper package's pictures and the clock the widgets use.
+    TExamWidgetSources WidgetSources();
+
     // ---- the score sheet (ExamUnitScore.cpp) ----
     void Label_ExamHomeQueryScoreClick();
     void CornerButton_QueryScoreOnClick(QObject* Sender);
@@ -365,6 +388,16 @@ private:
     void FreeScoreViews();
     void ItemWait(const QString& DescVoice, const QString& Voice, int FinishTimes, bool Reading,
                   const std::function<void(int)>& WriteBack);
+
+    // the objective items (ExamUnitObjective.cpp)
+    TFrameMyConnectionLine* NewObjectiveWidget(TPageWidgets Kind, bool Keep);
+    void FreeWidgetsOf(TPageWidgets Kind);
+    void ObjectiveTitles(TFrameMyConnectionLine* Widget, const TeduExamPart1s& Container, const QString& ItemTitle,
+                         const QString& Description, const QString& Prompt, bool ExamRule);
+    void PlaceObjectiveWidget(TFrameMyConnectionLine* Widget, int Y);
+    void WireReplay(TFrameMyConnectionLine* Widget, const QString& Voice);
+    void GrowListenPage(int Bottom);
+    int BelowListenDescription() const;
 
     // hall (ExamUnitHall.cpp)
     void TimerStartSpokenExamTimer();

@@ -65,6 +65,8 @@ void TExamFrame::MakeRunner()
     FSubmit = std::make_unique<TExamSubmit>(FState, FPorts, FDispatch, [this]() -> TExamTransfers& { return *FTransfers; });
     FRunner = std::make_unique<TExamRunner>(FState, FPorts, *FSteps, *FJudging, *FRejudge, *FSubmit,
                                             static_cast<IExamRunnerView&>(*this));
+    FRunner->SetTypeRunner(ExamPartType::Typed,
+                           [this](int Index, const QList<int>& Items) { StartExam_Part6_NoPreview(Index, Items); });
 }
 
 void TExamFrame::WireRunPages()

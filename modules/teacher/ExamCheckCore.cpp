@@ -11,8 +11,6 @@
 
 namespace {
 
-const QString TimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-const QString LabelTimeFormat = QStringLiteral("yyyy/MM/dd HH:mm");
 const QString Crlf = QStringLiteral("\r\n");
 // A stopped exam's title carries this note.
 const QString StoppedNote = QStringLiteral("考试已终止。");
@@ -24,13 +22,6 @@ QString ListText(const QJsonObject& Item, const QString& Key)
     if (V.isArray())
         return QString::fromUtf8(QJsonDocument(V.toArray()).toJson(QJsonDocument::Compact));
     return V.isString() ? V.toString() : QString();
-}
-
-// "yyyy/MM/dd HH:mm" of a server time; the text as it stands when it does not read.
-QString LabelTime(const QString& Time)
-{
-    const QDateTime T = QDateTime::fromString(Time, TimeFormat);
-    return T.isValid() ? T.toString(LabelTimeFormat) : Time;
 }
 
 // The titles of a paper list ([{"title"}, ...]) as text.
@@ -99,7 +90,7 @@ QList<TExamInfo> ReadExamInfos(const QJsonObject& Reply)
 std::optional<TMyDate> CreatedDate(const QString& Created)
 {
     // The date part is enough: a time that does not read still has its day.
-    const QDate D = QDate::fromString(Created.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QDate D = ReadServerDate(Created);
     if (!D.isValid())
         return std::nullopt;
     return TMyDate{quint16(D.year()), quint16(D.month()), quint16(D.day())};
@@ -114,11 +105,11 @@ QString ExamLabelContent(const TExamInfo& Exam)
 {
     QString C;
     C += LocalTextCrlf(Exam.title) + Crlf;
-    C += QStringLiteral("创建时间：") + LabelTime(Exam.created) + Crlf;
+    C += QStringLiteral("创建时间：") + CardTime(Exam.created) + Crlf;
     if (Exam.startTime.isEmpty() || Exam.endTime.isEmpty())
         C += QStringLiteral("起止时间：无") + Crlf;
     else
-        C += QStringLiteral("起止时间：") + LabelTime(Exam.startTime) + QLatin1Char('~') + LabelTime(Exam.endTime) + Crlf;
+        C += QStringLiteral("起止时间：") + CardTime(Exam.startTime) + QLatin1Char('~') + CardTime(Exam.endTime) + Crlf;
     C += QStringLiteral("原始试卷名称：") + Crlf;
     for (const QString& Title : PaperTitles(Exam.PapersName))
         C += QStringLiteral("    ") + Title + Crlf;
@@ -132,7 +123,7 @@ bool ExamStopShown(const TExamInfo& Exam, const QDateTime& Now)
 {
     if (Exam.endTime.isEmpty())
         return false;
-    const QDateTime End = QDateTime::fromString(Exam.endTime, TimeFormat);
+    const QDateTime End = ReadServerTime(Exam.endTime);
     return End.isValid() && Now < End;
 }
 

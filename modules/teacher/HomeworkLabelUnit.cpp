@@ -1,14 +1,11 @@
 #include "HomeworkLabelUnit.h"
 
-#include "FrameKit.h"
 #include "ScaledLayout.h"
 #include "TeacherWidgetKit.h"
 
 #include <QEvent>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -19,62 +16,42 @@ const QColor Border(0xE3, 0xE3, 0xE3);
 const QColor Hot(0xFF, 0xA4, 0x17);
 const QColor Tag(0xFF, 0x8A, 0x12);
 const QColor MockTag(0x4A, 0x90, 0xD9);
-
-void Colour(QLabel* Label, const QColor& Text)
-{
-    QPalette P = Label->palette();
-    P.setColor(QPalette::WindowText, Text);
-    Label->setPalette(P);
-}
+const QColor TextColour(0x44, 0x44, 0x44);
+const QColor CaptionColour(0xFF, 0x8A, 0x12);
+constexpr int TextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
 
 } // namespace
 
-THomeworkLabelFrame::THomeworkLabelFrame(QWidget* Parent) : QWidget(Parent)
+THomeworkLabelFrame::THomeworkLabelFrame(QWidget* Parent) : QWidget(Parent), FFamily(TeacherFontFamily())
 {
-    setAttribute(Qt::WA_Hover);
-    Panel = MakePanel(QStringLiteral("Panel"), this, {0, 0, 380, 180});
-    Panel->setCursor(Qt::PointingHandCursor);
-    OldLabel = MakeLabel(QStringLiteral("OldLabel"), QString(), Panel, {12, 10, 84, 22}, 13);
-    OldLabel->setAlignment(Qt::AlignCenter);
-    OldLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    Colour(OldLabel, Qt::white);
-    ContentRect = MakePanel(QStringLiteral("ContentRect"), Panel, {12, 38, 356, 112});
-    ContentDetailsLabel = new QLabel(ContentRect);
-    ContentDetailsLabel->setObjectName(QStringLiteral("ContentDetailsLabel"));
-    ContentDetailsLabel->setWordWrap(true);
-    ContentDetailsLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    ContentDetailsLabel->setTextFormat(Qt::PlainText);
-    ContentDetailsLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    Colour(ContentDetailsLabel, QColor(0x44, 0x44, 0x44));
-    SetDesignFont(ContentDetailsLabel, 12);
-    CheckResult = MakeLabel(QStringLiteral("CheckResult"), QStringLiteral("点击查看完成情况"), Panel, {12, 154, 356, 20}, 11);
-    CheckResult->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    CheckResult->setAttribute(Qt::WA_TransparentForMouseEvents);
-    Colour(CheckResult, QColor(0xFF, 0x8A, 0x12));
-    auto* Stop = new TPaintedButton(Panel);
-    Stop->setObjectName(QStringLiteral("StopExam"));
-    Stop->SetColors(Qt::transparent, Qt::transparent, Qt::transparent, Qt::white);
-    SetDesignRect(Stop, {350, 8, 20, 20});
-    Stop->hide();
-    StopExam = Stop;
-    for (QWidget* W : std::initializer_list<QWidget*>{OldLabel, ContentDetailsLabel, CheckResult})
-        SetFamily(W, TeacherFontFamily());
-
-    connect(StopExam, &QPushButton::clicked, this, [this] {
-        if (FStopClick)
-            FStopClick(this);
-    });
-    for (QObject* O : std::initializer_list<QObject*>{this, Panel, ContentRect, StopExam})
-        O->installEventFilter(this);
+    setCursor(Qt::PointingHandCursor);
 }
 
-void THomeworkLabelFrame::PlaceContent()
+QRect THomeworkLabelFrame::Scaled(const QRect& Design) const
 {
-    // The text as wide as its area and as tall as it needs; scrolled within the area.
-    const int Width = ContentRect->width();
-    const int Height = std::max(ContentRect->height(), ContentDetailsLabel->heightForWidth(Width));
-    FScroll = std::clamp(FScroll, 0, Height - ContentRect->height());
-    ContentDetailsLabel->setGeometry(0, -FScroll, Width, Height);
+    return ScaledPart(this, Design);
+}
+
+QFont THomeworkLabelFrame::FontOf(int DesignPx) const
+{
+    QFont F = font();
+    F.setFamily(FFamily);
+    return ScaledFont(this, F, DesignPx);
+}
+
+int THomeworkLabelFrame::TextHeight() const
+{
+    if (FTextHeight < 0) {
+        const QRect Area = Scaled(TextRect());
+        const QFontMetrics M(FontOf(FFontSize));
+        FTextHeight = std::max(Area.height(), M.boundingRect(QRect(0, 0, Area.width(), 1 << 20), TextFlags, FShown).height());
+    }
+    return FTextHeight;
+}
+
+void THomeworkLabelFrame::ForgetLayout()
+{
+    FTextHeight = -1;
     update();
 }
 
@@ -82,18 +59,21 @@ void THomeworkLabelFrame::SetContent(const QString& Content)
 {
     FContent = Content;
     // Shown with plain line breaks; the text keeps its CR LF.
-    QString Shown = Content;
-    Shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    ContentDetailsLabel->setText(Shown);
+    FShown = Content;
+    FShown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     FScroll = 0;
-    PlaceContent();
+    ForgetLayout();
 }
 
 void THomeworkLabelFrame::SetHomeworksType(const QString& Type)
 {
     FHomeworksType = Type;
-    OldLabel->setText(Type);
     update();
+}
+
+QString THomeworkLabelFrame::CaptionText() const
+{
+    return QStringLiteral("点击查看完成情况");
 }
 
 void THomeworkLabelFrame::SetSelected(bool Selected)
@@ -112,74 +92,127 @@ void THomeworkLabelFrame::SetEdgeColored(bool Colored)
 
 void THomeworkLabelFrame::SetStopShown(bool Shown)
 {
-    StopExam->setVisible(Shown);
+    if (FStopShown == Shown)
+        return;
+    FStopShown = Shown;
+    // The pointer is followed only where there is an "X" to light up.
+    setMouseTracking(Shown);
+    if (!Shown)
+        SetStopHot(false);
+    update();
+}
+
+QRect THomeworkLabelFrame::StopArea() const
+{
+    return FStopShown ? Scaled(StopRect()) : QRect();
+}
+
+void THomeworkLabelFrame::SetStopHot(bool Hot)
+{
+    if (FStopHot == Hot)
+        return;
+    FStopHot = Hot;
+    if (FMyHint) {
+        if (Hot)
+            FMyHint->ShowHint(QStringLiteral("终止考试"), 2);
+        else
+            FMyHint->Hide();
+    }
+    update(StopArea());
 }
 
 void THomeworkLabelFrame::SetStopPictures(const QPixmap& Rest, const QPixmap& Hot)
 {
-    static_cast<TPaintedButton*>(StopExam)->SetPictures(Rest, Hot);
+    FStopRestPicture = Rest;
+    FStopHotPicture = Hot;
+    update();
 }
 
 void THomeworkLabelFrame::SetFontStr(const QString& Family)
 {
-    for (QWidget* W : std::initializer_list<QWidget*>{OldLabel, ContentDetailsLabel, CheckResult})
-        SetFamily(W, Family);
+    FFamily = Family;
+    ForgetLayout();
 }
 
 void THomeworkLabelFrame::SetFontSize(int Size)
 {
-    SetDesignFont(ContentDetailsLabel, Size);
-    SetDesignFont(OldLabel, Size + 1);
-    SetDesignFont(CheckResult, std::max(6, Size - 1));
-    PlaceContent();
+    FFontSize = Size;
+    ForgetLayout();
 }
 
-bool THomeworkLabelFrame::eventFilter(QObject* Watched, QEvent* Event)
+void THomeworkLabelFrame::enterEvent(QEnterEvent*)
 {
-    switch (Event->type()) {
-    case QEvent::Enter:
-        if (Watched == StopExam) {
-            if (FMyHint)
-                FMyHint->ShowHint(QStringLiteral("终止考试"), 2);
-        } else if (FLabelEnter) {
-            FLabelEnter(this);
-        }
-        break;
-    case QEvent::Leave:
-        if (Watched == StopExam && FMyHint)
-            FMyHint->Hide();
-        break;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        // The press is taken, so the release comes back to the part pressed.
-        if (Watched != StopExam && Watched != this)
-            return static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton;
-        break;
-    case QEvent::MouseButtonRelease:
-        if (Watched != StopExam && Watched != this && static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton &&
-            FLabelClick) {
-            FLabelClick(this);
-            return true;
-        }
-        break;
-    case QEvent::Wheel:
-        if (Watched == ContentRect) {
-            const int Before = FScroll;
-            FScroll -= static_cast<QWheelEvent*>(Event)->angleDelta().y() / 4;
-            PlaceContent();
-            // A text at its end lets the timeline scroll on.
-            if (FScroll != Before)
-                return true;
-        }
-        break;
-    case QEvent::Resize:
-        if (Watched == ContentRect)
-            PlaceContent();
-        break;
-    default:
-        break;
+    // Whether the pointer is over the "X" comes with the move that follows.
+    if (FLabelEnter)
+        FLabelEnter(this);
+}
+
+void THomeworkLabelFrame::leaveEvent(QEvent*)
+{
+    SetStopHot(false);
+}
+
+void THomeworkLabelFrame::mouseMoveEvent(QMouseEvent* Event)
+{
+    SetStopHot(StopArea().contains(Event->position().toPoint()));
+    QWidget::mouseMoveEvent(Event);
+}
+
+void THomeworkLabelFrame::mousePressEvent(QMouseEvent* Event)
+{
+    const bool Left = Event->button() == Qt::LeftButton;
+    FStopPressed = Left && StopArea().contains(Event->position().toPoint());
+    FPressed = Left && !FStopPressed;
+    Event->setAccepted(Left);
+}
+
+void THomeworkLabelFrame::mouseDoubleClickEvent(QMouseEvent* Event)
+{
+    mousePressEvent(Event);
+}
+
+void THomeworkLabelFrame::mouseReleaseEvent(QMouseEvent* Event)
+{
+    const QPoint At = Event->position().toPoint();
+    const bool Left = Event->button() == Qt::LeftButton;
+    const bool Stop = FStopPressed && Left && StopArea().contains(At);
+    const bool Click = FPressed && Left && rect().contains(At) && !StopArea().contains(At);
+    if (Left) {
+        FPressed = false;
+        FStopPressed = false;
     }
-    return false;
+    if (!Stop && !Click) {
+        Event->ignore();
+        return;
+    }
+    Event->accept();
+    // The handlers may clear the timeline: this card goes later, never under them.
+    if (Stop && FStopClick)
+        FStopClick(this);
+    else if (Click && FLabelClick)
+        FLabelClick(this);
+}
+
+void THomeworkLabelFrame::wheelEvent(QWheelEvent* Event)
+{
+    const QRect Area = Scaled(TextRect());
+    if (Area.contains(Event->position().toPoint())) {
+        const int Before = FScroll;
+        FScroll = std::clamp(FScroll - Event->angleDelta().y() / 4, 0, TextHeight() - Area.height());
+        if (FScroll != Before) {
+            update();
+            Event->accept();
+            return;
+        }
+    }
+    // A text at its end (or the pointer outside it) lets the timeline scroll on.
+    Event->ignore();
+}
+
+void THomeworkLabelFrame::resizeEvent(QResizeEvent*)
+{
+    FTextHeight = -1;
+    FScroll = std::clamp(FScroll, 0, std::max(0, TextHeight() - Scaled(TextRect()).height()));
 }
 
 void THomeworkLabelFrame::paintEvent(QPaintEvent*)
@@ -191,13 +224,38 @@ void THomeworkLabelFrame::paintEvent(QPaintEvent*)
     P.setPen(QPen(FEdgeColored || FSelected ? Hot : Border, FEdgeColored || FSelected ? 2 : 1));
     P.setBrush(FSelected ? QColor(0xFF, 0xF7, 0xEA) : QColor(Qt::white));
     P.drawRoundedRect(Card, 6 * S, 6 * S);
-    // The kind's tag behind OldLabel; a mock exam's tag is blue.
+
+    // The "X" of a running exam, lit under the pointer.
+    if (FStopShown) {
+        const QPixmap& Picture = FStopHot && !FStopHotPicture.isNull() ? FStopHotPicture : FStopRestPicture;
+        if (!Picture.isNull()) {
+            P.save();
+            P.setRenderHint(QPainter::SmoothPixmapTransform);
+            P.drawPixmap(QRectF(StopArea()).adjusted(0.5, 0.5, -0.5, -0.5), Picture, QRectF(Picture.rect()));
+            P.restore();
+        }
+    }
+
+    // The kind in its tag; a mock exam's tag is blue.
+    const QRect TagArea = Scaled(TagRect());
     P.setPen(Qt::NoPen);
     P.setBrush(FHomeworksType == QStringLiteral("模拟考试") ? MockTag : Tag);
-    P.drawRoundedRect(QRectF(OldLabel->geometry()), 11 * S, 11 * S);
+    P.drawRoundedRect(QRectF(TagArea), 11 * S, 11 * S);
+    P.setFont(FontOf(FFontSize + 1));
+    P.setPen(Qt::white);
+    P.drawText(TagArea, Qt::AlignCenter, FHomeworksType);
+
+    // The text, clipped to its area and moved up by the scroll.
+    const QRect Area = Scaled(TextRect());
+    P.save();
+    P.setClipRect(Area);
+    P.setFont(FontOf(FFontSize));
+    P.setPen(TextColour);
+    P.drawText(QRect(Area.left(), Area.top() - FScroll, Area.width(), TextHeight()), TextFlags, FShown);
+    P.restore();
+
     // Where a long text is scrolled to: a thin bar at the text's right.
-    const int Full = ContentDetailsLabel->height();
-    const QRect Area = ContentRect->geometry();
+    const int Full = TextHeight();
     if (Full > Area.height() && Area.height() > 0) {
         const double Bar = std::max(12.0 * S, Area.height() * double(Area.height()) / Full);
         const double Top = Area.top() + (Area.height() - Bar) * FScroll / double(Full - Area.height());
@@ -205,8 +263,13 @@ void THomeworkLabelFrame::paintEvent(QPaintEvent*)
         P.setBrush(QColor(0xD0, 0xD0, 0xD0));
         P.drawRoundedRect(QRectF(Area.right() + 3 * S, Top, 3 * S, Bar), 1.5 * S, 1.5 * S);
     }
-    // A thin rule above the caption.
+
+    // A thin rule above the caption, and the caption.
+    const QRect CaptionArea = Scaled(CaptionRect());
     P.setPen(QPen(QColor(0xF0, 0xF0, 0xF0), 1));
-    const int RuleY = CheckResult->geometry().top() - int(2 * S);
+    const int RuleY = CaptionArea.top() - int(2 * S);
     P.drawLine(QPointF(12 * S, RuleY), QPointF(width() - 12 * S, RuleY));
+    P.setFont(FontOf(std::max(6, FFontSize - 1)));
+    P.setPen(CaptionColour);
+    P.drawText(CaptionArea, Qt::AlignRight | Qt::AlignVCenter, CaptionText());
 }

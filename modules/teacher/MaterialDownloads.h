@@ -67,6 +67,14 @@ public:
     void ParsePaperDownload(const QJsonObject& Reply);
     // Another page's kind (2, 3, 5, 6): its handler gets the address.
     void SetKindHandler(int Kind, TKindHandler Handler) { FHandlers.insert(Kind, std::move(Handler)); }
+    // Asks the address of a stored file for another page's kind.
+    void AskFor(int Kind, const QString& Key) { Ask(Kind, Key); }
+    // Downloads an address into File through the transfer form (no digest to check);
+    // false, with nothing left behind, when it fails.
+    bool Fetch(const QString& Url, const QString& File, const QString& Description)
+    {
+        return Download(Url, File, Description);
+    }
 
     int PaperIndex = 0;
     int PaperMaterialType = PaperPackage;

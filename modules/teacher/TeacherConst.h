@@ -27,6 +27,18 @@ inline constexpr int ExamPaperReply = 2080;
 inline constexpr int TeacherPapersReply = 2290; // the teacher's paper list or one of its papers
 inline constexpr int QueryDownloadUrl = 13; // the download address of a stored file
 inline constexpr int DownloadUrlReply = 14;
+// Homework.
+inline constexpr int QueryComboItems = 1051; // the teacher's books, a book's units, a unit's lessons
+inline constexpr int ComboItemsReply = 1052;
+inline constexpr int AssignHomework = 1017;
+inline constexpr int AssignHomeworkReply = 1018;
+inline constexpr int RemoveHomework = 1019;
+inline constexpr int RemoveHomeworkReply = 1020;
+inline constexpr int QueryAssignments = 2039; // the teacher's homework: "list" or "single"
+inline constexpr int AssignmentsReply = 2040;
+inline constexpr int QueryHomeworkScores = 1063; // "assignment": one homework's results
+inline constexpr int HomeworkScoresReply = 1064;
+inline constexpr int ExtendHomework = 39;
 // Replies this module does not ask for but handles as a results table or an exam history.
 inline constexpr int ClassExamResultsReply = 2154;
 inline constexpr int HearExamHistoryReply = 2152;

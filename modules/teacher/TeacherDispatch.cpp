@@ -54,6 +54,12 @@ void TTeacherFrame::GetMsg(const QString& Msg)
     case ClassPageCode::ChangeUserAccountReply: ResetPasswordReply(message); break;
     case ClassPageCode::CreateStudyGroupReply: CreateGroupReply(message); break;
     case ClassPageCode::ApplyListReply: ApplyListReply(message); break;
+    case TeacherCode::ComboItemsReply: ComboItemsReply(message); break;
+    case TeacherCode::AssignHomeworkReply: AssignHomeworkReply(message); break;
+    case TeacherCode::RemoveHomeworkReply: RemoveHomeworkReply(message); break;
+    case TeacherCode::AssignmentsReply: AssignmentsReply(message); break;
+    case TeacherCode::HomeworkScoresReply: HomeworkScoresReply(message); break;
+    case TeacherCode::ExtendHomeworkReply: ExtendHomeworkReply(message); break;
     default: break;
     }
 }
@@ -131,4 +137,6 @@ void TTeacherFrame::ClassMembersReply(const QJsonObject& Reply)
         ClassPageMembers();
     else if (tag->Page == QLatin1String("CheckListenSpeakPanel"))
         CheckPageMembers(tag->ClassId, int(members.size()));
+    else if (tag->Page == QLatin1String("CheckHomeworkPanel"))
+        CreateTimeLine();
 }

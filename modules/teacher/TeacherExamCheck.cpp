@@ -6,6 +6,7 @@
 
 #include "TeacherUnit.h"
 
+#include "CheckHomeworkUnit.h"
 #include "CheckListenSpeakUnit.h"
 #include "ComboUnit.h"
 #include "ExamResultItemUnit.h"
@@ -248,8 +249,30 @@ void TTeacherFrame::CheckExamThreadExitTimerTimer(const TExamLabels& Labels)
     if (!CheckListenSpeakPanel)
         return;
     // The labels, made here from the pass's data: out of sight until they are placed.
-    QWidget* Content = CheckListenSpeakPanel->Timeline();
     CheckListenSpeakPanel->TimeScrollBox->setUpdatesEnabled(false);
+    MakeTimelineCards(CheckListenSpeakPanel->Timeline(), Labels, false);
+    // The second pass lays them out.
+    StartTimelineLayout(ShowExamTimeLineThread, [this](const TTimeline& Timeline) { ShowExamTimeLineThreadExitTimerTimer(Timeline); });
+}
+
+void TTeacherFrame::ShowExamTimeLineThreadExitTimerTimer(const TTimeline& Timeline)
+{
+    if (!CheckListenSpeakPanel)
+        return;
+    CheckListenSpeakPanel->SetTimelineHeight(PlaceTimeline(CheckListenSpeakPanel->Timeline(), Timeline));
+    // The finishing step: everything shows at once.
+    RevealTimeline();
+    CheckListenSpeakPanel->TimeScrollBox->verticalScrollBar()->setValue(0);
+    CheckListenSpeakPanel->TimeScrollBox->show();
+    CheckListenSpeakPanel->TimeScrollBox->setUpdatesEnabled(true);
+    SetCheckComboEnabled(true);
+    SetCanChange(true);
+    StartRepaint();
+    CanLabelScroll = true;
+}
+
+void TTeacherFrame::MakeTimelineCards(QWidget* Content, const TExamLabels& Labels, bool Homework)
+{
     TimeList = Labels.TimeList;
     for (const TExamLabelData& D : Labels.Labels) {
         auto* Label = new THomeworkLabelFrame(Content);
@@ -265,15 +288,23 @@ void TTeacherFrame::CheckExamThreadExitTimerTimer(const TExamLabels& Labels)
         Label->SetStartTime(D.StartTime);
         Label->SetEndTime(D.EndTime);
         Label->SetContent(D.Content);
-        Label->SetStopPictures(FStopPicture, FStopHotPicture);
-        Label->SetStopShown(D.StopShown);
         Label->SetMyHint(FServices.Hint);
-        Label->SetLabelClick([this](THomeworkLabelFrame* L) { ExamLabelClick(L); });
-        Label->SetLabelEnter([this](THomeworkLabelFrame* L) { ExamLableEnter(L); });
-        Label->SetStopClick([this](THomeworkLabelFrame* L) { StopExamClick(L); });
+        if (Homework) {
+            Label->SetLabelClick([this](THomeworkLabelFrame* L) { HomeworkLableClick(L); });
+            Label->SetLabelEnter([this](THomeworkLabelFrame* L) { HomeworkLableEnter(L); });
+        } else {
+            Label->SetStopPictures(FStopPicture, FStopHotPicture);
+            Label->SetStopShown(D.StopShown);
+            Label->SetLabelClick([this](THomeworkLabelFrame* L) { ExamLabelClick(L); });
+            Label->SetLabelEnter([this](THomeworkLabelFrame* L) { ExamLableEnter(L); });
+            Label->SetStopClick([this](THomeworkLabelFrame* L) { StopExamClick(L); });
+        }
         TimeLabel[D.Date].append(Label);
     }
-    // The second pass lays them out.
+}
+
+void TTeacherFrame::StartTimelineLayout(TListWorker* Worker, std::function<void(const TTimeline&)> Done)
+{
     QHash<TMyDate, int> Counts;
     for (auto It = TimeLabel.cbegin(); It != TimeLabel.cend(); ++It)
         Counts.insert(It.key(), int(It.value().size()));
@@ -283,15 +314,15 @@ void TTeacherFrame::CheckExamThreadExitTimerTimer(const TExamLabels& Labels)
     Sizes.LabelWidth = THomeworkLabelFrame::DesignSize().width();
     Sizes.LabelHeight = THomeworkLabelFrame::DesignSize().height();
     auto Layout = std::make_shared<TTimeline>();
-    ShowExamTimeLineThread->Start([Days, Counts, Sizes, Layout](const std::atomic<bool>&) { *Layout = LayoutTimeline(Days, Counts, Sizes); },
-                                  [this, Layout] { ShowExamTimeLineThreadExitTimerTimer(*Layout); });
+    Worker->Start([Days, Counts, Sizes, Layout](const std::atomic<bool>&) { *Layout = LayoutTimeline(Days, Counts, Sizes); },
+                  [Layout, Done = std::move(Done)] { Done(*Layout); });
 }
 
-void TTeacherFrame::ShowExamTimeLineThreadExitTimerTimer(const TTimeline& Timeline)
+int TTeacherFrame::PlaceTimeline(QWidget* Content, const TTimeline& Timeline)
 {
-    if (!CheckListenSpeakPanel)
-        return;
-    QWidget* Content = CheckListenSpeakPanel->Timeline();
+    // The two check pages share the timeline: an axis left in the other page goes.
+    if (TimeAxis && TimeAxis->parentWidget() != Content)
+        delete TimeAxis.data();
     if (!TimeAxis) {
         TimeAxis = new TTimeAxisFrame(Content);
         TimeAxis->setObjectName(QStringLiteral("TimeAxis"));
@@ -316,22 +347,20 @@ void TTeacherFrame::ShowExamTimeLineThreadExitTimerTimer(const TTimeline& Timeli
             Label->SetContent(NumberedLabel(Day.Numbers[j], Label->Content()));
         }
     }
-    CheckListenSpeakPanel->SetTimelineHeight(Timeline.Height);
-    // The finishing step: everything shows at once.
-    TimeAxis->show();
-    TimeAxis->lower();
+    return Timeline.Height;
+}
+
+void TTeacherFrame::RevealTimeline()
+{
+    if (TimeAxis) {
+        TimeAxis->show();
+        TimeAxis->lower();
+    }
     for (TTimeSpotFrame* Spot : std::as_const(TimeSpot))
         Spot->show();
     for (const QList<THomeworkLabelFrame*>& Labels : std::as_const(TimeLabel))
         for (THomeworkLabelFrame* Label : Labels)
             Label->show();
-    CheckListenSpeakPanel->TimeScrollBox->verticalScrollBar()->setValue(0);
-    CheckListenSpeakPanel->TimeScrollBox->show();
-    CheckListenSpeakPanel->TimeScrollBox->setUpdatesEnabled(true);
-    SetCheckComboEnabled(true);
-    SetCanChange(true);
-    StartRepaint();
-    CanLabelScroll = true;
 }
 
 void TTeacherFrame::ClearTimePart()
@@ -339,6 +368,9 @@ void TTeacherFrame::ClearTimePart()
     QScrollArea* Box = CheckListenSpeakPanel ? CheckListenSpeakPanel->TimeScrollBox : nullptr;
     if (Box)
         Box->setUpdatesEnabled(false);
+    QScrollArea* HomeworkBox = CheckHomeworkPanel ? CheckHomeworkPanel->TimeScrollBox : nullptr;
+    if (HomeworkBox)
+        HomeworkBox->setUpdatesEnabled(false);
     for (TTimeSpotFrame* Spot : std::as_const(TimeSpot))
         delete Spot;
     for (const QList<THomeworkLabelFrame*>& Labels : std::as_const(TimeLabel))
@@ -354,6 +386,8 @@ void TTeacherFrame::ClearTimePart()
     TimeList.clear();
     if (Box)
         Box->setUpdatesEnabled(true);
+    if (HomeworkBox)
+        HomeworkBox->setUpdatesEnabled(true);
 }
 
 void TTeacherFrame::ClearTimeLine()

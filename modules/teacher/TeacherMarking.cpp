@@ -42,6 +42,8 @@ const QString QVoice = QStringLiteral("qvoice.mp3");
 const QString AVoice = QStringLiteral("avoice.mp3");
 // The content text starts below a picture or the item frames.
 constexpr int PushDownLines = 11;
+// The toggle that played rests this long before its stop follows.
+constexpr int PlayStopPauseMs = 100;
 
 int BySize(int Direct, int Gdi)
 {
@@ -385,7 +387,7 @@ void TTeacherFrame::QPlayClick()
 {
     if (!ScoringPanel || !FServices.SoundEngine)
         return;
-    ++FPlayGeneration;
+    PlayStopTimer->stop();
     ScoringPanel->SetPlayButton(!ScoringPanel->APlay->isHidden());
     FServices.SoundEngine->PlaySound(TmpPath(QVoice), true);
     ScoringPanel->APlay->hide();
@@ -406,7 +408,7 @@ void TTeacherFrame::APlayClick()
 {
     if (!ScoringPanel || !FServices.SoundEngine)
         return;
-    ++FPlayGeneration;
+    PlayStopTimer->stop();
     ScoringPanel->SetPlayButton(!ScoringPanel->QPlay->isHidden());
     FServices.SoundEngine->PlaySound(TmpPath(AVoice), true);
     ScoringPanel->QPlay->hide();
@@ -436,22 +438,25 @@ void TTeacherFrame::PlayOver()
         return;
     const bool Question = Toggle == ScoringPanel->QPlay;
     ScoringPanel->ReleaseToggle(Toggle);
-    const quint64 Generation = FPlayGeneration;
-    QTimer::singleShot(100, this, [this, Question, Generation] {
-        if (Generation != FPlayGeneration || !ScoringPanel)
-            return;
-        if (Question)
-            QPlayStop();
-        else
-            APlayStop();
-    });
+    FStopQuestion = Question;
+    PlayStopTimer->start(PlayStopPauseMs);
+}
+
+void TTeacherFrame::PlayStopTimerTimer()
+{
+    if (!ScoringPanel)
+        return;
+    if (FStopQuestion)
+        QPlayStop();
+    else
+        APlayStop();
 }
 
 void TTeacherFrame::StopPlaying()
 {
     // A new item or the panel's end: whatever plays stops now, the toggles rest quietly,
     // and a stop still waiting from an earlier end does nothing.
-    ++FPlayGeneration;
+    PlayStopTimer->stop();
     if (FServices.SoundEngine) {
         FServices.SoundEngine->StopSound(TmpPath(QVoice));
         FServices.SoundEngine->StopSound(TmpPath(AVoice));

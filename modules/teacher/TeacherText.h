@@ -2,6 +2,7 @@
 // Texts the teacher pages show and send: durations, numbers, page labels, free texts on
 // the wire, and the way a server refusal is shown.
 
+#include <QDateTime>
 #include <QString>
 
 // A duration of whole seconds as hours, minutes and seconds: 3725 -> "1h2m5s".
@@ -24,6 +25,15 @@ QString WireTextSingleQuoted(const QString& Text);
 QString LocalText(const QString& Text);
 // The same with each line break written CR LF, as the texts shown in labels and memos.
 QString LocalTextCrlf(const QString& Text);
+
+// A server time "yyyy-MM-dd HH:mm:ss" as a local time; invalid when it does not read.
+// The usual form is read by hand: a timeline reads several times of each of hundreds of
+// records, and Qt's format parser takes a good part of a millisecond each time.
+QDateTime ReadServerTime(const QString& Text);
+// Its day alone (the first ten characters); invalid when they do not read.
+QDate ReadServerDate(const QString& Text);
+// A server time as "yyyy/MM/dd HH:mm"; the text as it stands when it does not read.
+QString CardTime(const QString& Text);
 
 // How a refusal is shown: the reply's code, " Error;" and the server's text; the
 // deadline extension's reply (40) shows the server's text alone.

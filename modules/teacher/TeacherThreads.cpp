@@ -2,7 +2,6 @@
 
 #include "tools.h"
 
-#include <QCoreApplication>
 #include <QTimer>
 
 #include <chrono>
@@ -48,22 +47,17 @@ bool TListWorker::Start(TWork Work, std::function<void()> Done)
     FState = state;
     FDone = std::move(Done);
     const quint64 generation = ++FGeneration;
-    const QPointer<TListWorker> self(this);
-    state->Thread = std::thread([state, self, generation, work = std::move(Work)] {
+    state->Thread = std::thread([state, worker = this, generation, work = std::move(Work)] {
         work(state->Stop);
-        {
-            std::lock_guard<std::mutex> lock(state->Lock);
-            state->Finished = true;
-        }
+        std::lock_guard<std::mutex> lock(state->Lock);
+        state->Finished = true;
+        // The end is queued on the worker itself, so a worker that goes takes it along:
+        // nothing of this library stays queued behind it. Stop sets the flag under this
+        // lock before the worker may go, so a worker that has not stopped is still alive.
+        if (!state->Stop)
+            QMetaObject::invokeMethod(
+                worker, [worker, generation] { worker->Finished(generation); }, Qt::QueuedConnection);
         state->Ended.notify_all();
-        // The application lives longer than any worker; the worker itself may not.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, generation] {
-                if (self)
-                    self->Finished(generation);
-            },
-            Qt::QueuedConnection);
     });
     return true;
 }
@@ -91,10 +85,10 @@ bool TListWorker::Stop(int TimeoutMs)
     FState.reset();
     if (!state)
         return true;
-    state->Stop = true;
     bool ended = false;
     {
         std::unique_lock<std::mutex> lock(state->Lock);
+        state->Stop = true;
         ended = state->Ended.wait_for(lock, std::chrono::milliseconds(TimeoutMs), [&] { return state->Finished; });
     }
     if (state->Thread.joinable()) {
@@ -133,17 +127,34 @@ bool TCloseFlag::Pausing() const
     return FPause->isActive();
 }
 
+namespace {
+
+// Where the calls of OnMainThread go: the guard itself while it lives. A call is queued on
+// the guard (never on the application), so the calls still waiting when the guard goes
+// are dropped with it and none outlives the frame and its library. The lock makes "the
+// guard still lives" and "the call is queued on it" one step for a caller of another thread.
+struct TMainThreadTarget
+{
+    std::mutex Lock;
+    QObject* Guard = nullptr;
+};
+
+} // namespace
+
 TNotifyEvent OnMainThread(QObject* Guard, std::function<void()> Fn)
 {
-    const QPointer<QObject> guard(Guard);
+    auto target = std::make_shared<TMainThreadTarget>();
+    target->Guard = Guard;
+    // Emitted at the start of the guard's end, before its queued calls are dropped.
+    if (Guard)
+        QObject::connect(Guard, &QObject::destroyed, [target] {
+            std::lock_guard<std::mutex> lock(target->Lock);
+            target->Guard = nullptr;
+        });
     auto fn = std::make_shared<std::function<void()>>(std::move(Fn));
-    return [guard, fn](QObject*) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [guard, fn] {
-                if (guard)
-                    (*fn)();
-            },
-            Qt::QueuedConnection);
+    return [target, fn](QObject*) {
+        std::lock_guard<std::mutex> lock(target->Lock);
+        if (target->Guard)
+            QMetaObject::invokeMethod(target->Guard, [fn] { (*fn)(); }, Qt::QueuedConnection);
     };
 }

@@ -66,5 +66,6 @@ private:
 };
 
 // A callback for another thread that runs Fn on the main thread, once per call, while
-// Guard lives; calls that arrive after Guard is gone are dropped.
+// Guard lives. The calls are queued on Guard itself: those still waiting when it goes
+// are dropped with it, and none is left behind for after the library is unloaded.
 TNotifyEvent OnMainThread(QObject* Guard, std::function<void()> Fn);

@@ -154,6 +154,10 @@ void TTeacherFrame::BuildFrame()
     RecVolTimer = timer("RecVolTimer");
     connect(RepainTimer, &QTimer::timeout, this, &TTeacherFrame::RepainTimerTimer);
     connect(ExitTimer, &QTimer::timeout, this, &TTeacherFrame::ExitTimerTimer);
+    VoicePauseTimer = timer("VoicePauseTimer");
+    PlayStopTimer = timer("PlayStopTimer");
+    connect(VoicePauseTimer, &QTimer::timeout, this, &TTeacherFrame::PlayStop);
+    connect(PlayStopTimer, &QTimer::timeout, this, &TTeacherFrame::PlayStopTimerTimer);
 
     CheckHomeworkThread = new TListWorker(QStringLiteral("CheckHomeworkThread"), this);
     CheckExamThread = new TListWorker(QStringLiteral("CheckExamThread"), this);
@@ -299,6 +303,15 @@ void TTeacherFrame::ReleaseAll()
     delete ExamResultPanel.data();
     ClassExamResultList.clear();
     CheckPaperInfos.clear();
+    // The homework pages: a playback stops, the chooser goes, the rows go with their pages below.
+    PlayStop();
+    FreeSelectPanel();
+    HomeworkClassList.clear();
+    OldHomeworkList.clear();
+    HomeworkResultList.clear();
+    DelayHomeworkList.clear();
+    HomeworkResultInfoList.clear();
+    OldHomeworkInfoList.clear();
     // The timeline's controls go with the check page below.
     TimeList.clear();
     TimeSpot.clear();

@@ -21,6 +21,7 @@
 #include "ClassPageCore.h"
 #include "ExamCheckCore.h"
 #include "FrameModule.h"
+#include "HomeworkCore.h"
 #include "MarkingCore.h"
 #include "MemberCache.h"
 #include "TeacherPages.h"
@@ -61,6 +62,17 @@ class TSelectStudentItemFrame;
 class TStudentDetailsFrame;
 class TStudyGroupFrame;
 class TTop10ItemFrame;
+class TBookInfoItemFrame;
+class TCheckHomeworkFrame;
+class TCheckListenSpeakFrame;
+class TDelayHomeworkFrame;
+class TDelayHomeworkItemFrame;
+class TExamItemFrame;
+class THomeworkFrame;
+class THomeworkResultFrame;
+class THomeworkResultItemFrame;
+class TOldHomeworkItemFrame;
+class TTeacherBooksFrame;
 class TCloseFlag;
 class TComboFrame;
 class TExamResultFrame;
@@ -144,6 +156,13 @@ public:
     // and its first request: the papers of that kind.
     QWidget* PrepareExamPanel(const TPageEntry& Entry);
     void LoadExamPanel(const TPageEntry& Entry);
+    // The homework pages: "布置作业" (its list is asked once the page shows), "检查作业",
+    // "作业延期" (its list is asked once the page shows).
+    QWidget* PrepareHomeworkPanel(const TPageEntry& Entry);
+    void LoadHomeworkPanel(const TPageEntry& Entry);
+    QWidget* PrepareCheckHomeworkPanel(const TPageEntry& Entry);
+    QWidget* PrepareDelayHomeworkPanel(const TPageEntry& Entry);
+    void LoadDelayHomeworkPanel(const TPageEntry& Entry);
 
     // ---- the exam check pages (TeacherExamCheck.cpp) ----
     // The timeline's labels, the results table's rows, the scoring panel (null when none).
@@ -332,6 +351,76 @@ private:
     void ConfirmAskClick();
     qint64 DeputyClassId() const;
     void GroupPageMembers(qint64 ClassId, int Count); // a member list for the group page
+    // The timeline's cards and layout, shared by the exam and the homework check pages
+    // (TeacherExamCheck.cpp).
+    void MakeTimelineCards(QWidget* Content, const TExamLabels& Labels, bool Homework);
+    // Places the axis, the spots and the cards, numbers the cards; returns the height.
+    int PlaceTimeline(QWidget* Content, const TTimeline& Timeline);
+    void RevealTimeline();
+    void StartTimelineLayout(TListWorker* Worker, std::function<void(const TTimeline&)> Done);
+
+    // TeacherHomework.cpp: the homework page and the book chooser.
+    void InitHomeworkPanel();
+    bool WordMode() const; // the homework page is on show in its "Word" mode
+    THomeworkMode HomeworkMode() const;
+    void SelectTypeChange();
+    void FreeSelectPanel();
+    void OwnBookClick();
+    void SendOwnBooks();
+    TTeacherBooksFrame* ChooserPanel();
+    void FillChooser(const QList<TBookInfo>& Items, const QString& Prefix, void (TTeacherFrame::*Click)(TBookInfoItemFrame*),
+                     bool SelectSingle);
+    void ShowOwnBooks();
+    void ShowBookUnits();
+    void ShowUnitLessons();
+    void BookItemClick(TBookInfoItemFrame* Row);
+    void UnitItemClick(TBookInfoItemFrame* Row);
+    void LessonItemClick(TBookInfoItemFrame* Row);
+    void PreStepClick();
+    void SelectPanelClose();
+    void ConfirmBook();
+    void CheckHomeworkSend();
+    void ConfirmHomework();
+    void SendOldHomework();
+    void ShowOldHomework();
+    void OldHomeworkItemClick(TOldHomeworkItemFrame* Row);
+    void OldHomeworkSelectAll();
+    void NextPageClick();
+    void PrePageClick();
+    void DeleteHomework();
+    void ComboItemsReply(const QJsonObject& Reply);      // 1052: books, units or lessons
+    void AssignHomeworkReply(const QJsonObject& Reply);  // 1018: the homework was given
+    void RemoveHomeworkReply(const QJsonObject& Reply);  // 1020: the homework was removed
+    void AssignmentsReply(const QJsonObject& Reply);     // 2040: a page of homework, or one
+
+    // TeacherHomeworkCheck.cpp: the check page, its timeline and results, the deadline page.
+    void InitCheckHomeworkPanel();
+    void CheckHomeworkClassChange();
+    void SendClassHomework();
+    void SetHomeworkComboEnabled(bool Enabled);
+    void CreateTimeLine();
+    void ClearHomeworkTimeline();
+    void HomeworkLableClick(THomeworkLabelFrame* Label);
+    void HomeworkLableEnter(THomeworkLabelFrame* Label);
+    void HomeworkScoresReply(const QJsonObject& Reply);  // 1064: one homework's results
+    void ShowHomeworkResult();
+    void HomeworkResultClose();
+    void PlayClick(THomeworkResultItemFrame* Row);
+    void PlayHomeworkVoice(const QString& Url);
+    void PlayStop();
+    void HomeVoiceOver();
+    void ClickReview();
+    void ClickedDelay();
+    void InitDelayHomeworkPanel(qint64 Preselect);
+    void QueryHomework();
+    void ShowDelayHomework();
+    void DelayItemSelected(TDelayHomeworkItemFrame* Row);
+    void DelayAssignmentsReply(int Count);
+    void ShowDelayHomeworkDetails(const QJsonObject& Reply);
+    void DelayConfirmed();
+    void NextDelayPage();
+    void PreDelayPage();
+    void ExtendHomeworkReply(const QJsonObject& Reply);  // 40: the deadline was moved
 
     // TeacherMarking.cpp: the scoring panel and its loading chain.
     void ScoringClick(TExamResultItemFrame* Row);
@@ -348,6 +437,7 @@ private:
     void APlayClick();
     void APlayStop();
     void PlayOver();
+    void PlayStopTimerTimer();
     void StopPlaying();
     void TypingScore();
     void ScoringAnswer();
@@ -419,6 +509,11 @@ private:
     QTimer* RepainTimer;
     QTimer* ExitTimer;
     QTimer* RecVolTimer;
+    // The pauses after a playback's end: before the homework results' play buttons come
+    // back, and before the marking toggle's stop. They are the frame's own timers, so one
+    // still running goes with the frame (and with it the handler, code of this library).
+    QTimer* VoicePauseTimer;
+    QTimer* PlayStopTimer;
     std::array<TMenuGroup, 5> FGroups;
     QHash<QString, TEntryControls> FEntries;
 
@@ -507,6 +602,27 @@ private:
     QList<TClassDeputyItemFrame*> AskDeputyList;
     TDeputyMemory SelectedAskList;
     qint64 DeputyClass = 0; // the class the representatives are chosen for
+    // The homework page and the book chooser.
+    QPointer<THomeworkFrame> HomeworkPanel;
+    QPointer<TTeacherBooksFrame> HomeworkSelectPanel;
+    QList<TExamItemFrame*> HomeworkClassList; // the homework page's class rows
+    QList<TBookInfoItemFrame*> OwnBooksList;
+    QList<TOldHomeworkItemFrame*> OldHomeworkList;
+    TBookChooser FBooks;
+    // The homework of the page on show, the pages loaded so far, and the server's total.
+    QList<THomeworkInfo> OldHomeworkInfoList;
+    int TotalOldHomework = 0;
+    // The homework check page and its results; the deadline page.
+    QPointer<TCheckHomeworkFrame> CheckHomeworkPanel;
+    QPointer<THomeworkResultFrame> HomeworkResultPanel;
+    QList<THomeworkResultItemFrame*> HomeworkResultList;
+    QList<THomeworkResultInfo> HomeworkResultInfoList;
+    qint64 SelectedHomeworkID = 0;
+    QString FHomeworkTitle;
+    QString LastHomeworkVoice;
+    QPointer<TDelayHomeworkFrame> DelayHomeworkPanel;
+    QList<TDelayHomeworkItemFrame*> DelayHomeworkList;
+    qint64 SingleDelayID = -1;
 
     // Marking.
     QPointer<TScoringPanelFrame> ScoringPanel;
@@ -520,7 +636,7 @@ private:
     QList<TScoringLinePicFrame*> PaperLineList;
     std::unique_ptr<TMaterialDownloads> FDownloads; // the download step of stored files
     bool FTyping = false;       // TypingScore is at work: the box's own changes start nothing
-    quint64 FPlayGeneration = 0; // a delayed stop of an earlier playback changes nothing
+    bool FStopQuestion = false;  // PlayStopTimer stops the question's playback, else the answer's
 
     // The exam assignment pages and the paper preview.
     QPointer<TExamListenSpeakFrame> ExamListenSpeakPanel;

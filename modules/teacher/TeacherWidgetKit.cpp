@@ -1,6 +1,7 @@
 #include "TeacherWidgetKit.h"
 
 #include "CommonConst.h"
+#include "ScaledLayout.h"
 #include "ServiceFont.h"
 
 #include <QBuffer>
@@ -18,6 +19,25 @@ QPixmap TeacherPicture(const IArchivePtr& Archive, const QString& Entry)
     if (const std::unique_ptr<QBuffer> stream = Archive->ExtractFileToStream(Entry))
         pixmap.loadFromData(stream->data(), "PNG");
     return pixmap;
+}
+
+QRect ScaledPart(const QWidget* Owner, const QRect& Design)
+{
+    const double S = CurrentScale(Owner);
+    if (S == 1.0)
+        return Design;
+    const int Left = qRound(Design.x() * S);
+    const int Top = qRound(Design.y() * S);
+    const int Right = qRound((Design.x() + Design.width()) * S);
+    const int Bottom = qRound((Design.y() + Design.height()) * S);
+    return QRect(Left, Top, std::max(1, Right - Left), std::max(1, Bottom - Top));
+}
+
+QFont ScaledFont(const QWidget* Owner, QFont Base, int DesignPx)
+{
+    const double S = CurrentScale(Owner);
+    Base.setPixelSize(S == 1.0 ? DesignPx : std::max(6, qRound(DesignPx * S)));
+    return Base;
 }
 
 void SetFamily(QWidget* Control, const QString& Family)

@@ -26,6 +26,12 @@ int MenuFontSize();
 // The size of the pages' ordinary texts by render mode.
 int TextFontSize();
 
+// For controls that paint their parts themselves (a timeline's hundreds of cards and
+// spots): a part's design rectangle inside Owner in pixels, rounded as the design
+// layout places a control, and Base at a design text size, both at Owner's scale.
+QRect ScaledPart(const QWidget* Owner, const QRect& Design);
+QFont ScaledFont(const QWidget* Owner, QFont Base, int DesignPx);
+
 // Sets a label's text colour (on a clear background).
 void SetLabelColor(QLabel* Label, const QColor& Color);
 

@@ -1,45 +1,48 @@
 #include "TimeSpotUnit.h"
 
-#include "FrameKit.h"
-#include "Rectangle.h"
-#include "ScaledLayout.h"
 #include "TeacherWidgetKit.h"
 
-#include <QLabel>
+#include <QPainter>
 
-TTimeSpotFrame::TTimeSpotFrame(QWidget* Parent) : QWidget(Parent)
+TTimeSpotFrame::TTimeSpotFrame(QWidget* Parent) : QWidget(Parent), FFamily(TeacherFontFamily())
 {
-    // The dot's middle sits on the axis (x 10 of the timeline).
-    Dot = MakePicture(QStringLiteral("Dot"), this, {2, 4, 16, 16});
-    TimeLabel = MakeLabel(QStringLiteral("TimeLabel"), QString(), this, {26, 0, 214, 24}, 14, QStringLiteral("#333333"));
-    TimeLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    SetFamily(TimeLabel, TeacherFontFamily());
-    QFont F = TimeLabel->font();
-    F.setBold(true);
-    TimeLabel->setFont(F);
 }
 
 void TTimeSpotFrame::SetText(const QString& Text)
 {
-    TimeLabel->setText(Text);
-}
-
-QString TTimeSpotFrame::Text() const
-{
-    return TimeLabel->text();
+    FText = Text;
+    update();
 }
 
 void TTimeSpotFrame::SetDotPicture(const QPixmap& Picture)
 {
-    Dot->SetFillBitmap(Picture);
+    FDot = Picture;
+    update();
 }
 
 void TTimeSpotFrame::SetFontStr(const QString& Family)
 {
-    SetFamily(TimeLabel, Family);
+    FFamily = Family;
+    update();
 }
 
 void TTimeSpotFrame::SetFontSize(int Size)
 {
-    SetDesignFont(TimeLabel, Size);
+    FFontSize = Size;
+    update();
+}
+
+void TTimeSpotFrame::paintEvent(QPaintEvent*)
+{
+    QPainter P(this);
+    if (!FDot.isNull()) {
+        P.setRenderHint(QPainter::SmoothPixmapTransform);
+        P.drawPixmap(ScaledPart(this, DotRect()), FDot);
+    }
+    QFont F = font();
+    F.setFamily(FFamily);
+    F.setBold(true);
+    P.setFont(ScaledFont(this, F, FFontSize));
+    P.setPen(QColor(0x33, 0x33, 0x33));
+    P.drawText(ScaledPart(this, TextRect()), Qt::AlignLeft | Qt::AlignVCenter, FText);
 }

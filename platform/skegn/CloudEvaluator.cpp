@@ -145,25 +145,29 @@ std::string TCloudEvaluator::Evaluate(const std::string& mode, const std::string
   } else {
     const TReadingScore r = scorer.Reading();
     if (request.CoreType == "para.eval") {
-      // One line per posted piece, its words taken in order from the whole reading.
-      size_t next = 0;
+      // One line per posted piece, its words taken from the whole reading by their place
+      // in the text. A word that cannot be said is left out of the reading; a piece of
+      // only such words is left out as a piece without words is.
+      size_t first = 0, k = 0;
       for (const std::string& piece : pieces) {
-        const size_t count = SplitWords(piece).size();
+        const size_t after = first + SplitWords(piece).size();
         QJsonArray words;
         double sum = 0;
-        int read = 0;
-        for (size_t k = next; k < std::min(next + count, r.Words.size()); ++k) {
+        int read = 0, count = 0;
+        for (; k < r.Words.size() && r.Words[k].Token < after; ++k) {
           words.append(WordEntry(Q(r.Words[k].Text), r.Words[k], false));
+          ++count;
           if (r.Words[k].Read) {
             sum += r.Words[k].Score;
             ++read;
           }
         }
+        first = after;
+        if (count == 0) continue;
         const double pron = read ? sum / read : 0.0;
-        const double integrity = count ? 100.0 * read / double(count) : 0.0;
+        const double integrity = 100.0 * read / double(count);
         lines.append(Line(Q(piece), ReadingOverall(pron, r.Fluency, integrity, r.ExtraSpeechFactor), qRound(pron), qRound(integrity),
                           r.Fluency, words));
-        next += count;
       }
     } else {
       QJsonArray words;

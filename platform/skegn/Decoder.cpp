@@ -179,6 +179,28 @@ bool TDecoder::AddWord(const std::string& word, const std::vector<std::string>& 
   return true;
 }
 
+std::string TDecoder::WordCopy(const std::string& word, int n) {
+  if (n <= 0) return word;
+  const std::string name = word + "#" + std::to_string(n);
+  auto it = Copies.find(name);
+  if (it == Copies.end()) {
+    // The word's pronunciations in the dictionary's order: "word", "word(2)", ...
+    // Added without rebuilding the searches: the next grammar pass builds its own.
+    bool ok = false;
+    for (int v = 1; v <= 9; ++v) {
+      const std::string suffix = v == 1 ? std::string() : "(" + std::to_string(v) + ")";
+      char* pron = ps_lookup_word(Ps, (word + suffix).c_str());
+      if (!pron) break;
+      const bool added = ps_add_word(Ps, (name + suffix).c_str(), pron, FALSE) >= 0;
+      ckd_free(pron);
+      if (v == 1) ok = added;
+      if (!ok) break;
+    }
+    it = Copies.emplace(name, ok).first;
+  }
+  return it->second ? name : word;
+}
+
 void TDecoder::Run(const std::vector<int16_t>& audio) {
   // +-1 LSB dither from a generator seeded afresh for every pass, so the same audio
   // always gives the same features.

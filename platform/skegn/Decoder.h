@@ -52,6 +52,10 @@ class TDecoder {
   bool EnsureWord(const std::string& word, std::vector<std::string>* phones);
   // Adds (or keeps) a word with a known pronunciation, e.g. "25" said as two words.
   bool AddWord(const std::string& word, const std::vector<std::string>& phones);
+  // The name of copy `n` of a dictionary word: the word itself for 0, else "word#n",
+  // said as the word is (its variants too). A grammar names each place of a word in
+  // the text apart, so the decoded words say which places were read.
+  std::string WordCopy(const std::string& word, int n);
 
   // Free phone loop: the best score any phone sequence reaches, per frame.
   std::vector<double> LoopPass(const std::vector<int16_t>& audio);
@@ -73,6 +77,7 @@ class TDecoder {
 
   ps_decoder_s* Ps = nullptr;
   std::map<std::string, std::vector<std::string>> Pronunciations;  // cache of looked-up words
+  std::map<std::string, bool> Copies;  // word copies added, and whether that worked
   lexicon_struct* Lts = nullptr;
 };
 

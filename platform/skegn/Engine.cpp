@@ -94,7 +94,7 @@ struct TEngine::TImpl {
         continue;
       }
       lock.unlock();
-      if (!segment.empty()) scorer.ScoreSegment(segment);
+      if (!segment.empty() || last) scorer.ScoreSegment(segment, last);
       lock.lock();
       if (last && gen == Generation && Active) {
         Active = false;
@@ -173,6 +173,8 @@ int TEngine::Start(const TScoreRequest& request, TFinish done) {
   if (!known) {
     errId = SKEGN_ERR_REQUEST;
     error = request.CoreType.empty() ? "request has no core type" : "unknown core type: " + request.CoreType;
+  } else if (!(error = LimitError(request)).empty()) {
+    errId = SKEGN_ERR_TEXT;
   } else if (!HasWords(request)) {
     errId = SKEGN_ERR_TEXT;
     error = "reference text has no words to score";

@@ -72,8 +72,8 @@ void ScoreWhole(TScorer& scorer, const std::vector<int16_t>& audio) {
   size_t pos = 0;
   if (scorer.Streams())
     for (size_t end; (end = NextSegmentEnd(audio, pos, audio.size())) != 0; pos = end)
-      scorer.ScoreSegment(std::vector<int16_t>(audio.begin() + long(pos), audio.begin() + long(end)));
-  scorer.ScoreSegment(std::vector<int16_t>(audio.begin() + long(pos), audio.end()));
+      scorer.ScoreSegment(std::vector<int16_t>(audio.begin() + long(pos), audio.begin() + long(end)), false);
+  scorer.ScoreSegment(std::vector<int16_t>(audio.begin() + long(pos), audio.end()), true);
 }
 
 }  // namespace scoring

@@ -51,22 +51,83 @@ constexpr int kSamplesPerFrame = 160;
 //   -40 / -6 with -60: 0.953, 86.7%, 4.7%, 3.0).
 SKEGN_TUNE(kSkipLogProb, -48.0)
 SKEGN_TUNE(kStopEarlyLogProb, -6.0)
+// The stop-early cost counts at most this many unread words. The decoder drops a null
+// transition that ends further below the best path than its word beam (1e-30, 69
+// nats), and a segment of a long text leaves most of its window unread: uncapped, the
+// way out of the grammar cost 6 x 40-70 words, no path reached its end, and every
+// reading of more than one segment decoded to nothing (all scores 0).
+constexpr size_t kStopEarlyMaxWords = 4;
 // A segment's reading grammar holds the next kWindowWords + kWindowWordsPerSecond x
 // its length words of the text (learners read well under 4 words a second). Without
 // the window a 180 s passage cost 0.41 s of CPU per audio second instead of 0.12.
 constexpr size_t kWindowWords = 10;
 SKEGN_TUNE(kWindowWordsPerSecond, 5.0)
-// The longest jump in one transition; longer gaps chain several jumps.
+// The longest jump over words inside a sentence.
 constexpr int kMaxJump = 4;
-// Choices and open answers: garbage and skips as tuned before the reading values
-// above (-45 / -24); with the reading values an off-topic sentence was forced into a
-// choice option (confidence 39 where the exam's "none" is below 30).
+// Passages (texts of several sentences), as learners read them. Moves between
+// sentences are word transitions, which the decoder keeps within its beam of 147
+// nats (null transitions only within the word beam of 69): reading a sentence again
+// or beginning it again (also from where the previous segment ended, within its
+// first kRestartWords words), and skipping a whole sentence (two cost twice this).
+// Learner passages, words placed (of own passages; of every other sentence replaced:
+// the sentences read, the others; of one sentence skipped: the sentences read, the
+// one skipped): one sentence after another, skips of words only: 95; 80, 58; 70, 72.
+// With these moves, skip -80: 96; 91, 54; 87, 33 (chosen); skip -120 (the garbage
+// around it then goes beyond the word beam): 96; 80, 55; 73, 57. With a cheaper loop
+// for speech between sentences (-35 a phone): 89; 69, 24; 81, 28 (learners' own
+// sentences taken for other speech).
+SKEGN_TUNE(kRereadLogProb, -100.0)
+constexpr size_t kRestartWords = 3;
+SKEGN_TUNE(kSentenceSkipLogProb, -80.0)
+// A sentence of a passage counts as read when the reading placed at least this share
+// of its words, and its words' mean score is at least this share of the median of
+// the passage's sentences that were mostly read; the overall of a passage is scaled
+// by integrity to this power (sentences: kIntegrityExponent). Worked out on the
+// sentence scores of the learner passages (AUC own vs half replaced, integrity error
+// own and half replaced, integrity error with one sentence skipped): no judgement,
+// power 1: 0.884, 13.1, 6.3; power 2: 0.901. Share 0.3 of words, 0.6 of the median:
+// power 1 0.895, power 2 0.934, 7.0, 10.7 (chosen), power 3 0.945 (a passage read
+// four-fifths would keep only half its overall); 0.5 of the median: 0.924, 8.2, 9.5;
+// 0.7: 0.917, 8.5, 13.5; share 0 or 0.5 of words: within 0.007.
+SKEGN_TUNE(kSentenceMinReadShare, 0.3)
+SKEGN_TUNE(kSentenceBelowUsual, 0.6)
+SKEGN_TUNE(kPassageIntegrityExponent, 2.0)
+// Open answers: garbage as tuned before the reading values above. (Choices read
+// each option as a sentence: in one grammar of all options with these values,
+// learner recordings among three other texts were named 90% of the time, and an
+// off-topic sentence could be forced into an option with confidence 39 where the
+// exam's "none" is below 30.)
 SKEGN_TUNE(kAnswerGarbagePhoneLogProb, -45.0)
-SKEGN_TUNE(kAnswerSkipLogProb, -24.0)
-// A choice answered with none of its options (garbage or silence only).
-SKEGN_TUNE(kNoOptionLogProb, -16.0)
-// Entering a choice option or an answer anywhere but at its first word.
-SKEGN_TUNE(kLateEntryLogProb, -4.0)
+// Choices: at most this many options are read as sentences, those whose words fit the
+// speech best when aligned to all of it (each option read costs about 0.1 s of CPU per
+// second of speech, each alignment a quarter of that). Learner recordings among three
+// other texts: the three best of four read, 95.3% named; all four, 96.7%. 26 options
+// on 3.3 s of speech: all read 8.3 s of CPU, the four best 3.3 s.
+// The option is named by its overall. Other rules on the same judgements (benchmark
+// with BENCH_SKEGN_CHOICE_DUMP): pronunciation x integrity, the mean word score 96.0%;
+// overall x integrity, overall + integrity / 2: 97.3%; overall + 0.5 or 1 x the fit
+// of each option's words to all of the speech: 95.3%, 96.0% (overall: 96.7%). Of the
+// five recordings missed, four are readings whose own option scores below 20, and one
+// a learner's "car" said without its r, which scores 0 as a sentence too.
+SKEGN_TUNE(kJudgedOptions, 4.0)
+// Entering an answer anywhere but where it stands, and leaving it after any word
+// (words skipped inside an answer, and speech inside it that is no answer, go out and
+// in again so). First 30 rec., each against its own text among two others and against
+// three others (AUC of the overall, medians own / none): entry -4, exit -1: 0.826,
+// 62 / 34; entry -25: 0.878, 68 / 30; -40 or -60: 0.907, 70 / 23-27; -80: 0.906;
+// -60 with exit -10: 0.927, 70 / 20; -20: 0.928, 72 / 20 (chosen); -40 with -30:
+// 0.929, 72 / 18. Cheap entries let common words of every line be found all over a
+// long answer.
+SKEGN_TUNE(kLateEntryLogProb, -60.0)
+SKEGN_TUNE(kAnswerExitLogProb, -20.0)
+// An open answer's grammar holds kWindowWords + kAnswerWordsPerSecond x the segment's
+// length words of each answer from where it stands, and half as many before (a
+// learner retelling says under 3 words a second). 180 s against three lines of 293
+// words: all words, 0.48 s of CPU per audio second; this window, 0.16-0.17, the line
+// said followed to its end (2 or 2.5 words a second: 0.156, 0.163, no surer gain than
+// the noise of a busy machine; the phone loop, reading and alignment passes of each
+// segment alone cost about 0.12).
+SKEGN_TUNE(kAnswerWordsPerSecond, 3.0)
 // Garbage loop: each phone of speech that is not the reference costs this much.
 // 24 rec.: -30 left 24% of the words of learners' own readings unread (accented
 // words fell into garbage); -45 left 3.9-5.5%; -60 6.2% with a lower AUC.
@@ -157,6 +218,9 @@ SKEGN_TUNE(kMaxSegmentSeconds, 12.0)
 // Where a segment reaches its longest, it is cut at the quietest frame of its last
 // stretch of this length.
 SKEGN_TUNE(kQuietestSearchSeconds, 3.0)
+// A segment cut so (not in a pause) leaves its last word and what follows, up to this
+// long, to be decoded again with the next segment.
+SKEGN_TUNE(kMaxCarrySeconds, 3.0)
 // A frame is quiet when its energy is this many dB below the loudest frame so far.
 SKEGN_TUNE(kQuietBelowPeakDb, 30.0)
 

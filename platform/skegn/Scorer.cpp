@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace scoring {
 
@@ -21,6 +22,17 @@ struct TRefWord {
   std::string DictWord;
   std::vector<std::string> Phones;
   bool SentenceEnd = false;
+  size_t Token = 0;  // its place among the text's words
+};
+
+// A stretch of decoded audio on the session's time line (frames from its first
+// sample, inclusive).
+struct TStretch {
+  enum TKind { kWord, kGarbage, kSilence };
+  long Start = 0, End = 0;
+  TKind Kind = kSilence;
+  bool SentenceEnd = false;  // a word that closes a sentence of the text
+  int Phones = 0;            // a word's phones
 };
 
 // One alternative the learner may say: the text to read, a choice option, an
@@ -32,6 +44,8 @@ struct TBranch {
   std::vector<bool> Read;           // per word
   std::vector<double> Score;        // per word, 0-100
   std::vector<std::vector<std::pair<std::string, int>>> Phones;
+  std::vector<TStretch> Timeline;   // choices: what its own decoding heard
+  size_t Next = 0;                  // open answers: the word after the last one said
 };
 
 int Clamp100(double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 100.0))); }
@@ -40,9 +54,9 @@ double Logistic(double x, double mid, double scale) { return 100.0 / (1.0 + std:
 double GopToScore(double gop) { return Logistic(gop, kGopMid, kGopScale); }
 
 int BlendOverall(double pronunciation, double fluency, double integrity, double pronunciationWeight,
-                 double extraSpeechFactor) {
+                 double extraSpeechFactor, double integrityExponent) {
   const double blended = pronunciationWeight * pronunciation + (1.0 - pronunciationWeight) * fluency;
-  return Clamp100(blended * std::pow(std::clamp(integrity, 0.0, 100.0) / 100.0, kIntegrityExponent) *
+  return Clamp100(blended * std::pow(std::clamp(integrity, 0.0, 100.0) / 100.0, integrityExponent) *
                   std::clamp(extraSpeechFactor, 0.0, 1.0));
 }
 
@@ -53,23 +67,35 @@ struct TScorer::TImpl {
   TDecoder& Decoder;
   TScoreRequest Request;
   std::vector<TBranch> Branches;
-  size_t Position = 0;  // reading: next reference word
-  // Fluency, summed over segments.
-  long SpanFrames = 0, PauseFrames = 0, GarbageFrames = 0, Phones = 0;
-  bool AnySpeech = false;
+  // Reading: per word of the text, the first word of its sentence and the word after
+  // its sentence's last.
+  std::vector<size_t> SentenceFirst, SentenceAfter;
+  size_t Position = 0;  // reading: the word after the last one read
+  // Everything decoded so far, on the session's time line, in time order.
+  std::vector<TStretch> Timeline;
+  long FedSamples = 0;          // samples of all segments so far
+  std::vector<int16_t> Carry;   // the end of the previous segment, decoded again with the next
+  // The names of the current grammar's words: (branch, word index) of each.
+  std::map<std::string, std::pair<size_t, size_t>> Names;
   const std::vector<std::string> GarbageWords = TDecoder::PhoneWords();
 
   bool Reading() const { return Request.CoreType == "sent.eval" || Request.CoreType == "para.eval" || Request.CoreType == "word.eval"; }
   bool Sentences() const { return Request.CoreType == "sent.eval" || Request.CoreType == "para.eval"; }
+  // Judged as a sentence is: sentences, passages, and each option of a choice.
+  bool AsSentence() const { return Sentences() || Choice(); }
   bool Choice() const { return Request.CoreType == "choice.rec"; }
   bool Open() const { return Request.CoreType == "open.eval"; }
+  bool Streams() const { return Request.CoreType != "word.eval" && !Choice(); }
 
   bool AddBranch(const std::string& text, bool keyword) {
     TBranch b;
     b.Keyword = keyword;
     b.Text = text;
-    for (const TTextWord& w : SplitWords(text)) {
+    const std::vector<TTextWord> words = SplitWords(text);
+    for (size_t t = 0; t < words.size(); ++t) {
+      const TTextWord& w = words[t];
       TRefWord r;
+      r.Token = t;
       r.Display = w.Display;
       r.SentenceEnd = w.SentenceEnd;
       if (w.Spoken.size() == 1 && w.Spoken[0] == w.Key) {
@@ -93,73 +119,129 @@ struct TScorer::TImpl {
     return true;
   }
 
-  // The states of a branch's words [from, to), entered from `entry` (at a later word
-  // for lateEntry), left for `exit` after any word at endPerWord per unread word
-  // plus exitExtra; with skips and a garbage loop at every state.
-  void AddChain(TGrammar& g, const TBranch& b, size_t from, size_t to, int entry, int exit, double lateEntry,
-                double endPerWord, double exitExtra) const {
-    // Reading a known text, garbage and skips are dear (an accented word is still a
-    // read word); between answers, off-topic speech must find its way to garbage.
-    const double garbage = Reading() ? kGarbagePhoneLogProb : kAnswerGarbagePhoneLogProb;
-    const double skip = Reading() ? kSkipLogProb : kAnswerSkipLogProb;
-    const size_t n = to;
-    std::vector<int> st(n - from + 1);
-    for (auto& s : st) s = g.AddState();
-    for (size_t k = from; k <= n; ++k) {
-      const size_t i = k - from;
-      if (k < n) {
-        if (k == from) g.Null(entry, st[i]);
-        else if (lateEntry != 0.0) g.Null(entry, st[i], lateEntry);
-        g.Word(st[i], st[i + 1], b.Words[k].DictWord);
+  void MarkSentences() {
+    const std::vector<TRefWord>& w = Branches[0].Words;
+    SentenceFirst.assign(w.size(), 0);
+    SentenceAfter.assign(w.size(), w.size());
+    size_t first = 0;
+    for (size_t k = 0; k < w.size(); ++k) {
+      SentenceFirst[k] = first;
+      if (w[k].SentenceEnd || k + 1 == w.size()) {
+        for (size_t j = first; j <= k; ++j) SentenceAfter[j] = k + 1;
+        first = k + 1;
       }
-      // Garbage: any phone, at a price per phone, for speech that is not the text.
-      for (const std::string& p : GarbageWords) g.Word(st[i], st[i], p, garbage);
-      for (size_t j = k + 2; j <= std::min(n, k + 1 + kMaxJump); ++j) g.Null(st[i], st[j - from], skip * double(j - k - 1));
-      g.Null(st[i], exit, endPerWord * double(n - k) + exitExtra);
     }
   }
 
-  TGrammar BuildGrammar(double seconds) {
+  // The grammar's name for a word of a branch: a word that comes again gets a copy of
+  // its own, so each decoded word names the place it was read at.
+  std::string Name(size_t branch, size_t k, std::map<std::string, int>& uses) {
+    const std::string& word = Branches[branch].Words[k].DictWord;
+    const std::string name = Decoder.WordCopy(word, uses[word]++);
+    Names.emplace(name, std::make_pair(branch, k));  // a copy that could not be made keeps the first place
+    return name;
+  }
+
+  // The reading grammar of one segment: the text from where the reading stands, with
+  // the ways learners read a passage. Word k follows state S(k) (after word k - 1);
+  // a jump over words lands on the entry E(k), which leads only into the word, so
+  // jumps cannot chain and the decoder's closure of null transitions stays small.
+  // Passages add dearer moves between sentences as word transitions (the decoder
+  // keeps those within its beam of 147 nats, null transitions only within the word
+  // beam of 69): a sentence skipped, read again, or begun again.
+  TGrammar ReadingGrammar(size_t branch, double seconds) {
     TGrammar g;
-    if (Reading()) {
-      // Only the words this segment can hold: a long text would otherwise make every
-      // segment's grammar (and its cost) grow with the whole text.
-      const size_t window = kWindowWords + static_cast<size_t>(seconds * kWindowWordsPerSecond);
-      const size_t to = std::min(Branches[0].Words.size(), Position + window);
-      // The text from where the previous segment ended. Ending early costs a little
-      // per unread word, so a segment cut at a pause ends where the reading stopped
-      // (squeezing more words into it would cost far more acoustically).
-      AddChain(g, Branches[0], Position, to, 0, 1, 0.0, kStopEarlyLogProb, 0.0);
-    } else if (Choice()) {
-      // One option, said whole or in part; or nothing but fillers.
-      for (const TBranch& b : Branches) AddChain(g, b, 0, b.Words.size(), 0, 1, kLateEntryLogProb, kStopEarlyLogProb, 0.0);
-      g.Null(0, 1, kNoOptionLogProb);
-    } else {
-      // Open answer: any answer or keyword, in any order, as often as said.
-      const int hub = g.AddState();
-      g.Null(0, hub);
-      g.Null(hub, 1);
-      for (const TBranch& b : Branches) AddChain(g, b, 0, b.Words.size(), hub, hub, kLateEntryLogProb, 0.0, -1.0);
+    const size_t n = Branches[branch].Words.size();
+    const size_t pos = std::min(Position, n);
+    // Only the words this segment can hold: a long text would otherwise make every
+    // segment's grammar (and its cost) grow with the whole text. It starts at the
+    // sentence read last, which may be read again.
+    const size_t window = kWindowWords + static_cast<size_t>(seconds * kWindowWordsPerSecond);
+    // A text of several sentences; a single sentence keeps the moves it was tuned with.
+    const bool passage = branch == 0 && Passage();
+    const size_t lo = passage && pos > 0 ? SentenceFirst[pos - 1] : 0;
+    const size_t hi = std::min(n, pos + window);
+    std::vector<int> s(hi - lo + 1), e(hi - lo);
+    for (int& x : s) x = g.AddState();
+    for (int& x : e) x = g.AddState();
+    auto S = [&](size_t k) { return s[k - lo]; };
+    auto E = [&](size_t k) { return e[k - lo]; };
+    std::map<std::string, int> uses;
+    std::vector<std::string> names;
+    for (size_t k = lo; k < hi; ++k) names.push_back(Name(branch, k, uses));
+    auto read = [&](int from, size_t k, double cost) { g.Word(from, S(k + 1), names[k - lo], cost); };
+    g.Null(0, S(pos));
+    if (passage && lo < pos) read(0, lo, kRereadLogProb);
+    for (size_t k = lo; k <= hi; ++k) {
+      // Garbage: any phone, at a price per phone; an accented word is still a read word.
+      for (const std::string& p : GarbageWords) g.Word(S(k), S(k), p, kGarbagePhoneLogProb);
+      // Ending before the window's end costs a little per unread word, so a segment cut
+      // at a pause ends where the reading stopped (squeezing more words into it would
+      // cost far more acoustically).
+      g.Null(S(k), 1, kStopEarlyLogProb * double(std::min(hi - k, kStopEarlyMaxWords)));
+      if (k < hi) {
+        g.Null(S(k), E(k));
+        read(E(k), k, 0.0);
+        // Jumps over 2 to kMaxJump + 1 words, the first word free (the costs were
+        // measured so: a single word is not skipped, it is read or taken by garbage).
+        for (size_t d = 1; d <= size_t(kMaxJump) && k + d + 1 <= hi; ++d)
+          g.Null(S(k), k + d + 1 < hi ? E(k + d + 1) : S(hi), kSkipLogProb * double(d));
+      }
+      if (!passage) continue;
+      // Where a sentence starts (or the segment): the next sentence or two skipped.
+      if (k < n && (k == pos || SentenceFirst[k] == k)) {
+        size_t j = SentenceAfter[k];
+        for (int m = 1; m <= 2 && j < hi; ++m, j = SentenceAfter[j]) read(S(k), j, m * kSentenceSkipLogProb);
+      }
+      // After a sentence's last word, or early in a sentence: back to its first word (the
+      // sentence read again, or begun again).
+      if (k > lo) {
+        const size_t first = SentenceFirst[k - 1];
+        if (SentenceAfter[k - 1] == k || k - first <= kRestartWords) read(S(k), first, kRereadLogProb);
+      }
     }
     return g;
   }
 
-  // Matches the decoded words to a branch's positions, in order, from `from`.
-  std::vector<std::pair<size_t, const TDecodedWord*>> Match(const TBranch& b, size_t from,
-                                                            const std::vector<TDecodedWord>& words) const {
-    std::vector<std::pair<size_t, const TDecodedWord*>> out;
-    size_t cur = from;
-    for (const TDecodedWord& w : words) {
-      if (w.Filler) continue;
-      for (size_t q = cur; q < b.Words.size(); ++q) {
-        if (b.Words[q].DictWord == w.Word) {
-          out.emplace_back(q, &w);
-          cur = q + 1;
-          break;
-        }
+  // Open answer: any answer or keyword, in any order, as often as said, and speech that
+  // is none of them. Every answer leaves to one hub (after any word) and is entered
+  // from it where it stands (its first word, or the word after the last one said), or
+  // at any other word for more; the hub alone holds the garbage loop. So the grammar
+  // grows by two word arcs per answer word, and no null transition leads from one
+  // answer's word into another's: a garbage loop at every word and null entries into
+  // every word (their closure joins every word to every other) made 30 s against
+  // three answer lines cost two minutes of CPU, and a retelling against longer lines
+  // never finish. As a reading's, a segment's grammar holds only the words of each
+  // answer it can hold, from where the answer stands: the decoder follows every entry,
+  // and 180 s against three lines of 300 words cost 0.48 s of CPU per audio second.
+  TGrammar AnswerGrammar(double seconds) {
+    TGrammar g;
+    std::map<std::string, int> uses;
+    const int hub = g.AddState();
+    g.Null(0, hub);
+    g.Null(hub, 1);
+    for (const std::string& p : GarbageWords) g.Word(hub, hub, p, kAnswerGarbagePhoneLogProb);
+    const size_t window = kWindowWords + static_cast<size_t>(seconds * kAnswerWordsPerSecond);
+    for (size_t bi = 0; bi < Branches.size(); ++bi) {
+      const TBranch& b = Branches[bi];
+      const size_t n = b.Words.size();
+      const size_t pos = std::min(b.Next, n);
+      // Half a window back too: where speech that is no answer was taken for words
+      // further on, the answer is found again.
+      const size_t lo = pos > window / 2 ? pos - window / 2 : 0;
+      const size_t hi = std::min(n, pos + window);
+      int from = hub;
+      for (size_t k = lo; k < hi; ++k) {
+        const std::string name = Name(bi, k, uses);
+        const int to = g.AddState();
+        const double entry = k == 0 || k == pos ? 0.0 : kLateEntryLogProb;
+        if (from != hub) g.Word(from, to, name);
+        g.Word(hub, to, name, entry);
+        g.Null(to, hub, kAnswerExitLogProb);
+        from = to;
       }
     }
-    return out;
+    return g;
   }
 
   double Gop(const TDecodedWord& w, const std::vector<double>& loop) const {
@@ -170,70 +252,177 @@ struct TScorer::TImpl {
     return (w.AcousticScore - sum) / frames;
   }
 
-  void Fluency(const std::vector<TDecodedWord>& words) {
-    int first = -1, last = -1;
-    for (size_t i = 0; i < words.size(); ++i) {
-      if (words[i].IsSilence()) continue;
-      if (first < 0) first = static_cast<int>(i);
-      last = static_cast<int>(i);
-    }
-    if (first < 0) return;
-    AnySpeech = true;
-    SpanFrames += words[static_cast<size_t>(last)].EndFrame - words[static_cast<size_t>(first)].StartFrame + 1;
-    for (int i = first; i <= last; ++i) {
-      const TDecodedWord& w = words[static_cast<size_t>(i)];
-      const int len = w.EndFrame - w.StartFrame + 1;
-      if (w.IsSilence() && len >= kPauseMinFrames) PauseFrames += len;
-      else if (w.Filler && !w.IsSilence()) GarbageFrames += len;
-    }
-  }
+  // One segment as decoded: the audio with its carried start (`Whole`), the part decoded
+  // (trimmed of silence, `Lead` samples in), its phone-loop scores, and where it lies.
+  struct TPiece {
+    const std::vector<int16_t>& Whole;
+    size_t Lead;
+    const std::vector<int16_t>& Audio;
+    std::vector<double> Loop;
+    int Frames;
+    long Origin;  // its first frame on the session's time line
+    bool EndsInPause, Last;
+  };
 
-  void Segment(const std::vector<int16_t>& whole) {
+  void Segment(const std::vector<int16_t>& fresh, bool last) {
+    // The carried end of the previous segment comes first.
+    std::vector<int16_t> whole;
+    whole.swap(Carry);
+    const long base = FedSamples - static_cast<long>(whole.size());
+    const bool endsInPause = EndsInPause(fresh);
+    whole.insert(whole.end(), fresh.begin(), fresh.end());
+    FedSamples += static_cast<long>(fresh.size());
     // Long silence around the speech would dominate the batch normalisation and
     // make the speech itself score worse; only a margin of it is decoded.
-    const std::vector<int16_t> audio = TrimSilence(whole);
-    if (Decoder.FrameCount(audio.size()) < 10) return;
-    const std::vector<double> loop = Decoder.LoopPass(audio);
-    // Reading pass: which reference words were said (garbage competes with them).
-    const std::vector<TDecodedWord> words = Decoder.GrammarPass(BuildGrammar(double(audio.size()) / (kFrameRate * kSamplesPerFrame)), audio);
-    Fluency(words);
+    size_t lead = 0;
+    const std::vector<int16_t> audio = TrimSilence(whole, &lead);
+    const int frames = Decoder.FrameCount(audio.size());
+    if (frames < 10) {
+      if (!last) Carry.swap(whole);  // too short to decode alone: it goes with the next segment
+      return;
+    }
+    TPiece piece{whole, lead, audio, Decoder.LoopPass(audio), frames, (base + static_cast<long>(lead)) / kSamplesPerFrame,
+                 endsInPause, last};
+    const double seconds = double(audio.size()) / (kFrameRate * kSamplesPerFrame);
+    if (Choice()) {
+      // Each option read as a sentence is, and the one read best taken. One grammar of
+      // all options, with the looser garbage and skips of answers, let a part of a wrong
+      // option win over a learner's accented reading of the right one (learner
+      // recordings among three other texts: 90% named, vs 97% so). Of many options only
+      // the likeliest few are read so.
+      for (size_t bi : OptionsToJudge(piece)) {
+        Names.clear();
+        Judge(ReadingGrammar(bi, seconds), piece, Branches[bi].Timeline);
+      }
+      return;
+    }
+    Names.clear();
+    Judge(Reading() ? ReadingGrammar(0, seconds) : AnswerGrammar(seconds), piece, Timeline);
+    if (Request.CoreType == "word.eval") ScorePhones(audio, piece.Loop);
+  }
+
+  // Choices: the options worth reading as sentences. Beyond kJudgedOptions, those whose
+  // words fit the speech best when aligned to all of it (a cheap pass without garbage).
+  std::vector<size_t> OptionsToJudge(const TPiece& piece) {
+    std::vector<size_t> all(Branches.size());
+    for (size_t i = 0; i < all.size(); ++i) all[i] = i;
+    if (all.size() <= static_cast<size_t>(kJudgedOptions)) return all;
+    std::vector<double> fit(Branches.size(), -1e300);
     for (size_t bi = 0; bi < Branches.size(); ++bi) {
-      TBranch& b = Branches[bi];
-      const size_t from = Reading() ? Position : 0;
-      const auto matched = Match(b, from, words);
-      if (matched.empty()) continue;
-      // Alignment pass of the words read, without garbage: their acoustic scores are
-      // then comparable with the phone loop over the same frames.
+      std::map<std::string, int> uses;
       TGrammar chain;
       int prev = 0;
-      for (size_t i = 0; i < matched.size(); ++i) {
-        const int next = (i + 1 == matched.size()) ? 1 : chain.AddState();
-        chain.Word(prev, next, b.Words[matched[i].first].DictWord);
+      const size_t n = Branches[bi].Words.size();
+      for (size_t k = 0; k < n; ++k) {
+        const int next = k + 1 == n ? 1 : chain.AddState();
+        chain.Word(prev, next, Name(bi, k, uses));
         prev = next;
       }
-      std::vector<TDecodedWord> aligned;
+      double sum = 0;
+      long frames = 0;
+      for (const TDecodedWord& w : Decoder.GrammarPass(chain, piece.Audio))
+        if (!w.Filler) {
+          const int len = w.EndFrame - w.StartFrame + 1;
+          sum += Gop(w, piece.Loop) * len;
+          frames += len;
+        }
+      if (frames > 0) fit[bi] = sum / double(frames);
+    }
+    std::stable_sort(all.begin(), all.end(), [&](size_t a, size_t b) { return fit[a] > fit[b]; });
+    all.resize(static_cast<size_t>(kJudgedOptions));
+    return all;
+  }
+
+  // Decodes a segment against a grammar (whose words' names are in Names) and judges
+  // the words read: their scores into their branches, what was decoded into `timeline`.
+  void Judge(const TGrammar& grammar, const TPiece& piece, std::vector<TStretch>& timeline) {
+    const std::vector<int16_t>& audio = piece.Audio;
+    const std::vector<double>& loop = piece.Loop;
+    const int frames = piece.Frames;
+    // Reading pass: which words were said (garbage competes with them).
+    const std::vector<TDecodedWord> words = Decoder.GrammarPass(grammar, audio);
+    struct TPlace { size_t Branch, Index; const TDecodedWord* Word; };
+    std::vector<TPlace> places;
+    for (const TDecodedWord& w : words) {
+      if (w.Filler) continue;
+      const auto it = Names.find(w.Word);
+      if (it != Names.end()) places.push_back({it->second.first, it->second.second, &w});
+    }
+    // A segment cut in the middle of speech (no pause to cut at) may have cut a word:
+    // its last word and what follows are decoded again at the start of the next one.
+    // Speech after the last word read (the segment ended inside a sentence, speech the
+    // text does not account for) is decoded again too, with what follows it.
+    int cut = frames;
+    if (!piece.Last && Streams() && !places.empty()) {
+      const TDecodedWord& tail = *places.back().Word;
+      int from = frames;
+      if (!piece.EndsInPause) from = tail.StartFrame;
+      else
+        for (const TDecodedWord& w : words)
+          if (w.StartFrame > tail.EndFrame && w.Filler && !w.IsSilence()) {
+            from = tail.EndFrame + 1;
+            break;
+          }
+      if (from > 0 && from >= frames - static_cast<int>(kMaxCarrySeconds * kFrameRate)) cut = from;
+    }
+    if (cut < frames)
+      Carry.assign(piece.Whole.begin() + static_cast<long>(piece.Lead + size_t(cut) * kSamplesPerFrame), piece.Whole.end());
+    // Alignment pass of the words read, without garbage: their acoustic scores are then
+    // comparable with the phone loop over the same frames. One pass for all of them:
+    // the words of an open answer's lines and keywords follow one another in time as
+    // the reading pass placed them.
+    TGrammar chain;
+    int prev = 0;
+    for (size_t i = 0; i < places.size(); ++i) {
+      const int next = (i + 1 == places.size()) ? 1 : chain.AddState();
+      chain.Word(prev, next, places[i].Word->Word);
+      prev = next;
+    }
+    std::vector<TDecodedWord> aligned;
+    if (!places.empty())
       for (const TDecodedWord& w : Decoder.GrammarPass(chain, audio))
         if (!w.Filler) aligned.push_back(w);
-      for (size_t i = 0; i < matched.size(); ++i) {
-        const size_t q = matched[i].first;
-        const TDecodedWord& w = aligned.size() == matched.size() ? aligned[i] : *matched[i].second;
-        // In a sentence the reading pass places a word among garbage and skips, the
-        // alignment pass fits the words read to all of the speech: a word truly read
-        // fits well in both. Single words, choices and answers: the alignment alone.
-        const double alignedGop = Gop(w, loop);
-        const double placedGop = Gop(*matched[i].second, loop);
-        const double score = Sentences() ? Logistic(kReadingGopWeight * placedGop + (1.0 - kReadingGopWeight) * alignedGop,
-                                                    kReadingGopMid, kReadingGopScale)
-                                         : GopToScore(alignedGop);
-        if (!b.Read[q] || score > b.Score[q]) {
-          b.Read[q] = true;
-          b.Score[q] = score;
-        }
-        if (Reading()) Position = q + 1;
-        Phones += static_cast<long>(b.Words[q].Phones.size());
+    for (size_t i = 0; i < places.size(); ++i) {
+      const TDecodedWord& placed = *places[i].Word;
+      if (placed.StartFrame >= cut) break;  // decoded again with the next segment
+      const TDecodedWord& w = aligned.size() == places.size() ? aligned[i] : placed;
+      TBranch& b = Branches[places[i].Branch];
+      const size_t q = places[i].Index;
+      // In a sentence the reading pass places a word among garbage and skips, the
+      // alignment pass fits the words read to all of the speech: a word truly read
+      // fits well in both. Single words, choices and answers: the alignment alone.
+      const double alignedGop = Gop(w, loop);
+      const double placedGop = Gop(placed, loop);
+      const double score = AsSentence() ? Logistic(kReadingGopWeight * placedGop + (1.0 - kReadingGopWeight) * alignedGop,
+                                                  kReadingGopMid, kReadingGopScale)
+                                       : GopToScore(alignedGop);
+      // A word read twice (a sentence read again) keeps its better reading.
+      if (!b.Read[q] || score > b.Score[q]) {
+        b.Read[q] = true;
+        b.Score[q] = score;
       }
+      if (Reading()) Position = q + 1;
+      // An answer moves on where two of its words were said one after the other: a
+      // single word placed further on (a common word forced onto other speech) would
+      // move its window away from where the learner is.
+      else if (i > 0 && places[i - 1].Branch == places[i].Branch && places[i - 1].Index + 1 == q)
+        b.Next = std::max(b.Next, q + 1);
     }
-    if (Request.CoreType == "word.eval") ScorePhones(audio, loop);
+    // The time line of what was decoded (the carried end is placed with the next segment).
+    for (const TDecodedWord& w : words) {
+      if (w.StartFrame >= cut) break;
+      TStretch t;
+      t.Start = piece.Origin + w.StartFrame;
+      t.End = piece.Origin + w.EndFrame;
+      t.Kind = w.IsSilence() ? TStretch::kSilence : w.Filler ? TStretch::kGarbage : TStretch::kWord;
+      const auto it = Names.find(w.Word);
+      if (it != Names.end()) {
+        const TRefWord& r = Branches[it->second.first].Words[it->second.second];
+        t.SentenceEnd = r.SentenceEnd;
+        t.Phones = static_cast<int>(r.Phones.size());
+      }
+      timeline.push_back(t);
+    }
   }
 
   // word.eval: per-phone scores from a phone alignment, blended with the word score.
@@ -254,13 +443,38 @@ struct TScorer::TImpl {
     }
   }
 
-  int FluencyScore() const {
-    if (!AnySpeech || SpanFrames <= 0) return 0;
-    const double span = double(SpanFrames);
-    const double pauseShare = PauseFrames / span;
-    const double garbageShare = GarbageFrames / span;
-    const double speaking = std::max(1.0, span - PauseFrames) / kFrameRate;
-    const double rate = Phones / speaking;
+  // The time line in fluency terms: the span from the first to the last speech, the
+  // pauses inside it, the breaks between sentences (pauses after a word that closes a
+  // sentence: they belong to reading a passage and cost nothing), garbage, and the
+  // phones of the words read.
+  struct TFlow { long Span = 0, Pauses = 0, Breaks = 0, Garbage = 0, Phones = 0; };
+  TFlow Flow(const TBranch& b) const {
+    TFlow f;
+    const TStretch* prev = nullptr;
+    long first = 0;
+    for (const TStretch& t : Choice() ? b.Timeline : Timeline) {
+      if (t.Kind == TStretch::kSilence) continue;
+      if (!prev) first = t.Start;
+      else {
+        const long gap = t.Start - prev->End - 1;
+        if (gap >= kPauseMinFrames) (Reading() && prev->Kind == TStretch::kWord && prev->SentenceEnd ? f.Breaks : f.Pauses) += gap;
+      }
+      if (t.Kind == TStretch::kGarbage) f.Garbage += t.End - t.Start + 1;
+      f.Phones += t.Phones;
+      f.Span = t.End - first + 1;
+      prev = &t;
+    }
+    return f;
+  }
+
+  int FluencyScore(const TBranch& b) const {
+    const TFlow f = Flow(b);
+    const double span = double(f.Span - f.Breaks);
+    if (span <= 0) return 0;
+    const double pauseShare = f.Pauses / span;
+    const double garbageShare = f.Garbage / span;
+    const double speaking = std::max(1.0, span - f.Pauses) / kFrameRate;
+    const double rate = f.Phones / speaking;
     double v = 100.0 - kPausePenalty * pauseShare - kGarbagePenalty * garbageShare;
     if (rate < kSlowPhonesPerSecond) v -= (kSlowPhonesPerSecond - rate) * kRatePenaltyPerPhone;
     return Clamp100(v);
@@ -271,12 +485,51 @@ struct TScorer::TImpl {
   // for: the overall is scaled down. Sentences and passages only: a single word may
   // well be drawn out.
   double ExtraSpeechFactor(const TBranch& b) const {
-    if (!Sentences() || !AnySpeech) return 1.0;
+    const TFlow f = Flow(b);
+    if (!AsSentence() || f.Span <= 0) return 1.0;
     long textPhones = 0;
     for (const TRefWord& w : b.Words) textPhones += static_cast<long>(w.Phones.size());
-    const double speaking = std::max(1L, SpanFrames - PauseFrames) / double(kFrameRate);
+    const double speaking = std::max(1L, f.Span - f.Pauses - f.Breaks) / double(kFrameRate);
     const double rate = textPhones / speaking;
     return rate >= kTextPhonesPerSecond ? 1.0 : std::pow(rate / kTextPhonesPerSecond, kExtraSpeechExponent);
+  }
+
+  bool Passage() const { return Sentences() && !SentenceAfter.empty() && SentenceAfter[0] < Branches[0].Words.size(); }
+
+  // Passages: a sentence of which the reading placed few words, or whose words score
+  // far below the passage's usual sentence, is taken for other speech forced onto the
+  // text (the learner read something else there): its words count as not read. The
+  // usual sentence is the median of the sentences mostly read, so a learner who reads
+  // every sentence alike, well or badly, keeps them all.
+  std::vector<bool> NotRead(const TBranch& b) const {
+    std::vector<bool> out(b.Words.size(), false);
+    if (&b != &Branches[0] || !Passage()) return out;
+    struct TSentence { size_t First, After, Read = 0; double Sum = 0; };
+    std::vector<TSentence> sentences;
+    for (size_t k = 0; k < b.Words.size(); k = SentenceAfter[k]) {
+      TSentence t{k, SentenceAfter[k]};
+      for (size_t j = t.First; j < t.After; ++j)
+        if (b.Read[j]) {
+          ++t.Read;
+          t.Sum += b.Score[j];
+        }
+      sentences.push_back(t);
+    }
+    std::vector<double> mostlyRead;
+    for (const TSentence& t : sentences)
+      if (2 * t.Read >= t.After - t.First) mostlyRead.push_back(t.Sum / double(t.Read));
+    double usual = 0;
+    if (!mostlyRead.empty()) {
+      std::sort(mostlyRead.begin(), mostlyRead.end());
+      const size_t m = mostlyRead.size();
+      usual = m % 2 ? mostlyRead[m / 2] : (mostlyRead[m / 2 - 1] + mostlyRead[m / 2]) / 2;
+    }
+    for (const TSentence& t : sentences) {
+      const double mean = t.Read ? t.Sum / double(t.Read) : 0.0;
+      const bool forced = double(t.Read) < kSentenceMinReadShare * double(t.After - t.First) || mean < kSentenceBelowUsual * usual;
+      for (size_t j = t.First; j < t.After; ++j) out[j] = forced;
+    }
+    return out;
   }
 
   // Reading judgement of one branch.
@@ -284,11 +537,13 @@ struct TScorer::TImpl {
     TReadingScore r;
     double sum = 0;
     int read = 0;
+    const std::vector<bool> notRead = NotRead(b);
     for (size_t k = 0; k < b.Words.size(); ++k) {
       TWordScore w;
       w.Text = b.Words[k].Display;
-      w.Read = b.Read[k];
-      w.Score = b.Read[k] ? std::max(1, Clamp100(b.Score[k])) : 0;  // a read word is never 0
+      w.Token = b.Words[k].Token;
+      w.Read = b.Read[k] && !notRead[k];
+      w.Score = w.Read ? std::max(1, Clamp100(b.Score[k])) : 0;  // a read word is never 0
       w.Phones = b.Phones[k];
       if (w.Phones.empty())  // without a phone alignment each phone carries its word's score
         for (const std::string& p : b.Words[k].Phones) w.Phones.emplace_back(PhoneCode(p), w.Score);
@@ -302,10 +557,13 @@ struct TScorer::TImpl {
     const double pron = read ? sum / read : 0.0;
     r.Pronunciation = Clamp100(pron);
     r.Integrity = Clamp100(integrity);
-    r.Fluency = read ? FluencyScore() : 0;
+    r.Fluency = read ? FluencyScore(b) : 0;
     r.ExtraSpeechFactor = ExtraSpeechFactor(b);
-    r.Overall = Sentences() ? ReadingOverall(pron, r.Fluency, integrity, r.ExtraSpeechFactor)
-                            : BlendOverall(pron, r.Fluency, integrity, kPronunciationWeight, 1.0);
+    // A passage weighs what was left unread more than a sentence does: half of a
+    // passage read is a reading of the other half, not of the passage.
+    r.Overall = AsSentence() ? BlendOverall(pron, r.Fluency, integrity, kReadingPronunciationWeight, r.ExtraSpeechFactor,
+                                           Passage() ? kPassageIntegrityExponent : kIntegrityExponent)
+                            : BlendOverall(pron, r.Fluency, integrity, kPronunciationWeight, 1.0, kIntegrityExponent);
     // Sentences: split where the text closes one.
     std::vector<int> current;
     std::string text;
@@ -321,22 +579,15 @@ struct TScorer::TImpl {
     return r;
   }
 
+  // The option judged best; none when no option was heard.
   size_t ChosenOption() const {
     size_t best = Branches.size();
-    int bestRead = 0;
-    double bestSum = 0;
+    int bestOverall = 0;
     for (size_t i = 0; i < Branches.size(); ++i) {
-      int read = 0;
-      double sum = 0;
-      for (size_t k = 0; k < Branches[i].Words.size(); ++k)
-        if (Branches[i].Read[k]) {
-          ++read;
-          sum += Branches[i].Score[k];
-        }
-      if (read > bestRead || (read == bestRead && read > 0 && sum > bestSum)) {
+      const int overall = BranchScore(Branches[i]).Overall;
+      if (overall > bestOverall) {
         best = i;
-        bestRead = read;
-        bestSum = sum;
+        bestOverall = overall;
       }
     }
     return best;
@@ -346,12 +597,31 @@ struct TScorer::TImpl {
 TScorer::TScorer(TDecoder& decoder) : d(new TImpl(decoder)) {}
 TScorer::~TScorer() { delete d; }
 
+std::string LimitError(const TScoreRequest& request) {
+  for (const std::string* text : {&request.RefText, &request.Keywords}) {
+    size_t chars = 0;  // UTF-8: every byte but a continuation byte starts a character
+    for (const char c : *text) chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    if (chars > kMaxTextChars) return "reference text longer than " + std::to_string(kMaxTextChars) + " characters";
+    for (const TTextWord& w : SplitWords(*text))
+      if (w.Key.size() > kMaxWordLetters)
+        return "a word of the reference text longer than " + std::to_string(kMaxWordLetters) + " letters";
+  }
+  if (request.CoreType == "choice.rec" && SplitList(request.RefText, '|', false).size() > kMaxOptions)
+    return "a choice of more than " + std::to_string(kMaxOptions) + " options";
+  return std::string();
+}
+
 bool TScorer::Begin(const TScoreRequest& request, std::string* error) {
   d->Request = request;
   d->Branches.clear();
   d->Position = 0;
-  d->SpanFrames = d->PauseFrames = d->GarbageFrames = d->Phones = 0;
-  d->AnySpeech = false;
+  d->Timeline.clear();
+  d->FedSamples = 0;
+  d->Carry.clear();
+  if (std::string limit = LimitError(request); !limit.empty()) {
+    *error = std::move(limit);
+    return false;
+  }
   const std::string& type = request.CoreType;
   if (d->Reading()) {
     std::string text = request.RefText;
@@ -364,6 +634,7 @@ bool TScorer::Begin(const TScoreRequest& request, std::string* error) {
       *error = "reference text has no words to score";
       return false;
     }
+    d->MarkSentences();
   } else if (d->Choice() || d->Open()) {
     // A choice answers with its option exactly as given, blanks included.
     for (const std::string& piece : SplitList(request.RefText, '|', !d->Choice())) d->AddBranch(piece, false);
@@ -382,13 +653,19 @@ bool TScorer::Begin(const TScoreRequest& request, std::string* error) {
 }
 
 // A word and a choice are short; everything else may run for minutes.
-bool TScorer::Streams() const { return d->Request.CoreType != "word.eval" && !d->Choice(); }
+bool TScorer::Streams() const { return d->Streams(); }
 
-void TScorer::ScoreSegment(const std::vector<int16_t>& audio) { d->Segment(audio); }
+void TScorer::ScoreSegment(const std::vector<int16_t>& audio, bool last) { d->Segment(audio, last); }
 
 const TScoreRequest& TScorer::Request() const { return d->Request; }
 
 TReadingScore TScorer::Reading() const { return d->BranchScore(d->Branches[0]); }
+
+std::vector<TReadingScore> TScorer::OptionScores() const {
+  std::vector<TReadingScore> out;
+  for (const TBranch& b : d->Branches) out.push_back(d->BranchScore(b));
+  return out;
+}
 
 int TScorer::ChoiceConfidence() const {
   const size_t i = d->ChosenOption();
@@ -468,17 +745,28 @@ std::string TScorer::ResultJson() const {
   return QJsonDocument(result).toJson(QJsonDocument::Compact).toStdString();
 }
 
-std::vector<int16_t> TrimSilence(const std::vector<int16_t>& audio) {
-  const size_t frames = audio.size() / kSamplesPerFrame;
+namespace {
+
+// Frame levels in dB of the mean square sample value.
+std::vector<double> FrameLevels(const std::vector<int16_t>& audio, size_t start, size_t frames) {
   std::vector<double> level(frames);
-  double peak = 0;
   for (size_t f = 0; f < frames; ++f) {
     double e = 0;
-    const int16_t* s = audio.data() + f * kSamplesPerFrame;
+    const int16_t* s = audio.data() + start + f * kSamplesPerFrame;
     for (int i = 0; i < kSamplesPerFrame; ++i) e += double(s[i]) * s[i];
     level[f] = 10.0 * std::log10(e / kSamplesPerFrame + 1.0);
-    peak = std::max(peak, level[f]);
   }
+  return level;
+}
+
+}  // namespace
+
+std::vector<int16_t> TrimSilence(const std::vector<int16_t>& audio, size_t* lead) {
+  if (lead) *lead = 0;
+  const size_t frames = audio.size() / kSamplesPerFrame;
+  const std::vector<double> level = FrameLevels(audio, 0, frames);
+  double peak = 0;
+  for (double l : level) peak = std::max(peak, l);
   size_t first = frames, last = 0;
   for (size_t f = 0; f < frames; ++f)
     if (level[f] >= peak - kSpeechBelowPeakDb && level[f] >= kSpeechFloorDb) {
@@ -490,12 +778,27 @@ std::vector<int16_t> TrimSilence(const std::vector<int16_t>& audio) {
   const size_t a = first > margin ? first - margin : 0;
   const size_t b = std::min(frames, last + 1 + margin);
   if (a == 0 && b >= frames) return audio;
+  if (lead) *lead = a * kSamplesPerFrame;
   return std::vector<int16_t>(audio.begin() + long(a * kSamplesPerFrame),
                               b >= frames ? audio.end() : audio.begin() + long(b * kSamplesPerFrame));
 }
 
+bool EndsInPause(const std::vector<int16_t>& audio) {
+  // As NextSegmentEnd sees it: a cut in the middle of a pause leaves at least half of
+  // the pause it looks for at the end of the segment.
+  const size_t frames = audio.size() / kSamplesPerFrame;
+  const size_t need = static_cast<size_t>(kCutPauseFrames / 2);
+  if (frames < need) return false;
+  const std::vector<double> level = FrameLevels(audio, 0, frames);
+  double peak = 0;
+  for (double l : level) peak = std::max(peak, l);
+  for (size_t f = frames - need; f < frames; ++f)
+    if (level[f] >= peak - kQuietBelowPeakDb) return false;
+  return true;
+}
+
 int ReadingOverall(double pronunciation, double fluency, double integrity, double extraSpeechFactor) {
-  return BlendOverall(pronunciation, fluency, integrity, kReadingPronunciationWeight, extraSpeechFactor);
+  return BlendOverall(pronunciation, fluency, integrity, kReadingPronunciationWeight, extraSpeechFactor, kIntegrityExponent);
 }
 
 size_t NextSegmentEnd(const std::vector<int16_t>& audio, size_t start, size_t available) {

@@ -3,6 +3,7 @@
 // passes over each finished segment of audio, and the raw result JSON.
 // Used on the engine's worker thread only (it drives the one TDecoder).
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,9 +20,21 @@ struct TScoreRequest {
   int QType = 0;
 };
 
+// What one request may hold (the evaluator server allows no more): a reference text,
+// and keywords, of at most kMaxTextChars characters, words of at most kMaxWordLetters
+// letters, digits and apostrophes, and a choice of at most kMaxOptions options. More is
+// refused before any word is looked up: letter-to-sound rules on an endless word run
+// out of stack, and every option costs a decoding of its own.
+constexpr size_t kMaxTextChars = 20000;
+constexpr size_t kMaxWordLetters = 64;
+constexpr size_t kMaxOptions = 26;
+// Why a request goes beyond those limits; empty when it does not.
+std::string LimitError(const TScoreRequest& request);
+
 // The 0-100 judgement of one reading (also used by the other faces).
 struct TWordScore {
   std::string Text;        // the reference word as written
+  size_t Token = 0;        // its place among the text's words (SplitWords); words that cannot be said are left out
   bool Read = false;
   int Score = 0;
   std::vector<std::pair<std::string, int>> Phones;  // (phoneme code, score), word.eval only
@@ -43,14 +56,18 @@ class TScorer {
   bool Begin(const TScoreRequest& request, std::string* error);
   // Whether finished segments may be scored while audio still arrives.
   bool Streams() const;
-  // Scores one finished stretch of audio; segments come in time order.
-  void ScoreSegment(const std::vector<int16_t>& audio);
+  // Scores one finished stretch of audio; segments come in time order, the last one
+  // (the rest at stop, possibly empty) marked. A segment cut in the middle of speech
+  // may leave its end to be decoded with the next one.
+  void ScoreSegment(const std::vector<int16_t>& audio, bool last);
   // The raw result JSON's "result" object text for the core type ({"overall":...}).
   std::string ResultJson() const;
 
   // Final judgements, for the faces that shape their own results.
   TReadingScore Reading() const;
   int ChoiceConfidence() const;
+  // Choices: each option's judgement, in the order given.
+  std::vector<TReadingScore> OptionScores() const;
   std::string ChoiceText() const;
   int OpenOverall() const;
   const TScoreRequest& Request() const;
@@ -60,8 +77,12 @@ class TScorer {
   TImpl* d;
 };
 
-// The audio from shortly before its first to shortly after its last loud frame.
-std::vector<int16_t> TrimSilence(const std::vector<int16_t>& audio);
+// The audio from shortly before its first to shortly after its last loud frame; `lead`
+// (if given) receives the number of samples cut from the start.
+std::vector<int16_t> TrimSilence(const std::vector<int16_t>& audio, size_t* lead = nullptr);
+
+// Whether the audio ends in a pause as NextSegmentEnd cuts at one.
+bool EndsInPause(const std::vector<int16_t>& audio);
 
 // Overall of a sentence or passage reading from its parts (0-100 each), scaled by the
 // extra-speech factor.

@@ -38,7 +38,9 @@ extern "C" {
 #define AIENGINE_MESSAGE_TYPE_JSON 1
 
 #define AIENGINE_ERR_REQUEST 70001   /* request not JSON, no or unknown core type */
-#define AIENGINE_ERR_TEXT 70002      /* reference text with no words to score */
+#define AIENGINE_ERR_TEXT 70002      /* reference text with no words to score, or more than
+                                        20,000 characters, a word of more than 64 letters, a
+                                        choice of more than 26 options */
 #define AIENGINE_ERR_AUDIO 70003     /* audio not a 16 kHz mono 16-bit PCM WAV stream */
 #define AIENGINE_ERR_NO_AUDIO 70004  /* stop with no audio */
 #define AIENGINE_ERR_STATE 70005     /* feed or stop without a started session */

@@ -61,7 +61,9 @@ extern "C" {
 #define SKEGN_MESSAGE_TYPE_JSON 1
 
 #define SKEGN_ERR_REQUEST 60001   /* request not JSON, no or unknown core type */
-#define SKEGN_ERR_TEXT 60002      /* reference text with no words to score */
+#define SKEGN_ERR_TEXT 60002      /* reference text with no words to score, or more than 20,000
+                                     characters, a word of more than 64 letters, a choice of
+                                     more than 26 options */
 #define SKEGN_ERR_AUDIO 60003     /* audio not a 16 kHz mono 16-bit PCM WAV stream */
 #define SKEGN_ERR_NO_AUDIO 60004  /* stop with no audio */
 #define SKEGN_ERR_STATE 60005     /* feed or stop without a started session */

@@ -8,6 +8,7 @@
 #include "ProgramSettings.h"
 #include "RequestRouter.h"
 #include "ServerContext.h"
+#include "ServerDatabase.h"
 #include "ServerJson.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSqlQuery>
 
 #include <memory>
 
@@ -114,6 +116,8 @@ public:
     QJsonObject ChangeUserAccount(const TCaller& Caller, const QJsonObject& Req);
     QJsonObject QueryUserCard(const TCaller& Caller, const QJsonObject& Req);
     QJsonObject QueryRecord(const TCaller& Caller, const QJsonObject& Req, const QString& Key);
+    // "list": the student members of a class, for its teachers and its members.
+    QJsonObject ClassMemberRecords(const TCaller& Caller, qint64 ClassesId) const;
 
     bool Seed(const QString& Folder, QString* Error);
 
@@ -303,6 +307,14 @@ QJsonObject TAccountRequests::QueryUserCard(const TCaller& Caller, const QJsonOb
 
 QJsonObject TAccountRequests::QueryRecord(const TCaller& Caller, const QJsonObject& Req, const QString& Key)
 {
+    if (Key == QLatin1String("studentId") && !Req.contains(Key))
+    {
+        if (TextOf(Req, QStringLiteral("queryType")) == QLatin1String("list"))
+            return ClassMemberRecords(Caller, Int64Of(Req, QStringLiteral("classesId")));
+        // The own record is a student's.
+        if (Caller.User.Role != 1)
+            return Refuse(ecNotFound, QStringLiteral("学生不存在"));
+    }
     // The router let the caller name this student (teacher): its own, or one it may see.
     const qint64 Wanted = Req.contains(Key) ? Int64Of(Req, Key) : Caller.User.Uid;
     TAccount A;
@@ -310,6 +322,41 @@ QJsonObject TAccountRequests::QueryRecord(const TCaller& Caller, const QJsonObje
         return Refuse(ecNotFound, QStringLiteral("用户不存在"));
     QJsonObject R = Ok();
     R.insert(QStringLiteral("items"), QJsonArray{OwnRecord(A)});
+    return R;
+}
+
+QJsonObject TAccountRequests::ClassMemberRecords(const TCaller& Caller, qint64 ClassesId) const
+{
+    const TAccount& U = Caller.User;
+    const bool Allowed = ClassesId > 0 && (U.Role == 2 ? FClasses.Teaches(U.Uid, ClassesId) : FClasses.MemberOf(U.Uid, ClassesId));
+    if (!Allowed)
+        return Refuse(ecForbidden, QStringLiteral("无权查看该班级的成员"));
+    TClassInfo Class;
+    FClasses.FindClass(ClassesId, Class);
+    QJsonArray Items;
+    const QList<qint64> Uids = FContext.Database().All<qint64>(
+        QStringLiteral("SELECT a.uid FROM class_members m JOIN accounts a ON a.uid = m.uid"
+                       " WHERE m.class_id = ? AND a.role = 1 ORDER BY a.uid"),
+        {ClassesId}, [](const QSqlQuery& Q) { return Q.value(0).toLongLong(); });
+    for (const qint64 Uid : Uids)
+    {
+        TAccount A;
+        if (!FAccounts.FindByUid(Uid, A))
+            continue;
+        Items.append(QJsonObject{{QStringLiteral("studentId"), A.Uid},
+                                 {QStringLiteral("recognizeCode"), A.Login},
+                                 {QStringLiteral("truename"), A.Truename},
+                                 {QStringLiteral("nickname"), A.Nickname},
+                                 {QStringLiteral("avatar"), A.Avatar},
+                                 {QStringLiteral("gender"), A.Gender},
+                                 {QStringLiteral("status"), A.Status},
+                                 {QStringLiteral("classesId"), ClassesId},
+                                 {QStringLiteral("className"), Class.Name},
+                                 {QStringLiteral("teacherId"), Class.TeacherUid},
+                                 {QStringLiteral("isDelegate"), FClasses.DelegateOf(A.Uid, ClassesId) ? 1 : 0}});
+    }
+    QJsonObject R = Ok();
+    R.insert(QStringLiteral("items"), Items);
     return R;
 }
 
@@ -773,10 +820,11 @@ void RegisterAccountRequests(TRequestRouter& Router, TServerContext& Context)
     Router.Add(2015, QStringLiteral("QueryUserCard"),
                R::AnyUser().OwnRecord(UserId, Right::SameSchool, TAbsent::Own).RefusedWith(QStringLiteral("无权查看该用户")),
                [M](const TCaller& C, const QJsonObject& Q) { return M->QueryUserCard(C, Q); });
-    // "items" with one record: the student's own, or its teacher's view of it.
+    // "items" with one record: the student's own, or its teacher's view of it; "list"
+    // (no "studentId"): the members of a class, for its teachers and its members.
     Router.Add(2017, QStringLiteral("QueryStudentRecord"),
                R::AnyUser()
-                   .OwnRecord(QStringLiteral("studentId"), Right::TeacherOf, TAbsent::Own)
+                   .OwnRecord(QStringLiteral("studentId"), Right::TeacherOf, TAbsent::Handler)
                    .RefusedWith(QStringLiteral("无权查看该学生")),
                [M](const TCaller& C, const QJsonObject& Q) { return M->QueryRecord(C, Q, QStringLiteral("studentId")); });
     // "items" with one record: the teacher's own, or its students' view of it.

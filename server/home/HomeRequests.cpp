@@ -10,6 +10,7 @@
 #include "ServerJson.h"
 #include "StudyCatalogue.h"
 #include "StudyHomework.h"
+#include "TeacherHomework.h"
 
 #include <QJsonArray>
 #include <QSqlQuery>
@@ -76,7 +77,7 @@ public:
     explicit THomeRequests(TServerContext& Context)
         : FDb(Context.Database()), FAccounts(Context.Accounts()), FClasses(Context.Classes())
         , FStore(Context.Database()), FHomework(Context.Database()), FExams(Context.Database())
-        , FCatalogue(Context.Database())
+        , FCatalogue(Context.Database()), FTeacherHomework(Context)
     {
     }
 
@@ -94,6 +95,10 @@ private:
     QJsonObject RankPage(const TAccount& User, TRankKind Kind, int PageNum, int PageSize) const;
     // The ranking of one class its teacher asks for (listType 1: by average study score).
     QJsonObject ClassRankPage(const TCaller& Caller, qint64 ClassesId, qint64 ListType) const;
+    // The ranking page's lists of the own class or one the teacher teaches, this week or
+    // this month: 2 the members' shared study recordings (paged), 5 the gold medals won
+    // and 6 the study results (sentences not counted), the first ten.
+    QJsonObject ClassRankingPage(const TCaller& Caller, const QJsonObject& Req, qint64 ClassesId, qint64 ListType) const;
     // The names of the classes of Ids that the viewer is in (a student) or teaches (a teacher).
     QString ClassNames(const QList<qint64>& Ids, const TAccount& Viewer) const;
     QJsonObject StudyItem(const TAssignment& A, const TAccount& Viewer, bool WithScores, const QDateTime& Now) const;
@@ -110,6 +115,7 @@ private:
     TStudyHomework FHomework;
     TExamStore FExams;
     TStudyCatalogue FCatalogue;
+    TTeacherHomework FTeacherHomework;
 };
 
 bool THomeRequests::OwnIds(const TCaller& Caller, const QJsonObject& Req)
@@ -154,6 +160,8 @@ QJsonObject THomeRequests::QueryClassRank(const TCaller& Caller, const QJsonObje
     };
     if (!OwnIds(Caller, Req))
         return Echo(Refuse(ecForbidden, NotYoursText));
+    if (ClassesId != 0 && (ListType == 2 || ListType == 5 || ListType == 6))
+        return Echo(ClassRankingPage(Caller, Req, ClassesId, ListType));
     if (ClassesId != 0)
         return Echo(ClassRankPage(Caller, ClassesId, ListType));
     if (ListType != 1 && ListType != 3)
@@ -195,6 +203,71 @@ QJsonObject THomeRequests::ClassRankPage(const TCaller& Caller, qint64 ClassesId
              }))
         Items.append(Row);
     QJsonObject R = Ok();
+    R.insert(Key("items"), Items);
+    return R;
+}
+
+QJsonObject THomeRequests::ClassRankingPage(const TCaller& Caller, const QJsonObject& Req, qint64 ClassesId,
+                                            qint64 ListType) const
+{
+    const TAccount& U = Caller.User;
+    const bool Allowed = U.Role == 2 ? FClasses.Teaches(U.Uid, ClassesId) : FClasses.MemberOf(U.Uid, ClassesId);
+    if (ClassesId < 0 || !Allowed)
+        return Refuse(ecForbidden, QStringLiteral("只能查看自己班级的排行"));
+    const QString TimeType = TextOf(Req, Key("timeType"));
+    if (TimeType != QLatin1String("week") && TimeType != QLatin1String("month"))
+        return Refuse(ecBadRequest, QStringLiteral("timeType 应为 week 或 month"));
+    // From the first day of this week (Monday) or month, for as long as it lasts.
+    const QDate Today = QDate::currentDate();
+    const QDate First = TimeType == QLatin1String("week") ? Today.addDays(1 - Today.dayOfWeek())
+                                                          : QDate(Today.year(), Today.month(), 1);
+    const QDate Next = TimeType == QLatin1String("week") ? First.addDays(7) : First.addMonths(1);
+    const QString From = StudyTime::Text(First.startOfDay());
+    const QString Before = StudyTime::Text(Next.startOfDay());
+    QJsonArray Items;
+    if (ListType == 2)
+    {
+        int PageNum = 1, PageSize = 40;
+        if (!PageOf(Req, &PageNum, &PageSize, 40))
+            return Refuse(ecBadRequest, BadPageText);
+        for (const QJsonObject& Row : FDb.All<QJsonObject>(
+                 QStringLiteral("SELECT r.id, r.uid, r.voice_key, r.created, r.score, COALESCE(b.title, ''),"
+                                " COALESCE(u.title, ''), COALESCE(l.title, '')"
+                                " FROM study_results r JOIN class_members m ON m.uid = r.uid AND m.class_id = ?"
+                                " LEFT JOIN books b ON b.id = r.book_id LEFT JOIN units u ON u.id = r.unit_id"
+                                " LEFT JOIN lessons l ON l.id = r.lesson_id"
+                                " WHERE COALESCE(r.voice_key, '') <> '' AND r.created >= ? AND r.created < ?"
+                                " ORDER BY r.score DESC, r.created DESC, r.id DESC LIMIT ? OFFSET ?"),
+                 {ClassesId, From, Before, PageSize, qint64(PageNum - 1) * PageSize}, [](const QSqlQuery& Q) {
+                     return QJsonObject{{Key("achivementId"), Q.value(0).toLongLong()},
+                                        {Key("uid"), Q.value(1).toLongLong()},
+                                        {Key("voice"), Q.value(2).toString()},
+                                        {Key("created"), Q.value(3).toString()},
+                                        {Key("score"), Q.value(4).toDouble()},
+                                        {Key("bookName"), Q.value(5).toString()},
+                                        {Key("unitName"), Q.value(6).toString()},
+                                        {Key("lessonName"), Q.value(7).toString()}};
+                 }))
+            Items.append(Row);
+    }
+    else
+    {
+        // Sentence results (point case 2) count in no list.
+        const QString Counted = ListType == 5 ? QStringLiteral("r.point_case_type <> 2 AND r.medal = '金奖章'")
+                                              : QStringLiteral("r.point_case_type <> 2");
+        for (const QJsonObject& Row : FDb.All<QJsonObject>(
+                 QStringLiteral("SELECT r.uid, COUNT(*) n FROM study_results r"
+                                " JOIN class_members m ON m.uid = r.uid AND m.class_id = ?"
+                                " WHERE %1 AND r.created >= ? AND r.created < ?"
+                                " GROUP BY r.uid ORDER BY n DESC, r.uid LIMIT 10")
+                     .arg(Counted),
+                 {ClassesId, From, Before}, [](const QSqlQuery& Q) {
+                     return QJsonObject{{Key("uid"), Q.value(0).toLongLong()}, {Key("numCount"), Q.value(1).toLongLong()}};
+                 }))
+            Items.append(Row);
+    }
+    QJsonObject R = Ok();
+    R.insert(Key("timeType"), TimeType);
     R.insert(Key("items"), Items);
     return R;
 }
@@ -357,8 +430,11 @@ QJsonObject THomeRequests::QueryAssignments(const TCaller& Caller, const QJsonOb
 {
     if (!OwnIds(Caller, Req))
         return Refuse(ecForbidden, NotYoursText);
-    // The teacher's and the class representative's lists are forms of their own.
-    if (Caller.User.Role == 2 || Req.contains(Key("teacherId")))
+    // The teacher's lists are the teacher module's forms.
+    if (Caller.User.Role == 2)
+        return FTeacherHomework.QueryAssignments(Caller, Req);
+    // The class representative's list is a form of its own.
+    if (Req.contains(Key("teacherId")))
         return Refuse(ecBadRequest, QStringLiteral("暂不提供教师的作业列表"));
     if (Req.contains(Key("queryType")) && TextOf(Req, Key("queryType")) != QLatin1String("list"))
         return Refuse(ecBadRequest, QStringLiteral("queryType 应为 list"));

@@ -131,6 +131,7 @@ public:
         S.FStore.SaveSession(Uid, C->Peer.toString());
         C->BoundUid = Uid;
         C->BoundSession = Session.Id;
+        S.FRouter.Active(Uid, true);
     }
     void CloseSession(qint64 Uid) override
     {
@@ -580,6 +581,8 @@ QJsonObject TMessageService::Answer(TMessageConnection* C, TLink& Link, const TA
         }
     }
     User = Caller.User;
+    if (Caller.User.Uid > 0)
+        FRouter.Active(Caller.User.Uid, false);
     if (Heartbeat)
         return Ok();
     const TRouted Routed = FRouter.Route(A.ApiCode, Frame, Req, Caller);

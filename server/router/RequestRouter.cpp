@@ -261,6 +261,8 @@ QJsonObject TRequestRouter::CheckRecord(const TRequestRule& Rule, const TAccount
                                         QString* Why) const
 {
     const QString& Key = Rule.RecordKey;
+    if (!Request.contains(Key) && Rule.RecordAbsent == TAbsent::Handler)
+        return {};
     const int Role = RoleOfKey(Key);
     const QString Refusal = Rule.Refusal.isEmpty() ? RecordRefusedText : Rule.Refusal;
     const qint64 Named = Request.contains(Key) ? Int64Of(Request, Key)

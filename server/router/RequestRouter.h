@@ -31,6 +31,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <vector>
 
 class TClassStore;
 
@@ -66,7 +67,8 @@ inline constexpr TRights OverClasses = Teaches | MemberOf | DelegateOf | SameSch
 enum class TAbsent
 {
     Refused,  // the request must name one
-    Own       // the caller's own record, or no class in particular (the handler decides)
+    Own,      // the caller's own record, or no class in particular (the handler decides)
+    Handler   // a record key left out is the handler's to judge (a form that names no user)
 };
 
 // Who may call one request code. Built from one of the four starting points and the
@@ -218,6 +220,16 @@ public:
     // else the refusal, with Why (for the log) set.
     QJsonObject Check(const TRequestRule& Rule, const TCaller& Caller, const QJsonObject& Request, QString* Why) const;
 
+    // Who is active: the transport tells of each login (Login true) and of each request of
+    // a logged-in user (heartbeats included), so that a module can keep how long users stay.
+    using TActivity = std::function<void(qint64 Uid, bool Login)>;
+    void AddActivity(TActivity Observer) { FActivity.push_back(std::move(Observer)); }
+    void Active(qint64 Uid, bool Login) const
+    {
+        for (const TActivity& Observer : FActivity)
+            Observer(Uid, Login);
+    }
+
 private:
     QJsonObject CheckRecord(const TRequestRule& Rule, const TAccount& User, const QJsonObject& Request, QString* Why) const;
     QJsonObject CheckClass(const TRequestRule& Rule, const TAccount& User, const QJsonObject& Request, QString* Why) const;
@@ -227,4 +239,5 @@ private:
     TResendGuard FGuard;
     QHash<qint64, TRequestRow> FRows;
     QStringList FErrors;
+    std::vector<TActivity> FActivity;
 };

@@ -185,12 +185,27 @@ THomeworkState TStudyHomework::State(const TAssignment& Assignment, qint64 Stude
     const bool HasUnits = std::any_of(Assignment.Details.cbegin(), Assignment.Details.cend(),
                                       [](const TAssignmentDetail& D) { return D.IsWordUnit(); });
     if (HasLessons)
+    {
+        // Only the assignment's lessons are read (the object of a whole-text or repeat
+        // result is its lesson), through the index that holds every column asked: a class
+        // of students with thousands of results each is answered without a table visit.
+        QVariantList Values{StudentUid};
+        QString Marks;
+        for (const TAssignmentDetail& D : Assignment.Details)
+            if (!D.IsWordUnit() && !Values.contains(D.LessonId))
+            {
+                Values.append(D.LessonId);
+                Marks += Marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
+            }
+        Values << Assignment.StartTime << Assignment.EndTime;
         for (const auto& [Lesson, Result] : FDb.All<std::pair<qint64, TResultSum>>(
-                 QStringLiteral("SELECT lesson_id, MIN(created), MAX(score), COUNT(*), SUM(score) FROM study_results"
-                                " WHERE uid = ? AND achive_type = 'L' AND point_case_type IN (5, 7)"
-                                " AND created >= ? AND created <= ? GROUP BY lesson_id"),
-                 Window, ReadSum))
+                 QStringLiteral("SELECT object_id, MIN(created), MAX(score), COUNT(*), SUM(score) FROM study_results"
+                                " WHERE uid = ? AND achive_type = 'L' AND object_id IN (%1) AND point_case_type IN (5, 7)"
+                                " AND created >= ? AND created <= ? GROUP BY object_id")
+                     .arg(Marks),
+                 Values, ReadSum))
             ByLesson.insert(Lesson, Result);
+    }
     if (HasUnits)
     {
         for (const auto& [Unit, Result] : FDb.All<std::pair<qint64, TResultSum>>(

@@ -12,6 +12,7 @@
 #include "StudyResultStore.h"
 #include "StudySeed.h"
 #include "StudyTables.h"
+#include "TeacherNotices.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -95,6 +96,7 @@ public:
     explicit TStudyRequests(TServerContext& Context)
         : FDb(Context.Database()), FAccounts(Context.Accounts()), FClasses(Context.Classes()), FFiles(Context.Files())
         , FCatalogue(Context.Database()), FHomework(Context.Database()), FResults(Context.Database())
+        , FTeacherNotices(Context)
     {
     }
 
@@ -139,6 +141,8 @@ private:
     TStudyCatalogue FCatalogue;
     TStudyHomework FHomework;
     TStudyResultStore FResults;
+    // The teacher's own list of materials (2021 "list") is the teacher server's.
+    TTeacherNotices FTeacherNotices;
 };
 
 QJsonObject TStudyRequests::OwnIds(const TCaller& Caller, const QJsonObject& Req, std::initializer_list<const char*> Keys)
@@ -300,6 +304,8 @@ bool TStudyRequests::MaySeeMaterial(const TAccount& User, qint64 MaterialId) con
 QJsonObject TStudyRequests::QuerySelfMaterial(const TCaller& Caller, const QJsonObject& Req)
 {
     const QString Type = TextOf(Req, Key("queryType"));
+    if (Type == QLatin1String("list"))
+        return FTeacherNotices.QueryOwnMaterials(Caller, Req);
     if (Type != QLatin1String("single"))
         return Refuse(ecBadRequest, QStringLiteral("不支持的查询类型"));
     const qint64 Id = Int64Of(Req, Key("materialId"));

@@ -141,6 +141,9 @@ bool TSeedFile::Books(const QJsonArray& Rows)
             return Fail(QStringLiteral("a book needs an id, a title, a package key, courseType L or W and kind"
                                        " textbook or outside (book %1)")
                             .arg(Id(B, "id")));
+        // The teacher's chooser names a book or a unit by its bare id: the two never share one.
+        if (FDb.Exists(QStringLiteral("SELECT 1 FROM units WHERE id = ?"), {Id(B, "id")}))
+            return Fail(QStringLiteral("book %1: a unit has that id").arg(Id(B, "id")));
         if (!Run({Id(B, "id"), Text(B, "title"), Text(B, "description"), Type, Kind, Text(B, "courseCode"),
                   Text(B, "packageKey"), Text(B, "packagePic"), Text(B, "version"), B.value(QLatin1String("versionNo")).toInt(),
                   B.value(QLatin1String("orderId")).toInt()}))
@@ -161,6 +164,8 @@ bool TSeedFile::Units(const QJsonArray& Rows)
         const QJsonObject U = V.toObject();
         if (Id(U, "id") <= 0 || Id(U, "bookId") <= 0)
             return Fail(QStringLiteral("a unit needs an id and a bookId"));
+        if (FDb.Exists(QStringLiteral("SELECT 1 FROM books WHERE id = ?"), {Id(U, "id")}))
+            return Fail(QStringLiteral("unit %1: a book has that id").arg(Id(U, "id")));
         if (!Run({Id(U, "id"), Id(U, "bookId"), Text(U, "title"), Text(U, "description"), Text(U, "courseCode"),
                   U.value(QLatin1String("orderId")).toInt()}))
             return false;

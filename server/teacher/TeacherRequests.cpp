@@ -6,6 +6,10 @@
 #include "ServerJson.h"
 #include "TeacherExamAssign.h"
 #include "TeacherGroupRequests.h"
+#include "TeacherHomework.h"
+#include "TeacherReviews.h"
+#include "TeacherNotices.h"
+#include "TeacherStatistics.h"
 #include "TeacherStore.h"
 
 #include <QDateTime>
@@ -234,4 +238,12 @@ void RegisterTeacherRequests(TRequestRouter& Router, TServerContext& Context)
     RegisterTeacherExamAssign(Router, Context);
     // The class page, study groups, join requests and representatives.
     RegisterTeacherGroupRequests(Router, Context);
+    // Homework: 1051, 1017, 1019, 39, 1063.
+    RegisterTeacherHomeworkRequests(Router, Context);
+    // Homework comments: 2279, 279.
+    RegisterTeacherReviewRequests(Router, Context);
+    // Statistics: 1057, 1157, and the login history they read.
+    RegisterTeacherStatistics(Router, Context);
+    // Announcements and materials: 1011, 1013, 2063, 1021, 1023.
+    RegisterTeacherNotices(Router, Context);
 }

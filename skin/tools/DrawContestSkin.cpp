@@ -1,10 +1,13 @@
 // Draws the contest module's skin pictures: the icons of the joined and past contest
 // buttons, the welcome page's banner and the header of its rank list, the cups of the
-// first three places and the trumpet strip of a rank row (three frames side by side).
+// first three places, the trumpet strip of a rank row (three frames side by side) and
+// the score panel's four backgrounds (gold, silver, copper, and one for a weak score).
 // Run by draw-skin.sh; the PNG files are kept in the repository and packed into UI.data
 // by the build.
 //
 //   DrawContestSkin <skin folder>
+
+#include "SkinPaint.h"
 
 #include <QDir>
 #include <QFontDatabase>
@@ -22,58 +25,6 @@ namespace {
 const QColor Orange(0xFF, 0x94, 0x1A);
 const QColor OrangeLight(0xFF, 0xB1, 0x1A);
 const QColor Ink(0x33, 0x33, 0x33);
-
-QString Family()
-{
-    static QString family = [] {
-        const int id = QFontDatabase::addApplicationFont("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
-        const QStringList f = QFontDatabase::applicationFontFamilies(id);
-        return f.isEmpty() ? QStringLiteral("WenQuanYi Micro Hei") : f.first();
-    }();
-    return family;
-}
-
-QFont Font(int Px, bool Bold = false)
-{
-    QFont f(Family());
-    f.setPixelSize(Px);
-    f.setBold(Bold);
-    return f;
-}
-
-QImage Blank(int W, int H)
-{
-    QImage img(W, H, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    return img;
-}
-
-bool Save(const QImage& Img, const QString& File)
-{
-    QDir().mkpath(QFileInfo(File).path());
-    if (!Img.save(File, "PNG")) {
-        std::fprintf(stderr, "DrawContestSkin: cannot write %s\n", qPrintable(File));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(File));
-    return true;
-}
-
-QPainterPath Star(const QPointF& Centre, double Outer, double Inner)
-{
-    QPainterPath path;
-    for (int i = 0; i < 10; ++i) {
-        const double r = i % 2 == 0 ? Outer : Inner;
-        const double a = qDegreesToRadians(-90.0 + i * 36.0);
-        const QPointF p(Centre.x() + r * std::cos(a), Centre.y() + r * std::sin(a));
-        if (i == 0)
-            path.moveTo(p);
-        else
-            path.lineTo(p);
-    }
-    path.closeSubpath();
-    return path;
-}
 
 // A microphone in a circle (the joined contests), 32 x 32 for a 16 x 16 place.
 QImage ContestingIcon()
@@ -242,6 +193,87 @@ QImage TrumpetList()
     return img;
 }
 
+// The score panel's background (781 x 575): a dark card in the tier's colour that the
+// white notices and the orange numbers stand on, a ribbon with the tier's cup at the
+// top, and a lighter band where the buttons sit.
+QImage ScoreBack(const QColor& Light, const QColor& Dark, const QString& Word, bool Cup)
+{
+    QImage img = Blank(781, 575);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient card(0, 40, 0, 575);
+    card.setColorAt(0, Dark.darker(160));
+    card.setColorAt(1, QColor(0x1E, 0x1E, 0x28));
+    p.setPen(QPen(Light, 3));
+    p.setBrush(card);
+    p.drawRoundedRect(QRectF(20, 40, 741, 525), 24, 24);
+    // The ribbon with the tier's word.
+    QLinearGradient ribbon(0, 0, 781, 0);
+    ribbon.setColorAt(0, Dark);
+    ribbon.setColorAt(0.5, Light);
+    ribbon.setColorAt(1, Dark);
+    QPainterPath band;
+    band.moveTo(150, 42);
+    band.lineTo(631, 42);
+    band.lineTo(611, 70);
+    band.lineTo(631, 98);
+    band.lineTo(150, 98);
+    band.lineTo(170, 70);
+    band.closeSubpath();
+    p.setBrush(ribbon);
+    p.drawPath(band);
+    // The medal in the middle of the ribbon.
+    QRadialGradient medal(QPointF(378, 34), 56);
+    medal.setColorAt(0, Light.lighter(125));
+    medal.setColorAt(1, Dark);
+    p.setPen(QPen(Dark.darker(130), 4));
+    p.setBrush(medal);
+    p.drawEllipse(QPointF(390, 46), 40, 40);
+    p.setPen(Qt::white);
+    p.setFont(Font(30, true));
+    if (Cup) {
+        QPainterPath cup;
+        cup.moveTo(374, 26);
+        cup.lineTo(406, 26);
+        cup.cubicTo(406, 50, 397, 56, 390, 56);
+        cup.cubicTo(383, 56, 374, 50, 374, 26);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, 235));
+        p.drawPath(cup);
+        p.drawRect(QRectF(386, 55, 8, 8));
+        p.drawRoundedRect(QRectF(377, 62, 26, 6), 3, 3);
+    } else {
+        p.drawText(QRectF(350, 6, 80, 80), Qt::AlignCenter, QStringLiteral("!"));
+    }
+    p.setPen(Dark.darker(170));
+    p.setFont(Font(22, true));
+    p.drawText(QRectF(180, 52, 150, 36), Qt::AlignCenter, Word);
+    p.drawText(QRectF(451, 52, 150, 36), Qt::AlignCenter, Word);
+    // Sparkles.
+    p.setPen(Qt::NoPen);
+    const QPointF Stars[] = {{80, 150}, {700, 170}, {120, 420}, {660, 400}, {60, 300}, {720, 300}};
+    for (const QPointF& s : Stars) {
+        QColor c = Light;
+        c.setAlpha(160);
+        p.setBrush(c);
+        QPainterPath star;
+        star.moveTo(s.x(), s.y() - 9);
+        star.lineTo(s.x() + 3, s.y() - 3);
+        star.lineTo(s.x() + 9, s.y());
+        star.lineTo(s.x() + 3, s.y() + 3);
+        star.lineTo(s.x(), s.y() + 9);
+        star.lineTo(s.x() - 3, s.y() + 3);
+        star.lineTo(s.x() - 9, s.y());
+        star.lineTo(s.x() - 3, s.y() - 3);
+        star.closeSubpath();
+        p.drawPath(star);
+    }
+    // The band of the buttons.
+    p.setBrush(QColor(255, 255, 255, 26));
+    p.drawRoundedRect(QRectF(60, 448, 661, 72), 16, 16);
+    return img;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -263,5 +295,14 @@ int main(int argc, char** argv)
     ok &= Save(Cup(QColor(0xEE, 0xEE, 0xEE), QColor(0x9C, 0xA4, 0xAE), 2), contest + QStringLiteral("SilverCup.png"));
     ok &= Save(Cup(QColor(0xF0, 0xB0, 0x78), QColor(0xB0, 0x66, 0x2C), 3), contest + QStringLiteral("CopperCup.png"));
     ok &= Save(TrumpetList(), contest + QStringLiteral("TrumpetList.png"));
+    const QString score = contest + QStringLiteral("score/");
+    ok &= Save(ScoreBack(QColor(0xFF, 0xD8, 0x4A), QColor(0xC8, 0x8A, 0x00), QStringLiteral("优秀"), true),
+               score + QStringLiteral("ScoreBackGold.png"));
+    ok &= Save(ScoreBack(QColor(0xE8, 0xEC, 0xF0), QColor(0x80, 0x8C, 0x99), QStringLiteral("良好"), true),
+               score + QStringLiteral("ScoreBackSilver.png"));
+    ok &= Save(ScoreBack(QColor(0xF0, 0xA8, 0x6E), QColor(0xA0, 0x58, 0x24), QStringLiteral("及格"), true),
+               score + QStringLiteral("ScoreBackCopper.png"));
+    ok &= Save(ScoreBack(QColor(0xA8, 0xB8, 0xC8), QColor(0x50, 0x60, 0x72), QStringLiteral("加油"), false),
+               score + QStringLiteral("ScoreBackBad.png"));
     return ok ? 0 : 1;
 }

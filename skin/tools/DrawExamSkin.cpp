@@ -7,6 +7,8 @@
 //
 //   DrawExamSkin <skin folder>
 
+#include "SkinPaint.h"
+
 #include <QDir>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -25,58 +27,6 @@ const QColor OrangeLight(0xFF, 0xB4, 0x3C);
 const QColor Cream(0xFF, 0xF8, 0xEE);
 const QColor Crimson(0xC6, 0x2E, 0x26);
 const QColor Gold(0xFF, 0xD1, 0x5C);
-
-QString Family()
-{
-    static QString family = [] {
-        const int id = QFontDatabase::addApplicationFont("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
-        const QStringList f = QFontDatabase::applicationFontFamilies(id);
-        return f.isEmpty() ? QStringLiteral("WenQuanYi Micro Hei") : f.first();
-    }();
-    return family;
-}
-
-QFont Font(int Px, bool Bold = false)
-{
-    QFont f(Family());
-    f.setPixelSize(Px);
-    f.setBold(Bold);
-    return f;
-}
-
-QImage Blank(int W, int H)
-{
-    QImage img(W, H, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    return img;
-}
-
-bool Save(const QImage& Img, const QString& File)
-{
-    QDir().mkpath(QFileInfo(File).path());
-    if (!Img.save(File, "PNG")) {
-        std::fprintf(stderr, "DrawExamSkin: cannot write %s\n", qPrintable(File));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(File));
-    return true;
-}
-
-QPainterPath Star(const QPointF& Centre, double Outer, double Inner)
-{
-    QPainterPath path;
-    for (int i = 0; i < 10; ++i) {
-        const double r = i % 2 == 0 ? Outer : Inner;
-        const double a = qDegreesToRadians(-90.0 + i * 36.0);
-        const QPointF p(Centre.x() + r * std::cos(a), Centre.y() + r * std::sin(a));
-        if (i == 0)
-            path.moveTo(p);
-        else
-            path.lineTo(p);
-    }
-    path.closeSubpath();
-    return path;
-}
 
 // ---- tiles --------------------------------------------------------------------------------
 
@@ -528,6 +478,109 @@ QImage ScoreBadge(const QColor& Light, const QColor& Dark, const QString& Letter
     return img;
 }
 
+// ---- the objective question widgets ---------------------------------------------------------
+
+// The right and wrong marks of a judged card: a disc with a tick or a cross.
+QImage JudgeMark(bool Right)
+{
+    QImage img = Blank(34, 34);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Right ? QColor(0x3F, 0xB6, 0x38) : QColor(0xF0, 0x4B, 0x48));
+    p.drawEllipse(QRectF(1, 1, 32, 32));
+    QPen pen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
+    if (Right) {
+        p.drawPolyline(QPolygonF({QPointF(9, 17.5), QPointF(15, 23.5), QPointF(25, 11)}));
+    } else {
+        p.drawLine(QPointF(11, 11), QPointF(23, 23));
+        p.drawLine(QPointF(23, 11), QPointF(11, 23));
+    }
+    return img;
+}
+
+// An answer slot's field (54 x 35): Fill inside, Stroke around (none when invalid).
+QImage SlotField(const QColor& Fill, const QColor& Stroke, qreal Width = 1.5)
+{
+    QImage img = Blank(108, 70);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(2, 2);
+    p.setBrush(Fill);
+    if (Stroke.isValid())
+        p.setPen(QPen(Stroke, Width));
+    else
+        p.setPen(Qt::NoPen);
+    p.drawRoundedRect(QRectF(1, 1, 52, 33), 5, 5);
+    return img;
+}
+
+// The clear mark of a slot: a grey disc with a white cross.
+QImage SlotClear()
+{
+    QImage img = Blank(24, 24);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x8A, 0x8F, 0x99));
+    p.drawEllipse(QRectF(1, 1, 22, 22));
+    p.setPen(QPen(Qt::white, 2.4, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(8, 8), QPointF(16, 16));
+    p.drawLine(QPointF(16, 8), QPointF(8, 16));
+    return img;
+}
+
+// The arrow between ordering slots (24 x 18).
+QImage SortArrow()
+{
+    QImage img = Blank(24, 18);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x62, 0x82, 0xFA));
+    p.drawRect(QRectF(1, 7, 13, 4));
+    p.drawPolygon(QPolygonF({QPointF(13, 2), QPointF(23, 9), QPointF(13, 16)}));
+    return img;
+}
+
+// A choice's check box (50 x 50): an empty rounded square, or a filled one with a tick.
+QImage CheckBox(bool Checked)
+{
+    QImage img = Blank(50, 50);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Checked ? QColor(0x62, 0x82, 0xFA) : QColor(0xB8, 0xBC, 0xC4), 3));
+    p.setBrush(Checked ? QColor(0x62, 0x82, 0xFA) : QColor(Qt::white));
+    p.drawRoundedRect(QRectF(4, 4, 42, 42), 8, 8);
+    if (Checked) {
+        p.setPen(QPen(Qt::white, 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF({QPointF(13, 25), QPointF(21, 33), QPointF(37, 16)}));
+    }
+    return img;
+}
+
+// The teacher beside the correct answer (34 x 54): a head, a collar and a pointer.
+QImage Teacher()
+{
+    QImage img = Blank(68, 108);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(2, 2);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x3A, 0x4A, 0x6B));
+    p.drawRoundedRect(QRectF(5, 28, 24, 25), 8, 8);
+    p.setBrush(QColor(0xFF, 0xD8, 0xB5));
+    p.drawEllipse(QRectF(8, 6, 18, 20));
+    p.setBrush(QColor(0x4B, 0x34, 0x22));
+    p.drawChord(QRectF(7, 4, 20, 16), 0, 180 * 16);
+    p.setBrush(Qt::white);
+    p.drawPolygon(QPolygonF({QPointF(13, 28), QPointF(17, 34), QPointF(21, 28)}));
+    p.setPen(QPen(QColor(0xF6, 0x81, 0x00), 2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(27, 40), QPointF(33, 30));
+    return img;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -558,5 +611,20 @@ int main(int argc, char** argv)
                skin + QStringLiteral("/png/ScoreBackCopper.png"));
     ok &= Save(ScoreBadge(QColor(0xC9, 0xD1, 0xDA), QColor(0x6F, 0x7C, 0x8A), QStringLiteral("D"), QStringLiteral("加油")),
                skin + QStringLiteral("/png/ScoreBackBad.png"));
+    ok &= Save(JudgeMark(true), exam + QStringLiteral("Correct.png"));
+    ok &= Save(JudgeMark(false), exam + QStringLiteral("Wrong.png"));
+    const QColor green(0x3F, 0xB6, 0x38), red(0xF0, 0x4B, 0x48);
+    ok &= Save(SlotField(green, QColor()), exam + QStringLiteral("noBorderGreen.png"));
+    ok &= Save(SlotField(red, QColor()), exam + QStringLiteral("noBorderRed.png"));
+    ok &= Save(SlotField(green, Qt::white, 2.5), exam + QStringLiteral("BorderGreen.png"));
+    ok &= Save(SlotField(red, Qt::white, 2.5), exam + QStringLiteral("BorderRed.png"));
+    ok &= Save(Teacher(), exam + QStringLiteral("Teacher.png"));
+    ok &= Save(SlotField(Qt::white, QColor(0xC1, 0xC1, 0xC1)), exam + QStringLiteral("SlotEmpty.png"));
+    ok &= Save(SlotField(QColor(0xEE, 0xF2, 0xFF), QColor(0x62, 0x82, 0xFA), 2.5), exam + QStringLiteral("SlotCurrent.png"));
+    ok &= Save(SlotField(QColor(0x62, 0x82, 0xFA), QColor()), exam + QStringLiteral("SlotFilled.png"));
+    ok &= Save(SlotClear(), exam + QStringLiteral("SlotClear.png"));
+    ok &= Save(CheckBox(false), exam + QStringLiteral("CheckOff.png"));
+    ok &= Save(CheckBox(true), exam + QStringLiteral("CheckOn.png"));
+    ok &= Save(SortArrow(), exam + QStringLiteral("SortArrow.png"));
     return ok ? 0 : 1;
 }

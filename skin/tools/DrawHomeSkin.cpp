@@ -6,6 +6,8 @@
 //
 //   DrawHomeSkin <skin folder>
 
+#include "SkinPaint.h"
+
 #include <QDir>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -24,58 +26,6 @@ const QColor OrangeLight(0xFF, 0xB4, 0x3C);
 const QColor Blue(0x2A, 0x8F, 0xD0);
 const QColor BlueLight(0x4D, 0xB3, 0xEE);
 const QColor Ink(0x33, 0x33, 0x33);
-
-QString Family()
-{
-    static QString family = [] {
-        const int id = QFontDatabase::addApplicationFont("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
-        const QStringList f = QFontDatabase::applicationFontFamilies(id);
-        return f.isEmpty() ? QStringLiteral("WenQuanYi Micro Hei") : f.first();
-    }();
-    return family;
-}
-
-QFont Font(int Px, bool Bold = false)
-{
-    QFont f(Family());
-    f.setPixelSize(Px);
-    f.setBold(Bold);
-    return f;
-}
-
-QImage Blank(int W, int H)
-{
-    QImage img(W, H, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    return img;
-}
-
-bool Save(const QImage& Img, const QString& File)
-{
-    QDir().mkpath(QFileInfo(File).path());
-    if (!Img.save(File, "PNG")) {
-        std::fprintf(stderr, "DrawHomeSkin: cannot write %s\n", qPrintable(File));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(File));
-    return true;
-}
-
-QPainterPath Star(const QPointF& Centre, double Outer, double Inner)
-{
-    QPainterPath path;
-    for (int i = 0; i < 10; ++i) {
-        const double r = i % 2 == 0 ? Outer : Inner;
-        const double a = qDegreesToRadians(-90.0 + i * 36.0);
-        const QPointF p(Centre.x() + r * std::cos(a), Centre.y() + r * std::sin(a));
-        if (i == 0)
-            path.moveTo(p);
-        else
-            path.lineTo(p);
-    }
-    path.closeSubpath();
-    return path;
-}
 
 // A speech bubble with its tail at the lower left or right.
 QPainterPath Bubble(const QRectF& Box, bool TailLeft)

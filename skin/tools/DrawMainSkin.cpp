@@ -5,6 +5,8 @@
 //
 //   DrawMainSkin <skin folder>
 
+#include "SkinPaint.h"
+
 #include <QDir>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -22,42 +24,6 @@ const QColor Orange(0xFF, 0x6B, 0x00);
 const QColor OrangeLight(0xFF, 0xA4, 0x17);
 const QColor Dark(0x26, 0x26, 0x26);
 const QColor Ink(0x33, 0x33, 0x33);
-
-QString Family()
-{
-    static QString family = [] {
-        const int id = QFontDatabase::addApplicationFont("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
-        const QStringList f = QFontDatabase::applicationFontFamilies(id);
-        return f.isEmpty() ? QStringLiteral("WenQuanYi Micro Hei") : f.first();
-    }();
-    return family;
-}
-
-QFont Font(int Px, bool Bold = false)
-{
-    QFont f(Family());
-    f.setPixelSize(Px);
-    f.setBold(Bold);
-    return f;
-}
-
-QImage Blank(int W, int H)
-{
-    QImage img(W, H, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    return img;
-}
-
-bool Save(const QImage& Img, const QString& File)
-{
-    QDir().mkpath(QFileInfo(File).path());
-    if (!Img.save(File, "PNG")) {
-        std::fprintf(stderr, "DrawMainSkin: cannot write %s\n", qPrintable(File));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(File));
-    return true;
-}
 
 QPen Line(const QColor& C, double W)
 {

@@ -8,6 +8,8 @@
 //   g++ -std=c++17 -fPIC -o DrawReviewSkin DrawReviewSkin.cpp $(pkg-config --cflags --libs Qt6Gui)
 //   QT_QPA_PLATFORM=offscreen ./DrawReviewSkin <skin folder>
 
+#include "SkinPaint.h"
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -22,23 +24,8 @@ const QColor Orange(0xFF, 0xA4, 0x17);
 const QColor OrangeDeep(0xFF, 0x6B, 0x00);
 const QColor Glow(0x3A, 0x8E, 0xF0);
 
-QImage Blank(int W, int H)
-{
-    QImage img(W, H, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    return img;
-}
-
-bool Save(const QImage& Img, const QString& File, const char* Format = "PNG")
-{
-    QDir().mkpath(QFileInfo(File).path());
-    if (!Img.save(File, Format, 90)) {
-        std::fprintf(stderr, "DrawReviewSkin: cannot write %s\n", qPrintable(File));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(File));
-    return true;
-}
+// Saved at quality 90, as the pictures in the repository were.
+constexpr int Quality = 90;
 
 // A round orange button with a play triangle or a stop square; Hot adds the blue inner
 // glow of a button under the pointer. 35 x 35 at design.
@@ -124,11 +111,11 @@ int main(int argc, char** argv)
     }
     const QString out = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/png/teacher/");
     bool ok = true;
-    ok &= Save(PlayButton(false, false), out + QStringLiteral("review/buttonplay.png"));
-    ok &= Save(PlayButton(false, true), out + QStringLiteral("review/buttonplayhot.png"));
-    ok &= Save(PlayButton(true, false), out + QStringLiteral("review/buttonstop.png"));
-    ok &= Save(PlayButton(true, true), out + QStringLiteral("review/buttonstophot.png"));
-    ok &= Save(PicFrame(), out + QStringLiteral("review/picframe.png"));
-    ok &= Save(Background(), out + QStringLiteral("reviewbackground.jpg"), "JPG");
+    ok &= Save(PlayButton(false, false), out + QStringLiteral("review/buttonplay.png"), "PNG", Quality);
+    ok &= Save(PlayButton(false, true), out + QStringLiteral("review/buttonplayhot.png"), "PNG", Quality);
+    ok &= Save(PlayButton(true, false), out + QStringLiteral("review/buttonstop.png"), "PNG", Quality);
+    ok &= Save(PlayButton(true, true), out + QStringLiteral("review/buttonstophot.png"), "PNG", Quality);
+    ok &= Save(PicFrame(), out + QStringLiteral("review/picframe.png"), "PNG", Quality);
+    ok &= Save(Background(), out + QStringLiteral("reviewbackground.jpg"), "JPG", Quality);
     return ok ? 0 : 1;
 }

@@ -6,6 +6,8 @@
 //
 //   DrawRoleSkin <skin folder>
 
+#include "SkinPaint.h"
+
 #include <QDir>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -17,34 +19,6 @@
 #include <cstdio>
 
 namespace {
-
-QString Family()
-{
-    static QString family = [] {
-        const int id = QFontDatabase::addApplicationFont("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
-        const QStringList f = QFontDatabase::applicationFontFamilies(id);
-        return f.isEmpty() ? QStringLiteral("WenQuanYi Micro Hei") : f.first();
-    }();
-    return family;
-}
-
-QImage Blank(int W, int H)
-{
-    QImage img(W, H, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    return img;
-}
-
-bool Save(const QImage& Img, const QString& File)
-{
-    QDir().mkpath(QFileInfo(File).path());
-    if (!Img.save(File, "PNG")) {
-        std::fprintf(stderr, "DrawRoleSkin: cannot write %s\n", qPrintable(File));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(File));
-    return true;
-}
 
 // A friendly robot's head in a square of side S at the origin: a rounded head with an
 // antenna, two eyes and a smile, on a disc of Back (none when transparent).

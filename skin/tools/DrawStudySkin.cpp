@@ -9,6 +9,8 @@
 //
 //   DrawStudySkin <skin folder>
 
+#include "SkinPaint.h"
+
 #include <QDir>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -26,58 +28,6 @@ namespace {
 const QColor Orange(0xFF, 0x8A, 0x12);
 const QColor OrangeLight(0xFF, 0xB4, 0x3C);
 const QColor Ink(0x33, 0x33, 0x33);
-
-QString Family()
-{
-    static QString family = [] {
-        const int id = QFontDatabase::addApplicationFont("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
-        const QStringList f = QFontDatabase::applicationFontFamilies(id);
-        return f.isEmpty() ? QStringLiteral("WenQuanYi Micro Hei") : f.first();
-    }();
-    return family;
-}
-
-QFont Font(int Px, bool Bold = false)
-{
-    QFont f(Family());
-    f.setPixelSize(Px);
-    f.setBold(Bold);
-    return f;
-}
-
-QImage Blank(int W, int H)
-{
-    QImage img(W, H, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    return img;
-}
-
-bool Save(const QImage& Img, const QString& File)
-{
-    QDir().mkpath(QFileInfo(File).path());
-    if (!Img.save(File, "PNG")) {
-        std::fprintf(stderr, "DrawStudySkin: cannot write %s\n", qPrintable(File));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(File));
-    return true;
-}
-
-QPainterPath Star(const QPointF& Centre, double Outer, double Inner)
-{
-    QPainterPath path;
-    for (int i = 0; i < 10; ++i) {
-        const double r = i % 2 == 0 ? Outer : Inner;
-        const double a = qDegreesToRadians(-90.0 + i * 36.0);
-        const QPointF p(Centre.x() + r * std::cos(a), Centre.y() + r * std::sin(a));
-        if (i == 0)
-            path.moveTo(p);
-        else
-            path.lineTo(p);
-    }
-    path.closeSubpath();
-    return path;
-}
 
 // The score report link's icon (15 x 18 at twice the size): a sheet with a ticked line
 // and two lines of text.

@@ -9,6 +9,8 @@
 //   g++ -std=c++17 -fPIC -o DrawTeacherSkin DrawTeacherSkin.cpp $(pkg-config --cflags --libs Qt6Gui)
 //   QT_QPA_PLATFORM=offscreen ./DrawTeacherSkin <skin folder>
 
+#include "SkinPaint.h"
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -24,24 +26,6 @@ const QColor OrangeDeep(0xFF, 0x6B, 0x00);
 const QColor MenuInk(0x5A, 0x5A, 0x5A);
 const QColor HeaderInk(0x44, 0x44, 0x44);
 const QColor PageInk(0xDC, 0xDC, 0xDC);
-
-QImage Blank(int W, int H)
-{
-    QImage img(W, H, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    return img;
-}
-
-bool Save(const QImage& Img, const QString& File)
-{
-    QDir().mkpath(QFileInfo(File).path());
-    if (!Img.save(File, "PNG")) {
-        std::fprintf(stderr, "DrawTeacherSkin: cannot write %s\n", qPrintable(File));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(File));
-    return true;
-}
 
 QPen Line(const QColor& C, double W)
 {

@@ -85,6 +85,9 @@ public:
         Module->SetUserInfos(User);
         Module->ReceiveMsg(Json({{"apiCode", 2020}, {"errorCode", 0},
                                  {"items", QJsonArray{QJsonObject{{"classesId", 2001}, {"className", "八年级(2)班"}, {"classType", 1}}}}}));
+        // The homework page the first class list opens asks the teacher's homework.
+        Module->ReceiveMsg(Json({{"apiCode", 2040}, {"errorCode", 0}, {"total", 1},
+                                 {"items", QJsonArray{QJsonObject{{"assignmentId", 701}, {"created", "2024-09-01 08:00:00"}}}}}));
         return true;
     }
     ~TFrameBench()
@@ -135,13 +138,17 @@ public:
         WaitUntil([this] { return !Covered() && Find(QStringLiteral("exampaperinfo299")) &&
                                   Find(QStringLiteral("exampaperinfo299"))->isVisible(); },
                   20000);
-        return Clock.nsecsElapsed() / 1e6;
+        const double Ms = Clock.nsecsElapsed() / 1e6;
+        // The timeline as it looks once revealed, to compare by eye after a change.
+        QDir().mkpath(QStringLiteral(SHOTS_DIR));
+        Host.grab().save(QStringLiteral(SHOTS_DIR "/bench-teacher-examcheck-timeline.png"));
+        return Ms;
     }
 
     // The results of 60 students: from the reply to the rows on show, in ms.
     double Results()
     {
-        Click(Find(QStringLiteral("exampaperinfo0"))->findChild<QWidget*>(QStringLiteral("Panel")));
+        Click(Find(QStringLiteral("exampaperinfo0")));
         QJsonArray Rows;
         for (int i = 0; i < 60; ++i)
             Rows.append(QJsonObject{{"userId", 30001 + i}, {"score", 80}, {"trueScore", 20}, {"machineScore", 4.5},

@@ -2,7 +2,8 @@
 // of the demo classes' 28 students, spread over the last year, added through a seed
 // beside the demo school. Times, from the client's side of the wire, the class page's
 // score curve (1059, a class and one student, a year) and its ranking (1065 with a
-// class). Goal: each under 30 ms.
+// class). Goal: each under 30 ms. Also the statistics page's summary of a class over a
+// year (1057) and its detail over a month (1157). Goal: each under 50 ms.
 //   build/bench/bench_teacher_queries [requests]
 
 #include "ServerProcess.h"
@@ -109,5 +110,23 @@ int main(int argc, char** argv)
     Print("1059 a student's year:", studentCurve);
     Print("1065 a class's ranking:", ranking);
     std::printf("goal: each under 30 ms\n");
+
+    std::vector<double> summary, detail;
+    int members = 0, detailRows = 0;
+    const QString monthFrom = today.addMonths(-1).toString("yyyy-MM-dd") + " 00:00:00";
+    for (int i = 0; i < std::max(10, requests / 4); ++i) {
+        const QJsonObject y{{"apiCode", 1057}, {"uid", Teacher}, {"classesId", ClassThree}, {"startTime", from},
+                            {"endTime", to}, {"pageNum", 1}, {"pageSize", 9999}};
+        const QJsonObject m{{"apiCode", 1157}, {"uid", Teacher}, {"classesId", ClassThree}, {"startTime", monthFrom},
+                            {"endTime", to}};
+        if (!timed(y, summary, &members) || !timed(m, detail, &detailRows)) {
+            std::fprintf(stderr, "a request was refused\n");
+            return 1;
+        }
+    }
+    std::printf("the summary has %d students; the month's detail %d rows\n", members, detailRows);
+    Print("1057 a class's year:", summary);
+    Print("1157 a class's month by lesson:", detail);
+    std::printf("goal: each under 50 ms\n");
     return 0;
 }

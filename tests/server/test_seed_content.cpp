@@ -271,7 +271,7 @@ TEST_F(SeedContent, TheSeedRowsNameFilesThatAreThere)
     for (const QJsonValue& V : Seed.value("goods").toArray())
         EXPECT_GT(QImage(StoredFile(SeedDir(), V.toObject().value("picture").toString())).width(), 0);
     EXPECT_EQ(Seed.value("goods").toArray().size(), 2);
-    EXPECT_EQ(Seed.value("assignments").toArray().size(), 2);
+    EXPECT_EQ(Seed.value("assignments").toArray().size(), 3) << "this week's lesson and word homework, and an expired one";
     // Three weeks of at least fifteen results each for two students, with 64-bit ids.
     QHash<qint64, int> PerStudent;
     for (const QJsonValue& V : Seed.value("results").toArray())

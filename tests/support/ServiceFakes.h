@@ -12,11 +12,12 @@
 class TFakeMessages : public ICustomMessage
 {
 public:
-    // Yes to every question unless Answer says otherwise; the questions are kept.
+    // Questions are recorded and answered with Answer: the confirm button unless a test
+    // sets a button, or a function of the question.
     int MessageDialog(const QString& msg, TMsgDlgButtons) override
     {
         Asked << msg;
-        return Answer ? Answer(msg) : mrYes;
+        return Answer(msg);
     }
     void SetConfirmButtonText(const QString&) override {}
     void SetCancelButtonText(const QString&) override {}
@@ -32,7 +33,23 @@ public:
     void ShowMessage(const QString& msg) override { Shown << msg; }
     QStringList Shown;
     QStringList Asked;
-    std::function<int(const QString&)> Answer;
+    struct TAnswer
+    {
+        std::function<int(const QString&)> Choose;
+        TAnswer& operator=(int Button)
+        {
+            Choose = [Button](const QString&) { return Button; };
+            return *this;
+        }
+        TAnswer& operator=(std::function<int(const QString&)> F)
+        {
+            Choose = std::move(F);
+            return *this;
+        }
+        int operator()(const QString& Question) const { return Choose ? Choose(Question) : mrYes; }
+        // Whether a test set a rule (otherwise every question is answered yes).
+        explicit operator bool() const { return bool(Choose); }
+    } Answer;
 };
 
 // A grade engine that records how it was set up and whether it was started.

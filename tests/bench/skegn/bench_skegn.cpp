@@ -1,9 +1,24 @@
-// Quality and latency of the speech scorer, on the learner recordings:
+// Quality and latency of the speech scorer, on the learner recordings.
+// Sentences (each recording against texts):
 // - own text vs another recording's text: AUC of the overall score;
 // - one reference word replaced: the replaced word scores below the true word (ties half);
 // - own text: share of words scored 0, median overall;
-// - an unread clause appended: integrity error against the share actually read;
-// - latency after stop, CPU real-time factor and peak memory for joined recordings.
+// - an unread clause appended: integrity error against the share actually read.
+// Passages, read as learners read them: a speaker's recordings joined with 0.5 s
+// pauses (cycled when the speaker has fewer than four), and flite readings of the
+// recordings' texts with pauses of 0.3-2 s:
+// - own passage vs the same passage with every other sentence replaced by another
+//   text: AUC, and integrity against the share of the text actually read;
+// - the passage's overall against its sentences scored one by one;
+// - cut into segments as a live session is vs scored in one piece;
+// - a sentence skipped (integrity against its share), repeated, restarted, speech that
+//   is not in the text, long silence around the reading: the overall against the plain
+//   reading's.
+// Choices: each recording's own text among three others of similar length, and four
+// other texts (none read): option named, confidence.
+// Open answers: each recording against its own text among two others, and against
+// three others; long answers (retellings) through the engine with the latency figures.
+// Latency after stop, CPU real-time factor and peak memory through the engine.
 
 #include "Decoder.h"
 #include "Engine.h"
@@ -13,23 +28,30 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace scoring;
 
 namespace {
 
+constexpr double kRate = 16000.0;
+
 struct TItem {
-  std::string Id, Text;
+  std::string Id, Text, Speaker;
   std::vector<int16_t> Audio;
 };
 
@@ -40,9 +62,9 @@ std::vector<std::string> Words(const std::string& text) {
   return out;
 }
 
-std::string Join(const std::vector<std::string>& w) {
+std::string Join(const std::vector<std::string>& w, const char* sep = " ") {
   std::string s;
-  for (const auto& x : w) s += (s.empty() ? "" : " ") + x;
+  for (const auto& x : w) s += (s.empty() ? "" : sep) + x;
   return s;
 }
 
@@ -53,18 +75,28 @@ bool LoadWav(const std::string& path, std::vector<int16_t>* out) {
   return !bytes.empty() && wav.Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out);
 }
 
-// Scores a whole recording the way the engine does: segments cut at pauses, then the rest.
-TReadingScore Score(TScorer& scorer, const std::string& core, const std::string& text, const std::vector<int16_t>& audio) {
+// Scores a whole recording the way the engine does: segments cut at pauses, then the
+// rest; or, unsegmented, all of it as one piece.
+void Run(TScorer& scorer, const std::string& core, const std::string& text, const std::vector<int16_t>& audio,
+         bool segmented = true) {
   TScoreRequest r;
   r.CoreType = core;
   r.RefText = text;
   std::string error;
-  if (!scorer.Begin(r, &error)) return {};
+  if (!scorer.Begin(r, &error)) {
+    std::fprintf(stderr, "bench_skegn: %s: %s\n", error.c_str(), text.c_str());
+    std::exit(1);
+  }
   size_t pos = 0;
-  if (scorer.Streams())
+  if (segmented && scorer.Streams())
     for (size_t end; (end = NextSegmentEnd(audio, pos, audio.size())) != 0; pos = end)
-      scorer.ScoreSegment(std::vector<int16_t>(audio.begin() + long(pos), audio.begin() + long(end)));
-  scorer.ScoreSegment(std::vector<int16_t>(audio.begin() + long(pos), audio.end()));
+      scorer.ScoreSegment(std::vector<int16_t>(audio.begin() + long(pos), audio.begin() + long(end)), false);
+  scorer.ScoreSegment(std::vector<int16_t>(audio.begin() + long(pos), audio.end()), true);
+}
+
+TReadingScore Score(TScorer& scorer, const std::string& core, const std::string& text, const std::vector<int16_t>& audio,
+                    bool segmented = true) {
+  Run(scorer, core, text, audio, segmented);
   return scorer.Reading();
 }
 
@@ -86,102 +118,165 @@ std::vector<uint8_t> WavBytes(const std::vector<int16_t>& audio) {
   return b;
 }
 
-// Latency through the engine: recordings joined to the given lengths, fed in
-// 1024-byte chunks at `pace` times real time, then stopped. Run before the quality
-// figures, so the peak memory is that of one engine.
-void Latency(const std::vector<TItem>& items, double pace) {
-  const size_t n = items.size();
+double Auc(const std::vector<double>& pos, const std::vector<double>& neg) {
+  double auc = 0;
+  for (double p : pos)
+    for (double q : neg) auc += p > q ? 1.0 : (p == q ? 0.5 : 0.0);
+  return pos.empty() || neg.empty() ? 0.0 : auc / double(pos.size() * neg.size());
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+double Mean(const std::vector<double>& v) {
+  double s = 0;
+  for (double x : v) s += x;
+  return v.empty() ? 0.0 : s / double(v.size());
+}
+
+// Quiet room noise (about -66 dBFS), deterministic.
+std::vector<int16_t> RoomNoise(double seconds, uint32_t seed) {
+  std::vector<int16_t> out(size_t(seconds * kRate));
+  for (int16_t& s : out) {
+    seed = seed * 1664525u + 1013904223u;
+    s = int16_t(int((seed >> 16) % 33) - 16);
+  }
+  return out;
+}
+
+// Runs tasks on `jobs` threads, each with its own decoder and scorer.
+void Parallel(int jobs, std::vector<std::function<void(TScorer&)>>& tasks) {
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    TDecoder decoder;
+    std::string err;
+    if (!decoder.Open(DefaultModelDir(nullptr), &err)) return;
+    TScorer scorer(decoder);
+    for (size_t i; (i = next++) < tasks.size();) tasks[i](scorer);
+  };
+  std::vector<std::thread> pool;
+  for (int t = 0; t < jobs; ++t) pool.emplace_back(work);
+  for (std::thread& t : pool) t.join();
+}
+
+std::string PassageText(const std::vector<std::string>& texts);
+size_t WordCount(const std::string& text);
+
+// One recording through the engine: fed in 1024-byte chunks at `pace` times real
+// time, then stopped. Latency after stop, CPU per audio second, the process's peak
+// memory so far, and the result.
+struct TEngineRun {
+  bool Finished = false;
+  double After = 0, Rtf = 0, PeakMb = 0;
+  TReadingScore Reading;
+  int OpenOverall = 0;
+};
+
+TEngineRun EngineRun(const TScoreRequest& request, const std::vector<int16_t>& audio, double pace) {
+  TEngineRun out;
   std::string error;
-  std::printf("length_s  latency_after_stop_s  cpu_rtf  peak_rss_mb\n");
+  auto engine = TEngine::Create(DefaultModelDir(nullptr), &error);
+  if (!engine) {
+    std::fprintf(stderr, "bench_skegn: %s\n", error.c_str());
+    std::exit(1);
+  }
+  const std::vector<uint8_t> bytes = WavBytes(audio);
+  std::mutex m;
+  std::condition_variable c;
+  const double cpuStart = CpuSeconds();
+  engine->Start(request, [&](const TScorer* scorer, int, const std::string&) {
+    std::lock_guard<std::mutex> g(m);
+    if (scorer && request.CoreType == "open.eval") out.OpenOverall = scorer->OpenOverall();
+    else if (scorer) out.Reading = scorer->Reading();
+    out.Finished = true;
+    c.notify_all();
+  });
+  const auto t0 = std::chrono::steady_clock::now();
+  const double bytesPerSecond = 32000.0 * pace;
+  for (size_t pos = 0; pos < bytes.size(); pos += 1024) {
+    engine->Feed(bytes.data() + pos, std::min<size_t>(1024, bytes.size() - pos));
+    const auto due = t0 + std::chrono::duration<double>((pos + 1024) / bytesPerSecond);
+    std::this_thread::sleep_until(due);
+  }
+  const auto stop = std::chrono::steady_clock::now();
+  engine->Stop();
+  {
+    std::unique_lock<std::mutex> g(m);
+    c.wait_for(g, std::chrono::seconds(300), [&] { return out.Finished; });
+  }
+  out.After = std::chrono::duration<double>(std::chrono::steady_clock::now() - stop).count();
+  if (!out.Finished) {
+    // Not waited for further: the process ends without the engine's worker.
+    std::printf("no result 300 s after stop\n");
+    std::fflush(stdout);
+    std::_Exit(1);
+  }
+  out.Rtf = (CpuSeconds() - cpuStart) / (audio.size() / kRate);
+  rusage u;
+  getrusage(RUSAGE_SELF, &u);
+  out.PeakMb = u.ru_maxrss / 1024.0;
+  return out;
+}
+
+// The texts of consecutive recordings, joined until their audio reaches `seconds`
+// (cut there), from recording `first` on.
+std::vector<int16_t> Joined(const std::vector<TItem>& items, size_t first, double seconds, std::vector<std::string>* texts) {
+  std::vector<int16_t> audio;
+  for (size_t i = first; audio.size() < seconds * kRate; i = (i + 1) % items.size()) {
+    audio.insert(audio.end(), items[i].Audio.begin(), items[i].Audio.end());
+    texts->push_back(items[i].Text);
+  }
+  audio.resize(size_t(seconds * kRate));
+  return audio;
+}
+
+// Latency through the engine: recordings joined to the given lengths, read as a
+// passage. Run before the quality figures, so the peak memory is that of one engine.
+void Latency(const std::vector<TItem>& items, double pace) {
+  std::printf("length_s  latency_after_stop_s  cpu_rtf  peak_rss_mb  overall  integrity  (goal at 180 s: <= 2 s, <= 0.15, < 200 MB)\n");
   for (double seconds : {10.0, 30.0, 90.0, 180.0}) {
-    std::vector<int16_t> audio;
-    std::string text;
-    for (size_t i = 0; audio.size() < seconds * 16000; i = (i + 1) % n) {
-      audio.insert(audio.end(), items[i].Audio.begin(), items[i].Audio.end());
-      text += (text.empty() ? "" : " ") + items[i].Text + ".";
-    }
-    audio.resize(size_t(seconds * 16000));
-    const std::vector<uint8_t> bytes = WavBytes(audio);
-    auto engine = TEngine::Create(DefaultModelDir(nullptr), &error);
-    if (!engine) {
-      std::fprintf(stderr, "bench_skegn: %s\n", error.c_str());
-      return;
-    }
-    std::mutex m;
-    std::condition_variable c;
-    bool done = false;
+    std::vector<std::string> texts;
+    const std::vector<int16_t> audio = Joined(items, 0, seconds, &texts);
     TScoreRequest r;
     r.CoreType = seconds <= 10 ? "sent.eval" : "para.eval";
-    r.RefText = text;
-    const double cpuStart = CpuSeconds();
-    engine->Start(r, [&](const TScorer*, int, const std::string&) {
-      std::lock_guard<std::mutex> g(m);
-      done = true;
-      c.notify_all();
-    });
-    const auto t0 = std::chrono::steady_clock::now();
-    const double bytesPerSecond = 32000.0 * pace;
-    for (size_t pos = 0; pos < bytes.size(); pos += 1024) {
-      engine->Feed(bytes.data() + pos, std::min<size_t>(1024, bytes.size() - pos));
-      const auto due = t0 + std::chrono::duration<double>((pos + 1024) / bytesPerSecond);
-      std::this_thread::sleep_until(due);
-    }
-    const auto stop = std::chrono::steady_clock::now();
-    engine->Stop();
-    {
-      std::unique_lock<std::mutex> g(m);
-      c.wait_for(g, std::chrono::seconds(300), [&] { return done; });
-    }
-    const double after = std::chrono::duration<double>(std::chrono::steady_clock::now() - stop).count();
-    const double rtf = (CpuSeconds() - cpuStart) / seconds;
-    rusage u;
-    getrusage(RUSAGE_SELF, &u);
-    std::printf("%8.0f  %20.2f  %7.3f  %11.0f\n", seconds, after, rtf, u.ru_maxrss / 1024.0);
-    engine.reset();
+    r.RefText = PassageText(texts);
+    const TEngineRun run = EngineRun(r, audio, pace);
+    std::printf("%8.0f  %20.2f  %7.3f  %11.0f  %7d  %9d\n", seconds, run.After, run.Rtf, run.PeakMb, run.Reading.Overall,
+                run.Reading.Integrity);
   }
   std::printf("\n");
 }
 
-}  // namespace
+// Long open answers (retellings) through the engine: the recordings said against three
+// answer lines, the texts said and two of other recordings' texts of about as many words.
+void AnswerLatency(const std::vector<TItem>& items, double pace) {
+  std::printf("Open answers through the engine (three answer lines, the first said; goal as above)\n");
+  std::printf("length_s  words_per_line  latency_after_stop_s  cpu_rtf  peak_rss_mb  overall\n");
+  for (double seconds : {10.0, 30.0, 120.0, 180.0}) {
+    std::vector<std::string> said, other1, other2;
+    const std::vector<int16_t> audio = Joined(items, 0, seconds, &said);
+    const size_t words = WordCount(Join(said));
+    // Two lines of other recordings' texts (from the middle of the list on), as long.
+    for (std::vector<std::string>* line : {&other1, &other2})
+      for (size_t i = items.size() / 2 + (line == &other2 ? said.size() + 1 : 0); WordCount(Join(*line)) < words;
+           i = (i + 1) % items.size())
+        line->push_back(items[i].Text);
+    TScoreRequest r;
+    r.CoreType = "open.eval";
+    r.RefText = Join(said) + "|" + Join(other1) + "|" + Join(other2);
+    const TEngineRun run = EngineRun(r, audio, pace);
+    std::printf("%8.0f  %14zu  %20.2f  %7.3f  %11.0f  %7d\n", seconds, words, run.After, run.Rtf, run.PeakMb, run.OpenOverall);
+  }
+  std::printf("\n");
+}
 
-int main(int argc, char** argv) {
-  std::string data = "/work/shared/data/learner-speech";
-  size_t limit = 1000;
-  bool latency = true;
-  double pace = 4.0;  // feeding speed for the latency runs, times real time
-  int jobs = 1;       // threads for the quality figures (one decoder each)
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--data" && i + 1 < argc) data = argv[++i];
-    else if (a == "--limit" && i + 1 < argc) limit = std::stoul(argv[++i]);
-    else if (a == "--no-latency") latency = false;
-    else if (a == "--pace" && i + 1 < argc) pace = std::stod(argv[++i]);
-    else if (a == "--jobs" && i + 1 < argc) jobs = std::max(1, std::stoi(argv[++i]));
-  }
-  std::vector<TItem> items;
-  std::ifstream tsv(data + "/text.tsv");
-  for (std::string line; std::getline(tsv, line) && items.size() < limit;) {
-    const size_t tab = line.find('\t');
-    if (tab == std::string::npos) continue;
-    TItem it{line.substr(0, tab), line.substr(tab + 1), {}};
-    if (LoadWav(data + "/wav/" + it.Id + ".wav", &it.Audio)) items.push_back(std::move(it));
-  }
-  if (items.size() < 3) {
-    std::fprintf(stderr, "bench_skegn: no recordings in %s\n", data.c_str());
-    return 1;
-  }
-  std::string error;
-  {
-    TDecoder probe;
-    if (!probe.Open(DefaultModelDir(nullptr), &error)) {
-      std::fprintf(stderr, "bench_skegn: %s\n", error.c_str());
-      return 1;
-    }
-  }
-  if (latency) Latency(items, pace);
+void Sentences(const std::vector<TItem>& items, int jobs, std::vector<int>* ownOverall) {
   const size_t n = items.size();
   // Per recording: own text, another recording's text, one word replaced, an unread
-  // clause appended. Recordings are shared out to `jobs` threads, a decoder each.
+  // clause appended.
   struct TOutcome {
     TReadingScore Mine, Theirs;
     bool SubCase = false;
@@ -189,14 +284,9 @@ int main(int argc, char** argv) {
     double IntegrityErr = 0;
   };
   std::vector<TOutcome> outcomes(n);
-  std::atomic<size_t> next{0};
-  const double cpu0 = CpuSeconds();
-  auto work = [&] {
-    TDecoder decoder;
-    std::string err;
-    if (!decoder.Open(DefaultModelDir(nullptr), &err)) return;
-    TScorer scorer(decoder);
-    for (size_t i; (i = next++) < n;) {
+  std::vector<std::function<void(TScorer&)>> tasks;
+  for (size_t i = 0; i < n; ++i)
+    tasks.push_back([&, i](TScorer& scorer) {
       const TItem& it = items[i];
       TOutcome& o = outcomes[i];
       o.Mine = Score(scorer, "sent.eval", it.Text, it.Audio);
@@ -226,11 +316,9 @@ int main(int argc, char** argv) {
       longer.insert(longer.end(), clause.begin(), clause.end());
       const TReadingScore l = Score(scorer, "sent.eval", Join(longer), it.Audio);
       o.IntegrityErr = std::abs(l.Integrity - 100.0 * ref.size() / longer.size());
-    }
-  };
-  std::vector<std::thread> pool;
-  for (int t = 0; t < jobs; ++t) pool.emplace_back(work);
-  for (std::thread& t : pool) t.join();
+    });
+  const double cpu0 = CpuSeconds();
+  Parallel(jobs, tasks);
   const double cpu = CpuSeconds() - cpu0;
 
   std::vector<double> own, other;
@@ -243,8 +331,9 @@ int main(int argc, char** argv) {
   FILE* dump = std::getenv("BENCH_SKEGN_DUMP") ? std::fopen(std::getenv("BENCH_SKEGN_DUMP"), "w") : nullptr;
   for (size_t i = 0; i < n; ++i) {
     const TOutcome& o = outcomes[i];
-    audioSeconds += items[i].Audio.size() / 16000.0;
+    audioSeconds += items[i].Audio.size() / kRate;
     own.push_back(o.Mine.Overall);
+    ownOverall->push_back(o.Mine.Overall);
     other.push_back(o.Theirs.Overall);
     for (const TWordScore& w : o.Mine.Words) {
       ++words;
@@ -265,21 +354,479 @@ int main(int argc, char** argv) {
     }
   }
   if (dump) std::fclose(dump);
-  const long integrityCases = long(n);
-  double auc = 0;
-  for (double p : own)
-    for (double q : other) auc += p > q ? 1.0 : (p == q ? 0.5 : 0.0);
-  auc /= double(own.size() * other.size());
-  std::vector<double> sorted = own;
-  std::sort(sorted.begin(), sorted.end());
-  const double median = sorted[sorted.size() / 2];
-
+  std::printf("Sentences\n");
   std::printf("recordings                               %zu (%.0f s of audio)\n", n, audioSeconds);
-  std::printf("AUC own text vs other text               %.3f   (goal >= 0.97)\n", auc);
+  std::printf("AUC own text vs other text               %.3f   (goal >= 0.97)\n", Auc(own, other));
   std::printf("replaced word below true word            %.1f%%  (goal >= 85%%; %ld cases, ties half)\n", 100.0 * subHits / std::max(1L, subCases), subCases);
   std::printf("words scored 0 against own text          %.1f%%  (goal <= 5%%)\n", 100.0 * zeros / std::max(1L, words));
-  std::printf("median overall against own text          %.0f     (goal >= 60)\n", median);
-  std::printf("integrity error, unread clause appended  %.1f    (goal <= 10 points mean absolute error)\n", integrityErr / std::max(1L, integrityCases));
-  std::printf("CPU per audio second, 4 passes each      %.3f  (each recording scored 4 times)\n", cpu / (4 * audioSeconds));
+  std::printf("median overall against own text          %.0f     (goal >= 60)\n", Median(own));
+  std::printf("integrity error, unread clause appended  %.1f    (goal <= 10 points mean absolute error)\n", integrityErr / double(n));
+  std::printf("CPU per audio second, 4 passes each      %.3f  (each recording scored 4 times)\n\n", cpu / (4 * audioSeconds));
+}
+
+// A passage: sentences read one after another.
+struct TPassage {
+  std::string Name;
+  std::vector<std::string> Texts;              // one per sentence, without the full stop
+  std::vector<std::vector<int16_t>> Pieces;    // the audio of each sentence
+  std::vector<double> Pauses;                  // seconds after each sentence
+  std::vector<int> OneByOne;                   // each sentence scored alone (sent.eval)
+  std::vector<std::string> Others;             // other texts, for the half-replaced passage
+  std::vector<int16_t> Extra;                  // speech that is not in the text
+};
+
+std::string PassageText(const std::vector<std::string>& texts) {
+  std::string s;
+  for (const std::string& t : texts) s += (s.empty() ? "" : " ") + t + ".";
+  return s;
+}
+
+size_t WordCount(const std::string& text) { return Words(text).size(); }
+
+// The audio of the passage's sentences in `order` (indexes; -1 for the extra speech),
+// with the passage's pauses.
+std::vector<int16_t> PassageAudio(const TPassage& p, const std::vector<int>& order, double lead = 0, double tail = 0) {
+  std::vector<int16_t> a = RoomNoise(lead, 7);
+  for (size_t k = 0; k < order.size(); ++k) {
+    const int i = order[k];
+    const std::vector<int16_t>& piece = i < 0 ? p.Extra : p.Pieces[size_t(i)];
+    a.insert(a.end(), piece.begin(), piece.end());
+    if (k + 1 < order.size()) {
+      const double pause = p.Pauses[size_t(std::max(0, i)) % p.Pauses.size()];
+      const std::vector<int16_t> gap = RoomNoise(pause, uint32_t(k + 1));
+      a.insert(a.end(), gap.begin(), gap.end());
+    }
+  }
+  const std::vector<int16_t> t = RoomNoise(tail, 11);
+  a.insert(a.end(), t.begin(), t.end());
+  return a;
+}
+
+// The first `share` of a piece's speech (from its first loud frame): a sentence begun
+// and broken off.
+std::vector<int16_t> Beginning(const std::vector<int16_t>& piece, double share) {
+  const std::vector<int16_t> speech = TrimSilence(piece);
+  return std::vector<int16_t>(speech.begin(), speech.begin() + long(speech.size() * share));
+}
+
+struct TPassageOutcome {
+  double Seconds = 0;
+  TReadingScore Own, Whole, Half, Skip, Repeat, Restart, Extra, Silence;
+  double HalfShare = 0, SkipShare = 0;
+};
+
+void Passages(const char* title, std::vector<TPassage>& passages, int jobs, bool compareWhole) {
+  const size_t n = passages.size();
+  std::vector<TPassageOutcome> out(n);
+  std::vector<std::function<void(TScorer&)>> tasks;
+  std::atomic<long> scoredSamples{0};
+  for (size_t i = 0; i < n; ++i)
+    tasks.push_back([&, i](TScorer& scorer) {
+      const TPassage& p = passages[i];
+      TPassageOutcome& o = out[i];
+      std::vector<int> all;
+      for (size_t k = 0; k < p.Pieces.size(); ++k) all.push_back(int(k));
+      const std::string text = PassageText(p.Texts);
+      const std::vector<int16_t> audio = PassageAudio(p, all);
+      o.Seconds = audio.size() / kRate;
+      auto score = [&](const std::string& t, const std::vector<int16_t>& a, bool segmented = true) {
+        scoredSamples += long(a.size());
+        return Score(scorer, "para.eval", t, a, segmented);
+      };
+      o.Own = score(text, audio);
+      if (compareWhole) o.Whole = score(text, audio, false);
+      // Every other sentence replaced by another text.
+      std::vector<std::string> half = p.Texts;
+      size_t kept = 0, total = 0;
+      for (size_t k = 0; k < half.size(); ++k) {
+        if (k % 2) half[k] = p.Others[k % p.Others.size()];
+        else kept += WordCount(half[k]);
+        total += WordCount(half[k]);
+      }
+      o.HalfShare = 100.0 * kept / double(total);
+      o.Half = score(PassageText(half), audio);
+      // The middle sentence skipped, repeated, restarted; speech not in the text after
+      // it; long silence around the reading.
+      const int mid = int(p.Pieces.size() / 2);
+      std::vector<int> skip, repeat, extra;
+      for (int k : all) {
+        if (k != mid) skip.push_back(k);
+        repeat.push_back(k);
+        extra.push_back(k);
+        if (k == mid) {
+          repeat.push_back(k);
+          extra.push_back(-1);
+        }
+      }
+      o.SkipShare = 100.0 * WordCount(p.Texts[size_t(mid)]) / double(WordCount(Join(p.Texts)));
+      o.Skip = score(text, PassageAudio(p, skip));
+      o.Repeat = score(text, PassageAudio(p, repeat));
+      o.Extra = score(text, PassageAudio(p, extra));
+      o.Silence = score(text, PassageAudio(p, all, 5.0, 5.0));
+      // Restart: the middle sentence begun, broken off after 40% of it, then read whole.
+      TPassage restarted = p;
+      restarted.Extra = Beginning(p.Pieces[size_t(mid)], 0.4);
+      std::vector<int> order;
+      for (int k : all) {
+        if (k == mid) order.push_back(-1);
+        order.push_back(k);
+      }
+      o.Restart = score(text, PassageAudio(restarted, order));
+    });
+  const double cpu0 = CpuSeconds();
+  Parallel(jobs, tasks);
+  const double cpu = CpuSeconds() - cpu0;
+
+  std::vector<double> own, half, intOwn, intHalf, seconds, passageOverall, sentenceOverall, nearSentences, wholeDiff,
+      wholeIntDiff, skipErr, repeatD, restartD, extraD, silenceD;
+  size_t zeroOwn = 0, ownAbove = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const TPassageOutcome& o = out[i];
+    seconds.push_back(o.Seconds);
+    own.push_back(o.Own.Overall);
+    half.push_back(o.Half.Overall);
+    zeroOwn += o.Own.Overall == 0;
+    ownAbove += o.Own.Overall > o.Half.Overall;
+    intOwn.push_back(std::abs(o.Own.Integrity - 100.0));
+    intHalf.push_back(std::abs(o.Half.Integrity - o.HalfShare));
+    passageOverall.push_back(o.Own.Overall);
+    std::vector<double> ones(passages[i].OneByOne.begin(), passages[i].OneByOne.end());
+    sentenceOverall.insert(sentenceOverall.end(), ones.begin(), ones.end());
+    nearSentences.push_back(std::abs(o.Own.Overall - Median(ones)));
+    if (compareWhole) {
+      wholeDiff.push_back(std::abs(o.Own.Overall - o.Whole.Overall));
+      wholeIntDiff.push_back(std::abs(o.Own.Integrity - o.Whole.Integrity));
+    }
+    skipErr.push_back(std::abs((100.0 - o.Skip.Integrity) - o.SkipShare));
+    repeatD.push_back(o.Repeat.Overall - o.Own.Overall);
+    restartD.push_back(o.Restart.Overall - o.Own.Overall);
+    extraD.push_back(o.Extra.Overall - o.Own.Overall);
+    silenceD.push_back(o.Silence.Overall - o.Own.Overall);
+  }
+  // Per sentence of the own, half-replaced and skipped passages: words, whether it was
+  // read, words counted read and their mean score, for trying other judgements offline
+  // (not part of the figures).
+  if (const char* path = std::getenv("BENCH_SKEGN_PASSAGE_DUMP")) {
+    FILE* f = std::fopen(path, "a");
+    for (size_t i = 0; f && i < n; ++i) {
+      const TPassage& p = passages[i];
+      const int mid = int(p.Pieces.size() / 2);
+      for (int v = 0; v < 3; ++v) {
+        const TReadingScore& r = v == 0 ? out[i].Own : v == 1 ? out[i].Half : out[i].Skip;
+        size_t first = 0;
+        for (size_t k = 0; k < p.Texts.size(); ++k) {
+          const size_t words = WordCount(k % 2 && v == 1 ? p.Others[k % p.Others.size()] : p.Texts[k]);
+          const int truth = v == 0 ? 1 : v == 1 ? !(k % 2) : int(k) != mid;
+          int read = 0;
+          double sum = 0;
+          for (size_t j = first; j < first + words && j < r.Words.size(); ++j)
+            if (r.Words[j].Read) {
+              ++read;
+              sum += r.Words[j].Score;
+            }
+          std::fprintf(f, "%s\t%s\t%zu\t%d\t%zu\t%zu\t%d\t%d\t%.1f\n", title, p.Name.c_str(), i, v, k, words, truth, read,
+                       read ? sum / read : 0.0);
+          first += words;
+        }
+      }
+    }
+    if (f) std::fclose(f);
+  }
+  std::vector<double> allInt = intOwn;
+  allInt.insert(allInt.end(), intHalf.begin(), intHalf.end());
+  auto minOf = [](const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); };
+  auto maxOf = [](const std::vector<double>& v) { return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end()); };
+  std::printf("%s\n", title);
+  std::printf("passages                                 %zu (%.0f-%.0f s, %.0f s in all)\n", n, minOf(seconds), maxOf(seconds),
+              Mean(seconds) * double(n));
+  std::printf("AUC own vs every other sentence replaced %.3f   (goal >= 0.99; all passages against all; each above its own: %zu of %zu)\n",
+              Auc(own, half), ownAbove, n);
+  std::printf("integrity error vs share read            %.1f    (goal <= 15; own %.1f, half replaced %.1f)\n", Mean(allInt),
+              Mean(intOwn), Mean(intHalf));
+  std::printf("median overall: passages / sentences     %.0f / %.0f (goal within 10; per passage vs its sentences' median %.1f)\n",
+              Median(passageOverall), Median(sentenceOverall), Mean(nearSentences));
+  std::printf("median overall, half replaced            %.0f     (own passages scored 0: %zu)\n", Median(half), zeroOwn);
+  if (compareWhole)
+    std::printf("segmented vs one piece                   %.1f    (mean |overall difference|; integrity %.1f, largest %.0f)\n",
+                Mean(wholeDiff), Mean(wholeIntDiff), maxOf(wholeDiff));
+  std::printf("a sentence skipped: integrity error      %.1f    (lost integrity vs the sentence's share, mean |error|)\n", Mean(skipErr));
+  std::printf("overall change: repeated / restarted     %+.1f / %+.1f (mean; lowest %+.0f / %+.0f)\n", Mean(repeatD), Mean(restartD),
+              minOf(repeatD), minOf(restartD));
+  std::printf("overall change: other speech / silence  %+.1f / %+.1f (mean; lowest %+.0f / %+.0f)\n", Mean(extraD), Mean(silenceD),
+              minOf(extraD), minOf(silenceD));
+  std::printf("CPU per audio second, all passes         %.3f\n\n", cpu / (double(scoredSamples) / kRate));
+}
+
+// Runs a program with arguments, quietly; true when it succeeded.
+bool Tool(const std::vector<std::string>& args) {
+  std::string cmd;
+  for (const std::string& a : args) {
+    std::string q = "'";
+    for (char c : a) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    cmd += q + "' ";
+  }
+  return std::system((cmd + ">/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The learner recordings' texts read by flite (voice slt), 16 kHz; empty when flite fails.
+std::vector<std::vector<int16_t>> FliteReadings(const std::vector<TItem>& items) {
+  char dir[] = "/tmp/bench_skegn_XXXXXX";
+  if (!mkdtemp(dir)) return {};
+  std::vector<std::vector<int16_t>> out;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const std::string raw = std::string(dir) + "/raw.wav", wav = std::string(dir) + "/s.wav";
+    std::vector<int16_t> a;
+    if (!Tool({"flite", "-voice", "slt", "-t", Lower(items[i].Text), "-o", raw}) ||
+        !Tool({"sox", raw, "-r", "16000", "-c", "1", "-b", "16", "-e", "signed-integer", wav}) || !LoadWav(wav, &a))
+      return {};
+    out.push_back(std::move(a));
+  }
+  Tool({"rm", "-rf", dir});
+  return out;
+}
+
+// Up to `count` other recordings' texts whose word counts come nearest recording i's own.
+std::vector<std::string> SimilarTexts(const std::vector<TItem>& items, size_t i, size_t count) {
+  const size_t n = items.size();
+  std::vector<size_t> idx;
+  for (size_t j = 0; j < n; ++j)
+    if (items[j].Text != items[i].Text) idx.push_back(j);
+  const long len = long(WordCount(items[i].Text));
+  std::stable_sort(idx.begin(), idx.end(), [&](size_t a, size_t b) {
+    const long da = std::labs(long(WordCount(items[a].Text)) - len), db = std::labs(long(WordCount(items[b].Text)) - len);
+    if (da != db) return da < db;
+    return (a + n - i) % n < (b + n - i) % n;  // nearest by position among equals, varied per recording
+  });
+  std::vector<std::string> texts;
+  for (size_t k = 0; k < idx.size() && texts.size() < count; ++k)
+    if (std::find(texts.begin(), texts.end(), items[idx[k]].Text) == texts.end()) texts.push_back(items[idx[k]].Text);
+  return texts;
+}
+
+void Choices(const std::vector<TItem>& items, int jobs) {
+  const size_t n = items.size();
+  auto similar = [&](size_t i, size_t count) { return SimilarTexts(items, i, count); };
+  // Per option of the choices with the option read: whether it is the one read, overall,
+  // pronunciation, integrity, fluency, extra-speech factor, sum of word scores, words
+  // (for trying other ways of naming the option offline; not part of the figures).
+  FILE* dump = std::getenv("BENCH_SKEGN_CHOICE_DUMP") ? std::fopen(std::getenv("BENCH_SKEGN_CHOICE_DUMP"), "w") : nullptr;
+  std::mutex dumpLock;
+  struct TChoice { bool Named = false; int ReadConf = 0, NoneConf = 0; bool NoneNamed = false; };
+  std::vector<TChoice> out(n);
+  std::vector<std::function<void(TScorer&)>> tasks;
+  for (size_t i = 0; i < n; ++i)
+    tasks.push_back([&, i](TScorer& scorer) {
+      std::vector<std::string> others = similar(i, 4);
+      std::vector<std::string> options(others.begin(), others.begin() + 3);
+      options.insert(options.begin() + long(i % 4), items[i].Text);
+      Run(scorer, "choice.rec", Join(options, "|"), items[i].Audio);
+      out[i].Named = scorer.ChoiceText() == items[i].Text;
+      if (dump) {
+        std::lock_guard<std::mutex> g(dumpLock);
+        const std::vector<TReadingScore> scores = scorer.OptionScores();
+        for (size_t k = 0; k < scores.size(); ++k) {
+          const TReadingScore& r = scores[k];
+          double sum = 0;
+          for (const TWordScore& w : r.Words) sum += w.Score;
+          std::fprintf(dump, "%zu\t%d\t%d\t%d\t%d\t%d\t%.3f\t%.1f\t%zu\n", i, int(options[k] == items[i].Text), r.Overall,
+                       r.Pronunciation, r.Integrity, r.Fluency, r.ExtraSpeechFactor, sum, r.Words.size());
+        }
+      }
+      out[i].ReadConf = scorer.ChoiceConfidence();
+      Run(scorer, "choice.rec", Join(others, "|"), items[i].Audio);
+      out[i].NoneConf = scorer.ChoiceConfidence();
+    });
+  const double cpu0 = CpuSeconds();
+  Parallel(jobs, tasks);
+  const double cpu = CpuSeconds() - cpu0;
+  if (dump) std::fclose(dump);
+  double audioSeconds = 0;
+  for (const TItem& it : items) audioSeconds += 2 * it.Audio.size() / kRate;
+  std::vector<double> read, none;
+  size_t named = 0, noneAbove = 0, readBelow = 0;
+  for (const TChoice& c : out) {
+    named += c.Named;
+    read.push_back(c.ReadConf);
+    none.push_back(c.NoneConf);
+    noneAbove += c.NoneConf >= 30;
+    readBelow += c.ReadConf < 30;
+  }
+  std::printf("Choices (four options of similar length)\n");
+  std::printf("option read named                        %.1f%%  (goal >= 98%%; %zu recordings)\n", 100.0 * named / double(n), n);
+  std::printf("confidence, option read / none read      %.0f / %.0f (medians)\n", Median(read), Median(none));
+  std::printf("AUC confidence read vs none read         %.3f\n", Auc(read, none));
+  std::printf("below 30 when read / 30 or more for none %.1f%% / %.1f%%\n", 100.0 * readBelow / double(n),
+              100.0 * noneAbove / double(n));
+  std::printf("CPU per audio second, four options       %.3f\n\n", cpu / audioSeconds);
+}
+
+// Open answers: each recording against three answer lines, its own text and two
+// others of similar length, and against three other texts (none said).
+void Answers(const std::vector<TItem>& items, int jobs) {
+  const size_t n = items.size();
+  std::vector<double> own(n), none(n);
+  std::vector<std::function<void(TScorer&)>> tasks;
+  for (size_t i = 0; i < n; ++i)
+    tasks.push_back([&, i](TScorer& scorer) {
+      const std::vector<std::string> others = SimilarTexts(items, i, 3);
+      std::vector<std::string> lines(others.begin(), others.begin() + 2);
+      lines.insert(lines.begin() + long(i % 3), items[i].Text);
+      Run(scorer, "open.eval", Join(lines, "|"), items[i].Audio);
+      own[i] = scorer.OpenOverall();
+      Run(scorer, "open.eval", Join(others, "|"), items[i].Audio);
+      none[i] = scorer.OpenOverall();
+    });
+  const double cpu0 = CpuSeconds();
+  Parallel(jobs, tasks);
+  const double cpu = CpuSeconds() - cpu0;
+  double audioSeconds = 0;
+  for (const TItem& it : items) audioSeconds += 2 * it.Audio.size() / kRate;
+  size_t ownBelow = 0, noneAbove = 0;
+  for (size_t i = 0; i < n; ++i) {
+    ownBelow += own[i] < 30;
+    noneAbove += none[i] >= 30;
+  }
+  std::printf("Open answers (three answer lines of similar length)\n");
+  std::printf("AUC own line among them vs none          %.3f   (%zu recordings)\n", Auc(own, none), n);
+  std::printf("overall, own line / none (medians)       %.0f / %.0f\n", Median(own), Median(none));
+  std::printf("below 30 with own line / 30 or more none %.1f%% / %.1f%%\n", 100.0 * ownBelow / double(n),
+              100.0 * noneAbove / double(n));
+  std::printf("CPU per audio second, three lines        %.3f\n\n", cpu / audioSeconds);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The learner recordings: --data, else the environment's VOCENDO_LEARNER_SPEECH_DIR,
+  // else the folder the build was configured with (cmake -DVOCENDO_LEARNER_SPEECH_DIR=...).
+  std::string data = std::getenv("VOCENDO_LEARNER_SPEECH_DIR") ? std::getenv("VOCENDO_LEARNER_SPEECH_DIR") : LEARNER_SPEECH_DIR;
+  size_t limit = 1000;
+  bool latency = true;
+  std::string only;  // sentences, passages, flite or choices: that section alone
+  double pace = 4.0;  // feeding speed for the latency runs, times real time
+  int jobs = 1;       // threads for the quality figures (one decoder each)
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--data" && i + 1 < argc) data = argv[++i];
+    else if (a == "--limit" && i + 1 < argc) limit = std::stoul(argv[++i]);
+    else if (a == "--no-latency") latency = false;
+    else if (a == "--only" && i + 1 < argc) only = argv[++i];
+    else if (a == "--pace" && i + 1 < argc) pace = std::stod(argv[++i]);
+    else if (a == "--jobs" && i + 1 < argc) jobs = std::max(1, std::stoi(argv[++i]));
+    else {
+      std::fprintf(stderr,
+                   "usage: bench_skegn [--data DIR] [--limit N] [--jobs N] [--no-latency] [--pace X] "
+                   "[--only sentences|passages|flite|choices|answers|latency|retell]\n");
+      return 2;
+    }
+  }
+  std::vector<TItem> items;
+  std::ifstream tsv(data + "/text.tsv");
+  for (std::string line; std::getline(tsv, line) && items.size() < limit;) {
+    const size_t tab = line.find('\t');
+    if (tab == std::string::npos) continue;
+    TItem it{line.substr(0, tab), line.substr(tab + 1), line.substr(0, 5), {}};
+    if (LoadWav(data + "/wav/" + it.Id + ".wav", &it.Audio)) items.push_back(std::move(it));
+  }
+  if (items.size() < 3) {
+    std::fprintf(stderr, "bench_skegn: no recordings in %s\n", data.c_str());
+    return 1;
+  }
+  std::string error;
+  {
+    TDecoder probe;
+    if (!probe.Open(DefaultModelDir(nullptr), &error)) {
+      std::fprintf(stderr, "bench_skegn: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  auto want = [&](const char* section) { return only.empty() || only == section; };
+  if (latency && want("latency")) Latency(items, pace);
+  if (latency && (want("latency") || only == "retell")) AnswerLatency(items, pace);
+
+  // Each recording scored alone: the sentence figures, and the passages' sentences one by one.
+  std::vector<int> oneByOne;
+  if (want("sentences") || want("passages")) Sentences(items, jobs, &oneByOne);
+
+  if (want("passages")) {
+    // A speaker's recordings (the first five digits of the name name the speaker),
+    // cycled until there are at least four and 20 s, at most ten.
+    std::map<std::string, std::vector<size_t>> bySpeaker;
+    for (size_t i = 0; i < items.size(); ++i) bySpeaker[items[i].Speaker].push_back(i);
+    std::vector<TPassage> passages;
+    size_t shortest = 0;
+    for (size_t i = 1; i < items.size(); ++i)
+      if (items[i].Audio.size() < items[shortest].Audio.size()) shortest = i;
+    for (const auto& [speaker, idx] : bySpeaker) {
+      if (idx.size() < 2) continue;
+      TPassage p;
+      p.Name = speaker;
+      double seconds = 0;
+      for (size_t k = 0; p.Pieces.size() < 10 && (p.Pieces.size() < 4 || seconds < 20); ++k) {
+        const TItem& it = items[idx[k % idx.size()]];
+        p.Texts.push_back(it.Text);
+        p.Pieces.push_back(it.Audio);
+        p.OneByOne.push_back(oneByOne[idx[k % idx.size()]]);
+        seconds += it.Audio.size() / kRate + 0.5;
+      }
+      p.Pauses = {0.5};
+      for (size_t k = 0; p.Others.size() < 5; ++k) {
+        const TItem& o = items[(idx[0] * 31 + k * 17) % items.size()];
+        if (o.Speaker != speaker && std::find(p.Texts.begin(), p.Texts.end(), o.Text) == p.Texts.end()) p.Others.push_back(o.Text);
+      }
+      p.Extra = items[shortest].Speaker != speaker ? items[shortest].Audio : items[(shortest + 1) % items.size()].Audio;
+      passages.push_back(std::move(p));
+    }
+    Passages("Passages: a learner's recordings joined with 0.5 s pauses", passages, jobs, true);
+  }
+
+  if (want("flite")) {
+    const std::vector<std::vector<int16_t>> readings = FliteReadings(items);
+    if (readings.empty()) {
+      std::fprintf(stderr, "bench_skegn: flite and sox are needed for the flite passages\n");
+      return 1;
+    }
+    // Each sentence scored alone, then passages of 60-180 s from consecutive texts.
+    std::vector<int> alone(items.size());
+    std::vector<std::function<void(TScorer&)>> tasks;
+    for (size_t i = 0; i < items.size(); ++i)
+      tasks.push_back([&, i](TScorer& s) { alone[i] = Score(s, "sent.eval", items[i].Text, readings[i]).Overall; });
+    Parallel(jobs, tasks);
+    std::vector<TPassage> passages;
+    uint32_t seed = 12345;
+    size_t start = 0;
+    for (double target : {60.0, 90.0, 120.0, 150.0, 180.0, 60.0, 120.0, 180.0}) {
+      TPassage p;
+      p.Name = "flite";
+      double seconds = 0;
+      for (size_t k = start; seconds < target; ++k) {
+        const size_t i = k % items.size();
+        if (std::find(p.Texts.begin(), p.Texts.end(), items[i].Text) != p.Texts.end()) continue;
+        seed = seed * 1664525u + 1013904223u;
+        const double pause = 0.3 + 1.7 * ((seed >> 8) % 1000) / 999.0;
+        p.Texts.push_back(items[i].Text);
+        p.Pieces.push_back(readings[i]);
+        p.Pauses.push_back(pause);
+        p.OneByOne.push_back(alone[i]);
+        seconds += readings[i].size() / kRate + pause;
+        start = k + 1;
+      }
+      for (size_t k = 0; p.Others.size() < 7; ++k) {
+        const std::string& t = items[(start + 40 + k * 13) % items.size()].Text;
+        if (std::find(p.Texts.begin(), p.Texts.end(), t) == p.Texts.end()) p.Others.push_back(t);
+      }
+      p.Extra = items[start % items.size()].Audio;  // a learner's voice: not the reader, not the text
+      passages.push_back(std::move(p));
+    }
+    Passages("Passages: flite readings with pauses of 0.3-2 s", passages, jobs, false);
+  }
+
+  if (want("choices")) Choices(items, jobs);
+  if (want("answers")) Answers(items, jobs);
   return 0;
 }

@@ -270,9 +270,13 @@ TEST(ContestFrame, TheWelcomePagePlaysItsSoundsAndTheTrumpets)
     EXPECT_FALSE(Rows[2]->Playing());
     EXPECT_TRUE(Rows[0]->PlayVisible());
 
-    // Once the start button is pressed a late rank list is ignored.
+    // Once the start button is pressed a late rank list is ignored. The run records
+    // until "完成竞赛"; the engine gives nothing, and no second try is wanted.
     Kit.Engine->Ready = true;
+    Kit.Messages->Answer = [](const QString&) { return mrCancel; };
+    QTimer::singleShot(50, Kit.Frame(), [&] { QTest::mouseClick(Kit.Find<QPushButton>("CornerButton_ExamEnd"), Qt::LeftButton); });
     QTest::mouseClick(Kit.Find<QPushButton>("StartRace"), Qt::LeftButton);
+    EXPECT_EQ(Kit.Messages->Asked, QStringList{"评分失败，是否再来一次？"});
     EXPECT_EQ(Kit.Frame()->CurPlayingStep(), Idle);
     EXPECT_FALSE(Kit.Find("Rectangle_Race")->isHidden());
     EXPECT_TRUE(Kit.Find<QLabel>("Label_ContestContent")->text().startsWith("        Spring comes"));
@@ -473,4 +477,78 @@ TEST(ContestFrame, IgnoresWhatNoStepAwaitsAndAnswersTheHostOnceIdle)
     EXPECT_TRUE(Kit.Jobs.filter("10004").isEmpty()) << "the run has not returned yet";
     Kit.Frame()->Exit().WorkState = 2;
     ASSERT_TRUE(WaitUntil([&] { return !Kit.Jobs.filter("10004").isEmpty(); }, 3000));
+}
+
+namespace {
+
+// A grade engine that scores whatever was recorded with a given result.
+class TResultEngine : public TFakeEngine
+{
+public:
+    QString GetScore() override { return Result; }
+    QString Excute_Second(TScoreType, QString Text, QString, int Seconds, bool*) override
+    {
+        Calls << QStringLiteral("%1|%2").arg(Text).arg(Seconds);
+        return Result;
+    }
+    QString Result;
+    QStringList Calls;
+};
+
+} // namespace
+
+TEST(ContestFrame, TheRunRecordsWithACountdownAndShowsTheServersNumbers)
+{
+    TContestKit Kit;
+    ShowGrid(Kit);
+    OpenWelcome(Kit, 701, Ranks({95, 90}));
+    EngineType = 2;
+    auto Engine = std::make_shared<TResultEngine>();
+    Engine->Ready = true;
+    Engine->Result = QStringLiteral(R"({"result":{"overall":88.2,"pron":86,"fluency":90.5,"integrity":100}})");
+    Kit.Module.SetGradeEngine(Engine);
+    int Accepted = 0;
+    // While recording: the passage, the countdown and the animation; then "完成竞赛".
+    QTimer::singleShot(1300, Kit.Frame(), [&] {
+        EXPECT_FALSE(Kit.Find("Rectangle_RecordAnimation")->isHidden());
+        EXPECT_TRUE(Kit.Frame()->RecordAnimationRunning());
+        EXPECT_EQ(Kit.Find<QLabel>("Label_ContestNotice")->text(), QStringLiteral("正在录音中... "));
+        EXPECT_EQ(Kit.Find<QLabel>("Text_PartCountdown")->text(), "9"); // 9 s for six words, the first tick shows it
+        EXPECT_TRUE(Kit.Frame()->Blinking()) << "it blinks from 10 on";
+        SaveShot(&Kit.Parent, QStringLiteral("contest-race"));
+        QTest::mouseClick(Kit.Find<QPushButton>("CornerButton_ExamEnd"), Qt::LeftButton);
+        // The server takes the attempt a moment after it is sent.
+        QTimer::singleShot(300, Kit.Frame(), [&] {
+            ++Accepted;
+            Kit.Reply({{"apiCode", 48}, {"errorCode", 0}, {"raceScoreId", 4294971123LL}, {"isMax", 0}, {"rank", 3},
+                       {"point", 12}, {"eMoneys", 3}});
+        });
+    });
+    QTest::mouseClick(Kit.Find<QPushButton>("StartRace"), Qt::LeftButton);
+    EXPECT_EQ(Accepted, 1);
+    ASSERT_EQ(Engine->Calls.size(), 1);
+    EXPECT_TRUE(Engine->Calls[0].startsWith("Spring comes quietly to our city.\r\n|9"));
+    EXPECT_TRUE(Kit.Sound->Calls.contains("StopRecord"));
+    ASSERT_EQ(Kit.SentCount(47), 1);
+    EXPECT_EQ(Kit.SentWith(47)[0].value("score").toDouble(), 88);
+    EXPECT_EQ(Kit.SentWith(47)[0].value("raceId").toInt(), 701);
+
+    EXPECT_FALSE(Kit.Find("Rectangle_DisplayScore")->isHidden());
+    EXPECT_EQ(Kit.Find<QLabel>("Label_TotalScore")->text(), "88");
+    EXPECT_EQ(Kit.Find<QLabel>("Label_Exp")->text(), "12");
+    EXPECT_EQ(Kit.Find<QLabel>("Label_Q9Coin")->text(), "3");
+    EXPECT_EQ(Kit.Find<QLabel>("Label_MaxRanking")->text(), "3");
+    EXPECT_EQ(Kit.Find<QLabel>("Label_ScoreNotice1")->text(), "Please make persistent efforts!");
+    EXPECT_TRUE(Kit.Find("Text_PartCountdown")->isHidden());
+    EXPECT_FALSE(Kit.Frame()->RecordAnimationRunning());
+    EXPECT_TRUE(QDir(Kit.Path("Fail/Contest")).entryList({"*.cnts"}, QDir::Files).isEmpty()) << "taken: no copy kept";
+    SaveShot(&Kit.Parent, QStringLiteral("contest-score"));
+
+    // "再来一次" shows the welcome page again, which asks the user's best anew.
+    const int Asked = Kit.SentCount(2133);
+    ASSERT_TRUE(WaitUntil([&] { return Kit.Frame()->Exit().WorkState == 2 && !Kit.Find<QTimer>("Timer_AutoShareAudio")->isActive(); }, 3000));
+    QTest::mouseClick(Kit.Find<QPushButton>("CornerButton_Again"), Qt::LeftButton);
+    EXPECT_FALSE(Kit.Find("WelcomeBackground")->isHidden());
+    EXPECT_EQ(Kit.SentCount(2133), Asked + 1);
+    EngineType = 0;
 }

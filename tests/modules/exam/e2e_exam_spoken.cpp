@@ -17,7 +17,11 @@
 //                  and refused when chosen again;
 //   Retelling      the listen-and-write item: answers typed into the boxes and mirrored in
 //                  the sentences, shown read-only in the second stage, the retelling
-//                  spoken by flite; the result rows, the stored content and the package.
+//                  spoken by flite; the result rows, the stored content and the package;
+//   TypedAnswers   a passage read, then the typed-answer item on the listening page:
+//                  answers typed into two sentences' blanks and one box, mirrored in
+//                  the other, read-only once the answer time is over; the result row
+//                  and the stored content.
 // The test presses "下一步" as soon as a clip is over, so each road takes seconds.
 
 #include "CommonFunction.h"
@@ -65,6 +69,7 @@ const QString OpenAnswer = QStringLiteral(EXAM_ROAD_ANSWERS "/part3.wav");   // 
 const QString TopicAnswer = QStringLiteral(EXAM_ROAD_ANSWERS "/part4.wav");  // "We love red apples."
 const QString RetellAnswer = QStringLiteral(EXAM_ROAD_ANSWERS "/retell.wav"); // "Tom plays football on Sunday."
 constexpr qint64 RetellExam = 37101;
+constexpr qint64 TypedExam = 38101;
 
 // The program's message service with scripted answers: each message and question is
 // kept (with the time it came), questions take the next answer (yes when none is left).
@@ -616,4 +621,115 @@ TEST_F(ExamSpokenRoad, Retelling)
     EXPECT_EQ(FetchedEntries(mine), QStringList{QStringLiteral("t37-retell.mp3")});
     EXPECT_TRUE(FilesUnder(QStringLiteral("Fail/Exam")).isEmpty());
     EXPECT_TRUE(Messages->Asked.isEmpty()) << Messages->Asked.join('\n').toStdString();
+}
+
+TEST_F(ExamSpokenRoad, TypedAnswers)
+{
+    Start({Passage});
+    if (IsSkipped())
+        return;
+    OpenExams(QStringLiteral("student1"));
+    auto lineEdit = [this](const QString& Control, int Question, const char* Edit) -> QLineEdit* {
+        QWidget* w = Kit->Find(Control + QString::number(Question + 1));
+        return w ? w->findChild<QLineEdit*>(QLatin1String(Edit)) : nullptr;
+    };
+    // Right in another case with signs between the words, wrong, and the second alternative.
+    const QStringList typed = {QStringLiteral("Ice-Cream!"), QStringLiteral("Tuesday"), QStringLiteral("nurse")};
+    QStringList boxes, blanks;
+    bool descriptionPassed = false, typedDone = false, afterShot = false;
+    OnTick = [&] {
+        auto* notice = Kit->Find<QLabel>(QStringLiteral("Label_ExamNotice"));
+        auto* next = Kit->Find<QPushButton>(QStringLiteral("CornerButton_ExamNextStep"));
+        auto* description = Kit->Find<QLabel>(QStringLiteral("Text_PartDescription"));
+        if (!notice || !next || !next->isVisible())
+            return;
+        if (!descriptionPassed && description && description->isVisible() &&
+            description->text() == QStringLiteral("听录音，在横线上填写单词。")) {
+            descriptionPassed = true;
+            Kit->Click(next);
+            return;
+        }
+        if (!typedDone && notice->text().startsWith(QStringLiteral("答题时间")) && Kit->Find(QStringLiteral("Part5QuestionEdit3"))) {
+            typedDone = true;
+            QLineEdit* first = lineEdit(QStringLiteral("Part5QuestionResult"), 0, "BlankEdit1");
+            QLineEdit* second = lineEdit(QStringLiteral("Part5QuestionResult"), 1, "BlankEdit1");
+            QLineEdit* third = lineEdit(QStringLiteral("Part5QuestionEdit"), 2, "Edit1");
+            if (!first || !second || !third) {
+                ADD_FAILURE() << "the typed-answer item's inputs are missing";
+                return;
+            }
+            QTest::keyClicks(first, typed[0]);
+            QTest::keyClicks(second, typed[1]);
+            QTest::keyClicks(third, typed[2]);
+            for (int q = 0; q < 3; ++q) {
+                QLineEdit* box = lineEdit(QStringLiteral("Part5QuestionEdit"), q, "Edit1");
+                QLineEdit* blank = lineEdit(QStringLiteral("Part5QuestionResult"), q, "BlankEdit1");
+                boxes << (box ? box->text() : QStringLiteral("<none>"));
+                blanks << (blank ? blank->text() : QStringLiteral("<none>"));
+            }
+            Kit->Screenshot(QStringLiteral("e2e_exam_typed_answering"));
+            Kit->Click(next);
+            return;
+        }
+        QLineEdit* box = lineEdit(QStringLiteral("Part5QuestionEdit"), 0, "Edit1");
+        QWidget* page = Kit->Find(QStringLiteral("Rectangle_ExamListen"));
+        if (typedDone && !afterShot && box && box->isReadOnly() && page && page->isVisible()) {
+            afterShot = true;
+            Kit->Screenshot(QStringLiteral("e2e_exam_typed_after"));
+        }
+    };
+    SitExam(TypedExam, false, 60000);
+    EXPECT_TRUE(descriptionPassed);
+    ASSERT_TRUE(typedDone);
+    EXPECT_EQ(boxes, typed) << "each box shows what was typed into its sentence, and back";
+    EXPECT_EQ(blanks, typed);
+    EXPECT_EQ(Recordings, 1);
+    // Once the answer time is over the widget takes no typing and its replay control hides.
+    QLineEdit* box = lineEdit(QStringLiteral("Part5QuestionEdit"), 0, "Edit1");
+    QLineEdit* blank = lineEdit(QStringLiteral("Part5QuestionResult"), 1, "BlankEdit1");
+    ASSERT_TRUE(box && blank);
+    EXPECT_TRUE(box->isReadOnly());
+    EXPECT_TRUE(blank->isReadOnly());
+    QWidget* replay = Kit->Find(QStringLiteral("CornerButton_Replay"));
+    ASSERT_TRUE(replay);
+    EXPECT_TRUE(replay->isHidden());
+    EXPECT_TRUE(Kit->Screenshot(QStringLiteral("e2e_exam_typed_result")));
+
+    // The result page's row of the typed answers: standard and answer per question.
+    const QList<QWidget*> rows = Rows();
+    ASSERT_EQ(rows.size(), 2);
+    QWidget* row = rows[1];
+    const QStringList standards = {QStringLiteral("ice cream"), QStringLiteral("Monday"), QStringLiteral("doctor|nurse")};
+    const QStringList scores = {QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("2")};
+    for (int q = 0; q < 3; ++q) {
+        const QString n = QString::number(q + 1);
+        EXPECT_EQ(Cell(row, QStringLiteral("Label_RightAnswer") + n), standards[q]) << q;
+        EXPECT_EQ(Cell(row, QStringLiteral("Label_MyAnswer") + n), typed[q]) << q;
+        EXPECT_EQ(Cell(row, QStringLiteral("Label_Score") + n), scores[q]) << q;
+    }
+    EXPECT_EQ(Cell(row, QStringLiteral("Label_TotalScore")), QStringLiteral("4"));
+
+    // What the server stored: the 10005 object with each question's answer, standard and
+    // score, counted in the stored true score.
+    ASSERT_TRUE(Kit->WaitFor([this] { return !StoredAnswer(Student1, TypedExam).isEmpty(); }, 10000));
+    const QJsonObject mine = StoredAnswer(Student1, TypedExam);
+    QJsonObject part6;
+    for (const QJsonValue& v : QJsonDocument::fromJson(mine.value("content").toString().toUtf8()).array()) {
+        if (v.toObject().value("partType").toInt() == 10005)
+            part6 = v.toObject();
+    }
+    ASSERT_FALSE(part6.isEmpty()) << mine.value("content").toString().toStdString();
+    QStringList current, standard;
+    QList<double> points;
+    for (const QJsonValue& q : part6.value("Question").toArray()) {
+        current << q.toObject().value("Current").toString();
+        standard << q.toObject().value("Standard").toString();
+        points << q.toObject().value("trueScore").toDouble();
+    }
+    EXPECT_EQ(current, typed);
+    EXPECT_EQ(standard, standards);
+    EXPECT_EQ(points, (QList<double>{2, 0, 2}));
+    EXPECT_EQ(part6.value("trueScore").toDouble(), 4);
+    EXPECT_GE(mine.value("trueScore").toDouble(), 4);
+    EXPECT_TRUE(FilesUnder(QStringLiteral("Fail/Exam")).isEmpty());
 }

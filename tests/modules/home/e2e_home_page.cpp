@@ -241,7 +241,7 @@ TEST(HomeRoad, AStudentsPageLoadsShowsTheSchoolAndOpensWhatItOffers)
     EXPECT_FALSE(QDir(kit.Path(QStringLiteral("tmp"))).entryList({QStringLiteral("*.png")}, QDir::Files).isEmpty());
 
     // The study list is the server's, student2's count up by three; the unread circle
-    // shows the class's announcement.
+    // counts the class's announcement and the demo teacher's two.
     EXPECT_EQ(CountOf(ranking, QStringLiteral("张华")), before + 3);
     for (int i = 0; i < ranking.size(); ++i) {
         QWidget* row = kit.Find(QStringLiteral("StudyRank%1").arg(i));
@@ -251,7 +251,7 @@ TEST(HomeRoad, AStudentsPageLoadsShowsTheSchoolAndOpensWhatItOffers)
         EXPECT_EQ(LabelText(row, "CountLabel"), QString::number(ranking[i].toObject().value("numCount").toInt())) << i;
     }
     EXPECT_TRUE(kit.Find(QStringLiteral("Circle1"))->isVisible());
-    EXPECT_EQ(kit.Find<QLabel>(QStringLiteral("CircleLabel1"))->text(), QStringLiteral("1"));
+    EXPECT_EQ(kit.Find<QLabel>(QStringLiteral("CircleLabel1"))->text(), QStringLiteral("3"));
     EXPECT_TRUE(kit.Screenshot(QStringLiteral("e2e_home_page")));
 
     // A downward scroll asks the list's page 2.

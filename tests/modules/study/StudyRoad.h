@@ -1,5 +1,5 @@
 #pragma once
-// What the whole-text and submission roads share: the program with the whole-text
+// What the whole-text, submission and role-play roads share: the program with a study
 // fixture and the server's evaluator, the microphone as a playlist of learner recordings
 // (the audio stand-in plays one file per recording, at the real-time rate), the way into
 // Study from the home fixture and into a lesson's mode, and the server's stored results.
@@ -161,10 +161,11 @@ inline TBookIconFrame* Tile(TProgramKit& Kit, const char* Box, const QString& Ti
     return tile;
 }
 
-// From the course home: the fixture book, its unit, lesson Lesson and the mode label.
-inline bool OpenLessonMode(TProgramKit& Kit, int Lesson, const QString& ModeLabel)
+// From the course home: the fixture book (BookTitle), its unit, lesson Lesson and the
+// mode label.
+inline bool OpenLessonMode(TProgramKit& Kit, int Lesson, const QString& ModeLabel, const QString& BookTitle = Book)
 {
-    TBookIconFrame* tile = Tile(Kit, "VertScrollBox_MyBookText", Book);
+    TBookIconFrame* tile = Tile(Kit, "VertScrollBox_MyBookText", BookTitle);
     if (!tile || !Kit.Click(tile->IconImg()))
         return false;
     if (!Kit.WaitFor([&Kit] { return PageShown(Kit) == QLatin1String("TabItem_Book"); }, 20000))

@@ -37,6 +37,17 @@
 
 namespace {
 
+// The first class row on show: the homework page, made at the start, has rows of the same name.
+QWidget* ShownClassRow()
+{
+    for (QWidget* Top : QApplication::topLevelWidgets())
+        for (QWidget* W : Top->findChildren<QWidget*>(QStringLiteral("Class0")))
+            if (W->isVisible())
+                return W;
+    return nullptr;
+}
+
+
 constexpr qint64 Student1 = 30001;
 constexpr qint64 PaperA = 46001, PaperB = 46002, PaperC = 46003, Combined = 46004;
 const QString Title = QStringLiteral("Unit 3 speaking check");
@@ -272,7 +283,7 @@ TEST_F(TeacherExamAssignRoad, TheTeacherPreviewsPapersAndAssignsExams)
     // 3. Three mock spoken exams in the order C, A, B.
     OpenAssignPage("ExamSpeakTitle", 1);
     ASSERT_FALSE(HasFatalFailure());
-    Tick(Kit->Find(QStringLiteral("Class0")));
+    Tick(ShownClassRow());
     TypeMemo(QStringLiteral("ExamTitle"), {Title});
     TypeMemo(QStringLiteral("ExamNote"), {QStringLiteral("Read clearly."), QStringLiteral("请按顺序完成。")});
     EXPECT_FALSE(Confirm()->isEnabled()) << "no paper yet";
@@ -314,7 +325,7 @@ TEST_F(TeacherExamAssignRoad, TheTeacherPreviewsPapersAndAssignsExams)
     ASSERT_FALSE(HasFatalFailure());
     ClickIn(Kit->Find(QStringLiteral("NormalExam")));
     ASSERT_TRUE(Kit->Find<QRadioButton>(QStringLiteral("NormalExam"))->isChecked());
-    Tick(Kit->Find(QStringLiteral("Class0")));
+    Tick(ShownClassRow());
     TypeMemo(QStringLiteral("ExamTitle"), {QStringLiteral("Unit 3 听说测验")});
     Tick(PaperRow(QStringLiteral("第三单元听说综合卷")));
     ASSERT_TRUE(Confirm()->isEnabled());
@@ -333,12 +344,12 @@ TEST_F(TeacherExamAssignRoad, TheTeacherPreviewsPapersAndAssignsExams)
     ClickIn(Kit->Find(QStringLiteral("MyComboBox"))->findChild<QWidget*>(QStringLiteral("Edit1")));
     ClickIn(Kit->Find(QStringLiteral("ComboItems0"))->findChild<QWidget*>(QStringLiteral("Rectangle1")));
     ASSERT_TRUE(Kit->WaitFor([this] { return !Kit->Received(2291).isEmpty() && !Covered() && Kit->Find("spot0"); }, 10000));
-    EXPECT_EQ(Kit->Find(QStringLiteral("spot0"))->findChild<QLabel*>(QStringLiteral("TimeLabel"))->text(),
+    EXPECT_EQ(Kit->Find(QStringLiteral("spot0"))->property("Text").toString(),
               QDate::currentDate().toString(QStringLiteral("yyyy年M月d日")));
     int Today = 0;
     for (int i = 0; i < 40; ++i)
         if (QWidget* L = Kit->Find(QStringLiteral("exampaperinfo") + QString::number(i)))
-            Today += L->findChild<QLabel*>(QStringLiteral("ContentDetailsLabel"))->text().contains(". " + Title + "\n") ? 1 : 0;
+            Today += L->property("ShownText").toString().contains(". " + Title + "\n") ? 1 : 0;
     EXPECT_EQ(Today, 3);
 
     TWireClient First, Wire;

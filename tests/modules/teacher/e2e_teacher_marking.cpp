@@ -238,9 +238,18 @@ protected:
     {
         for (int i = 0; i < 20; ++i)
             if (QWidget* L = Kit->Find(QStringLiteral("exampaperinfo") + QString::number(i)))
-                if (L->findChild<QLabel*>(QStringLiteral("ContentDetailsLabel"))->text().contains(QStringLiteral(". ") + Title + "\n"))
+                if (L->property("ShownText").toString().contains(QStringLiteral(". ") + Title + "\n"))
                     return L;
         return nullptr;
+    }
+    static bool StopShown(QWidget* Label) { return Label && Label->property("StopShown").toBool(); }
+    // A click on a label's stop mark, where the teacher sees it.
+    void ClickStop(QWidget* Label)
+    {
+        ASSERT_TRUE(StopShown(Label));
+        Kit->Find<QScrollArea>(QStringLiteral("TimeScrollBox"))->ensureWidgetVisible(Label);
+        QTest::mouseClick(Label, Qt::LeftButton, {}, Label->property("StopArea").toRect().center());
+        QCoreApplication::processEvents();
     }
     QString Cell(const QString& Row, const char* Name) const
     {
@@ -315,15 +324,15 @@ TEST_F(TeacherMarkingRoad, TheTeacherMarksAStudentsSpokenAnswersAndStopsTheExam)
     QWidget* Mock = Label(QStringLiteral("口语阶段测试模拟练习"));
     ASSERT_NE(Official, nullptr);
     ASSERT_NE(Mock, nullptr);
-    EXPECT_TRUE(Official->findChild<QPushButton*>(QStringLiteral("StopExam"))->isVisible()) << "it runs for a week";
-    EXPECT_FALSE(Mock->findChild<QPushButton*>(QStringLiteral("StopExam"))->isVisible()) << "it ended last month";
-    EXPECT_EQ(Kit->Find(QStringLiteral("spot0"))->findChild<QLabel*>(QStringLiteral("TimeLabel"))->text(),
+    EXPECT_TRUE(StopShown(Official)) << "it runs for a week";
+    EXPECT_FALSE(StopShown(Mock)) << "it ended last month";
+    EXPECT_EQ(Kit->Find(QStringLiteral("spot0"))->property("Text").toString(),
               QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy年M月d日")));
     EXPECT_GT(DesignRect(Mock).y(), DesignRect(Official).y()) << "newest first";
     Kit->Screenshot(QStringLiteral("teacher-examcheck-timeline"));
 
     // 3. Its results: two sheets await marking, the two others did not sit it.
-    ClickIn(Official->findChild<QWidget*>(QStringLiteral("Panel")));
+    ClickIn(Official);
     ASSERT_TRUE(Kit->WaitFor([this] { return Kit->Find(QStringLiteral("Result3")) && !Covered(); }, 10000));
     EXPECT_EQ(Kit->Received(2085).last().value("pageSize").toInt(), 4);
     EXPECT_EQ(Cell("Result1", "UserName"), QStringLiteral("张华"));
@@ -388,13 +397,14 @@ TEST_F(TeacherMarkingRoad, TheTeacherMarksAStudentsSpokenAnswersAndStopsTheExam)
 
     // 5. Stopping the exam: its label comes back noting it, without a stop button.
     ASSERT_TRUE(Kit->Click(QStringLiteral("Back")));
-    ClickIn(Label(QStringLiteral("八年级口语阶段测试"))->findChild<QPushButton*>(QStringLiteral("StopExam")));
+    ClickStop(Label(QStringLiteral("八年级口语阶段测试")));
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(Kit->WaitFor([this] { return Kit->Messages().contains(QStringLiteral("考试已经终止。")); }, 10000));
     ASSERT_TRUE(Kit->WaitFor([this] { return Kit->Received(2291).size() == 2 && !Covered() && Kit->Find("exampaperinfo0"); }, 10000));
     EXPECT_TRUE(Kit->Received(83).last().value("title").toString().endsWith(QStringLiteral(" 考试已终止。")));
     QWidget* Stopped = Label(QStringLiteral("八年级口语阶段测试 考试已终止。"));
     ASSERT_NE(Stopped, nullptr);
-    EXPECT_FALSE(Stopped->findChild<QPushButton*>(QStringLiteral("StopExam"))->isVisible());
+    EXPECT_FALSE(StopShown(Stopped));
 
     // 6. The sheet again: both packages come from the cache, unchanged.
     const QDateTime Old = QDateTime::currentDateTime().addDays(-2);
@@ -403,7 +413,7 @@ TEST_F(TeacherMarkingRoad, TheTeacherMarksAStudentsSpokenAnswersAndStopsTheExam)
         ASSERT_TRUE(F.open(QIODevice::ReadWrite));
         ASSERT_TRUE(F.setFileTime(Old, QFileDevice::FileModificationTime));
     }
-    ClickIn(Stopped->findChild<QWidget*>(QStringLiteral("Panel")));
+    ClickIn(Stopped);
     ASSERT_TRUE(Kit->WaitFor([this] { return Kit->Find(QStringLiteral("Result3")) && !Covered(); }, 10000));
     OpenSheet();
     ASSERT_FALSE(HasFatalFailure());

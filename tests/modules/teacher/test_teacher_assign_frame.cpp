@@ -124,6 +124,9 @@ protected:
         Module->SetLoginInfos(Login);
         Module->SetUserInfos(User);
         Receive(Classes());
+        // The homework page the first class list opens asks its list: one homework.
+        Receive(Json({{"apiCode", 2040}, {"errorCode", 0}, {"total", 1},
+                      {"items", QJsonArray{QJsonObject{{"assignmentId", 701}, {"created", "2024-09-01 08:00:00"}}}}}));
         Sent.clear();
     }
 
@@ -135,7 +138,15 @@ protected:
         TAppPath::SetProgramFolder(QString());
     }
 
-    template <class T = QWidget> T* Find(const QString& Name) const { return Host.findChild<T*>(Name); }
+    // Pages repeat control names (every list has its "ListNext"): the one on show first.
+    template <class T = QWidget> T* Find(const QString& Name) const
+    {
+        const QList<T*> All = Host.findChildren<T*>(Name);
+        for (T* W : All)
+            if (W->isVisible())
+                return W;
+        return All.isEmpty() ? nullptr : All.first();
+    }
     void Receive(const QString& Text) { Module->ReceiveMsg(Text); }
     bool Covered() const { return Find(QStringLiteral("DisableRect"))->isVisible(); }
     bool Shown(const QString& Name) const

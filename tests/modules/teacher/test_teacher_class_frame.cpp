@@ -127,7 +127,15 @@ protected:
         TAppPath::SetProgramFolder(QString());
     }
 
-    template <class T = QWidget> T* Find(const QString& Name) const { return Host.findChild<T*>(Name); }
+    // Pages repeat control names (every list has its "ListNext"): the one on show first.
+    template <class T = QWidget> T* Find(const QString& Name) const
+    {
+        const QList<T*> All = Host.findChildren<T*>(Name);
+        for (T* W : All)
+            if (W->isVisible())
+                return W;
+        return All.isEmpty() ? nullptr : All.first();
+    }
     void Receive(const QString& Text) { Module->ReceiveMsg(Text); }
     bool Covered() const { return Find(QStringLiteral("DisableRect"))->isVisible(); }
     QList<QJsonObject> SentCodes(int Code) const
@@ -170,6 +178,9 @@ protected:
     void Ready()
     {
         Receive(ThreeClasses());
+        // The homework page the first class list opens asks its list: one homework.
+        Receive(Json({{"apiCode", 2040}, {"errorCode", 0}, {"total", 1},
+                      {"items", QJsonArray{QJsonObject{{"assignmentId", 701}, {"created", "2024-09-01 08:00:00"}}}}}));
         ASSERT_FALSE(Covered());
         Sent.clear();
         Jobs.clear();

@@ -130,6 +130,24 @@ TEST(TeacherText, DurationsNumbersPageLabelsAndFreeTexts)
     EXPECT_EQ(RefusalText(40, QStringLiteral("作业已结束，不能延期")), QStringLiteral("作业已结束，不能延期"));
 }
 
+TEST(TeacherText, ServerTimesReadByHandAgreeWithQtsParser)
+{
+    // The hand-read form and Qt's parser give the same answers, odd spellings included
+    // (they fall to Qt's parser).
+    const QString Format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    for (const char* Text : {"2024-09-01 08:05:09", "2024-02-29 23:59:59", "2023-02-29 08:00:00", "2024-13-01 08:00:00",
+                             "2024-09-01 24:00:00", "2024-09-01 08:60:00", "2024-09-01T08:00:00", "2024-09-01 08:00",
+                             "2024-9-1 08:00:00", "2024-09-01 08:00:00 ", "abcd-ef-gh ij:kl:mn", "", "0000-01-01 00:00:00"}) {
+        const QString T = QString::fromLatin1(Text);
+        const QDateTime Qt = QDateTime::fromString(T, Format);
+        EXPECT_EQ(ReadServerTime(T), Qt) << Text;
+        EXPECT_EQ(CardTime(T), Qt.isValid() ? Qt.toString(QStringLiteral("yyyy/MM/dd HH:mm")) : T) << Text;
+        EXPECT_EQ(ReadServerDate(T), QDate::fromString(T.left(10), QStringLiteral("yyyy-MM-dd"))) << Text;
+    }
+    EXPECT_EQ(CardTime(QStringLiteral("2024-09-01 08:05:09")), QStringLiteral("2024/09/01 08:05"));
+    EXPECT_EQ(ReadServerDate(QStringLiteral("2024-09-01 whatever")), QDate(2024, 9, 1)) << "the day part is enough";
+}
+
 TEST(TeacherShell, GroupHeightsAndCaps)
 {
     EXPECT_EQ(TeacherMenu::ClassGroupHeight(0), 35);
@@ -400,4 +418,70 @@ TEST(MainThreadCarrier, RunsOnTheMainThreadAndDropsCallsAfterItsGuardIsGone)
     guard.reset(); // the frame is gone before the call arrives
     Pump(50);
     EXPECT_EQ(runs, 1);
+}
+
+// The module's library is unloaded once its frame is gone: a call still waiting then must
+// not be held anywhere else (the application's queue would run or free the call's code
+// after the library has gone).
+TEST(MainThreadCarrier, CallsStillWaitingGoWithTheirGuard)
+{
+    const struct
+    {
+        const char* Caller;
+        bool OtherThread;
+    } Cases[] = {{"the main thread (the sound engine's end of playback)", false}, {"another thread", true}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Caller);
+        auto guard = std::make_unique<QObject>();
+        auto token = std::make_shared<int>(0);
+        TNotifyEvent ended = OnMainThread(guard.get(), [token] { ++*token; });
+        if (C.OtherThread)
+            std::thread([&] { ended(nullptr); }).join();
+        else
+            ended(nullptr);
+        ended = nullptr; // the engine forgets the handler, as the host does when the module goes
+        EXPECT_GT(token.use_count(), 1) << "the call waits";
+        guard.reset();
+        EXPECT_EQ(token.use_count(), 1) << "nothing of the call is left once its guard is gone";
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(*token, 0);
+    }
+}
+
+// Counts the queued calls that reach one object.
+class TQueuedCallCounter : public QObject
+{
+public:
+    explicit TQueuedCallCounter(QObject* Watched) : FWatched(Watched) { Watched->installEventFilter(this); }
+    ~TQueuedCallCounter() override { FWatched->removeEventFilter(this); }
+    int Calls = 0;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Watched == FWatched && Event->type() == QEvent::MetaCall)
+            ++Calls;
+        return false;
+    }
+
+private:
+    QObject* FWatched;
+};
+
+TEST(ListWorker, AnEndNotYetDeliveredGoesWithTheWorker)
+{
+    // The worker is freed right after its pass has ended (its end not yet delivered), as
+    // when the frame goes: nothing of the worker may reach the application afterwards.
+    TQueuedCallCounter application(QCoreApplication::instance());
+    int done = 0;
+    std::atomic<bool> worked{false};
+    {
+        TListWorker worker(QStringLiteral("ShowExamTimeLineThread"));
+        ASSERT_TRUE(worker.Start([&](const std::atomic<bool>&) { worked = true; }, [&] { ++done; }));
+        while (!worked)
+            std::this_thread::yield();
+    }
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(application.Calls, 0);
+    EXPECT_EQ(done, 0);
 }

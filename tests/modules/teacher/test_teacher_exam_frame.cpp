@@ -127,6 +127,9 @@ protected:
         Module->SetLoginInfos(Login);
         Module->SetUserInfos(User);
         Receive(Classes());
+        // The homework page the first class list opens asks its list: one homework.
+        Receive(Json({{"apiCode", 2040}, {"errorCode", 0}, {"total", 1},
+                      {"items", QJsonArray{QJsonObject{{"assignmentId", 701}, {"created", "2024-09-01 08:00:00"}}}}}));
         Sent.clear();
     }
 
@@ -170,6 +173,16 @@ protected:
         QWidget* Item = Find(QStringLiteral("MyComboBox"))->findChild<QWidget*>(QStringLiteral("ComboItems") + QString::number(Index));
         ASSERT_NE(Item, nullptr);
         Click(Item->findChild<QWidget*>(QStringLiteral("Rectangle1")));
+    }
+    // A timeline card's text as shown, its kind, and its stop button when it shows one.
+    static QString CardText(QWidget* Card) { return Card ? Card->property("ShownText").toString() : QStringLiteral("<none>"); }
+    static QString CardKind(QWidget* Card) { return Card ? Card->property("HomeworksType").toString() : QStringLiteral("<none>"); }
+    static bool StopShown(QWidget* Card) { return Card && Card->property("StopShown").toBool(); }
+    // A click on a card's stop mark.
+    void ClickStop(QWidget* Card)
+    {
+        ASSERT_TRUE(StopShown(Card));
+        QTest::mouseClick(Card, Qt::LeftButton, {}, Card->property("StopArea").toRect().center());
     }
     QString Text(QWidget* Parent, const char* Child) const
     {
@@ -238,16 +251,16 @@ TEST_F(TeacherExamFrame, AClassAsksItsMembersThenItsHistoryInPagesThenShowsTheTi
     // Every exam has its label; the newest day's spot first; numbered within their day.
     for (int i = 0; i < 130; ++i)
         ASSERT_TRUE(Shown(QStringLiteral("exampaperinfo") + QString::number(i))) << i;
-    EXPECT_EQ(Text(Find(QStringLiteral("spot0")), "TimeLabel"), "2024年2月13日");
+    EXPECT_EQ(Find(QStringLiteral("spot0"))->property("Text").toString(), "2024年2月13日");
     EXPECT_TRUE(Shown(QStringLiteral("spot43")));
     EXPECT_EQ(Find(QStringLiteral("spot44")), nullptr);
     QWidget* Newest = Find(QStringLiteral("exampaperinfo129"));
-    EXPECT_TRUE(Text(Newest, "ContentDetailsLabel").startsWith("1. 考试130\n创建时间：2024/02/13 08:00")) << Text(Newest, "ContentDetailsLabel").toStdString();
-    EXPECT_TRUE(Text(Find(QStringLiteral("exampaperinfo0")), "ContentDetailsLabel").startsWith("3. 考试1"));
-    EXPECT_EQ(Text(Newest, "OldLabel"), "正式考试");
+    EXPECT_TRUE(CardText(Newest).startsWith("1. 考试130\n创建时间：2024/02/13 08:00")) << CardText(Newest).toStdString();
+    EXPECT_TRUE(CardText(Find(QStringLiteral("exampaperinfo0"))).startsWith("3. 考试1"));
+    EXPECT_EQ(CardKind(Newest), "正式考试");
     // The running exam has its stop button, the ended ones none.
-    EXPECT_TRUE(Newest->findChild<QPushButton*>(QStringLiteral("StopExam"))->isVisible());
-    EXPECT_FALSE(Find(QStringLiteral("exampaperinfo0"))->findChild<QPushButton*>(QStringLiteral("StopExam"))->isVisible());
+    EXPECT_TRUE(StopShown(Newest));
+    EXPECT_FALSE(StopShown(Find(QStringLiteral("exampaperinfo0"))));
     // Two labels of a day sit side by side; the third below.
     const QRect A = DesignRect(Find(QStringLiteral("exampaperinfo0")));
     const QRect B = DesignRect(Find(QStringLiteral("exampaperinfo1")));
@@ -283,10 +296,9 @@ TEST_F(TeacherExamFrame, TheStopButtonAsksThenStopsAndTheHistoryIsAskedAgain)
 {
     Timeline({Exam(7061, "2024-09-01 07:50:00", "2099-01-01 00:00:00"), Exam(7062, "2024-08-01 07:50:00", "2024-08-02 00:00:00")});
     QWidget* Label = Find(QStringLiteral("exampaperinfo0"));
-    QPushButton* Stop = Label->findChild<QPushButton*>(QStringLiteral("StopExam"));
-    ASSERT_TRUE(Stop->isVisible());
+    ASSERT_TRUE(StopShown(Label));
     Sent.clear();
-    Click(Stop);
+    ClickStop(Label);
     const QJsonObject R = Last(83);
     ASSERT_FALSE(R.isEmpty());
     EXPECT_EQ(R.value("examId").toInt(), 7061);
@@ -303,7 +315,7 @@ TEST_F(TeacherExamFrame, TheStopButtonAsksThenStopsAndTheHistoryIsAskedAgain)
     // A refusal is told and changes nothing else.
     Receive(History({Exam(7061, "2024-09-01 07:50:00", "2099-01-01 00:00:00")}));
     ASSERT_TRUE(WaitUntil([this] { return !Covered(); }, 5000));
-    Click(Find(QStringLiteral("exampaperinfo0"))->findChild<QPushButton*>(QStringLiteral("StopExam")));
+    ClickStop(Find(QStringLiteral("exampaperinfo0")));
     Receive(Json({{"apiCode", 84}, {"errorCode", 403}, {"errorText", "只能终止自己布置的考试"}}));
     EXPECT_EQ(Messages->Shown.last(), "84 Error;只能终止自己布置的考试");
     EXPECT_FALSE(Covered());
@@ -313,7 +325,7 @@ TEST_F(TeacherExamFrame, TheResultsTableShowsEachStudentTwentyAPage)
 {
     Timeline({Exam(7061, "2024-09-01 07:50:00", "2099-01-01 00:00:00")}, 45);
     Sent.clear();
-    Click(Find(QStringLiteral("exampaperinfo0"))->findChild<QWidget*>(QStringLiteral("Panel")));
+    Click(Find(QStringLiteral("exampaperinfo0")));
     ASSERT_TRUE(Shown(QStringLiteral("ExamResultPanel")));
     EXPECT_EQ(Last(2085), (QJsonObject{{"apiCode", 2085}, {"uid", TeacherUid}, {"queryType", "list"}, {"examId", 7061},
                                        {"classesId", 2001}, {"pageSize", 45}, {"isMax", 1}, {"pageNum", 1}, {"isOral", 1}}));
@@ -330,8 +342,8 @@ TEST_F(TeacherExamFrame, TheResultsTableShowsEachStudentTwentyAPage)
     Receive(Json({{"apiCode", 2086}, {"errorCode", 0}, {"items", Rows}}));
     EXPECT_FALSE(Covered());
     EXPECT_EQ(Find<QLabel>(QStringLiteral("MemberListPage"))->text(), "1/3");
-    EXPECT_FALSE(Shown(QStringLiteral("ListPre")));
-    EXPECT_TRUE(Shown(QStringLiteral("ListNext")));
+    EXPECT_FALSE(Find(QStringLiteral("ExamResultPanel"))->findChild<QWidget*>(QStringLiteral("ListPre"))->isVisible());
+    EXPECT_TRUE(Find(QStringLiteral("ExamResultPanel"))->findChild<QWidget*>(QStringLiteral("ListNext"))->isVisible());
     QWidget* Row0 = Find(QStringLiteral("Result0"));
     ASSERT_NE(Row0, nullptr);
     EXPECT_EQ(Text(Row0, "UserName"), "学生1");
@@ -345,12 +357,12 @@ TEST_F(TeacherExamFrame, TheResultsTableShowsEachStudentTwentyAPage)
     EXPECT_FALSE(Absent->findChild<QPushButton*>(QStringLiteral("ScoringButton"))->isEnabled());
     EXPECT_EQ(Find(QStringLiteral("Result20")), nullptr);
 
-    Click(QStringLiteral("ListNext"));
-    Click(QStringLiteral("ListNext"));
+    Click(Find(QStringLiteral("ExamResultPanel"))->findChild<QWidget*>(QStringLiteral("ListNext")));
+    Click(Find(QStringLiteral("ExamResultPanel"))->findChild<QWidget*>(QStringLiteral("ListNext")));
     Pump(20);
     EXPECT_EQ(Find<QLabel>(QStringLiteral("MemberListPage"))->text(), "3/3");
-    EXPECT_TRUE(Shown(QStringLiteral("ListPre")));
-    EXPECT_FALSE(Shown(QStringLiteral("ListNext")));
+    EXPECT_TRUE(Find(QStringLiteral("ExamResultPanel"))->findChild<QWidget*>(QStringLiteral("ListPre"))->isVisible());
+    EXPECT_FALSE(Find(QStringLiteral("ExamResultPanel"))->findChild<QWidget*>(QStringLiteral("ListNext"))->isVisible());
     EXPECT_EQ(Text(Find(QStringLiteral("Result0")), "No"), "41");
     EXPECT_EQ(Find(QStringLiteral("Result5")), nullptr);
     // A row click selects it alone; back hides the table.
@@ -361,7 +373,7 @@ TEST_F(TeacherExamFrame, TheResultsTableShowsEachStudentTwentyAPage)
     EXPECT_FALSE(Shown(QStringLiteral("ExamResultPanel")));
 
     // Nobody sat it; a result list this module never asks for is shown alike.
-    Click(Find(QStringLiteral("exampaperinfo0"))->findChild<QWidget*>(QStringLiteral("Panel")));
+    Click(Find(QStringLiteral("exampaperinfo0")));
     Receive(Json({{"apiCode", 2086}, {"errorCode", 0}, {"items", QJsonArray{}}}));
     EXPECT_EQ(Messages->Shown.last(), "没有人参加考试");
     EXPECT_EQ(Find<QLabel>(QStringLiteral("MemberListPage"))->text(), "0/0");
@@ -378,7 +390,7 @@ TEST_F(TeacherExamFrame, TheListeningTableHasNoMarkingOrPartColumns)
     Receive(Members(2001, 2));
     Receive(History({Exam(7005, "2024-09-01 07:50:00", "2099-01-01 00:00:00")}));
     ASSERT_TRUE(WaitUntil([this] { return !Covered(); }, 5000));
-    Click(Find(QStringLiteral("exampaperinfo0"))->findChild<QWidget*>(QStringLiteral("Panel")));
+    Click(Find(QStringLiteral("exampaperinfo0")));
     EXPECT_TRUE(Shown(QStringLiteral("ListenTitleLayout")));
     EXPECT_FALSE(Shown(QStringLiteral("CommonTitleLayout")));
     Receive(Json({{"apiCode", 2086}, {"errorCode", 0},
@@ -427,7 +439,7 @@ protected:
         ASSERT_TRUE(SevenZip::WriteArchive(Folder.Path("tmp/sheet.dat"), Password, 5, false,
                                            {{"a1.mp3", {}, "answer one"}, {"a2.mp3", {}, "answer two"}, {"talk.mp3", {}, "talk"}}));
         Timeline({Exam(7061, "2024-09-01 07:50:00", "2099-01-01 00:00:00")}, 2);
-        Click(Find(QStringLiteral("exampaperinfo0"))->findChild<QWidget*>(QStringLiteral("Panel")));
+        Click(Find(QStringLiteral("exampaperinfo0")));
         Receive(Json({{"apiCode", 2086}, {"errorCode", 0},
                       {"items", QJsonArray{QJsonObject{{"userId", 30001}, {"score", 18}, {"trueScore", 4.5}, {"machineScore", 4.5},
                                                        {"humanScore", -1}, {"examPaperId", 9011}, {"examAnswerId", "6000000001"},

@@ -55,6 +55,17 @@ QString ThreeClasses()
                  {"items", QJsonArray{Class(2001, "八年级(2)班"), Class(2002, "八年级(3)班"), Class(2003, "英语角", 2)}}});
 }
 
+// The reply to the homework page's list, which it asks as it opens: one homework.
+QString HomeworkList()
+{
+    return Json({{"apiCode", 2040},
+                 {"errorCode", 0},
+                 {"total", 1},
+                 {"items", QJsonArray{QJsonObject{{"assignmentId", 701}, {"assignType", "L"}, {"content", "读课文"},
+                                                  {"created", "2024-09-01 08:00:00"}, {"startTime", "2024-09-01 08:00:00"},
+                                                  {"endTime", "2024-09-08 23:59:59"}}}}});
+}
+
 QString Members(int Count, qint64 ClassId = 0)
 {
     QJsonArray items;
@@ -162,6 +173,7 @@ protected:
     void Ready()
     {
         Receive(ThreeClasses());
+        Receive(HomeworkList());
         ASSERT_FALSE(Covered());
         Sent.clear();
         Jobs.clear();
@@ -213,6 +225,12 @@ TEST_F(TeacherFrame, TheFirstClassListBuildsTheMenuAndOpensTheHomeworkPage)
     }
     EXPECT_EQ(Find(QStringLiteral("TeacherMenu3")), nullptr);
     EXPECT_EQ(DesignHeight(QStringLiteral("Group")), 125);
+    // "布置作业" opens and asks the teacher's homework, under the cover until it comes.
+    EXPECT_TRUE(Covered());
+    ASSERT_EQ(Sent.size(), 2) << "the class list request, then the homework page's list";
+    EXPECT_EQ(Parse(Sent.last()), (QJsonObject{{"apiCode", 2039}, {"uid", TeacherUid}, {"queryType", "list"},
+                                               {"teacherId", TeacherUid}, {"classesId", 0}, {"pageNum", 1}, {"pageSize", 30}}));
+    Receive(HomeworkList());
     EXPECT_FALSE(Covered());
     // "布置作业" is open, selected with the marker; its group shows the open arrow.
     EXPECT_TRUE(Shown(QStringLiteral("HomeworkPanel")));
@@ -220,7 +238,7 @@ TEST_F(TeacherFrame, TheFirstClassListBuildsTheMenuAndOpensTheHomeworkPage)
     EXPECT_EQ(Style(QStringLiteral("StudyButton")), QStringLiteral("ButtonCustomExpanderArrowDown"));
     for (const char* other : {"ComprehensiveButton", "MaterialButton", "ExamButton", "GroupButton"})
         EXPECT_EQ(Style(QString::fromLatin1(other)), QStringLiteral("ButtonCustomExpander1")) << other;
-    EXPECT_EQ(Sent.size(), 1) << "the class list request alone";
+    EXPECT_EQ(Sent.size(), 2);
     EXPECT_TRUE(Messages->Shown.isEmpty());
 
     // A later class list (after a class or group change) does not open it again.
@@ -235,6 +253,7 @@ TEST_F(TeacherFrame, TheFirstClassListBuildsTheMenuAndOpensTheHomeworkPage)
 TEST_F(TeacherFrame, NoClassesOrARefusedList)
 {
     Receive(Json({{"apiCode", 2020}, {"errorCode", 0}, {"items", QJsonArray{}}}));
+    Receive(HomeworkList());
     EXPECT_EQ(Find(QStringLiteral("TeacherMenu0")), nullptr);
     EXPECT_EQ(DesignHeight(QStringLiteral("Group")), 35);
     EXPECT_TRUE(Shown(QStringLiteral("HomeworkPanel")));
@@ -402,7 +421,8 @@ TEST_F(TeacherFrame, TheDispatcherTable)
     const QString noAnswer = QStringLiteral("服务器长时间没有响应\r\n请点击模块重试或重新登录。");
     const TCase cases[] = {
         {"an unknown code", "{\"apiCode\":2292,\"errorCode\":0,\"items\":[]}", false, 0, {}, true},
-        {"a refusal of an unknown code", Refusal(40, "作业已结束"), false, 0, {}, true},
+        {"a refusal of an unknown code", Refusal(1234, "不知道"), false, 0, {}, true},
+        {"the deadline's refusal: its text alone", Refusal(40, "作业已结束"), false, 0, {"作业已结束"}, true},
         {"not JSON", "show module", false, 0, {}, true},
         {"the class list refused", Refusal(2020, "无权查看"), false, 0, {"2020 Error;无权查看"}, true},
         {"the member list refused", Refusal(1056, "不是你的班级"), true, 0, {"1056 Error;不是你的班级"}, true},

@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QPushButton>
+#include <QWheelEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -260,25 +261,80 @@ TEST(HomeworkLabelFrame, TheCardsEventsAndItsStopButton)
     card->SetHomeworksType(QStringLiteral("正式考试"));
     card->SetContent(QStringLiteral("2. 期中考试\r\n创建时间：2024/09/01 07:50\r\n"));
     EXPECT_EQ(card->Content(), QStringLiteral("2. 期中考试\r\n创建时间：2024/09/01 07:50\r\n")) << "kept as given";
-    EXPECT_EQ(card->ContentDetailsLabel->text(), QStringLiteral("2. 期中考试\n创建时间：2024/09/01 07:50\n"));
-    EXPECT_EQ(card->OldLabel->text(), QStringLiteral("正式考试"));
+    EXPECT_EQ(card->ShownText(), QStringLiteral("2. 期中考试\n创建时间：2024/09/01 07:50\n"));
+    EXPECT_EQ(card->property("ShownText").toString(), card->ShownText()) << "readable without the class";
+    EXPECT_EQ(card->property("HomeworksType").toString(), QStringLiteral("正式考试"));
+    EXPECT_EQ(card->CaptionText(), QStringLiteral("点击查看完成情况"));
     QStringList events;
     card->SetLabelClick([&](THomeworkLabelFrame*) { events << "click"; });
     card->SetLabelEnter([&](THomeworkLabelFrame*) { events << "enter"; });
     card->SetStopClick([&](THomeworkLabelFrame*) { events << "stop"; });
 
-    EXPECT_FALSE(card->StopExam->isVisible()) << "hidden until shown (a homework card never shows it)";
+    EXPECT_FALSE(card->StopShown()) << "hidden until shown (a homework card never shows it)";
+    EXPECT_TRUE(card->StopArea().isEmpty());
     card->SetStopShown(true);
-    ASSERT_TRUE(card->StopExam->isVisible());
-    Enter(card->ContentRect);
-    QTest::mouseClick(card->ContentRect, Qt::LeftButton);
-    QTest::mouseClick(card->Panel, Qt::LeftButton, {}, QPoint(200, 170));
-    Enter(card->StopExam);
+    ASSERT_TRUE(card->StopShown());
+    EXPECT_TRUE(card->property("StopShown").toBool());
+    const QRect Stop = card->property("StopArea").toRect();
+    EXPECT_EQ(Stop, QRect(350, 8, 20, 20)) << "at the top right, at scale 1";
+    Enter(card);
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(100, 80));  // the text
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(200, 170)); // the caption
+    QTest::mouseClick(card, Qt::RightButton, {}, QPoint(200, 170));
+    // A press dragged off the card and let go there is no click; nor one from the "X" to the text.
+    QTest::mousePress(card, Qt::LeftButton, {}, QPoint(100, 80));
+    QTest::mouseRelease(card, Qt::LeftButton, {}, QPoint(500, 80));
+    QTest::mousePress(card, Qt::LeftButton, {}, Stop.center());
+    QTest::mouseRelease(card, Qt::LeftButton, {}, QPoint(100, 80));
+    // The pointer over the "X" lights it and shows its hint; off it, the hint goes.
+    QTest::mouseMove(card, Stop.center());
+    EXPECT_TRUE(card->StopHot());
     EXPECT_TRUE(hint->Calls.contains(QStringLiteral("show 终止考试")));
-    QTest::mouseClick(card->StopExam, Qt::LeftButton);
-    EXPECT_EQ(events, (QStringList{"enter", "click", "click", "stop"})) << "the stop is no click of the card";
+    QTest::mouseClick(card, Qt::LeftButton, {}, Stop.center());
+    QTest::mouseMove(card, QPoint(100, 80));
+    EXPECT_FALSE(card->StopHot());
+    EXPECT_EQ(hint->Calls.last(), QStringLiteral("hide"));
+    EXPECT_EQ(events.first(), QStringLiteral("enter"));
+    events.removeAll(QStringLiteral("enter")); // the pointer's first move comes in with one too
+    EXPECT_EQ(events, (QStringList{"click", "click", "stop"})) << "the stop is no click of the card";
+    // Hidden again, the corner is part of the card.
+    card->SetStopShown(false);
+    EXPECT_FALSE(card->StopShown());
+    QTest::mouseClick(card, Qt::LeftButton, {}, Stop.center());
+    EXPECT_EQ(events.last(), QStringLiteral("click"));
     card->SetEdgeColored(true);
     EXPECT_TRUE(card->EdgeColored());
+}
+
+TEST(HomeworkLabelFrame, ALongTextScrollsWithTheWheelAndAShortOneLetsTheTimelineScroll)
+{
+    TPage page;
+    auto* card = new THomeworkLabelFrame(&page.Widget);
+    SetDesignRect(card, {25, 24, 380, 180});
+    card->show();
+    auto Wheel = [&](QPoint At, int Delta) {
+        QWheelEvent e(At, card->mapToGlobal(At), {}, {0, Delta}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(card, &e);
+        return e.isAccepted();
+    };
+    card->SetContent(QStringLiteral("1. 短\r\n"));
+    EXPECT_FALSE(Wheel({100, 80}, -120)) << "nothing to scroll: the timeline takes the wheel";
+    QStringList Lines;
+    for (int i = 0; i < 30; ++i)
+        Lines << QStringLiteral("第%1行").arg(i + 1);
+    card->SetContent(Lines.join(QStringLiteral("\r\n")));
+    EXPECT_TRUE(Wheel({100, 80}, -120));
+    EXPECT_EQ(card->TextScroll(), 30);
+    EXPECT_FALSE(Wheel({200, 170}, -120)) << "the caption does not scroll the text";
+    for (int i = 0; i < 100; ++i)
+        Wheel({100, 80}, -120);
+    const int End = card->TextScroll();
+    EXPECT_GT(End, 30);
+    EXPECT_FALSE(Wheel({100, 80}, -120)) << "at its end the text lets the timeline scroll on";
+    EXPECT_EQ(card->TextScroll(), End);
+    EXPECT_TRUE(Wheel({100, 80}, 120));
+    card->SetContent(QStringLiteral("新的"));
+    EXPECT_EQ(card->TextScroll(), 0) << "a new text starts at its top";
 }
 
 TEST(ExamResultItemFrame, TheRowsTextsAndItsMarkingButton)
@@ -386,7 +442,8 @@ TEST(TimelineFrames, SpotAxisAndThePage)
     EXPECT_EQ(combo, 2);
     auto* spot = new TTimeSpotFrame(check->Timeline());
     spot->SetText(QStringLiteral("2024年9月1日"));
-    EXPECT_EQ(spot->TimeLabel->text(), QStringLiteral("2024年9月1日"));
+    EXPECT_EQ(spot->Text(), QStringLiteral("2024年9月1日"));
+    EXPECT_EQ(spot->property("Text").toString(), spot->Text()) << "readable without the class";
     auto* axis = new TTimeAxisFrame(check->Timeline());
     SetDesignRect(axis, {9, 10, 2, 300});
     axis->show();

@@ -38,6 +38,15 @@ QByteArray ReadWav(const QString& path) {
 
 QByteArray Pcm(const QByteArray& wav) { return wav.mid(44); }
 
+QByteArray Joined(const QList<QByteArray>& wavs, double pause) {
+  QByteArray pcm;
+  for (qsizetype i = 0; i < wavs.size(); ++i) {
+    if (i) pcm += QByteArray(qsizetype(pause * 16000) * 2, '\0');
+    pcm += Pcm(wavs[i]);
+  }
+  return WavFromRaw(pcm);
+}
+
 QByteArray Synthesize(const QTemporaryDir& dir, const QString& text) {
   static int counter = 0;
   const QString raw = dir.filePath(QString("flite%1.wav").arg(counter));

@@ -23,6 +23,8 @@ QByteArray ReadWav(const QString& path);
 QByteArray WavFromRaw(const QByteArray& pcm);
 // Samples of a WAV file's data (after the 44-byte header).
 QByteArray Pcm(const QByteArray& wav);
+// WAV files read one after another with `pause` seconds of silence between them.
+QByteArray Joined(const QList<QByteArray>& wavs, double pause);
 
 // Collects the callbacks of one engine.
 struct TCallbacks {

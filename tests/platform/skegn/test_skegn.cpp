@@ -309,6 +309,15 @@ TEST_F(SkegnTest, BadInputsGiveErrorsNotScores) {
       {"text with no words", Request("sent.eval", "... ?!"), good, SKEGN_ERR_TEXT},
       {"Chinese text only", Request("sent.eval", "你好，世界"), good, SKEGN_ERR_TEXT},
       {"choice without options", Request("choice.rec", "|  |"), good, SKEGN_ERR_TEXT},
+      // Beyond what a request may hold (what the evaluator server lets through).
+      {"a word of 65 letters", Request("sent.eval", "BOB " + QString(65, 'a')), good, SKEGN_ERR_TEXT},
+      {"a word of 750,000 letters", Request("sent.eval", QString(750000, 'b')), good, SKEGN_ERR_TEXT},
+      {"a text of 20,001 characters", Request("para.eval", QString("BOB LIVES IN CAIRO NOW. ").repeated(834).left(20001)),
+       good, SKEGN_ERR_TEXT},
+      {"27 options", Request("choice.rec", QStringList(27, "BOB LIVES IN CAIRO NOW").join('|')), good, SKEGN_ERR_TEXT},
+      {"150,000 options", Request("choice.rec", QStringList(150000, "A").join('|')), good, SKEGN_ERR_TEXT},
+      {"keywords of 20,001 characters", Request("open.eval", "BOB LIVES IN CAIRO", QString("CAIRO|").repeated(3334).left(20001), 6),
+       good, SKEGN_ERR_TEXT},
       {"unknown core type", Request("sing.eval", "la la"), good, SKEGN_ERR_REQUEST},
       {"not JSON", QByteArray("{oops"), good, SKEGN_ERR_REQUEST},
       {"8 kHz announced", QByteArray(R"({"audio":{"audioType":"wav","sampleRate":8000,"channel":1,"sampleBytes":2},)"
@@ -329,8 +338,15 @@ TEST_F(SkegnTest, BadInputsGiveErrorsNotScores) {
     EXPECT_FALSE(m.contains("result")) << c.name;
     EXPECT_FALSE(m.value("error").toString().isEmpty()) << c.name;
   }
-  // The engine still scores after all of that.
+  // The engine still scores after all of that, and input at the limits is scored.
   EXPECT_GE(Overall(Score(Engine, "sent.eval", "BOB LIVES IN CAIRO NOW", good)), 50);
+  const QJsonObject word64 = Score(Engine, "sent.eval", "BOB LIVES IN CAIRO NOW " + QString(64, 'a'), good);
+  EXPECT_TRUE(word64.contains("result")) << QJsonDocument(word64).toJson().constData();
+  TCallbacks cb;
+  char id[SKEGN_ID_SIZE];
+  EXPECT_EQ(skegn_start(Engine, Request("choice.rec", QStringList(26, "BOB LIVES IN CAIRO NOW").join('|')).constData(), id,
+                        &TCallbacks::Receive, &cb), 0) << "26 options";
+  skegn_cancel(Engine);
 }
 
 TEST(SkegnCreate, MissingModelIsRefusedAtCreate) {

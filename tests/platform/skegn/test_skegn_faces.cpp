@@ -164,14 +164,73 @@ TEST_F(SkegnFaces, CloudRepliesPerMode) {
                            .value("lines").toArray();
   EXPECT_EQ(e[1].toObject().value("sample").toString(), "They are sweet.");
   EXPECT_EQ(e[1].toObject().value("words").toArray().size(), 3);
+  // E with words that cannot be said (the letter-to-sound rules make nothing of "gg"):
+  // each line still holds its own piece's words, and a piece of only such words is
+  // left out as one without words is.
+  struct TUnsaid { std::string text; std::vector<std::pair<QString, int>> lines; };  // sample, words
+  const TUnsaid unsaid[] = {{"I like gg apples.\\nThey are sweet.", {{"I like gg apples.", 3}, {"They are sweet.", 3}}},
+                            {"I like apples.\\nGG.\\nThey are sweet.", {{"I like apples.", 3}, {"They are sweet.", 3}}}};
+  for (const TUnsaid& c : unsaid) {
+    const QJsonArray got = Parse(Cloud->Evaluate("E", c.text, Samples(Speech("I like apples. They are sweet."))))
+                               .value("lines").toArray();
+    ASSERT_EQ(got.size(), int(c.lines.size())) << c.text;
+    for (int i = 0; i < got.size(); ++i) {
+      const QJsonObject line = got[i].toObject();
+      EXPECT_EQ(line.value("sample").toString(), c.lines[size_t(i)].first) << c.text;
+      EXPECT_EQ(line.value("words").toArray().size(), c.lines[size_t(i)].second) << c.text << " line " << i;
+      EXPECT_GE(line.value("integrity").toDouble(), 60) << c.text << " line " << i;
+    }
+    EXPECT_EQ(got[1].toObject().value("words").toArray()[0].toObject().value("text").toString(), "They") << c.text;
+  }
   // Off-topic choice: no option, score below the exam's 30.
   const QJsonObject none = Parse(Cloud->Evaluate("H", "I want a cup of tea\\nWe go by bus", Samples(Speech("The elephant has a long trunk."))))
                                .value("lines").toArray()[0].toObject();
   EXPECT_LT(none.value("score").toDouble(), 30);
-  // Nothing to score: an error, no lines.
-  const QJsonObject bad = Parse(Cloud->Evaluate("A", "?!", Samples(Speech("hello"))));
-  EXPECT_FALSE(bad.contains("lines"));
-  EXPECT_TRUE(bad.contains("errId"));
+  // Nothing to score, or more than a request may hold: an error, no lines.
+  std::string longText;
+  while (longText.size() <= 20000) longText += "I like apples. ";
+  std::string options27 = "We go by bus";
+  for (int i = 1; i < 27; ++i) options27 += "\\nWe go by bus";
+  const std::pair<const char*, std::string> refused[] = {
+      {"A", "?!"}, {"A", "I like " + std::string(65, 'a')}, {"E", longText}, {"H", options27}};
+  for (const auto& [mode, text] : refused) {
+    const QJsonObject bad = Parse(Cloud->Evaluate(mode, text, Samples(Speech("hello"))));
+    EXPECT_FALSE(bad.contains("lines")) << mode << " " << text.substr(0, 40);
+    EXPECT_TRUE(bad.contains("errId")) << mode << " " << text.substr(0, 40);
+  }
+}
+
+// Passage mode on a learner's four recordings joined with pauses (about 20 s, several
+// segments): one line per piece, each judged from the whole reading; pieces of the
+// posted text the learner did not read score far below those read.
+TEST_F(SkegnFaces, CloudPassageOfLearnerRecordings) {
+  const char* const ids[] = {"012600219", "012600281", "012600345", "012600357"};
+  const std::string own[] = {"Feeling a little too sad.", "Repeat could happen to any of us.",
+                             "We profit from the work of the specialists.", "Among Russians there are many such."};
+  QList<QByteArray> wavs;
+  for (const char* id : ids) {
+    wavs << ReadWav(QString(LEARNER_SPEECH_DIR) + "/wav/" + id + ".wav");
+    ASSERT_FALSE(wavs.back().isEmpty()) << id;
+  }
+  const std::vector<int16_t> audio = Samples(Joined(wavs, 0.5));
+  auto lines = [&](const std::string& text) { return Parse(Cloud->Evaluate("E", text, audio)).value("lines").toArray(); };
+  const QJsonArray read = lines(own[0] + "\\n" + own[1] + "\\n" + own[2] + "\\n" + own[3]);
+  const QJsonArray half = lines(own[0] + "\\nIt is a long story.\\n" + own[2] + "\\nJohn likes your blue jacket.");
+  ASSERT_EQ(read.size(), 4);
+  ASSERT_EQ(half.size(), 4);
+  for (int i = 0; i < 4; ++i) {
+    const QJsonObject r = read[i].toObject(), h = half[i].toObject();
+    EXPECT_EQ(r.value("sample").toString().toStdString(), own[i]);
+    EXPECT_GE(r.value("integrity").toDouble(), 80) << i;
+    EXPECT_GE(r.value("score").toDouble(), 40) << i;
+    if (i % 2 == 0) {
+      EXPECT_GE(h.value("integrity").toDouble(), 80) << i;
+      EXPECT_NEAR(h.value("score").toDouble(), r.value("score").toDouble(), 15) << i;
+    } else {
+      EXPECT_LE(h.value("integrity").toDouble(), 40) << i;
+      EXPECT_LT(h.value("score").toDouble(), r.value("score").toDouble() - 30) << i;
+    }
+  }
 }
 
 TEST_F(SkegnFaces, ThreePathsJudgeOneRecordingAlike) {

@@ -178,7 +178,8 @@ TEST_F(HomeServer, TheHomePageOfAStudentCarriesEveryListAsAJsonText)
     EXPECT_EQ(Items(Text(R, "scorerank")).at(0).toObject().value("truename").toString(), "李明");
     EXPECT_EQ(Items(Text(R, "scorerank")).at(0).toObject().value("numCount").toInt(), 18);
 
-    EXPECT_EQ(Text(R, "classmessage").value("total").toInt(), 1) << "the fixture's announcement, unread";
+    EXPECT_EQ(Text(R, "classmessage").value("total").toInt(), 3)
+        << "the fixture's announcement and the demo teacher's two, unread";
 
     // The current homework, newest first: today's before the demo's; the expired one not.
     const QJsonArray Lessons = Items(Text(R, "assignoflesson"));

@@ -1,0 +1,17 @@
+#pragma once
+// Writes one cell grid as the first worksheet of a new .xlsx file. The file is written
+// beside the target under a temporary name and renamed over it only when complete, so
+// a failure (folder not writable, disk full, file held open) leaves the target as it was
+// and no partial file behind.
+
+#include "ExportGrids.h"
+
+#include <QString>
+
+namespace SheetWriter
+{
+// The text every page shows when Write fails.
+inline const QString FailedText = QStringLiteral("文件保存失败，请检查文件是否被占用或磁盘空间是否足够。");
+// False with Error (for the log) when the file could not be written.
+bool Write(const TCellGrid& Grid, const QString& Path, QString* Error = nullptr);
+}
