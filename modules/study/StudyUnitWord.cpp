@@ -140,6 +140,19 @@ void TStudyFrame::WordStudyModeButtonUp(QObject* Sender, Qt::MouseButton, Qt::Ke
         connect(page->CornerButton_PreviousWord, &QPushButton::clicked, this, [this] { FCore->WordRun().WordPreviousMouseUp(); });
         connect(page->CornerButton_StudyEnd, &QPushButton::clicked, this, [this] { FCore->WordRun().WordEndMouseUp(); });
         connect(page->CheckBox_OnlyStudyUnread, &QCheckBox::toggled, this, [this] { WordCheckBoxOnlyStudyUnreadChangle(); });
+        page->SetBeforePhoneme([this] {
+            if (FSoundEngine)
+                FSoundEngine->StopSound();
+            TStudyWordRun& word = FCore->WordRun();
+            if (word.WorkState() == wsRecording) {
+                Ports().ShowMessage(QStringLiteral("请等待录音结束"));
+                return false;
+            }
+            // Hearing a phoneme pauses the run as the pause button would.
+            if (!word.Paused() && word.Running())
+                word.WordPauseMouseUp();
+            return true;
+        });
 
         // The unit in the word package.
         const QString name = QString(state.FResourcePackageInfo.FpackageName).replace(QLatin1Char('\\'), QLatin1Char('/')).section(QLatin1Char('/'), -1);

@@ -11,6 +11,7 @@
 #include "StudyWordTree.h"
 #include "tools.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -42,9 +43,10 @@ QPushButton#CornerButton_StartWord:hover, QPushButton#CornerButton_PreviousWord:
 QPushButton#CornerButton_NextWord:hover, QPushButton#CornerButton_StudyPause:hover,
 QPushButton#CornerButton_StudyEnd:hover { background: #FF8A12; }
 QPushButton#CornerButton_ExampleRepeat, QPushButton#CornerButton_WordStudyRepeat,
-QPushButton#CornerButton_PlayExample, QPushButton[phoneme="true"] {
-    background: #5FC0FD; color: #FFFFFF; border: none; border-radius: 6px; }
-QPushButton[phoneme="true"]:checked { background: #FF8A12; }
+QPushButton#CornerButton_PlayExample { background: #5FC0FD; color: #FFFFFF; border: none; border-radius: 6px; }
+QPushButton[phoneme="true"] { background: transparent; border: none; padding: 0; }
+QCheckBox { spacing: 6px; }
+QCheckBox::indicator { width: 0; height: 0; border: none; background: transparent; image: none; }
 )";
 
 const QString UsageText = QStringLiteral(
@@ -52,6 +54,11 @@ const QString UsageText = QStringLiteral(
     "直到本单元学习完成。如果本次不需要自动导读例句 , 请取消勾选再开始学习 ; 例句仍可在单词页面手动播放。");
 const QString NoFinishPicture = QStringLiteral("png\\study\\word\\NoFinish.png");
 const QString DefaultPicture = QStringLiteral("png\\study\\Word\\Q9.png");
+const QString PlayPicture = QStringLiteral("png\\study\\word\\Play.png");
+const QString PhonemePlayPicture = QStringLiteral("png\\study\\word\\PhonemePlay.png");
+const QString PhonemeDownPicture = QStringLiteral("png\\study\\word\\PhonemePlayDown.png");
+const QString CheckOnPicture = QStringLiteral("png\\study\\word\\CheckOn.png");
+const QString CheckOffPicture = QStringLiteral("png\\study\\word\\CheckOff.png");
 const QString ParamFile = QStringLiteral("config/Param.ini");
 const QString ParamSection = QStringLiteral("wordParam");
 constexpr int RowHeight = 26;
@@ -71,6 +78,22 @@ QString ScoreColour(double Score)
            : Score >= 70 ? QStringLiteral("#FFB512")
            : Score >= 60 ? QStringLiteral("#C832FA")
                          : QStringLiteral("#FF0202");
+}
+
+// A picture of the skin archive; null when it is missing or unreadable.
+QPixmap SkinPixmap(const IArchivePtr& Archive, const QString& Name)
+{
+    QPixmap picture;
+    if (!Archive)
+        return picture;
+    try {
+        const std::unique_ptr<QBuffer> data = Archive->ExtractFileToStream(Name);
+        if (data)
+            picture.loadFromData(data->data());
+    } catch (...) {
+        procSaveLog(QStringLiteral("error:skin picture ") + Name);
+    }
+    return picture;
 }
 
 QJsonObject ResultMember(const QJsonObject& Evaluation)
@@ -202,6 +225,8 @@ TStudyWordFrame::TStudyWordFrame(QWidget* Parent) : QWidget(Parent)
         FSavedOnlyUnread = ini.ReadInteger(ParamSection, QStringLiteral("OnlyUnread"), 1) != 0;
     }
     connect(CheckBox_AutoPlayExample, &QCheckBox::clicked, this, [this] { CheckBox_AutoPlayExampleClick(); });
+    for (QCheckBox* check : {CheckBox_AutoPlayExample, CheckBox_OnlyStudyUnread})
+        connect(check, &QCheckBox::toggled, this, [this] { ShowCheckBoxLooks(); });
 }
 
 TStudyWordFrame::~TStudyWordFrame()
@@ -215,6 +240,34 @@ void TStudyWordFrame::SetUIArchive(const IArchivePtr& Archive)
 {
     FUIArchive = Archive;
     LoadPicture_UI(Rectangle_NoFinish, NoFinishPicture, FUIArchive);
+    const QPixmap play = SkinPixmap(FUIArchive, PlayPicture);
+    if (!play.isNull())
+        for (QPushButton* b : {CornerButton_ExampleRepeat, CornerButton_WordStudyRepeat, CornerButton_PlayExample}) {
+            b->setText(QString());
+            b->setIcon(QIcon(play));
+            b->setIconSize(b->size());
+            b->setStyleSheet(QStringLiteral("background: transparent; border: none; padding: 0;"));
+        }
+    FPhonemeUp = SkinPixmap(FUIArchive, PhonemePlayPicture);
+    FPhonemeDown = SkinPixmap(FUIArchive, PhonemeDownPicture);
+    FCheckOn = SkinPixmap(FUIArchive, CheckOnPicture);
+    FCheckOff = SkinPixmap(FUIArchive, CheckOffPicture);
+    ShowCheckBoxLooks();
+}
+
+void TStudyWordFrame::ShowCheckBoxLooks()
+{
+    // The options' boxes are skin pictures; without them Qt's own indicator stays.
+    const bool pictures = !FCheckOn.isNull() && !FCheckOff.isNull();
+    for (QCheckBox* check : {CheckBox_AutoPlayExample, CheckBox_OnlyStudyUnread}) {
+        if (!pictures) {
+            check->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 13px; height: 13px; }"));
+            continue;
+        }
+        const int side = qMax(12, check->height() * 16 / 26);
+        check->setIconSize(QSize(side, side));
+        check->setIcon(QIcon(check->isChecked() ? FCheckOn : FCheckOff));
+    }
 }
 
 void TStudyWordFrame::LoadDefaultPicture(TRectangle* Target)
@@ -309,23 +362,28 @@ void TStudyWordFrame::DisplayPhonemeScore(const QString& Result)
             auto* text = new QLabel(QStringLiteral("[") + PhonemeToPhonetic(symbol) + QStringLiteral("]"), FScoreRows);
             text->setObjectName(QStringLiteral("WordPhoneme%1").arg(n));
             text->setGeometry(int(16 * scale), y, int(59 * scale), int(RowHeight * scale));
-            auto* value = new QLabel(QString::number(score, 'g', 15), FScoreRows);
-            value->setObjectName(QStringLiteral("WordPhonemeScore%1").arg(n));
-            value->setGeometry(int(86 * scale), y, int(40 * scale), int(RowHeight * scale));
-            value->setStyleSheet(QStringLiteral("color:%1;").arg(ScoreColour(score)));
-            auto* play = new QPushButton(QStringLiteral("▶"), FScoreRows);
-            play->setObjectName(QStringLiteral("WordPhonemePlay%1").arg(n));
+            auto* play = new QPushButton(FScoreRows);
+            play->setObjectName(QStringLiteral("WordPhonemePlayButton%1").arg(n));
             play->setProperty("phoneme", true);
             play->setCheckable(true);
             play->setCursor(Qt::PointingHandCursor);
             play->setFocusPolicy(Qt::NoFocus);
             play->setToolTip(symbol);
-            play->setGeometry(int(128 * scale), y + 2, int(22 * scale), int(22 * scale));
-            connect(play, &QPushButton::clicked, this, [this, play, symbol] {
-                for (QPushButton* b : FWordPhonemePlayButton)
-                    b->setChecked(b == play);
-                PlayPhonemeAni(symbol);
+            play->setGeometry(int(75 * scale), y + int((RowHeight - 16) / 2 * scale), int(16 * scale), int(16 * scale));
+            play->setIconSize(play->size());
+            if (FPhonemeUp.isNull())
+                play->setText(QStringLiteral("\u25B6"));
+            else
+                play->setIcon(QIcon(FPhonemeUp));
+            connect(play, &QPushButton::toggled, play, [this, play](bool Down) {
+                if (!FPhonemeUp.isNull())
+                    play->setIcon(QIcon(Down && !FPhonemeDown.isNull() ? FPhonemeDown : FPhonemeUp));
             });
+            connect(play, &QPushButton::clicked, this, [this, play] { PhonemeButtonOnClick(play); });
+            auto* value = new QLabel(QString::number(score, 'g', 15), FScoreRows);
+            value->setObjectName(QStringLiteral("WordPhonemeScore%1").arg(n));
+            value->setGeometry(int(98 * scale), y, int(35 * scale), int(RowHeight * scale));
+            value->setStyleSheet(QStringLiteral("color:%1;").arg(ScoreColour(score)));
             for (QWidget* w : std::initializer_list<QWidget*>{text, value, play}) {
                 QFont f = w->font();
                 f.setFamily(ServiceFontFamily());
@@ -415,6 +473,18 @@ void TStudyWordFrame::PlayPhonemeAni(const QString& Phoneme)
     FPhonemeAni->SetAniStop([this](QObject*) { QMetaObject::invokeMethod(this, [this] { PhonemeAniStop(); }, Qt::QueuedConnection); });
     FPhonemeAni->LoadAniFile(QStringLiteral("ani\\") + Phoneme + QStringLiteral("\\filelist.txt"));
     FPhonemeAni->PlayAni(true);
+}
+
+void TStudyWordFrame::PhonemeButtonOnClick(QPushButton* Button)
+{
+    // The study frame stops the sound, refuses while recording and pauses the run.
+    if (FBeforePhoneme && !FBeforePhoneme()) {
+        Button->setChecked(false);
+        return;
+    }
+    for (QPushButton* b : FWordPhonemePlayButton)
+        b->setChecked(b == Button);
+    PlayPhonemeAni(Button->toolTip());
 }
 
 void TStudyWordFrame::PhonemeAniStop()

@@ -12,7 +12,10 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QPixmap>
 #include <QWidget>
+
+#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -50,6 +53,9 @@ public:
     // A phoneme's mouth animation.
     void PlayPhonemeAni(const QString& Phoneme);
     void PhonemeAniStop();
+    // A phoneme row's play button: its mouth animation, once Before (when set) agrees.
+    void PhonemeButtonOnClick(QPushButton* Button);
+    void SetBeforePhoneme(std::function<bool()> Before) { FBeforePhoneme = std::move(Before); }
     void playPhonemeStopAni();
     // Writes both options to config/Param.ini.
     void CheckBox_AutoPlayExampleClick();
@@ -95,6 +101,7 @@ private:
     void LoadDefaultPicture(TRectangle* Target);
     void SetPicture(TRectangle* Target, const QByteArray& Data);
     QString PhonemeToPhonetic(const QString& Phoneme) const;
+    void ShowCheckBoxLooks();
 
     IArchivePtr FUIArchive;
     ISoundEnginePtr FSoundEngine;
@@ -104,6 +111,8 @@ private:
     QWidget* FScoreRows = nullptr;
     TPngAni* ReadAni = nullptr;
     TPngAni* FPhonemeAni = nullptr;
+    QPixmap FPhonemeUp, FPhonemeDown, FCheckOn, FCheckOff;
+    std::function<bool()> FBeforePhoneme;
     bool FSavedAutoPlay = true;
     bool FSavedOnlyUnread = true;
 };
