@@ -179,8 +179,10 @@ void TStudyFrame::WordStudyModeButtonUp(QObject* Sender, Qt::MouseButton, Qt::Ke
             Ports().ShowMessage(QStringLiteral("该单元没有单词可供学习，请返回，可选择其它单元学习"));
             return;
         }
+        const QString password = TProgramSettings::Load().PackagePassword();
         if (!state.WordPackage)
-            state.WordPackage = OpenArchive(package, TProgramSettings::Load().PackagePassword());
+            state.WordPackage = OpenArchive(package, password);
+        run.SetPackageFile(package, password);
         ResetWordHomeContent();
         page->CornerButton_StartWord->setVisible(run.Count() > 0 && !run.Word().isEmpty());
         page->Rectangle_WordStudyHome->show();

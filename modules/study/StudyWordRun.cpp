@@ -15,6 +15,7 @@
 #include "StudyRun.h"
 #include "StudyState.h"
 #include "StudyWordTree.h"
+#include "SevenZip.h"
 #include "tools.h"
 
 #include <QBuffer>
@@ -160,6 +161,43 @@ QString TStudyWordRun::ExampleAudioFile() const
     return TAppPath::ProgramPath(QStringLiteral("tmp/example1.mp3"));
 }
 
+void TStudyWordRun::SetPackageFile(const QString& File, const QString& Password)
+{
+    FPackageFile = File;
+    FPackagePassword = Password;
+}
+
+void TStudyWordRun::PrefetchMedia(const QJsonObject& Word) const
+{
+    // A word package is large: each entry read alone would cost a 7zz run of its own, so
+    // the word's picture and both recordings come out together (the reads that follow
+    // find them in the archive cache).
+    if (FPackageFile.isEmpty() || Word.isEmpty())
+        return;
+    QStringList names{WordAudioEntry(FJson_Unit, Word), WordExampleEntry(FJson_Unit, Word)};
+    if (!Word.value(QStringLiteral("picture")).toString().isEmpty())
+        names << WordPictureEntry(FJson_Unit, Word);
+    QString error;
+    if (!SevenZip::Prefetch(FPackageFile, FPackagePassword, names, SevenZip::TNameMatch::IgnoreCase, &error))
+        procSaveLog(QStringLiteral("error:word media ") + error);
+}
+
+std::unique_ptr<QBuffer> TStudyWordRun::ReadMedia(const QString& Entry) const
+{
+    // Through the same archive cache the media were fetched into (the skin and other
+    // readers of base keep a cache of their own).
+    if (FPackageFile.isEmpty())
+        return FState.WordPackage->ExtractFileToStream(Entry);
+    QByteArray data;
+    if (SevenZip::ReadEntry(FPackageFile, FPackagePassword, Entry, SevenZip::TNameMatch::IgnoreCase, &data) !=
+        SevenZip::TStatus::Ok)
+        return nullptr;
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(data);
+    buffer->open(QIODevice::ReadOnly);
+    return buffer;
+}
+
 bool TStudyWordRun::ExtractWordAudio(const QJsonObject& Word, bool Example) const
 {
     QFile::remove(WordAudioFile());
@@ -167,16 +205,16 @@ bool TStudyWordRun::ExtractWordAudio(const QJsonObject& Word, bool Example) cons
         QFile::remove(ExampleAudioFile());
     if (!FState.WordPackage || Word.isEmpty())
         return false;
+    PrefetchMedia(Word);
     const QString entry = WordAudioEntry(FJson_Unit, Word);
     try {
-        const std::unique_ptr<QBuffer> audio = FState.WordPackage->ExtractFileToStream(entry);
+        const std::unique_ptr<QBuffer> audio = ReadMedia(entry);
         if (!audio)
             return false;
         if (!SaveBuffer(audio.get(), WordAudioFile()))
             procSaveLog(QStringLiteral("error:wordvoice") + entry);
         if (Example) {
-            const std::unique_ptr<QBuffer> example =
-                FState.WordPackage->ExtractFileToStream(WordExampleEntry(FJson_Unit, Word));
+            const std::unique_ptr<QBuffer> example = ReadMedia(WordExampleEntry(FJson_Unit, Word));
             if (example)
                 SaveBuffer(example.get(), ExampleAudioFile());
         }
@@ -191,8 +229,9 @@ QByteArray TStudyWordRun::WordPicture(const QJsonObject& Word) const
 {
     if (!FState.WordPackage || Word.value(QStringLiteral("picture")).toString().isEmpty())
         return {};
+    PrefetchMedia(Word);
     try {
-        const std::unique_ptr<QBuffer> picture = FState.WordPackage->ExtractFileToStream(WordPictureEntry(FJson_Unit, Word));
+        const std::unique_ptr<QBuffer> picture = ReadMedia(WordPictureEntry(FJson_Unit, Word));
         return picture ? picture->data() : QByteArray();
     } catch (...) {
         procSaveLog(QStringLiteral("error:wordpicture") + WordPictureEntry(FJson_Unit, Word));

@@ -16,9 +16,12 @@
 #include "StudyTypes.h"
 
 #include <QByteArray>
+#include <QBuffer>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 struct TStudyPorts;
 struct TStudyState;
@@ -148,6 +151,8 @@ public:
     bool ExtractWordAudio(const QJsonObject& Word, bool Example) const;
     // The word's picture from the package; empty when it has none or it is missing.
     QByteArray WordPicture(const QJsonObject& Word) const;
+    // The open word package's file and password, so a word's media are read together.
+    void SetPackageFile(const QString& File, const QString& Password);
 
 private:
     enum class TAfter { Next, End };
@@ -159,6 +164,8 @@ private:
     void Finish(const QStringList& Results);
     bool Interrupted() const;
     void Message(const QString& Text) const;
+    void PrefetchMedia(const QJsonObject& Word) const;
+    std::unique_ptr<QBuffer> ReadMedia(const QString& Entry) const;
 
     TStudyState& FState;
     TStudyPorts& FPorts;
@@ -176,4 +183,6 @@ private:
     TWorkState FWorkState = wsIdle;
     bool FRunning = false;
     bool FToldNotSaved = false;
+    QString FPackageFile;
+    QString FPackagePassword;
 };
