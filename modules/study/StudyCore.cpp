@@ -60,6 +60,7 @@ TStudyCore::TStudyCore(QObject* Parent)
         FPackages->PackageAddressLost();
     });
     // The course list (taken once after each request), a homework's best reading.
+    FDispatcher.Add(StudyWordCode::WordScoreTaken, [this](const TStudyMessage& m) { FWordRun.WordScoreArrived(m); });
     FDispatcher.Add(StudyCode::AllBooks, [this](const TStudyMessage& m) { FCourses.CourseListArrived(m); });
     FDispatcher.Add(StudyCode::AssignmentBest, [this](const TStudyMessage& m) { FCourses.AssignmentBestArrived(m); });
     // The recommended goods' packages, and adding them to My courses.

@@ -27,6 +27,7 @@
 #include "StudyResumeStore.h"
 #include "StudyState.h"
 #include "StudySubmission.h"
+#include "StudyWordRun.h"
 
 #include <QObject>
 
@@ -53,6 +54,8 @@ public:
     TStudyModeSwitch& ModeSwitch() { return *FModeSwitch; }
     // The end of a scored attempt: the result, its files and the share.
     TStudySubmission& Submission() { return FSubmission; }
+    // Word study of a unit: the run, its controls and its reply 76.
+    TStudyWordRun& WordRun() { return FWordRun; }
 
     // A message of the host (a reply or a local command).
     void GetMsg(const QString& Msg) { FDispatcher.GetMsg(Msg); }
@@ -78,6 +81,7 @@ private:
     TStudyPackages* FPackages;
     TStudyBookRows FBookRows{FState, FPorts, FRequests};
     TStudySubmission FSubmission{FState, FPorts, FFiles};
+    TStudyWordRun FWordRun{FState, FPorts, FStore};
     TStudyActions* FActions;
     TStudyModeSwitch* FModeSwitch;
 };

@@ -1,5 +1,7 @@
 #include "StudyUnit.h"
 
+#include "StudyWordRun.h"
+
 #include "AppPath.h"
 #include "FrameKit.h"
 #include "PNGAni.h"
@@ -73,6 +75,10 @@ TStudyFrame::~TStudyFrame()
     // The mode pages and the figures go before the core they act on.
     FreeModeAnimations();
     FreeModePages();
+    // The word run must not reach the page or its view once they are gone.
+    FCore->WordRun().SetView(nullptr);
+    delete FWordView;
+    FWordView = nullptr;
     delete FScoreQuery;
     FScoreQuery = nullptr;
     delete ScoreAni;

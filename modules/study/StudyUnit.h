@@ -48,6 +48,9 @@ class TStudySentenceFrame;
 class TStudyPlayFrame;
 class TStudyScoreQuery;
 class TStudyScoreQueryFrame;
+class TStudyWordFrame;
+class IStudyWordView;
+class TStudyFrameWordView;
 
 // The program's transfers: base's transfer form.
 TStudyTransferFactory HttpStudyTransfers();
@@ -232,6 +235,16 @@ public:
     void BuildRolePage();
     void DoUpdateLV_Play(int UnitIndex, int LessonIndex);
     TStudyPlayFrame* StudyPlayFrame() const;
+
+    // ---- word study (StudyUnitWord.cpp; the run is the core's WordRun) ----
+    TStudyWordFrame* StudyWordFrame() const;
+    // The home part's first word: the first one the homework lists when only the unread
+    // words are studied, else the unit's first; its picture and audio.
+    void ResetWordHomeContent();
+    void WordCheckBoxOnlyStudyUnreadChangle();
+    void WordExampleRepeatMouseUp();
+    // The result page of a word run's record and the unit's summary.
+    void DisplayWordScore(TPointType PointType, const QString& Content);
 
     // ---- the study score report (StudyUnitScoreReport.cpp) ----
     // "学习场成绩单": a fresh report page over the course home (no query yet).
@@ -496,6 +509,11 @@ private:
     // The result page on the score page (owned; one at a time).
     QPointer<TStudyDisplayFrame> FStudyDisplayFrame;
     QPointer<TStudyPlayFrame> FStudyPlayFrame;
+
+    // ---- the word-study page and the run's view of it (owned) ----
+    friend class TStudyFrameWordView;
+    QPointer<TStudyWordFrame> FStudyWordFrame;
+    IStudyWordView* FWordView = nullptr;
 
     // ---- the score report over the course home (absent while closed) ----
     void ConnectScoreReport();

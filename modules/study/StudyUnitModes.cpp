@@ -14,8 +14,10 @@
 #include "StudyPartUnit.h"
 #include "StudyPlayUnit.h"
 #include "StudySentenceUnit.h"
+#include "StudyWordUnit.h"
 #include "tools.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -205,6 +207,13 @@ void TStudyFrame::ModeFrameReturnUp()
             FSoundEngine->StopRecord();
             FSoundEngine->StopSound();
         }
+        if (TStudyWordFrame* page = FStudyWordFrame.data()) {
+            if (page->CheckBox_OnlyStudyUnread->isChecked())
+                ResetWordHomeContent();
+            page->Rectangle_WordStudy->hide();
+            page->Rectangle_WordStudyHome->show();
+            page->CheckBox_AutoPlayExample->setChecked(true);
+        }
         state.StudyModule = smWordHome;
         DisplaySentenceCount(true);
         Text_SelectSentenceIndex->setText(QStringLiteral("1"));
@@ -222,11 +231,4 @@ void TStudyFrame::ModeFrameReturnUp()
     state.isStudyModeReturn = true;
     state.sCurRoleName.clear();
     FCore->Handshake().StartReturn();
-}
-
-void TStudyFrame::WordStudyModeButtonUp(QObject* Sender, Qt::MouseButton, Qt::KeyboardModifiers, qreal, qreal)
-{
-    // The word-study page is not part of the module yet: the choice is only noted.
-    procSaveLog(QStringLiteral("info:Study word study chosen: ") + (Sender ? Sender->objectName() : QString()) +
-                QStringLiteral(", unit ") + QString::number(State().curselectUnitButtonIndex));
 }

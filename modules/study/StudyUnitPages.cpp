@@ -380,7 +380,9 @@ void TStudyFrame::BuildStudyPage()
         MakeLabel(QStringLiteral("Text_SentenceTotalCount"), QStringLiteral("0"), card, {752, 4, 30, 24}, 16);
     Text1 = MakeLabel(QStringLiteral("Text1"), QStringLiteral("句子"), card, {784, 4, 50, 24}, 14);
     Text_WordContinueTitle =
-        MakeLabel(QStringLiteral("Text_WordContinueTitle"), QStringLiteral("本篇单词可续读"), card, {700, 4, 140, 24}, 14);
+        MakeLabel(QStringLiteral("Text_WordContinueTitle"), QStringLiteral("本篇单词可续读"), card, {560, 4, 130, 24}, 14);
+    // Left of the counter, which the word mode shows beside it.
+    Text_WordContinueTitle->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Text_WordContinueTitle->hide();
     Button_Study_LearningReturn = IconButton(QStringLiteral("Button_Study_LearningReturn"), card, {920, 8, 22, 22},
                                              ChevronIcon(true, QColor(0xFF, 0x8A, 0x12)));

@@ -432,6 +432,49 @@ TStatus ReadEntry(const QString& Archive, const QString& Password, const QString
     return status;
 }
 
+bool Prefetch(const QString& Archive, const QString& Password, const QStringList& Names, TNameMatch Match,
+              QString* Error)
+{
+    QString path, key;
+    if (!ArchiveKey(Archive, Password, &path, &key, Error))
+        return false;
+    const std::shared_ptr<TState> state = Acquire(key);
+    {
+        QMutexLocker busy(&state->Busy);
+        EnsureListed(state.get(), path, Password);
+        if (!state->Listing) {
+            SetError(Error, state->ListError);
+            return false;
+        }
+        QList<int> wanted;
+        QStringList names;
+        for (const QString& name : Names) {
+            const int index = state->Listing->Find(name, Match);
+            if (index < 0 || state->Data.contains(index) || wanted.contains(index) ||
+                state->Listing->Entries()[index].IsFolder ||
+                state->Listing->Entries()[index].Size > EntryCacheLimit)
+                continue;
+            wanted << index;
+            names << state->Listing->Entries()[index].Name;
+        }
+        if (!wanted.isEmpty()) {
+            auto stage = MakeStage(Error);
+            if (!stage || !ExtractToStage(path, Password, names, stage->path(), Error))
+                return false;
+            for (const int index : wanted) {
+                QByteArray data;
+                if (ReadStaged(stage->path(), state->Listing->Entries()[index], &data))
+                    Keep(state.get(), index, data);
+            }
+            // The entries count as read: a later single read of a small archive may then
+            // load the rest at once, as after any first read.
+            ++state->Reads;
+        }
+    }
+    Trim(key);
+    return true;
+}
+
 namespace {
 
 // A relative path inside the stage for an entry name, or empty when the name could

@@ -16,6 +16,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <memory>
@@ -70,6 +71,13 @@ std::shared_ptr<const TListing> List(const QString& Archive, const QString& Pass
 // Reads one entry into Data (the caller's own bytes).
 TStatus ReadEntry(const QString& Archive, const QString& Password, const QString& Name, TNameMatch Match,
                   QByteArray* Data, QString* Error = nullptr);
+
+// Reads the named entries not cached yet in one 7zz run and keeps them in the cache, so
+// the ReadEntry calls that follow cost no further run (a caller that needs a few entries
+// of a large archive at once). Names that are missing are skipped. False when the archive
+// could not be read.
+bool Prefetch(const QString& Archive, const QString& Password, const QStringList& Names, TNameMatch Match,
+              QString* Error = nullptr);
 
 // One entry to write: either a disk file's content or bytes.
 struct TNewEntry

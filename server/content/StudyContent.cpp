@@ -528,14 +528,16 @@ bool TStudyBuild::WriteWordPackage(const TBookSource& Book)
         {
             // <unit orderId>/<word lessonId>/...: the word's folder is named by its id.
             const QString Folder = QStringLiteral("%1/%2/").arg(UnitOrder).arg(W.Id);
-            const QString PictureName = W.Content + QStringLiteral(".png");
+            // A word without a picture recipe has none: the client shows its default picture.
+            const QString PictureName = W.Picture.isEmpty() ? QString() : W.Content + QStringLiteral(".png");
             QByteArray Png;
             QString Why;
-            if (!StudyPictures::Word(W.Picture, WordPictureSide, Png, &Why))
+            if (!PictureName.isEmpty() && !StudyPictures::Word(W.Picture, WordPictureSide, Png, &Why))
                 return Fail(QStringLiteral("book %1, word \"%2\": %3").arg(Book.Name, W.Content, Why));
             const QByteArray& WordMp3 = FSpeech.Mp3(W.WordSpeech);
             const QByteArray& ExampleMp3 = FSpeech.Mp3(W.ExampleSpeech);
-            Package.Add(Folder + PictureName, Png);
+            if (!PictureName.isEmpty())
+                Package.Add(Folder + PictureName, Png);
             Package.Add(Folder + W.Content + QStringLiteral(".mp3"), WordMp3);
             Package.Add(Folder + TeduPack_Sentence::CleanContent(W.Example) + QStringLiteral(".mp3"), ExampleMp3);
             UnitSize += Png.size() + WordMp3.size() + ExampleMp3.size();

@@ -846,6 +846,19 @@ void RegisterStudyRequests(TRequestRouter& Router, TServerContext& Context)
         return QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("items"), Items}};
     });
 
+    // "studyWordScores": a user's stored word scores (request 75), for the same checks.
+    Context.AddAdminCommand(QStringLiteral("studyWordScores"), [Db](const QJsonObject& C) {
+        QJsonArray Items;
+        const TStudyResultStore Store(*Db);
+        for (const TWordScore& W : Store.Words(Int64Of(C, QStringLiteral("uid"))))
+            Items.append(QJsonObject{{QStringLiteral("wordAchiveId"), W.Id},
+                                     {QStringLiteral("wordsId"), W.WordsId},
+                                     {QStringLiteral("unitId"), W.UnitId},
+                                     {QStringLiteral("bookId"), W.BookId},
+                                     {QStringLiteral("score"), W.Score}});
+        return QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("items"), Items}};
+    });
+
     using R = TRequestRule;
     const QString Uid = QStringLiteral("uid");
     // Each handler first checks the other keys that name a user.

@@ -233,6 +233,14 @@ TWordScore TStudyResultStore::FindWordByDigest(qint64 Uid, const QString& Digest
     return W;
 }
 
+QList<TWordScore> TStudyResultStore::Words(qint64 Uid) const
+{
+    return FDb.All<TWordScore>(QStringLiteral("SELECT id, uid, words_id, unit_id, book_id, point_case_type, score, accuracy,"
+                                              " fluent, integrity, content, created FROM word_scores"
+                                              " WHERE uid = ? ORDER BY id"),
+                               {Uid}, ReadWordScore);
+}
+
 bool TStudyResultStore::InsertWord(TWordScore& W, const QString& Digest)
 {
     if (W.Id <= 0)

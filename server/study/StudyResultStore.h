@@ -91,6 +91,8 @@ public:
     bool SetShared(qint64 Id, const QString& VoiceKey, const QString& At);
 
     TWordScore FindWordByDigest(qint64 Uid, const QString& Digest) const;
+    // Every word score of the user, oldest first.
+    QList<TWordScore> Words(qint64 Uid) const;
     bool InsertWord(TWordScore& Score, const QString& Digest);
 
 private:

@@ -159,6 +159,38 @@ TEST_F(SevenZipTest, PasswordNeverOnTheCommandLineAndManyReadsCostFewRuns)
     }
 }
 
+TEST_F(SevenZipTest, PrefetchReadsNamedEntriesInOneRunAndSkipsMissingOnes)
+{
+    RecordingTool tool;
+    EXPECT_TRUE(Prefetch(Archive, Password, {"png\\login\\scolor.png", "sub/中文.txt", "no/such.txt", "-dash.txt"},
+                         TNameMatch::IgnoreCase));
+    const struct
+    {
+        const char* Name;
+        QByteArray Data;
+    } cases[] = {{"png/login/scolor.png", "picture"}, {"sub/中文.txt", "chinese"}, {"-dash.txt", "dash"}};
+    for (const auto& c : cases) {
+        QByteArray data;
+        EXPECT_EQ(ReadEntry(Archive, Password, QString::fromUtf8(c.Name), TNameMatch::Exact, &data), TStatus::Ok) << c.Name;
+        EXPECT_EQ(data, c.Data) << c.Name;
+    }
+    // One listing and one extraction of the three entries; the reads cost nothing more.
+    const QStringList calls = tool.Calls();
+    ASSERT_EQ(calls.size(), 2) << calls.join(" | ").toStdString();
+    for (const char* name : {"png/login/scolor.png", "sub/中文.txt", "-dash.txt"})
+        EXPECT_TRUE(calls[1].contains(QString::fromUtf8(name))) << calls[1].toStdString();
+    // Nothing left to fetch: no run at all.
+    EXPECT_TRUE(Prefetch(Archive, Password, {"Data.json"}, TNameMatch::Exact));
+    EXPECT_EQ(tool.Calls().size(), 3);
+    EXPECT_TRUE(Prefetch(Archive, Password, {"Data.json"}, TNameMatch::Exact));
+    EXPECT_EQ(tool.Calls().size(), 3);
+    // An archive that cannot be read.
+    QString error;
+    EXPECT_FALSE(Prefetch(Archive, "wrong", {"Data.json"}, TNameMatch::Exact, &error));
+    EXPECT_FALSE(error.contains("wrong"));
+    EXPECT_FALSE(Prefetch(Dir.path() + "/none.data", Password, {"Data.json"}, TNameMatch::Exact));
+}
+
 TEST_F(SevenZipTest, ReplacedArchiveIsReadAfresh)
 {
     QByteArray data;

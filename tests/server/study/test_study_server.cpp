@@ -583,9 +583,20 @@ TEST_F(StudyServer, AResultIsStoredOnceEarnsItsRewardAndCountsForTheHomework)
     EXPECT_GT(FirstWordScore, Q_INT64_C(4294967296));
     EXPECT_EQ(WordHomeworkState().value("finishwords").toString(), "7/8");
     EXPECT_EQ(WordHomeworkState().value("finishcount").toInt(), 0);
+    // The homework's unfinished list keeps only the word below 60.
+    auto UnfinishedWords = [] {
+        return Ids(Obj(Items(Ask("student4", 1145, {{"assignment", 1}, {"lessonId", WordBook}, {"assignType", "W"}}),
+                             "assignWordss")
+                           .first())
+                       .value("unFinishWords")
+                       .toArray(),
+                   "wordsid");
+    };
+    EXPECT_EQ(UnfinishedWords(), (QList<qint64>{1301108}));
     EXPECT_EQ(Err(Ask("student4", 75, {{"pointCaseType", 1}, {"wordsId", 1301108}, {"score", 61}, {"content", ""}})), 0);
     EXPECT_EQ(WordHomeworkState().value("finishwords").toString(), "8/8");
     EXPECT_EQ(WordHomeworkState().value("finishcount").toInt(), 1);
+    EXPECT_TRUE(UnfinishedWords().isEmpty());
     // A word score sent again is the one stored.
     const QJsonObject Again = Ask("student4", 75, {{"pointCaseType", 1}, {"wordsId", 1301108}, {"content", ""}, {"score", 61}});
     EXPECT_EQ(Err(Again), 0);
