@@ -3,6 +3,8 @@
 #include "AssistProtocol.h"
 #include "JsonValues.h"
 
+#include <algorithm>
+
 namespace {
 const QList<TBookInfo> NoRows;
 

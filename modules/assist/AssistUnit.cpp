@@ -297,7 +297,8 @@ void TAssistFrame::SetServices(const TFrameServices& Services, TFrameService Cha
     if (Changed == TFrameService::Archive || (All && Services.Archive))
         LoadUI();
     // The user record starts the module: the classes the user represents.
-    if ((Changed == TFrameService::UserInfos || All) && !FStarted && Services.UserInfos && Services.LoginInfos) {
+    if ((Changed == TFrameService::UserInfos || Changed == TFrameService::LoginInfos || All) && !FStarted &&
+        Services.UserInfos && Services.LoginInfos) {
         FStarted = true;
         FChooser->SetUid(Uid());
         HomeClicked();
@@ -518,6 +519,10 @@ void TAssistFrame::HomeworkReply(const QJsonObject& Reply)
     const TServerRefusal Refusal = ReadRefusal(Reply);
     if (Refusal.Refused()) {
         ShowError(AssistCode::Assignments, Refusal.Text);
+        // The page asked for never came: the page shown stays the one in force, so the
+        // next step asks for the missing page again.
+        if (!FPages.Held() && FPages.Previous())
+            ShowHomework();
         FBusy->SetBusy(false);
         return;
     }

@@ -128,6 +128,26 @@ TEST(AssistFrame, HomeworkPagesOfSixHeldPagesShownWithoutARequest)
     EXPECT_EQ(Kit.Find<QLabel>("TopPage")->text(), "0/0");
 }
 
+TEST(AssistFrame, ARefusedPageKeepsThePageShownAndIsAskedAgain)
+{
+    TAssistKit Kit;
+    Started(Kit);
+    ChooseClass(Kit, 0);
+    Kit.Reply(HomeworkPage(14, 1));
+    Kit.Reply(Members());
+    QTest::mouseClick(Kit.Find<QPushButton>("TopNext"), Qt::LeftButton);
+    Kit.Reply({{"apiCode", 2040}, {"errorCode", 500}, {"errorText", "服务器忙"}});
+    EXPECT_EQ(Kit.Messages->Shown, QStringList{"2040 Error;服务器忙"});
+    EXPECT_FALSE(Kit.Frame()->Busy());
+    EXPECT_EQ(Kit.Find<QLabel>("TopPage")->text(), "1/3");
+    EXPECT_EQ(Kit.Frame()->HomeworkRows().size(), 6);
+    QTest::mouseClick(Kit.Find<QPushButton>("TopNext"), Qt::LeftButton);
+    EXPECT_EQ(Kit.Last().value("pageNum").toInt(), 2) << "the missing page again";
+    Kit.Reply(HomeworkPage(14, 2));
+    EXPECT_EQ(Kit.Find<QLabel>("TopPage")->text(), "2/3");
+    EXPECT_EQ(Kit.Frame()->HomeworkRows()[0]->ID(), 707);
+}
+
 TEST(AssistFrame, OneAssignmentsResultsSixRowsAPageEveryOtherShaded)
 {
     TAssistKit Kit;
