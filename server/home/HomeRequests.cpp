@@ -1,6 +1,7 @@
 #include "HomeRequests.h"
 
 #include "AccountStore.h"
+#include "AssistRequests.h"
 #include "ClassStore.h"
 #include "ExamStore.h"
 #include "HomeStore.h"
@@ -77,7 +78,7 @@ public:
     explicit THomeRequests(TServerContext& Context)
         : FDb(Context.Database()), FAccounts(Context.Accounts()), FClasses(Context.Classes())
         , FStore(Context.Database()), FHomework(Context.Database()), FExams(Context.Database())
-        , FCatalogue(Context.Database()), FTeacherHomework(Context)
+        , FCatalogue(Context.Database()), FTeacherHomework(Context), FAssist(Context)
     {
     }
 
@@ -116,6 +117,7 @@ private:
     TExamStore FExams;
     TStudyCatalogue FCatalogue;
     TTeacherHomework FTeacherHomework;
+    TAssistRequests FAssist;
 };
 
 bool THomeRequests::OwnIds(const TCaller& Caller, const QJsonObject& Req)
@@ -428,12 +430,14 @@ QJsonObject THomeRequests::ListOf(const QList<TListed>& Rows, int PageNum, int P
 
 QJsonObject THomeRequests::QueryAssignments(const TCaller& Caller, const QJsonObject& Req)
 {
+    // The class representative's list names no teacher (0) and the represented class.
+    if (TAssistRequests::IsAssistantForm(Caller, Req))
+        return FAssist.ClassAssignments(Caller, Req);
     if (!OwnIds(Caller, Req))
         return Refuse(ecForbidden, NotYoursText);
     // The teacher's lists are the teacher module's forms.
     if (Caller.User.Role == 2)
         return FTeacherHomework.QueryAssignments(Caller, Req);
-    // The class representative's list is a form of its own.
     if (Req.contains(Key("teacherId")))
         return Refuse(ecBadRequest, QStringLiteral("暂不提供教师的作业列表"));
     if (Req.contains(Key("queryType")) && TextOf(Req, Key("queryType")) != QLatin1String("list"))

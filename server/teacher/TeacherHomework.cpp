@@ -1,6 +1,8 @@
 #include "TeacherHomework.h"
 #include "TeacherStatistics.h"
 
+#include "AssistRequests.h"
+
 #include "ClassStore.h"
 #include "RequestRouter.h"
 #include "ServerContext.h"
@@ -67,7 +69,7 @@ struct TTeacherHomework::TData
 {
     explicit TData(TServerContext& Context)
         : Context(Context), Db(Context.Database()), Classes(Context.Classes()), Catalogue(Context.Database())
-        , Homework(Context.Database())
+        , Homework(Context.Database()), Assist(Context)
     {
     }
 
@@ -155,6 +157,7 @@ struct TTeacherHomework::TData
     TClassStore& Classes;
     TStudyCatalogue Catalogue;
     TStudyHomework Homework;
+    TAssistRequests Assist;
 };
 
 TTeacherHomework::TTeacherHomework(TServerContext& Context) : d(std::make_unique<TData>(Context))
@@ -166,6 +169,9 @@ TTeacherHomework::~TTeacherHomework() = default;
 QJsonObject TTeacherHomework::QueryComboItems(const TCaller& Caller, const QJsonObject& Request) const
 {
     const QString Combo = TextOf(Request, Key("comboName"));
+    // The classes a student represents are the class assistant's question.
+    if (Combo == QLatin1String("userOwnClass"))
+        return d->Assist.RepresentedClasses(Caller, Request);
     const qint64 Parameter = Int64Of(Request, Key("parameter"));
     QJsonArray Items;
     auto Add = [&Items](qint64 Id, const QString& Label) {
@@ -398,8 +404,15 @@ QJsonObject TTeacherHomework::QueryHomeworkScores(const TCaller& Caller, const Q
     if (Ids.size() != 1)
         return Refuse(ecBadRequest, QStringLiteral("请选择一份作业"));
     TAssignment A;
-    if (QJsonObject Refusal = d->OwnAssignment(Caller, Int64Of(Ids.first().toObject(), Key("id")), A); !Refusal.isEmpty())
-        return Refusal;
+    const qint64 Id = Int64Of(Ids.first().toObject(), Key("id"));
+    if (Caller.User.Role == 2)
+    {
+        if (QJsonObject Refusal = d->OwnAssignment(Caller, Id, A); !Refusal.isEmpty())
+            return Refusal;
+    }
+    // The class's representative (the router checked it) sees any homework of the class.
+    else if (Id <= 0 || !d->Homework.Find(Id, A))
+        return Refuse(ecNoSuchHomework, NoSuchHomework);
     if (!A.ClassIds.contains(ClassId))
         return Refuse(ecBadRequest, QStringLiteral("该作业没有布置给这个班级"));
     const QList<qint64> Members = d->Db.All<qint64>(
@@ -453,8 +466,11 @@ void RegisterTeacherHomeworkRequests(TRequestRouter& Router, TServerContext& Con
     // "assignmentId" and its new "endTime".
     Router.Add(39, QStringLiteral("ExtendHomework"), R::Teacher().Writes(),
                [M](const TCaller& C, const QJsonObject& Q) { return M->ExtendHomework(C, Q); });
-    // "totalLessons" and "items": one row per member of the class.
+    // "totalLessons" and "items": one row per member of the class; for its teachers and
+    // its representative.
     Router.Add(1063, QStringLiteral("QueryHomeworkScores"),
-               R::Teacher().OwnClass(Key("classesId"), Right::Teaches).RefusedWith(QStringLiteral("只能查看自己班级的成绩")),
+               R::AnyUser()
+                   .OwnClass(Key("classesId"), Right::Teaches | Right::DelegateOf)
+                   .RefusedWith(QStringLiteral("只能查看自己班级的成绩")),
                [M](const TCaller& C, const QJsonObject& Q) { return M->QueryHomeworkScores(C, Q); });
 }

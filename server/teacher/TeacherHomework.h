@@ -2,12 +2,13 @@
 // The teacher's homework on vocendo-server:
 //   1051 QueryComboItems ("userOwnLesson", "userOwnWord": the caller's own lesson or word
 //        books; "Lesson": a book id gives the book's units, a unit id its lessons, for the
-//        caller's own books only; "comboName" goes back with the reply),
+//        caller's own books only; "userOwnClass" is the class assistant's, AssistRequests.h;
+//        "comboName" goes back with the reply),
 //   1017 AssignHomework (lessons of the caller's books to classes it teaches),
 //   1019 RemoveHomework (the caller's own assignments),
 //   39   ExtendHomework (a later end for an own assignment),
 //   1063 QueryHomeworkScores, form "assignment" (one row per member of a class the caller
-//        teaches, by the study server's homework rule),
+//        teaches or represents, by the study server's homework rule),
 //   and the teacher's forms of 2039 QueryAssignments ("list", "single"), which the home
 //   module's 2039 handler hands here.
 // The tables are the study server's (StudyTables.h); what a student has done is decided by
