@@ -78,6 +78,13 @@ constexpr int kMaxJump = 4;
 // sentences taken for other speech).
 SKEGN_TUNE(kRereadLogProb, -100.0)
 constexpr size_t kRestartWords = 3;
+// Also tried: leaving a sentence after any word for the next sentence's start, at the
+// price of a skip: AUC own vs half replaced 0.940 -> 0.946 (the judgement below), but
+// a sentence read twice then lowered the overall more (-5.5 -> -6.2 mean, judgement
+// off). Of that AUC gap nearly all is in weak readers' own passages (39 passages: 55
+// of 1297 words not placed, three sentences with under 30% placed, one judged below
+// the usual): with their integrity taken as 100 the AUC would be 0.999; with no
+// replaced sentence ever counted read, 0.963.
 SKEGN_TUNE(kSentenceSkipLogProb, -80.0)
 // A sentence of a passage counts as read when the reading placed at least this share
 // of its words, and its words' mean score is at least this share of the median of
@@ -126,7 +133,10 @@ SKEGN_TUNE(kAnswerExitLogProb, -20.0)
 // words: all words, 0.48 s of CPU per audio second; this window, 0.16-0.17, the line
 // said followed to its end (2 or 2.5 words a second: 0.156, 0.163, no surer gain than
 // the noise of a busy machine; the phone loop, reading and alignment passes of each
-// segment alone cost about 0.12).
+// segment alone cost about 0.12; of all the CPU, 58% is the acoustic model's
+// evaluation, repeated in each pass). Answers scored from the reading pass alone,
+// without the alignment pass: 0.137 -> 0.119 s of CPU per audio second on the 150
+// rec., but AUC 0.912 -> 0.900 and medians own / none 69 / 24 -> 26 / 7.
 SKEGN_TUNE(kAnswerWordsPerSecond, 3.0)
 // Garbage loop: each phone of speech that is not the reference costs this much.
 // 24 rec.: -30 left 24% of the words of learners' own readings unread (accented

@@ -504,8 +504,8 @@ void Passages(const char* title, std::vector<TPassage>& passages, int jobs, bool
     silenceD.push_back(o.Silence.Overall - o.Own.Overall);
   }
   // Per sentence of the own, half-replaced and skipped passages: words, whether it was
-  // read, words counted read and their mean score, for trying other judgements offline
-  // (not part of the figures).
+  // read, words counted read and their mean score, and the reading's fluency, extra-speech
+  // factor and overall, for trying other judgements offline (not part of the figures).
   if (const char* path = std::getenv("BENCH_SKEGN_PASSAGE_DUMP")) {
     FILE* f = std::fopen(path, "a");
     for (size_t i = 0; f && i < n; ++i) {
@@ -524,8 +524,8 @@ void Passages(const char* title, std::vector<TPassage>& passages, int jobs, bool
               ++read;
               sum += r.Words[j].Score;
             }
-          std::fprintf(f, "%s\t%s\t%zu\t%d\t%zu\t%zu\t%d\t%d\t%.1f\n", title, p.Name.c_str(), i, v, k, words, truth, read,
-                       read ? sum / read : 0.0);
+          std::fprintf(f, "%s\t%s\t%zu\t%d\t%zu\t%zu\t%d\t%d\t%.1f\t%d\t%.3f\t%d\n", title, p.Name.c_str(), i, v, k, words,
+                       truth, read, read ? sum / read : 0.0, r.Fluency, r.ExtraSpeechFactor, r.Overall);
           first += words;
         }
       }
