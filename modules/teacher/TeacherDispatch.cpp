@@ -60,6 +60,9 @@ void TTeacherFrame::GetMsg(const QString& Msg)
     case TeacherCode::AssignmentsReply: AssignmentsReply(message); break;
     case TeacherCode::HomeworkScoresReply: HomeworkScoresReply(message); break;
     case TeacherCode::ExtendHomeworkReply: ExtendHomeworkReply(message); break;
+    case ReviewCode::ReviewsReply: ProcReview(message); break;
+    case ReviewCode::SaveReviewReply: SaveReviewReply(message); break;
+    case ReviewCode::UploadTokenReply: UploadTokenReply(message); break;
     default: break;
     }
 }
