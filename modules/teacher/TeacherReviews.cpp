@@ -453,16 +453,27 @@ void TTeacherFrame::ConfirmRecording()
     }
     RecentVoiceLength = ReviewVoiceSeconds(Seconds);
     const QString Mp3 = ReviewFile(QStringLiteral("review.mp3"));
+    // The inputs rest until this comment is saved or has failed: a second recording must
+    // not delete the files this one is still converted and uploaded from.
+    if (HomeworkReviewPanel)
+        HomeworkReviewPanel->ShowInputs(false);
     const bool Converted = ReviewToMP3();
     // The conversion waits with the events running: the window may have been closed.
     if (!HomeworkReviewPanel)
         return;
     if (!Converted || !QFileInfo::exists(Mp3)) {
+        ReviewInputsBack();
         ShowText(QStringLiteral("录音遇到问题，请重试。"));
         return;
     }
     UpFileType = ReviewClassMode() ? ClassNote : PersonalNote;
     AskReviewToken();
+}
+
+void TTeacherFrame::ReviewInputsBack()
+{
+    if (HomeworkReviewPanel)
+        HomeworkReviewPanel->ShowInputs(ReviewClassMode() || ReviewSelectedID != 0);
 }
 
 bool TTeacherFrame::ReviewToMP3()
@@ -487,6 +498,7 @@ void TTeacherFrame::UploadTokenReply(const QJsonObject& Reply)
         return;
     UpFileType = PersonalMaterial;
     if (Refused(ReviewCode::UploadTokenReply, Reply)) {
+        ReviewInputsBack();
         return;
     }
     UploadReviewVoice(Reply, Type);
@@ -515,6 +527,7 @@ void TTeacherFrame::UploadReviewVoice(const QJsonObject& Reply, TUploadType Type
     if (!HomeworkReviewPanel)
         return;
     if (!Done) {
+        ReviewInputsBack();
         ShowText(QStringLiteral("上传文件时出错，请稍后再试。"));
         return;
     }
@@ -535,7 +548,7 @@ void TTeacherFrame::SaveReviewReply(const QJsonObject& Reply)
     if (!HomeworkReviewPanel)
         return;
     if (Refused(ReviewCode::SaveReviewReply, Reply)) {
-        HomeworkReviewPanel->ShowInputs(ReviewClassMode() || ReviewSelectedID != 0);
+        ReviewInputsBack();
         return;
     }
     UpdateReview(JsonInt64(Reply, QStringLiteral("assignCommId")));

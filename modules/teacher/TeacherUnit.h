@@ -450,6 +450,7 @@ private:
     void CancelRecording();
     void ConfirmRecording();
     bool ReviewToMP3();
+    void ReviewInputsBack(); // the two inputs again after a send ended
     void AskReviewToken();
     void UploadReviewVoice(const QJsonObject& Reply, TUploadType Type);
     void UpdateReview(qint64 CommentId);
