@@ -16,6 +16,11 @@
 namespace ReviewCode {
 inline constexpr int SaveReview = 279;
 inline constexpr int QueryReviews = 2279;
+inline constexpr int SaveReviewReply = 280;
+inline constexpr int ReviewsReply = 2280;
+// The upload address of a voice comment and its reply.
+inline constexpr int QueryUploadToken = 11;
+inline constexpr int UploadTokenReply = 12;
 } // namespace ReviewCode
 
 // What the coming upload address (reply 12) is for.

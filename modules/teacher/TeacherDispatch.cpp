@@ -62,6 +62,9 @@ void TTeacherFrame::GetMsg(const QString& Msg)
     case TeacherCode::ExtendHomeworkReply: ExtendHomeworkReply(message); break;
     case ScoreCode::StudyCountReply: StudyCountReply(message); break;
     case ScoreCode::StudyDetailReply: StudyDetailReply(message); break;
+    case ReviewCode::ReviewsReply: ProcReview(message); break;
+    case ReviewCode::SaveReviewReply: SaveReviewReply(message); break;
+    case ReviewCode::UploadTokenReply: UploadTokenReply(message); break;
     default: break;
     }
 }

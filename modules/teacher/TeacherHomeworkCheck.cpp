@@ -343,14 +343,6 @@ void TTeacherFrame::HomeVoiceOver()
     VoicePauseTimer->start(VoiceOverPauseMs);
 }
 
-void TTeacherFrame::ClickReview()
-{
-    // The comment window of a homework's results is built with the review pages; until
-    // then the button opens nothing.
-    procSaveLog(QStringLiteral("info:TTeacherFrame ClickReview: comments of homework ") +
-                QString::number(SelectedHomeworkID) + QStringLiteral(" are not offered yet"));
-}
-
 void TTeacherFrame::ClickedDelay()
 {
     if (!FCanChange)

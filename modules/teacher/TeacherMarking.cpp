@@ -241,11 +241,18 @@ void TTeacherFrame::ExamScoreReply(const QJsonObject& Reply)
 
 void TTeacherFrame::DownloadUrlReply(const QJsonObject& Reply)
 {
-    if (Refused(TeacherCode::DownloadUrlReply, Reply))
+    if (Refused(TeacherCode::DownloadUrlReply, Reply)) {
+        // A comment's voice that cannot be fetched is not playing.
+        if (DownFileType != NotReview) {
+            DownFileType = NotReview;
+            StopReviewPlayback();
+        }
         return;
-    // A review's recording is played by the review page once it is built.
+    }
     if (DownFileType == NotReview)
         FDownloads->ParsePaperDownload(Reply);
+    else
+        PlayReview(Reply);
 }
 
 // ---- an item of the tree -------------------------------------------------------------

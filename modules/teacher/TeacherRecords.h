@@ -2,6 +2,8 @@
 // The records the teacher pages share, and their tolerant decoders: a missing key gives
 // the default, a number sent as text is still read, ids are 64-bit.
 
+#include "ReviewCore.h"
+
 #include <QHashFunctions>
 #include <QJsonObject>
 #include <QList>
@@ -57,10 +59,8 @@ inline size_t qHash(const TMyDate& Date, size_t Seed = 0)
     return ::qHash((quint64(Date.year) << 32) | (quint64(Date.month) << 16) | Date.day, Seed);
 }
 
-// What the next upload address is for.
-enum TUploadType { PersonalMaterial, PersonalNote, ClassNote };
-// What the next download address is for.
-enum TDownloadType { NotReview, Personal, AllClass };
+// What the next upload and download addresses are for: TUploadType and TDownloadType
+// (ReviewCore.h).
 // The five groups of the menu, top to bottom.
 enum TMenuButtonType { mbtComprehensiv, mbtStudy, mbtMaterial, mbtExam, mbtGroup };
 // What the next assignment list is for.

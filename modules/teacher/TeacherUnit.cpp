@@ -295,6 +295,7 @@ void TTeacherFrame::ReleaseAll()
 {
     FReleased = true;
     StopListWorkers();
+    ReviewClose();
     RepainTimer->stop();
     // The result views and the scoring panel close first: they read the lists below.
     ScoringClose();

@@ -29,6 +29,7 @@
 #include "TeacherPages.h"
 #include "TeacherRecords.h"
 #include "TeacherShell.h"
+#include "ReviewUnit.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -464,6 +465,47 @@ private:
     void PreDelayPage();
     void ExtendHomeworkReply(const QJsonObject& Reply);  // 40: the deadline was moved
 
+    // TeacherReviews.cpp: the homework comment window.
+    QString ReviewFile(const QString& Name) const;
+    void DeleteReviewRecord();
+    void SendHomeworkReview();
+    void ProcReview(const QJsonObject& Reply);      // 2280: the comments of the homework
+    void SaveReviewReply(const QJsonObject& Reply); // 280: a comment saved or revoked
+    void UploadTokenReply(const QJsonObject& Reply); // 12: an upload address
+    void RefreshStudentMarks();
+    bool ReviewClassMode() const;
+    void ClassReviewCheckBoxChange();
+    void StudentsReviewCheckBoxChange();
+    void ReviewSelectedStudent(TReviewStudentItemFrame* Row);
+    void SearchName();
+    void ClearReviewItems();
+    void ClearReviewStudent();
+    void ShowClassReviewItems();
+    void ShowStudentsReviewItems();
+    void ShowReviewItems(const QList<TClassReviewInfo>& List, bool ClassList);
+    TReviewTarget ReviewTargetNow() const;
+    void ReviewConfirm();
+    void SendReview(const QString& Memo);
+    void StopReviewPlayback();
+    void ReviewRecord();
+    void RecVolTimerTimer();
+    void CancelRecording();
+    void ConfirmRecording();
+    bool ReviewToMP3();
+    void ReviewInputsBack(); // the two inputs again after a send ended
+    void AskReviewToken();
+    void UploadReviewVoice(const QJsonObject& Reply, TUploadType Type);
+    void UpdateReview(qint64 CommentId);
+    void DelReviewItem(TReviewItemBase* Item);
+    void ConfirmDelReviewText(TReviewItemBase* Item);
+    void ConfirmDelReviewVoice(TReviewItemBase* Item);
+    void AskReviewVoice(TReviewVoiceItemFrame* Item);
+    TReviewVoiceItemFrame* PlayingReviewVoice() const;
+    void PlayReview(const QJsonObject& Reply);
+    void PlayReviewFile(const QString& File);
+    void PlayReviewOver();
+    void ReviewClose();
+
     // TeacherMarking.cpp: the scoring panel and its loading chain.
     void ScoringClick(TExamResultItemFrame* Row);
     void ScoringClose();
@@ -679,6 +721,20 @@ private:
     QPointer<THomeworkScoreFrame> HomeworkScorePanel;
     ScorePages::TScoreCourse FScoreCourse;
     QList<THomeworkResultItemFrame*> ScoreResultList;
+    // The homework comment window.
+    QPointer<TReviewFrame> HomeworkReviewPanel;
+    QList<TClassReviewInfo> ClassReviewInfo;
+    QList<TClassReviewInfo> StudentsReviewInfo;
+    TClassReviewInfo RecentCommentInfo;
+    int RecentVoiceLength = -1;
+    qint64 ReviewSelectedID = 0;
+    qint64 ReviewClassID = 0; // the class chosen when the window opened
+    QList<TReviewStudentItemFrame*> ReviewStudentsList;
+    QList<TReviewStudentItemFrame*> ReviewSearchedStudentsList;
+    QList<TReviewTextItemFrame*> ReviewTextLists;
+    QList<TReviewVoiceItemFrame*> ReviewVoiceLists;
+    QList<TReviewTimeLabelItemFrame*> ReviewTimeLists;
+    TReviewPictures FReviewPictures;
 
     // Marking.
     QPointer<TScoringPanelFrame> ScoringPanel;

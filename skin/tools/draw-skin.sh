@@ -4,7 +4,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-for tool in DrawSkin DrawMainSkin DrawStudySkin DrawTeacherSkin DrawExamSkin DrawHomeSkin DrawReviewSkin DrawContestSkin DrawCenterSkin DrawRoleSkin DrawRankSkin DrawWordSkin; do
+for tool in DrawSkin DrawMainSkin DrawStudySkin DrawTeacherSkin DrawExamSkin DrawHomeSkin DrawReviewSkin DrawContestSkin DrawCenterSkin DrawRoleSkin DrawRankSkin DrawWordSkin DrawCommentSkin; do
   g++ -std=c++17 -fPIC -O1 -o "$work/$tool" "$here/$tool.cpp" $(pkg-config --cflags --libs Qt6Gui)
   QT_QPA_PLATFORM=offscreen "$work/$tool" "$here/.."
 done
