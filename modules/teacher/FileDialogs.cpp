@@ -19,3 +19,18 @@ QString TQtFileDialogs::OpenFile(QWidget* Parent, const QString& Filter)
 {
     return QFileDialog::getOpenFileName(Parent, QString(), QString(), Filter);
 }
+
+namespace {
+IFileDialogs* Replaced = nullptr;
+}
+
+IFileDialogs& TeacherFileDialogs()
+{
+    static TQtFileDialogs Real;
+    return Replaced ? *Replaced : static_cast<IFileDialogs&>(Real);
+}
+
+void SetTeacherFileDialogs(IFileDialogs* Dialogs)
+{
+    Replaced = Dialogs;
+}

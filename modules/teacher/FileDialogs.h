@@ -28,3 +28,10 @@ public:
     QString SaveFile(QWidget* Parent, const QString& Filter, const QString& DefaultSuffix) override;
     QString OpenFile(QWidget* Parent, const QString& Filter) override;
 };
+
+// The dialogs the module's pages ask: the real ones, unless a test of the module library
+// put its own in place.
+IFileDialogs& TeacherFileDialogs();
+// Resolved by tests from the loaded library (null puts the real dialogs back); the
+// object stays the caller's.
+extern "C" __attribute__((visibility("default"))) void SetTeacherFileDialogs(IFileDialogs* Dialogs);

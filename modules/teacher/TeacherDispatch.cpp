@@ -60,6 +60,13 @@ void TTeacherFrame::GetMsg(const QString& Msg)
     case TeacherCode::AssignmentsReply: AssignmentsReply(message); break;
     case TeacherCode::HomeworkScoresReply: HomeworkScoresReply(message); break;
     case TeacherCode::ExtendHomeworkReply: ExtendHomeworkReply(message); break;
+    case NoticeCode::PublishAnnounceReply: PublishAnnounceReply(message); break;
+    case NoticeCode::DeleteAnnounceReply: DeleteAnnounceReply(message); break;
+    case NoticeCode::ClassMessagesReply: ClassMessagesReply(message); break;
+    case NoticeCode::UploadTokenReply: UploadTokenReply(message); break;
+    case NoticeCode::SaveSelfMaterialReply: SaveSelfMaterialReply(message); break;
+    case NoticeCode::RemoveSelfMaterialReply: RemoveSelfMaterialReply(message); break;
+    case NoticeCode::SelfMaterialReply: SelfMaterialReply(message); break;
     default: break;
     }
 }

@@ -310,6 +310,7 @@ void TTeacherFrame::ReleaseAll()
     OldHomeworkList.clear();
     HomeworkResultList.clear();
     DelayHomeworkList.clear();
+    ReleaseNoticePages();
     HomeworkResultInfoList.clear();
     OldHomeworkInfoList.clear();
     // The timeline's controls go with the check page below.
