@@ -46,12 +46,6 @@ QCheckBox::indicator:checked { border: 1px solid #FF8A12; background: #FFA417; }
 #DeleteOldMaterial:disabled { color: #C8C8C8; }
 )";
 
-void Ink(QLabel* L, const QColor& C)
-{
-    QPalette P = L->palette();
-    P.setColor(QPalette::WindowText, C);
-    L->setPalette(P);
-}
 
 } // namespace
 
@@ -125,10 +119,13 @@ void TSelfMaterialListItemFrame::SetFontSize(int Size)
 void TSelfMaterialListItemFrame::SetHot(bool Hot)
 {
     QPalette P = MouseOvering->palette();
-    P.setColor(QPalette::Window, Hot ? QColor(0xFF, 0xA4, 0x17, 0xC0) : QColor(0, 0, 0, 0));
+    P.setColor(QPalette::Window, Hot ? QColor(0xF5, 0x82, 0x0A, 0xD8) : QColor(0, 0, 0, 0));
     MouseOvering->setPalette(P);
+    // The page's style sheet decides a label's colour over its palette: the colour is a
+    // rule of the label's own (a list of tens of rows, so this stays cheap).
     for (QLabel* L : {Title, Date, Content})
-        Ink(L, Hot ? Qt::white : Qt::black);
+        L->setStyleSheet(Hot ? QStringLiteral("color:#FFFFFF;background:transparent;")
+                             : QStringLiteral("color:#000000;background:transparent;"));
 }
 
 bool TSelfMaterialListItemFrame::eventFilter(QObject* Watched, QEvent* Event)
