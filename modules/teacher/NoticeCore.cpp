@@ -148,6 +148,15 @@ void TAnnounceHistory::Previous()
         --FShown;
 }
 
+bool TAnnounceHistory::FetchFailed()
+{
+    if (FPageCount <= 1)
+        return false;
+    --FPageCount;
+    Previous();
+    return true;
+}
+
 QList<TAnnounceHistory::TCard> TAnnounceHistory::Cards() const
 {
     QList<TCard> Out;

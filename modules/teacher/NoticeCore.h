@@ -80,6 +80,9 @@ public:
     bool Next();
     // A step back (never asks).
     void Previous();
+    // The server page a step forward asked was refused: the step is taken back. False
+    // when no later page was being asked.
+    bool FetchFailed();
 
     struct TCard
     {

@@ -362,6 +362,20 @@ void TSelfMaterialFrame::ClearInputs()
     UploadMaterial->setEnabled(false);
 }
 
+void TSelfMaterialFrame::RestoreInputs(const QString& Title, const QString& Text, const QString& File)
+{
+    if (!MaterialTitle->text().isEmpty() || !MaterialContent->toPlainText().isEmpty() || !FSelectedFile.isEmpty())
+        return;
+    MaterialTitle->setText(Title);
+    MaterialContent->setPlainText(Text);
+    if (QFileInfo(File).isFile()) {
+        FSelectedFile = File;
+        SelectedMP3Name->setText(QFileInfo(File).fileName());
+    }
+    if (FUploadFileChange)
+        FUploadFileChange();
+}
+
 void TSelfMaterialFrame::SetSelectAll(bool Checked)
 {
     FQuiet = true;

@@ -101,6 +101,9 @@ public:
     void SelectMP3ButtonClick();
     // Empties title, text and the chosen file (after a publish).
     void ClearInputs();
+    // Puts back a title, text and file that were sent but refused, unless the teacher has
+    // started another material meanwhile.
+    void RestoreInputs(const QString& Title, const QString& Text, const QString& File);
     // "选择全部" without raising its event.
     void SetSelectAll(bool Checked);
     // The orange fill and the latched heading of one section (-1: none).

@@ -168,8 +168,12 @@ void TTeacherFrame::SendOldAnnounce()
 void TTeacherFrame::ClassMessagesReply(const QJsonObject& Reply)
 {
     SetCanChange(true);
-    if (Refused(NoticeCode::ClassMessagesReply, Reply))
+    if (Refused(NoticeCode::ClassMessagesReply, Reply)) {
+        // A later page that did not come: the page on show stays the one drawn.
+        if (AnnounceInfoList.FetchFailed())
+            ShowOldAnnounce();
         return;
+    }
     AnnounceInfoList.Append(ReadAnnounceInfos(Reply), JsonInt(Reply, QStringLiteral("total")));
     ShowOldAnnounce();
 }
@@ -409,16 +413,26 @@ void TTeacherFrame::SendSelfMaterial(const QJsonObject& Reply)
         CheckMaterial();
         return;
     }
-    Send(SaveMaterialRequest(Uid(), SelfMaterialPanel->MaterialTitle->text(),
-                             SelfMaterialPanel->MaterialContent->toPlainText(), Key, CheckedIds(MaterialClassList)));
+    SentMaterialTitle = SelfMaterialPanel->MaterialTitle->text();
+    SentMaterialText = SelfMaterialPanel->MaterialContent->toPlainText();
+    SentMaterialFile = SelfUploadFile;
+    Send(SaveMaterialRequest(Uid(), SentMaterialTitle, SentMaterialText, Key, CheckedIds(MaterialClassList)));
     SelfUploadFile.clear();
     SelfMaterialPanel->ClearInputs();
 }
 
 void TTeacherFrame::SaveSelfMaterialReply(const QJsonObject& Reply)
 {
-    if (Refused(NoticeCode::SaveSelfMaterialReply, Reply))
+    if (Refused(NoticeCode::SaveSelfMaterialReply, Reply)) {
+        // The form was emptied when the request went: what the teacher wrote comes back
+        // rather than being lost with the refusal.
+        if (SelfMaterialPanel)
+            SelfMaterialPanel->RestoreInputs(SentMaterialTitle, SentMaterialText, SentMaterialFile);
         return;
+    }
+    SentMaterialTitle.clear();
+    SentMaterialText.clear();
+    SentMaterialFile.clear();
     ShowText(QStringLiteral("资料发布成功"));
     SendOldSelfMaterial();
 }

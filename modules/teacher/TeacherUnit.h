@@ -705,4 +705,6 @@ private:
     QList<TSelfMaterialListItemFrame*> OldMaterialList;
     QString SelfUploadFileMD5;
     QString SelfUploadFile; // the recording being published
+    // The material sent last (1021), put back into the form should the server refuse it.
+    QString SentMaterialTitle, SentMaterialText, SentMaterialFile;
 };

@@ -174,6 +174,21 @@ TEST(TeacherNoticesCore, PagingForwardAsksTheNextServerPageUntilAllAreLoaded)
     H.Previous();
     EXPECT_EQ(H.Shown(), 1);
     EXPECT_EQ(H.PageCount(), 4);
+    // A refused later page takes its step back; a refused first page changes nothing.
+    TAnnounceHistory Refused;
+    Refused.Restart(30);
+    Refused.Append(Announces(0, 30), 40);
+    EXPECT_TRUE(Refused.Next());
+    EXPECT_EQ(Refused.Shown(), 2);
+    EXPECT_EQ(Refused.PageCount(), 2);
+    EXPECT_TRUE(Refused.FetchFailed());
+    EXPECT_EQ(Refused.Shown(), 1);
+    EXPECT_EQ(Refused.PageCount(), 1);
+    EXPECT_EQ(Refused.Cards().size(), 4);
+    EXPECT_FALSE(Refused.FetchFailed());
+    EXPECT_EQ(Refused.Shown(), 1);
+    EXPECT_TRUE(Refused.Next()) << "asked again";
+    EXPECT_EQ(Refused.PageCount(), 2);
     // A total that runs ahead of what came draws only the records there are.
     TAnnounceHistory Short;
     Short.Restart(30);

@@ -338,6 +338,26 @@ TEST_F(TeacherNoticesFrame, NineAnnouncementsMakeThreePagesAndTheLastCardSitsTop
     EXPECT_EQ(SentCodes(2063).size(), 1);
 }
 
+TEST_F(TeacherNoticesFrame, ARefusedLaterPageLeavesThePageOnShow)
+{
+    OpenAnnouncements();
+    Receive(Announces(0, 30, 40));
+    Sent.clear();
+    Click(Find(QStringLiteral("AnnouncePanel"))->findChild<QWidget*>(QStringLiteral("ListNext")));
+    EXPECT_EQ(Last(2063).value("pageNum").toInt(), 2);
+    Receive(Json({{"apiCode", 2064}, {"errorCode", 500}, {"errorText", "服务器内部错误"}}));
+    EXPECT_EQ(Messages->Shown.last(), "2064 Error;服务器内部错误");
+    EXPECT_FALSE(Covered());
+    EXPECT_EQ(Label(), "1/10");
+    EXPECT_EQ(CardText(0), "公告0\n第二行");
+    // The next step asks the same page again.
+    Click(Find(QStringLiteral("AnnouncePanel"))->findChild<QWidget*>(QStringLiteral("ListNext")));
+    EXPECT_EQ(Last(2063).value("pageNum").toInt(), 2);
+    Receive(Announces(30, 10, 40));
+    EXPECT_EQ(Label(), "2/10");
+    EXPECT_EQ(CardText(0), "公告4\n第二行");
+}
+
 TEST_F(TeacherNoticesFrame, CardsAreChosenOneByOneOrAllAndDeletedWithoutAQuestion)
 {
     OpenAnnouncements();
@@ -567,10 +587,25 @@ TEST_F(TeacherNoticesFrame, PublishingUploadsUnderTheTeachersFolderAndAFailureKe
     EXPECT_EQ(Find<QPlainTextEdit>(QStringLiteral("MaterialContent"))->toPlainText(), "");
     EXPECT_EQ(Find<QLabel>(QStringLiteral("SelectedMP3Name"))->text(), "");
     EXPECT_FALSE(Enabled(QStringLiteral("UploadMaterial")));
+    // The server refuses the registration: what the teacher wrote comes back.
+    Receive(Json({{"apiCode", 1022}, {"errorCode", 500}, {"errorText", "服务器内部错误"}}));
+    EXPECT_EQ(Messages->Shown.last(), "1022 Error;服务器内部错误");
+    EXPECT_EQ(Find<QLineEdit>(QStringLiteral("MaterialTitle"))->text(), "  \"Spring\" walk ");
+    EXPECT_EQ(Find<QPlainTextEdit>(QStringLiteral("MaterialContent"))->toPlainText(), "Spring comes.\nBirds \"sing\".");
+    EXPECT_EQ(Find<QLabel>(QStringLiteral("SelectedMP3Name"))->text(), "a.mp3");
+    ASSERT_TRUE(Enabled(QStringLiteral("UploadMaterial")));
+    // Published again, this time taken.
+    Click(QStringLiteral("UploadMaterial"));
+    Token = Store.Store().IssueUpload(TeacherUid, Key);
+    Token.insert("apiCode", 12);
+    Token.insert("errorCode", 0);
+    Receive(Json(Token));
+    EXPECT_EQ(SentCodes(1021).size(), 2);
     Sent.clear();
     Receive(Ok(1022));
     EXPECT_EQ(Messages->Shown.last(), "资料发布成功");
     EXPECT_EQ(SentCodes(2021).size(), 1);
+    EXPECT_EQ(Find<QLineEdit>(QStringLiteral("MaterialTitle"))->text(), "");
 }
 
 TEST_F(TeacherNoticesFrame, TheMaterialListIsChosenAndDeletedOnlyWhenConfirmed)
