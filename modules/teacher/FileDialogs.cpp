@@ -2,6 +2,21 @@
 
 #include <QFileDialog>
 
+namespace {
+IFileDialogs* ReplacedDialogs = nullptr;
+}
+
+IFileDialogs& FileDialogs()
+{
+    static TQtFileDialogs Real;
+    return ReplacedDialogs ? *ReplacedDialogs : Real;
+}
+
+void VocendoSetFileDialogs(IFileDialogs* Dialogs)
+{
+    ReplacedDialogs = Dialogs;
+}
+
 QString TQtFileDialogs::SaveFile(QWidget* Parent, const QString& Filter, const QString& DefaultSuffix)
 {
     QFileDialog Dialog(Parent);
@@ -18,19 +33,4 @@ QString TQtFileDialogs::SaveFile(QWidget* Parent, const QString& Filter, const Q
 QString TQtFileDialogs::OpenFile(QWidget* Parent, const QString& Filter)
 {
     return QFileDialog::getOpenFileName(Parent, QString(), QString(), Filter);
-}
-
-namespace {
-IFileDialogs* Replaced = nullptr;
-}
-
-IFileDialogs& TeacherFileDialogs()
-{
-    static TQtFileDialogs Real;
-    return Replaced ? *Replaced : static_cast<IFileDialogs&>(Real);
-}
-
-void SetTeacherFileDialogs(IFileDialogs* Dialogs)
-{
-    Replaced = Dialogs;
 }

@@ -3,6 +3,7 @@
 // that tests can answer them without a dialog on screen.
 
 #include <QString>
+#include <QtGlobal>
 
 class QWidget;
 
@@ -29,9 +30,9 @@ public:
     QString OpenFile(QWidget* Parent, const QString& Filter) override;
 };
 
-// The dialogs the module's pages ask: the real ones, unless a test of the module library
-// put its own in place.
-IFileDialogs& TeacherFileDialogs();
-// Resolved by tests from the loaded library (null puts the real dialogs back); the
-// object stays the caller's.
-extern "C" __attribute__((visibility("default"))) void SetTeacherFileDialogs(IFileDialogs* Dialogs);
+// The dialogs every page asks: the real ones unless a test put its own in.
+IFileDialogs& FileDialogs();
+
+// For tests that drive the module library: replaces the dialogs (null restores the real
+// ones). The caller keeps Dialogs alive while it is set.
+extern "C" Q_DECL_EXPORT void VocendoSetFileDialogs(IFileDialogs* Dialogs);

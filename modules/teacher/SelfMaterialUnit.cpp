@@ -331,7 +331,7 @@ void TSelfMaterialFrame::Say(const QString& Text)
 
 void TSelfMaterialFrame::SelectMP3ButtonClick()
 {
-    IFileDialogs& Dialogs = FDialogs ? *FDialogs : TeacherFileDialogs();
+    IFileDialogs& Dialogs = FDialogs ? *FDialogs : FileDialogs();
     const QString Chosen = Dialogs.OpenFile(this, Mp3Filter);
     if (Chosen.isEmpty()) {
         FSelectedFile.clear();

@@ -63,7 +63,7 @@ void TTeacherFrame::GetMsg(const QString& Msg)
     case NoticeCode::PublishAnnounceReply: PublishAnnounceReply(message); break;
     case NoticeCode::DeleteAnnounceReply: DeleteAnnounceReply(message); break;
     case NoticeCode::ClassMessagesReply: ClassMessagesReply(message); break;
-    case NoticeCode::UploadTokenReply: UploadTokenReply(message); break;
+    case NoticeCode::UploadTokenReply: MaterialTokenReply(message); break;
     case NoticeCode::SaveSelfMaterialReply: SaveSelfMaterialReply(message); break;
     case NoticeCode::RemoveSelfMaterialReply: RemoveSelfMaterialReply(message); break;
     case NoticeCode::SelfMaterialReply: SelfMaterialReply(message); break;

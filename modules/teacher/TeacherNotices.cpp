@@ -311,7 +311,7 @@ void TTeacherFrame::InitSelfMaterialPanel()
     }
     TSelfMaterialFrame* Page = SelfMaterialPanel;
     Page->SetMyCustomMsg(FServices.Msg);
-    Page->SetFileDialogs(&TeacherFileDialogs());
+    Page->SetFileDialogs(&FileDialogs());
     FreeRows(MaterialClassList);
     for (int i = 0; i < ClassList.size(); ++i) {
         auto* Row = new TExamItemFrame(Page->ClassContent());
@@ -366,16 +366,19 @@ void TTeacherFrame::SelfMaterialUploadClicked()
     Send(UploadTokenRequest(Uid(), NoticeRules::UploadKey(Uid(), SelfUploadFileMD5.toLatin1(), QFileInfo(File).fileName())));
 }
 
-void TTeacherFrame::UploadTokenReply(const QJsonObject& Reply)
+void TTeacherFrame::MaterialTokenReply(const QJsonObject& Reply)
 {
-    // The homework comment's recordings ask their addresses too; those replies are not
-    // this page's.
-    if (UpFileType != PersonalMaterial)
+    // The homework comment's recordings ask their addresses too; a reply is this page's
+    // only while its own request is out (SelfUploadFile is set until the reply is done).
+    if (UpFileType != PersonalMaterial || SelfUploadFile.isEmpty())
         return;
     // A refusal leaves "发布" off until the next check.
-    if (Refused(NoticeCode::UploadTokenReply, Reply))
+    if (Refused(NoticeCode::UploadTokenReply, Reply)) {
+        SelfUploadFile.clear();
         return;
+    }
     SendSelfMaterial(Reply);
+    SelfUploadFile.clear();
 }
 
 void TTeacherFrame::SendSelfMaterial(const QJsonObject& Reply)
@@ -417,7 +420,6 @@ void TTeacherFrame::SendSelfMaterial(const QJsonObject& Reply)
     SentMaterialText = SelfMaterialPanel->MaterialContent->toPlainText();
     SentMaterialFile = SelfUploadFile;
     Send(SaveMaterialRequest(Uid(), SentMaterialTitle, SentMaterialText, Key, CheckedIds(MaterialClassList)));
-    SelfUploadFile.clear();
     SelfMaterialPanel->ClearInputs();
 }
 

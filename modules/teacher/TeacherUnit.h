@@ -527,7 +527,7 @@ private:
     void PublishAnnounceReply(const QJsonObject& Reply);  // 1012: the announcement went out
     void DeleteAnnounceReply(const QJsonObject& Reply);   // 1014: announcements deleted
     void ClassMessagesReply(const QJsonObject& Reply);    // 2064: a page of the history
-    void UploadTokenReply(const QJsonObject& Reply);      // 12: where to upload a file
+    void MaterialTokenReply(const QJsonObject& Reply);    // 12: where to upload the material's recording
     void SaveSelfMaterialReply(const QJsonObject& Reply); // 1022: the material was published
     void RemoveSelfMaterialReply(const QJsonObject& Reply); // 1024: materials deleted
     void SelfMaterialReply(const QJsonObject& Reply);     // 2022: the teacher's materials

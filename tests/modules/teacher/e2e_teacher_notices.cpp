@@ -97,7 +97,7 @@ protected:
         // The module's library is loaded now: its open dialog answers as the test says.
         Library = std::make_unique<QLibrary>(Kit->Path(QStringLiteral("ModDocent.so")));
         ASSERT_TRUE(Library->load()) << Library->errorString().toStdString();
-        SetDialogs = reinterpret_cast<void (*)(IFileDialogs*)>(Library->resolve("SetTeacherFileDialogs"));
+        SetDialogs = reinterpret_cast<void (*)(IFileDialogs*)>(Library->resolve("VocendoSetFileDialogs"));
         ASSERT_NE(SetDialogs, nullptr);
         SetDialogs(&Dialogs);
     }

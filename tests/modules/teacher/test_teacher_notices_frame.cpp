@@ -108,7 +108,7 @@ protected:
         Library = new QLibrary(QDir(TProgramFolder::BuiltProgramFolder()).filePath(QStringLiteral("ModDocent.so")));
         Library->setLoadHints(QLibrary::ResolveAllSymbolsHint);
         ASSERT_TRUE(Library->load()) << Library->errorString().toStdString();
-        SetDialogs = reinterpret_cast<TSetDialogs>(Library->resolve("SetTeacherFileDialogs"));
+        SetDialogs = reinterpret_cast<TSetDialogs>(Library->resolve("VocendoSetFileDialogs"));
         ASSERT_NE(SetDialogs, nullptr);
     }
     void SetUp() override
@@ -606,6 +606,11 @@ TEST_F(TeacherNoticesFrame, PublishingUploadsUnderTheTeachersFolderAndAFailureKe
     EXPECT_EQ(Messages->Shown.last(), "资料发布成功");
     EXPECT_EQ(SentCodes(2021).size(), 1);
     EXPECT_EQ(Find<QLineEdit>(QStringLiteral("MaterialTitle"))->text(), "");
+    // An address nobody on this page asked for uploads nothing.
+    Jobs.clear();
+    Receive(Json(Token));
+    EXPECT_TRUE(SentCodes(1021).isEmpty());
+    EXPECT_TRUE(Jobs.isEmpty());
 }
 
 TEST_F(TeacherNoticesFrame, TheMaterialListIsChosenAndDeletedOnlyWhenConfirmed)
