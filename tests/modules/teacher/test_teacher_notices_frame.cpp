@@ -323,6 +323,9 @@ TEST_F(TeacherNoticesFrame, NineAnnouncementsMakeThreePagesAndTheLastCardSitsTop
 {
     OpenAnnouncements();
     Receive(Announces(0, 9, 9));
+    // The full first page with its page bar, as the teacher sees it.
+    QDir().mkpath(QStringLiteral(SHOTS_DIR));
+    EXPECT_TRUE(Host.grab().save(QStringLiteral(SHOTS_DIR "/teacher-notices-announce-pages.png")));
     const QStringList Labels{"1/3", "2/3", "3/3"};
     const QList<int> Cards{4, 4, 1};
     for (int Page = 0; Page < 3; ++Page) {
