@@ -64,7 +64,19 @@ void TTeacherFrame::GetMsg(const QString& Msg)
     case ScoreCode::StudyDetailReply: StudyDetailReply(message); break;
     case ReviewCode::ReviewsReply: ProcReview(message); break;
     case ReviewCode::SaveReviewReply: SaveReviewReply(message); break;
-    case ReviewCode::UploadTokenReply: UploadTokenReply(message); break;
+    case NoticeCode::PublishAnnounceReply: PublishAnnounceReply(message); break;
+    case NoticeCode::DeleteAnnounceReply: DeleteAnnounceReply(message); break;
+    case NoticeCode::ClassMessagesReply: ClassMessagesReply(message); break;
+    case ReviewCode::UploadTokenReply:
+        // One reply code for every upload address: what was asked last says whose it is.
+        if (UpFileType == PersonalNote || UpFileType == ClassNote)
+            UploadTokenReply(message);
+        else
+            MaterialTokenReply(message);
+        break;
+    case NoticeCode::SaveSelfMaterialReply: SaveSelfMaterialReply(message); break;
+    case NoticeCode::RemoveSelfMaterialReply: RemoveSelfMaterialReply(message); break;
+    case NoticeCode::SelfMaterialReply: SelfMaterialReply(message); break;
     default: break;
     }
 }

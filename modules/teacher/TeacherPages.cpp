@@ -17,7 +17,8 @@ using F = TTeacherFrame;
 // Entry, text, group, picture, page field, preparer, loader. The pages' own areas put
 // their preparers and loaders here as they are built.
 const TPageEntry Entries[] = {
-    {"NoticeContent", "发布公告", mbtComprehensiv, "notice", "AnnouncePanel", &F::PrepareEmptyPage, nullptr},
+    {"NoticeContent", "发布公告", mbtComprehensiv, "notice", "AnnouncePanel", &F::PrepareAnnouncePanel,
+     &F::LoadAnnouncePanel},
     {"Assistant", "指派课代表", mbtComprehensiv, "assistant", "ClassDeputyPanel", &F::PrepareDeputyPanel, nullptr},
     {"Manage", "管理学习小组", mbtComprehensiv, "manage", "StudyGroupPanel", &F::PrepareStudyGroupPanel, nullptr},
     {"Score", "成绩统计", mbtComprehensiv, "score", "StudentScorePanel", &F::PrepareStudentScorePanel, nullptr},
@@ -27,7 +28,8 @@ const TPageEntry Entries[] = {
     {"Inquiry", "查询成绩", mbtStudy, "inquiry", "HomeworkScorePanel", &F::PrepareHomeworkScorePanel, nullptr},
     {"DelayHomeworkTitle", "作业延期", mbtStudy, "delay", "DelayHomeworkPanel", &F::PrepareDelayHomeworkPanel,
      &F::LoadDelayHomeworkPanel},
-    {"SelfMaterialTitle", "自传资料", mbtMaterial, "material", "SelfMaterialPanel", &F::PrepareEmptyPage, nullptr},
+    {"SelfMaterialTitle", "自传资料", mbtMaterial, "material", "SelfMaterialPanel", &F::PrepareSelfMaterialPanel,
+     &F::LoadSelfMaterialPanel},
     {"ExamSpeakTitle", "布置口语考试", mbtExam, "examspeak", "ExamListenSpeakPanel", &F::PrepareExamPanel, &F::LoadExamPanel},
     {"CheckSpeakTitle", "检查口语考试", mbtExam, "checkspeak", "CheckListenSpeakPanel", &F::PrepareCheckPanel, nullptr},
     {"ExamListenTitle", "布置听力考试", mbtExam, "examlisten", "ExamListenSpeakPanel", &F::PrepareExamPanel, &F::LoadExamPanel},

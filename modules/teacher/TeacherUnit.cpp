@@ -311,6 +311,7 @@ void TTeacherFrame::ReleaseAll()
     OldHomeworkList.clear();
     HomeworkResultList.clear();
     DelayHomeworkList.clear();
+    ReleaseNoticePages();
     HomeworkResultInfoList.clear();
     OldHomeworkInfoList.clear();
     // The score pages' rows go with their pages below.

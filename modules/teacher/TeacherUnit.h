@@ -26,6 +26,7 @@
 #include "MarkingCore.h"
 #include "MemberCache.h"
 #include "ScorePagesCore.h"
+#include "NoticeCore.h"
 #include "TeacherPages.h"
 #include "TeacherRecords.h"
 #include "TeacherShell.h"
@@ -47,6 +48,8 @@ class QScrollArea;
 class QTimer;
 class QTreeWidgetItem;
 class QVariantAnimation;
+class TAnnounceItemFrame;
+class TAnnouncementFrame;
 class TApplyForMemberItemFrame;
 class TCheckListenSpeakFrame;
 class TExamItemFrame;
@@ -91,6 +94,8 @@ class TMenuItemFrame;
 class TRectangle;
 class TScoringLinePicFrame;
 class TScoringPanelFrame;
+class TSelfMaterialFrame;
+class TSelfMaterialListItemFrame;
 class TTimeAxisFrame;
 class TTimeSpotFrame;
 class TWaitAni;
@@ -169,6 +174,13 @@ public:
     QWidget* PrepareCheckHomeworkPanel(const TPageEntry& Entry);
     QWidget* PrepareDelayHomeworkPanel(const TPageEntry& Entry);
     void LoadDelayHomeworkPanel(const TPageEntry& Entry);
+
+    // The announcement page (its history asked once the page shows) and the material page
+    // (its list asked once the page shows).
+    QWidget* PrepareAnnouncePanel(const TPageEntry& Entry);
+    void LoadAnnouncePanel(const TPageEntry& Entry);
+    QWidget* PrepareSelfMaterialPanel(const TPageEntry& Entry);
+    void LoadSelfMaterialPanel(const TPageEntry& Entry);
 
     // ---- the exam check pages (TeacherExamCheck.cpp) ----
     // The timeline's labels, the results table's rows, the scoring panel (null when none).
@@ -575,6 +587,35 @@ private:
     void ShowPaperPic(const QString& Entry);
     void ShowHearPaperPic(const QString& Key);
 
+    // TeacherNotices.cpp: the announcement and material pages and their replies.
+    void InitAnnouncePanel();
+    void CheckAnnounce();
+    void AnnounceSectionEnter(int Section);
+    void ConfirmAnnounceClick();
+    void SendOldAnnounce();
+    void ShowOldAnnounce();
+    void AnnounceItemClick();
+    void SelectAllOldAnnounceClicked();
+    void AnnounceDelete();
+    void AnnounceNextPage();
+    void AnnouncePrePage();
+    void InitSelfMaterialPanel();
+    void CheckMaterial();
+    void SelfMaterialUploadClicked();
+    void SendSelfMaterial(const QJsonObject& Reply);
+    void SendOldSelfMaterial();
+    void OldSelfMaterialClicked();
+    void SelectAllOldMaterialClicked();
+    void OldSelfMaterialDeleteClicked();
+    void ReleaseNoticePages();
+    void PublishAnnounceReply(const QJsonObject& Reply);  // 1012: the announcement went out
+    void DeleteAnnounceReply(const QJsonObject& Reply);   // 1014: announcements deleted
+    void ClassMessagesReply(const QJsonObject& Reply);    // 2064: a page of the history
+    void MaterialTokenReply(const QJsonObject& Reply);    // 12: where to upload the material's recording
+    void SaveSelfMaterialReply(const QJsonObject& Reply); // 1022: the material was published
+    void RemoveSelfMaterialReply(const QJsonObject& Reply); // 1024: materials deleted
+    void SelfMaterialReply(const QJsonObject& Reply);     // 2022: the teacher's materials
+
     TFrameServices FServices;
     IArchivePtr decompress; // the module's reader of password-protected packages
 
@@ -765,4 +806,17 @@ private:
     TPreviewCache FPreviewCache;
     QPointer<TPaperReviewFrame> PaperReviewWindow;
     std::unique_ptr<TPreviewDownloads> FPreviewDownloads;
+
+    // The announcement page and the material page.
+    QPointer<TAnnouncementFrame> AnnouncePanel;
+    QList<TExamItemFrame*> AnnounceClassList;
+    QList<TAnnounceItemFrame*> AnnounceList;
+    TAnnounceHistory AnnounceInfoList;
+    QPointer<TSelfMaterialFrame> SelfMaterialPanel;
+    QList<TExamItemFrame*> MaterialClassList;
+    QList<TSelfMaterialListItemFrame*> OldMaterialList;
+    QString SelfUploadFileMD5;
+    QString SelfUploadFile; // the recording being published
+    // The material sent last (1021), put back into the form should the server refuse it.
+    QString SentMaterialTitle, SentMaterialText, SentMaterialFile;
 };

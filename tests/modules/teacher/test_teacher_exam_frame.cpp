@@ -643,5 +643,8 @@ TEST_F(TeacherMarkingFrame, AMenuEntryClosesTheSheetAndTheTable)
     EXPECT_FALSE(Shown(QStringLiteral("ScoringPanel")));
     EXPECT_FALSE(Shown(QStringLiteral("ExamResultPanel")));
     EXPECT_TRUE(Shown(QStringLiteral("AnnouncePanel")));
+    // The announcement page asks its history; the cover goes with it.
+    EXPECT_TRUE(Covered());
+    Receive(QStringLiteral(R"({"apiCode":2064,"errorCode":0,"total":0,"items":[]})"));
     EXPECT_FALSE(Covered());
 }

@@ -340,6 +340,9 @@ TEST_F(TeacherFrame, MemberRepliesFillTheCacheAndGoToThePageThatAsked)
     Receive(Refusal(2020, "稍后再试")); // opens the lock
     Click(QStringLiteral("NoticeContent"));
     ASSERT_TRUE(Shown(QStringLiteral("AnnouncePanel")));
+    // The announcement page asks its history; the cover goes with it.
+    Receive(QStringLiteral(R"({"apiCode":2064,"errorCode":0,"total":0,"items":[]})"));
+    ASSERT_FALSE(Covered());
     Jobs.clear();
     Receive(Members(3, 2003));
     EXPECT_EQ(Cache().value("2003").toInt(), 3);
