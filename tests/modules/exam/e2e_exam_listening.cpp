@@ -21,11 +21,13 @@
 #include "MainUnit.h"
 #include "ModuleHost.h"
 #include "ProgramKit.h"
+#include "ServerProcess.h"
 #include "SoundEngine.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -34,6 +36,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -47,7 +51,9 @@ namespace {
 
 const QString Home = QStringLiteral("ModDomus.so");
 constexpr qint64 Student1 = 30001;
+constexpr qint64 NewFormatExam = 39301;
 constexpr qint64 OldFormatExam = 39302;
+constexpr qint64 MixedExam = 39303;
 const QString Learners = QStringLiteral(LEARNER_SPEECH_DIR "/wav/");
 const QString Passage = Learners + QStringLiteral("000010149.wav"); // "Bob lives in Cairo now."
 
@@ -252,6 +258,15 @@ protected:
     {
         return Kit->Server().Admin({{"cmd", Command}, {"uid", Student1}}).value("items").toArray();
     }
+    // The stored results of one exam (the demo school has results of its own).
+    QList<QJsonObject> StoredOf(const QString& Command, qint64 ExamId) const
+    {
+        QList<QJsonObject> out;
+        for (const QJsonValue& v : Stored(Command))
+            if (v.toObject().value("examId").toInteger() == ExamId)
+                out << v.toObject();
+        return out;
+    }
     bool Visible(const QString& Name) const
     {
         QWidget* w = Kit->Find(Name);
@@ -350,8 +365,8 @@ TEST_F(ExamListeningRoad, OldFormat)
     ASSERT_FALSE(lsnSeen.isEmpty()) << "the result is kept on disk until the server took it";
     EXPECT_TRUE(lsnSeen.contains(QLatin1String("Details")));
     EXPECT_TRUE(FilesUnder(QStringLiteral("Fail/Exam"), QStringLiteral("*.lsn")).isEmpty());
-    ASSERT_EQ(Stored(QStringLiteral("listenAnswers")).size(), 1);
-    const QJsonObject stored = Stored(QStringLiteral("listenAnswers")).first().toObject();
+    ASSERT_EQ(StoredOf(QStringLiteral("listenAnswers"), OldFormatExam).size(), 1);
+    const QJsonObject stored = StoredOf(QStringLiteral("listenAnswers"), OldFormatExam).first();
     EXPECT_EQ(stored.value("examId").toInteger(), OldFormatExam);
     EXPECT_EQ(stored.value("trueScore").toDouble(), 2);
     EXPECT_EQ(stored.value("origiScore").toDouble(), 3);
@@ -414,6 +429,159 @@ TEST_F(ExamListeningRoad, OldFormat)
     EXPECT_EQ(Kit->Received(153).size(), 2);
     EXPECT_EQ(FilesUnder(QStringLiteral("Fail/Exam"), QStringLiteral("*.lsn")).size(), 1);
     // The server took it; only its reply was lost (the re-send is stored once).
-    EXPECT_EQ(Stored(QStringLiteral("listenAnswers")).size(), 2);
+    EXPECT_EQ(StoredOf(QStringLiteral("listenAnswers"), OldFormatExam).size(), 2);
     EXPECT_TRUE(Kit->Screenshot(QStringLiteral("e2e_exam_listening_old_unsent")));
+}
+
+namespace {
+
+// One step of a road's answers, taken from the timer a second and more after the last
+// one: the ordering and fill-blank items take no second click within a second.
+struct TAnswerStep
+{
+    QString Name;
+    std::function<bool()> Do; // false: not possible yet, tried again on the next tick
+};
+
+} // namespace
+
+TEST_F(ExamListeningRoad, OnePage)
+{
+    Start();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    OpenExams(QStringLiteral("Listen"));
+    ChooseExam(NewFormatExam);
+    if (HasFatalFailure())
+        return;
+
+    auto clickNamed = [this](const QString& Name) {
+        return [this, Name] {
+            QWidget* w = Kit->Find(Name);
+            return w && w->isVisible() && Kit->Click(w);
+        };
+    };
+    auto pick = [this](const QString& Tag) {
+        return [this, Tag] {
+            QRadioButton* r = Option(Tag);
+            return r && r->isEnabled() && Kit->Click(r) && r->isChecked();
+        };
+    };
+    // Listening: 1 right (A), 2 wrong (A, B is right); matching with the pairs swapped
+    // (1-B, 2-A); the ordering B C A as it is; the blank's option B; the typed answer.
+    QList<TAnswerStep> steps = {
+        {"listen 1", pick(QStringLiteral("0,0,0,0,"))},
+        {"listen 2", pick(QStringLiteral("0,0,1,0,"))},
+        {"match 1", clickNamed(QStringLiteral("LeftItem1"))},
+        {"match B", clickNamed(QStringLiteral("RightItem2"))},
+        {"match 2", clickNamed(QStringLiteral("LeftItem2"))},
+        {"match A", clickNamed(QStringLiteral("RightItem1"))},
+        {"order B", clickNamed(QStringLiteral("SortItem2"))},
+        {"order C", clickNamed(QStringLiteral("SortItem3"))},
+        {"order A", clickNamed(QStringLiteral("SortItem1"))},
+        {"blank B", clickNamed(QStringLiteral("TextContent2"))},
+        {"typed", [this] {
+             QWidget* box = Kit->Find(QStringLiteral("Part5QuestionEdit1"));
+             QLineEdit* edit = box ? box->findChild<QLineEdit*>(QStringLiteral("Edit1")) : nullptr;
+             if (!edit || !edit->isVisible() || edit->isReadOnly())
+                 return false;
+             QTest::keyClicks(edit, QStringLiteral("Friday"));
+             return edit->text() == QLatin1String("Friday");
+         }},
+    };
+    int done = 0, nextPresses = 0;
+    bool countShot = false, answeringShot = false;
+    QElapsedTimer sinceLast;
+    Watch([&] {
+        if (!countShot && Visible(QStringLiteral("Text_ListenStartDownCount")) &&
+            Text(QStringLiteral("Text_ListenStartDownCount")).startsWith(QLatin1Char('8')))
+            countShot = Kit->Screenshot(QStringLiteral("e2e_exam_listening_countdown"));
+        // The step buttons show once the start countdown is over.
+        if (Visible(QStringLiteral("Text_ListenStartDownCount")) || !Visible(QStringLiteral("CornerButton_ExamNextStep")))
+            return;
+        if (sinceLast.isValid() && sinceLast.elapsed() < 1100)
+            return;
+        if (done < steps.size()) {
+            if (steps[done].Do()) {
+                ++done;
+                sinceLast.start();
+            }
+            return;
+        }
+        if (!answeringShot)
+            answeringShot = Kit->Screenshot(QStringLiteral("e2e_exam_listening_answering"));
+        // Everything answered: "下一步" skips what is left of the audio and ends the answering.
+        ++nextPresses;
+        Kit->Click(QStringLiteral("CornerButton_ExamNextStep"));
+        sinceLast.start();
+    });
+    ASSERT_TRUE(Kit->Click(QStringLiteral("CornerButton_ExamStart")));
+    ASSERT_TRUE(Kit->WaitFor([this] { return Visible(QStringLiteral("Rectangle_ExamListenResultBackLevel1")); }, 50000));
+    Watcher.stop();
+    ASSERT_EQ(done, steps.size()) << "stopped at " << steps.value(done).Name.toStdString();
+    EXPECT_TRUE(countShot);
+    EXPECT_GE(nextPresses, 1);
+
+    // The overlay's scores are what the server stored.
+    ASSERT_TRUE(Kit->WaitFor([this] { return StoredOf(QStringLiteral("examAnswers"), NewFormatExam).size() == 1; }, 10000));
+    const QJsonObject stored = StoredOf(QStringLiteral("examAnswers"), NewFormatExam).first();
+    EXPECT_EQ(stored.value("examId").toInteger(), NewFormatExam);
+    EXPECT_EQ(Text(QStringLiteral("Label_ListenExamPaperScore")).toDouble(), stored.value("trueScore").toDouble());
+    EXPECT_EQ(Text(QStringLiteral("Label_ListenPercentScore")).toDouble(), stored.value("score").toDouble());
+    EXPECT_TRUE(Kit->Screenshot(QStringLiteral("e2e_exam_listening_result")));
+    ASSERT_TRUE(Kit->Click(QStringLiteral("CornerButton_ListenResultBackClose")));
+
+    // The page marked: the options locked, √ and ×, the right answers beside every item
+    // but the listening one, the replay controls.
+    for (QRadioButton* r : All<QRadioButton>(QStringLiteral("RadioButton_ListenAnswer")))
+        EXPECT_FALSE(r->isEnabled()) << r->property("tag").toString().toStdString();
+    EXPECT_EQ(Texts(All<QLabel>(QStringLiteral("Text_ListenJudgeSign"))), (QStringList{"√", "×"}));
+    int shownStandards = 0, hiddenStandards = 0;
+    for (QWidget* w : All<QWidget>(QStringLiteral("StandardDisplay")))
+        (w->isVisible() ? shownStandards : hiddenStandards)++;
+    EXPECT_EQ(shownStandards, 4);
+    EXPECT_EQ(hiddenStandards, 1);
+    EXPECT_TRUE(Visible(QStringLiteral("CornerButton_PartReplay")));
+    int replays = 0;
+    for (QWidget* w : All<QWidget>(QStringLiteral("CornerButton_Replay")))
+        replays += w->isVisible() ? 1 : 0;
+    EXPECT_GE(replays, 3);
+    EXPECT_TRUE(Kit->Screenshot(QStringLiteral("e2e_exam_listening_marked")));
+    if (auto* box = Kit->Find<QScrollArea>(QStringLiteral("VertScrollBox_Listen"))) {
+        box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum() / 2);
+        EXPECT_TRUE(Kit->Screenshot(QStringLiteral("e2e_exam_listening_marked_middle")));
+        box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
+        EXPECT_TRUE(Kit->Screenshot(QStringLiteral("e2e_exam_listening_marked_end")));
+    }
+
+    // The stored content: an object for every item, with the answers given.
+    const QJsonArray content = QJsonDocument::fromJson(stored.value("content").toString().toUtf8()).array();
+    QMap<int, QJsonObject> byType;
+    for (const QJsonValue& v : content)
+        byType.insert(v.toObject().value("partType").toInt(), v.toObject());
+    EXPECT_EQ(byType.keys(), (QList<int>{10001, 10002, 10003, 10004, 10005})) << stored.value("content").toString().toStdString();
+    QStringList picked;
+    for (const QJsonValue& q : byType.value(10001).value("answerDetail").toArray())
+        picked << q.toObject().value("userAnswer").toString();
+    EXPECT_EQ(picked, (QStringList{"A", "A"}));
+    EXPECT_EQ(byType.value(10002).value("trueScore").toDouble(), 0) << "both pairs swapped";
+    EXPECT_EQ(byType.value(10003).value("trueScore").toDouble(), 3);
+    EXPECT_EQ(byType.value(10004).value("trueScore").toDouble(), 1);
+    const QString matching = QJsonDocument(byType.value(10002)).toJson(QJsonDocument::Compact);
+    EXPECT_TRUE(matching.contains(QLatin1String("1-B 2-A"))) << matching.toStdString();
+    const QString typed = QJsonDocument(byType.value(10005)).toJson(QJsonDocument::Compact);
+    EXPECT_TRUE(typed.contains(QLatin1String("Friday"))) << typed.toStdString();
+
+    // The score sheet's query of listening results lists it.
+    TWireClient login, student;
+    ASSERT_TRUE(login.Connect(Kit->Server().Port()));
+    ASSERT_EQ(login.Login(QStringLiteral("student1"), QStringLiteral("study123"), 1).value("errorCode").toInt(-1), 0);
+    ASSERT_TRUE(student.Connect(Kit->Server().Port2()));
+    const QJsonObject sheet = student.Request({{"apiCode", 2085}, {"uid", Student1}, {"queryType", "list"}, {"isOral", 2},
+                                               {"pageSize", 30}, {"pageNum", 1}});
+    ASSERT_EQ(sheet.value("errorCode").toInt(-1), 0) << QJsonDocument(sheet).toJson().toStdString();
+    QList<qint64> listed;
+    for (const QJsonValue& v : sheet.value("items").toArray())
+        listed << v.toObject().value("examId").toInteger();
+    EXPECT_TRUE(listed.contains(NewFormatExam)) << QJsonDocument(sheet).toJson().toStdString();
 }
