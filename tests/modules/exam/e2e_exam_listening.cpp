@@ -585,3 +585,92 @@ TEST_F(ExamListeningRoad, OnePage)
         listed << v.toObject().value("examId").toInteger();
     EXPECT_TRUE(listed.contains(NewFormatExam)) << QJsonDocument(sheet).toJson().toStdString();
 }
+
+TEST_F(ExamListeningRoad, Mixed)
+{
+    Start();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    OpenExams(QStringLiteral("SpokenListen"));
+    ChooseExam(MixedExam);
+    if (HasFatalFailure())
+        return;
+
+    // The passage is read from the capture ("下一步" once it was spoken); the listening
+    // page is answered while its audio plays and ends with it; the matching page is linked
+    // 1-A, 2-B; browsing is skipped.
+    bool recording = false, pressed = false, listened = false, listenShot = false, matchShot = false;
+    int linked = 0;
+    QElapsedTimer recordStart, sinceLink;
+    Watch([&] {
+        QWidget* animation = Kit->Find(QStringLiteral("Rectangle_RecordAnimation"));
+        const bool nowRecording = animation && animation->isVisible();
+        if (nowRecording && !recording) {
+            recordStart.start();
+            pressed = false;
+        }
+        recording = nowRecording;
+        auto* next = Kit->Find<QPushButton>(QStringLiteral("CornerButton_ExamNextStep"));
+        const bool nextShown = next && next->isVisible();
+        const QString notice = Text(QStringLiteral("Label_ExamNotice"));
+        if (!recording && nextShown &&
+            (notice.startsWith(QStringLiteral("浏览考题中")) || notice.startsWith(QStringLiteral("学生阅读")))) {
+            Kit->Click(next);
+            return;
+        }
+        if (recording && nextShown && !pressed && recordStart.elapsed() > 2500) {
+            pressed = true;
+            Kit->Click(next);
+            return;
+        }
+        QRadioButton* first = Option(QStringLiteral("0,0,0,0,"));
+        QRadioButton* second = Option(QStringLiteral("0,0,1,1,"));
+        if (!listened && first && second && first->isVisible() && first->isEnabled()) {
+            listened = Kit->Click(first) && Kit->Click(second) && first->isChecked() && second->isChecked();
+            return;
+        }
+        if (listened && !listenShot && first && first->isVisible()) {
+            listenShot = Kit->Screenshot(QStringLiteral("e2e_exam_mixed_listening"));
+            return;
+        }
+        QWidget* left = Kit->Find(QStringLiteral("LeftItem1"));
+        if (linked < 4 && left && left->isVisible() && (!sinceLink.isValid() || sinceLink.elapsed() > 300)) {
+            static const char* order[] = {"LeftItem1", "RightItem1", "LeftItem2", "RightItem2"};
+            if (Kit->Click(QLatin1String(order[linked])))
+                ++linked;
+            sinceLink.start();
+            if (linked == 4)
+                matchShot = Kit->Screenshot(QStringLiteral("e2e_exam_mixed_matching"));
+        }
+    });
+    ASSERT_TRUE(Kit->Click(QStringLiteral("CornerButton_ExamStart")));
+    ASSERT_TRUE(Kit->WaitFor(
+        [this] {
+            QWidget* page = Kit->Find(QStringLiteral("Rectangle_DisplayScore"));
+            QWidget* buttons = Kit->Find(QStringLiteral("Layout_Button"));
+            return page && page->isVisible() && buttons && buttons->isVisible();
+        },
+        50000));
+    Watcher.stop();
+    EXPECT_TRUE(listened);
+    EXPECT_TRUE(listenShot);
+    EXPECT_EQ(linked, 4);
+    EXPECT_TRUE(matchShot);
+    EXPECT_TRUE(Kit->Screenshot(QStringLiteral("e2e_exam_mixed_result")));
+
+    // The stored content holds an object for every item, with what was answered.
+    ASSERT_TRUE(Kit->WaitFor([this] { return StoredOf(QStringLiteral("examAnswers"), MixedExam).size() == 1; }, 10000));
+    const QJsonObject stored = StoredOf(QStringLiteral("examAnswers"), MixedExam).first();
+    QMap<int, QJsonObject> byType;
+    for (const QJsonValue& v : QJsonDocument::fromJson(stored.value("content").toString().toUtf8()).array())
+        byType.insert(v.toObject().value("partType").toInt(), v.toObject());
+    EXPECT_EQ(byType.keys(), (QList<int>{1, 10001, 10002})) << stored.value("content").toString().toStdString();
+    EXPECT_GT(byType.value(1).value("trueScore").toDouble(), 0) << "the passage was read";
+    QStringList picked;
+    for (const QJsonValue& q : byType.value(10001).value("answerDetail").toArray())
+        picked << q.toObject().value("userAnswer").toString();
+    EXPECT_EQ(picked, (QStringList{"A", "B"}));
+    EXPECT_EQ(byType.value(10001).value("trueScore").toDouble(), 2);
+    EXPECT_EQ(byType.value(10002).value("trueScore").toDouble(), 2);
+    EXPECT_TRUE(QJsonDocument(byType.value(10002)).toJson(QJsonDocument::Compact).contains("1-A 2-B"));
+}
