@@ -418,28 +418,21 @@ QStringList TStudyWordFrame::PhonemeScores() const
 
 void TStudyWordFrame::PlayReadAni(const QString& Name)
 {
-    delete ReadAni;
-    ReadAni = nullptr;
-    SetDesignRect(Rectangle_WordAnimationBackground, {660, 37, 169, 217});
-    ReadAni = new TPngAni(Rectangle_WordAnimationBackground);
-    ReadAni->SetAniArchive(FUIArchive);
-    ReadAni->SetAniSnd(FSoundEngine);
-    ReadAni->SetAniSpeed(35);
-    ReadAni->SetAniStyle(QStringLiteral("ImageStyle"));
-    ReadAni->SetAniWidth(Rectangle_WordAnimationBackground->width());
-    ReadAni->SetAniHeight(Rectangle_WordAnimationBackground->height());
-    ReadAni->SetAniPosX(0);
-    ReadAni->SetAniPosY(0);
-    ReadAni->SetAniLoopPlay(true);
-    ReadAni->LoadAniFile(QStringLiteral("ani\\") + Name + QStringLiteral("\\filelist.txt"));
-    ReadAni->PlayAni(true);
+    PlayFigure(Name, {660, 37, 169, 217}, true);
 }
 
 void TStudyWordFrame::PlayRecordAni(const QString& Name)
 {
+    PlayFigure(Name, {691, 66, 140, 177}, false);
+}
+
+// The reading and recording figures share one place and differ in size; the reading
+// figure is stretched over it.
+void TStudyWordFrame::PlayFigure(const QString& Name, const QRect& Design, bool Stretch)
+{
     delete ReadAni;
     ReadAni = nullptr;
-    SetDesignRect(Rectangle_WordAnimationBackground, {691, 66, 140, 177});
+    SetDesignRect(Rectangle_WordAnimationBackground, Design);
     ReadAni = new TPngAni(Rectangle_WordAnimationBackground);
     ReadAni->SetAniArchive(FUIArchive);
     ReadAni->SetAniSnd(FSoundEngine);
@@ -451,7 +444,7 @@ void TStudyWordFrame::PlayRecordAni(const QString& Name)
     ReadAni->SetAniPosY(0);
     ReadAni->SetAniLoopPlay(true);
     ReadAni->LoadAniFile(QStringLiteral("ani\\") + Name + QStringLiteral("\\filelist.txt"));
-    ReadAni->PlayAni(false);
+    ReadAni->PlayAni(Stretch);
 }
 
 void TStudyWordFrame::PlayPhonemeAni(const QString& Phoneme)

@@ -50,6 +50,7 @@ public:
     // The reading or recording figure in Rectangle_WordAnimationBackground.
     void PlayReadAni(const QString& Name);
     void PlayRecordAni(const QString& Name);
+    void PlayFigure(const QString& Name, const QRect& Design, bool Stretch);
     // A phoneme's mouth animation.
     void PlayPhonemeAni(const QString& Phoneme);
     void PhonemeAniStop();
