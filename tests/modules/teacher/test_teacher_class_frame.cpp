@@ -13,6 +13,7 @@
 #include "ServiceFakes.h"
 #include "SkinFolderArchive.h"
 #include "TeacherFakes.h"
+#include "TeacherFrameKit.h"
 #include "TestWait.h"
 #include "UserInfo.h"
 
@@ -85,45 +86,20 @@ class TeacherClassFrame : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        // Loaded once, as the host keeps a module library loaded until it exits.
-        Library = new QLibrary(QDir(TProgramFolder::BuiltProgramFolder()).filePath(QStringLiteral("ModDocent.so")));
-        Library->setLoadHints(QLibrary::ResolveAllSymbolsHint);
-        ASSERT_TRUE(Library->load()) << Library->errorString().toStdString();
+        ASSERT_NO_FATAL_FAILURE(TeacherFrameKit::LoadModuleLibrary(Library));
     }
 
     void SetUp() override
     {
         ASSERT_TRUE(Folder.IsValid()) << Folder.Error().toStdString();
         TAppPath::SetProgramFolder(Folder.Folder());
-        const TModuleFactory create = FindModuleClass(QStringLiteral("TTeacherMod"));
-        ASSERT_TRUE(create);
-        Host.resize(1024, 626);
-        SetFillsChildren(&Host);
-        Host.show();
-        Module.reset(create());
-        Login->SetUID(TeacherUid);
-        Login->SetUserType(2);
-        User->SetTruename(QStringLiteral("王丽"));
-        // In the host's order of calls.
-        Module->CreateFrame(&Host);
-        Module->SetClientType(1);
-        Module->SetDoJob([this](const QString& T) { Jobs << T; });
-        Module->SetFatherLayout(&Host);
-        Module->SetSendMsg([this](const QString& T) { Sent << T; });
-        Module->SetSoundEngine(Sound);
-        Module->SetGradeEngine(nullptr);
-        Module->SetArchivePackage(std::make_shared<TSkinFolderArchive>());
-        Module->SetHintForm(Hint);
-        Module->SetMsgForm(Messages);
-        Module->SetLoginInfos(Login);
-        Module->SetUserInfos(User);
+        ASSERT_NO_FATAL_FAILURE(TeacherFrameKit::Open(Host, Module, *Login, *User, TeacherUid));
+        TeacherFrameKit::WireAsHost(*Module, {Host, Jobs, Sent, Sound, Hint, Messages, Login, User});
     }
 
     void TearDown() override
     {
-        if (Module)
-            Module->DeleteFrame();
-        Module.reset();
+        TeacherFrameKit::Close(Module);
         TAppPath::SetProgramFolder(QString());
     }
 

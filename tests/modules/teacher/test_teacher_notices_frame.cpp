@@ -14,6 +14,7 @@
 #include "SkinFolderArchive.h"
 #include "StoreThread.h"
 #include "TeacherFakes.h"
+#include "TeacherFrameKit.h"
 #include "TestWait.h"
 #include "UserInfo.h"
 
@@ -105,9 +106,7 @@ class TeacherNoticesFrame : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        Library = new QLibrary(QDir(TProgramFolder::BuiltProgramFolder()).filePath(QStringLiteral("ModDocent.so")));
-        Library->setLoadHints(QLibrary::ResolveAllSymbolsHint);
-        ASSERT_TRUE(Library->load()) << Library->errorString().toStdString();
+        ASSERT_NO_FATAL_FAILURE(TeacherFrameKit::LoadModuleLibrary(Library));
         SetDialogs = reinterpret_cast<TSetDialogs>(Library->resolve("VocendoSetFileDialogs"));
         ASSERT_NE(SetDialogs, nullptr);
     }
@@ -117,24 +116,8 @@ protected:
         ASSERT_TRUE(Files.isValid());
         TAppPath::SetProgramFolder(Folder.Folder());
         SetDialogs(&Dialogs);
-        const TModuleFactory Create = FindModuleClass(QStringLiteral("TTeacherMod"));
-        ASSERT_TRUE(Create);
-        Host.resize(1024, 626);
-        SetFillsChildren(&Host);
-        Host.show();
-        Module.reset(Create());
-        Login->SetUID(TeacherUid);
-        Login->SetUserType(2);
-        User->SetTruename(QStringLiteral("王丽"));
-        Module->CreateFrame(&Host);
-        Module->SetDoJob([this](const QString& T) { Jobs << T; });
-        Module->SetSendMsg([this](const QString& T) { Sent << T; });
-        Module->SetSoundEngine(std::make_shared<TFakeSound>());
-        Module->SetArchivePackage(std::make_shared<TSkinFolderArchive>());
-        Module->SetHintForm(Hint);
-        Module->SetMsgForm(Messages);
-        Module->SetLoginInfos(Login);
-        Module->SetUserInfos(User);
+        ASSERT_NO_FATAL_FAILURE(TeacherFrameKit::Open(Host, Module, *Login, *User, TeacherUid));
+        TeacherFrameKit::Wire(*Module, {Host, Jobs, Sent, std::make_shared<TFakeSound>(), Hint, Messages, Login, User});
         Receive(Classes());
         // The homework page the first class list opens asks its list.
         Receive(Json({{"apiCode", 2040}, {"errorCode", 0}, {"total", 0}, {"items", QJsonArray{}}}));
@@ -145,9 +128,7 @@ protected:
     }
     void TearDown() override
     {
-        if (Module)
-            Module->DeleteFrame();
-        Module.reset();
+        TeacherFrameKit::Close(Module);
         SetDialogs(nullptr);
         TAppPath::SetProgramFolder(QString());
     }

@@ -16,6 +16,7 @@
 #include "SheetWriter.h"
 #include "SkinFolderArchive.h"
 #include "TeacherFakes.h"
+#include "TeacherFrameKit.h"
 #include "TestWait.h"
 #include "UserInfo.h"
 
@@ -121,9 +122,7 @@ class TeacherScoreFrame : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        Library = new QLibrary(QDir(TProgramFolder::BuiltProgramFolder()).filePath(QStringLiteral("ModDocent.so")));
-        Library->setLoadHints(QLibrary::ResolveAllSymbolsHint);
-        ASSERT_TRUE(Library->load()) << Library->errorString().toStdString();
+        ASSERT_NO_FATAL_FAILURE(TeacherFrameKit::LoadModuleLibrary(Library));
         SetDialogs = reinterpret_cast<void (*)(IFileDialogs*)>(Library->resolve("VocendoSetFileDialogs"));
         ASSERT_NE(SetDialogs, nullptr);
     }
@@ -133,24 +132,8 @@ protected:
         ASSERT_TRUE(Files.isValid());
         TAppPath::SetProgramFolder(Folder.Folder());
         SetDialogs(&Dialogs);
-        const TModuleFactory Create = FindModuleClass(QStringLiteral("TTeacherMod"));
-        ASSERT_TRUE(Create);
-        Host.resize(1024, 626);
-        SetFillsChildren(&Host);
-        Host.show();
-        Module.reset(Create());
-        Login->SetUID(TeacherUid);
-        Login->SetUserType(2);
-        User->SetTruename(QStringLiteral("王丽"));
-        Module->CreateFrame(&Host);
-        Module->SetDoJob([this](const QString& T) { Jobs << T; });
-        Module->SetSendMsg([this](const QString& T) { Sent << T; });
-        Module->SetSoundEngine(Sound);
-        Module->SetArchivePackage(std::make_shared<TSkinFolderArchive>());
-        Module->SetHintForm(std::make_shared<TFakeHint>());
-        Module->SetMsgForm(Messages);
-        Module->SetLoginInfos(Login);
-        Module->SetUserInfos(User);
+        ASSERT_NO_FATAL_FAILURE(TeacherFrameKit::Open(Host, Module, *Login, *User, TeacherUid));
+        TeacherFrameKit::Wire(*Module, {Host, Jobs, Sent, Sound, std::make_shared<TFakeHint>(), Messages, Login, User});
         Receive(Classes());
         // The first page of a showing ("布置作业") asks its list: none given yet.
         Receive(Json({{"apiCode", 2040}, {"errorCode", 0}, {"total", 0}, {"items", QJsonArray()}}));
@@ -158,9 +141,7 @@ protected:
     }
     void TearDown() override
     {
-        if (Module)
-            Module->DeleteFrame();
-        Module.reset();
+        TeacherFrameKit::Close(Module);
         SetDialogs(nullptr);
         TAppPath::SetProgramFolder(QString());
     }

@@ -1,0 +1,98 @@
+#pragma once
+// What every test of the teacher module's frames does before its first step: the real
+// ModDocent.so loaded as the host keeps it, the module created in a shown host window for
+// the demo teacher, and its services handed to it.
+
+#include "BaseUnit.h"
+#include "ClassRegistry.h"
+#include "LoginInfo.h"
+#include "ProgramFolder.h"
+#include "ScaledLayout.h"
+#include "SkinFolderArchive.h"
+#include "UserInfo.h"
+
+#include <QDir>
+#include <QLibrary>
+#include <QStringList>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace TeacherFrameKit {
+
+// Loaded once per suite, as the host keeps a module library loaded until it exits.
+inline void LoadModuleLibrary(QLibrary*& Library)
+{
+    Library = new QLibrary(QDir(TProgramFolder::BuiltProgramFolder()).filePath(QStringLiteral("ModDocent.so")));
+    Library->setLoadHints(QLibrary::ResolveAllSymbolsHint);
+    ASSERT_TRUE(Library->load()) << Library->errorString().toStdString();
+}
+
+// The module created in Host (1024 x 626, shown) for the teacher Uid, its frame made.
+inline void Open(QWidget& Host, std::unique_ptr<IFundora>& Module, TLoginInfo& Login, TUserInfo& User, qint64 Uid)
+{
+    const TModuleFactory Create = FindModuleClass(QStringLiteral("TTeacherMod"));
+    ASSERT_TRUE(Create);
+    Host.resize(1024, 626);
+    SetFillsChildren(&Host);
+    Host.show();
+    Module.reset(Create());
+    Login.SetUID(Uid);
+    Login.SetUserType(2);
+    User.SetTruename(QStringLiteral("王丽"));
+    Module->CreateFrame(&Host);
+}
+
+// The services a frame test hands the module; jobs and messages sent land in Jobs and Sent.
+struct TServices
+{
+    QWidget& Host;
+    QStringList& Jobs;
+    QStringList& Sent;
+    ISoundEnginePtr Sound;
+    ICustomHintPtr Hint;
+    ICustomMessagePtr Messages;
+    ILoginInfoPtr Login;
+    IUserInfoPtr User;
+};
+
+// Every call the host makes, in the host's order.
+inline void WireAsHost(IFundora& Module, const TServices& S)
+{
+    Module.SetClientType(1);
+    Module.SetDoJob([&Jobs = S.Jobs](const QString& T) { Jobs << T; });
+    Module.SetFatherLayout(&S.Host);
+    Module.SetSendMsg([&Sent = S.Sent](const QString& T) { Sent << T; });
+    Module.SetSoundEngine(S.Sound);
+    Module.SetGradeEngine(nullptr);
+    Module.SetArchivePackage(std::make_shared<TSkinFolderArchive>());
+    Module.SetHintForm(S.Hint);
+    Module.SetMsgForm(S.Messages);
+    Module.SetLoginInfos(S.Login);
+    Module.SetUserInfos(S.User);
+}
+
+// Only the services a page needs: no client type, father layout or grading engine.
+inline void Wire(IFundora& Module, const TServices& S)
+{
+    Module.SetDoJob([&Jobs = S.Jobs](const QString& T) { Jobs << T; });
+    Module.SetSendMsg([&Sent = S.Sent](const QString& T) { Sent << T; });
+    Module.SetSoundEngine(S.Sound);
+    Module.SetArchivePackage(std::make_shared<TSkinFolderArchive>());
+    Module.SetHintForm(S.Hint);
+    Module.SetMsgForm(S.Messages);
+    Module.SetLoginInfos(S.Login);
+    Module.SetUserInfos(S.User);
+}
+
+// The frame deleted and the module released, as the host closes it.
+inline void Close(std::unique_ptr<IFundora>& Module)
+{
+    if (Module)
+        Module->DeleteFrame();
+    Module.reset();
+}
+
+} // namespace TeacherFrameKit
