@@ -12,8 +12,13 @@
 #include "UserInfo.h"
 
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLibrary>
+#include <QList>
+#include <QScrollArea>
 #include <QStringList>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -93,6 +98,55 @@ inline void Close(std::unique_ptr<IFundora>& Module)
     if (Module)
         Module->DeleteFrame();
     Module.reset();
+}
+
+// A message as the module sends or receives it.
+inline QJsonObject Parse(const QString& Text)
+{
+    return QJsonDocument::fromJson(Text.toUtf8()).object();
+}
+
+inline QString Json(const QJsonObject& O)
+{
+    return QString::fromUtf8(QJsonDocument(O).toJson(QJsonDocument::Compact));
+}
+
+// The messages of Sent that carry apiCode Code, oldest first.
+inline QList<QJsonObject> SentCodes(const QStringList& Sent, int Code)
+{
+    QList<QJsonObject> Out;
+    for (const QString& S : Sent)
+        if (Parse(S).value("apiCode").toInt() == Code)
+            Out << Parse(S);
+    return Out;
+}
+
+// Whether any of the module's pages is covered while it waits for the server.
+inline bool Covered(const QWidget& Host)
+{
+    for (QWidget* W : Host.findChild<QWidget*>(QStringLiteral("TTeacherMod"))->findChildren<QWidget*>(QStringLiteral("DisableRect")))
+        if (W->isVisible())
+            return true;
+    return false;
+}
+
+// A click in W's middle; an entry of the menu is scrolled into view first.
+inline void Click(const QWidget& Host, QWidget* W)
+{
+    ASSERT_NE(W, nullptr);
+    if (auto* Menu = Host.findChild<QScrollArea*>(QStringLiteral("FunctionsVertScrollBox")); Menu && Menu->isAncestorOf(W))
+        Menu->ensureWidgetVisible(W);
+    QTest::mouseClick(W, Qt::LeftButton, {}, W->rect().center());
+}
+
+// The class chooser opened and its item Index picked, as the teacher does.
+inline void ChooseClass(const QWidget& Host, int Index)
+{
+    QWidget* Combo = Host.findChild<QWidget*>(QStringLiteral("MyComboBox"));
+    Click(Host, Combo->findChild<QWidget*>(QStringLiteral("Edit1")));
+    QWidget* Item = Combo->findChild<QWidget*>(QStringLiteral("ComboItems") + QString::number(Index));
+    ASSERT_NE(Item, nullptr);
+    Click(Host, Item->findChild<QWidget*>(QStringLiteral("Rectangle1")));
 }
 
 } // namespace TeacherFrameKit

@@ -40,15 +40,8 @@ namespace {
 
 constexpr qint64 TeacherUid = 20001;
 
-QJsonObject Parse(const QString& Text)
-{
-    return QJsonDocument::fromJson(Text.toUtf8()).object();
-}
-
-QString Json(const QJsonObject& O)
-{
-    return QString::fromUtf8(QJsonDocument(O).toJson(QJsonDocument::Compact));
-}
+using TeacherFrameKit::Json;
+using TeacherFrameKit::Parse;
 
 QJsonObject Class(qint64 Id, const char* Name, int Type = 1)
 {
@@ -114,14 +107,7 @@ protected:
     }
     void Receive(const QString& Text) { Module->ReceiveMsg(Text); }
     bool Covered() const { return Find(QStringLiteral("DisableRect"))->isVisible(); }
-    QList<QJsonObject> SentCodes(int Code) const
-    {
-        QList<QJsonObject> out;
-        for (const QString& s : Sent)
-            if (Parse(s).value("apiCode").toInt() == Code)
-                out << Parse(s);
-        return out;
-    }
+    QList<QJsonObject> SentCodes(int Code) const { return TeacherFrameKit::SentCodes(Sent, Code); }
     void Click(const QString& Name)
     {
         QWidget* w = Find(Name);

@@ -40,15 +40,8 @@ namespace {
 
 constexpr qint64 TeacherUid = 20001;
 
-QJsonObject Parse(const QString& Text)
-{
-    return QJsonDocument::fromJson(Text.toUtf8()).object();
-}
-
-QString Json(const QJsonObject& O)
-{
-    return QString::fromUtf8(QJsonDocument(O).toJson(QJsonDocument::Compact));
-}
+using TeacherFrameKit::Json;
+using TeacherFrameKit::Parse;
 
 QString JsonArrayText(const QJsonArray& A)
 {
@@ -127,31 +120,12 @@ protected:
         const QWidget* W = Find(Name);
         return W && W->isVisible();
     }
-    QList<QJsonObject> SentCodes(int Code) const
-    {
-        QList<QJsonObject> Out;
-        for (const QString& S : Sent)
-            if (Parse(S).value("apiCode").toInt() == Code)
-                Out << Parse(S);
-        return Out;
-    }
+    QList<QJsonObject> SentCodes(int Code) const { return TeacherFrameKit::SentCodes(Sent, Code); }
     QJsonObject Last(int Code) const { return SentCodes(Code).isEmpty() ? QJsonObject() : SentCodes(Code).last(); }
-    void Click(QWidget* W)
-    {
-        ASSERT_NE(W, nullptr);
-        if (auto* Menu = Find<QScrollArea>(QStringLiteral("FunctionsVertScrollBox")); Menu && Menu->isAncestorOf(W))
-            Menu->ensureWidgetVisible(W);
-        QTest::mouseClick(W, Qt::LeftButton, {}, W->rect().center());
-    }
+    void Click(QWidget* W) { TeacherFrameKit::Click(Host, W); }
     void Click(const QString& Name) { Click(Find(Name)); }
     // The class chooser's item, as the teacher picks it.
-    void ChooseClass(int Index)
-    {
-        Click(Find(QStringLiteral("MyComboBox"))->findChild<QWidget*>(QStringLiteral("Edit1")));
-        QWidget* Item = Find(QStringLiteral("MyComboBox"))->findChild<QWidget*>(QStringLiteral("ComboItems") + QString::number(Index));
-        ASSERT_NE(Item, nullptr);
-        Click(Item->findChild<QWidget*>(QStringLiteral("Rectangle1")));
-    }
+    void ChooseClass(int Index) { TeacherFrameKit::ChooseClass(Host, Index); }
     // A timeline card's text as shown, its kind, and its stop button when it shows one.
     static QString CardText(QWidget* Card) { return Card ? Card->property("ShownText").toString() : QStringLiteral("<none>"); }
     static QString CardKind(QWidget* Card) { return Card ? Card->property("HomeworksType").toString() : QStringLiteral("<none>"); }

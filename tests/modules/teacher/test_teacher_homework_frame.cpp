@@ -36,15 +36,8 @@ namespace {
 
 constexpr qint64 TeacherUid = 20001;
 
-QJsonObject Parse(const QString& Text)
-{
-    return QJsonDocument::fromJson(Text.toUtf8()).object();
-}
-
-QString Json(const QJsonObject& O)
-{
-    return QString::fromUtf8(QJsonDocument(O).toJson(QJsonDocument::Compact));
-}
+using TeacherFrameKit::Json;
+using TeacherFrameKit::Parse;
 
 QString Classes()
 {
@@ -103,42 +96,17 @@ protected:
         return P ? P->findChild<T*>(Name) : nullptr;
     }
     void Receive(const QString& Text) { Module->ReceiveMsg(Text); }
-    bool Covered() const
-    {
-        for (QWidget* W : Find(QStringLiteral("TTeacherMod"))->findChildren<QWidget*>(QStringLiteral("DisableRect")))
-            if (W->isVisible())
-                return true;
-        return false;
-    }
+    bool Covered() const { return TeacherFrameKit::Covered(Host); }
     bool Shown(const QString& Name) const
     {
         const QWidget* W = Find(Name);
         return W && W->isVisible();
     }
-    QList<QJsonObject> SentCodes(int Code) const
-    {
-        QList<QJsonObject> Out;
-        for (const QString& S : Sent)
-            if (Parse(S).value("apiCode").toInt() == Code)
-                Out << Parse(S);
-        return Out;
-    }
+    QList<QJsonObject> SentCodes(int Code) const { return TeacherFrameKit::SentCodes(Sent, Code); }
     QJsonObject Last(int Code) const { return SentCodes(Code).isEmpty() ? QJsonObject() : SentCodes(Code).last(); }
-    void Click(QWidget* W)
-    {
-        ASSERT_NE(W, nullptr);
-        if (auto* Menu = Find<QScrollArea>(QStringLiteral("FunctionsVertScrollBox")); Menu && Menu->isAncestorOf(W))
-            Menu->ensureWidgetVisible(W);
-        QTest::mouseClick(W, Qt::LeftButton, {}, W->rect().center());
-    }
+    void Click(QWidget* W) { TeacherFrameKit::Click(Host, W); }
     void Click(const QString& Name) { Click(Find(Name)); }
-    void ChooseClass(int Index)
-    {
-        Click(Find(QStringLiteral("MyComboBox"))->findChild<QWidget*>(QStringLiteral("Edit1")));
-        QWidget* Item = Find(QStringLiteral("MyComboBox"))->findChild<QWidget*>(QStringLiteral("ComboItems") + QString::number(Index));
-        ASSERT_NE(Item, nullptr);
-        Click(Item->findChild<QWidget*>(QStringLiteral("Rectangle1")));
-    }
+    void ChooseClass(int Index) { TeacherFrameKit::ChooseClass(Host, Index); }
     QString PageLabel(const QString& Page) const { return In<QLabel>(Page, QStringLiteral("ListPage"))->text(); }
     int Rows(const QString& Prefix) const
     {

@@ -39,15 +39,8 @@ namespace {
 
 constexpr qint64 TeacherUid = 20001;
 
-QJsonObject Parse(const QString& Text)
-{
-    return QJsonDocument::fromJson(Text.toUtf8()).object();
-}
-
-QString Json(const QJsonObject& O)
-{
-    return QString::fromUtf8(QJsonDocument(O).toJson(QJsonDocument::Compact));
-}
+using TeacherFrameKit::Json;
+using TeacherFrameKit::Parse;
 
 QString Ok(int Code)
 {
@@ -134,13 +127,7 @@ protected:
     }
     template <class T = QWidget> T* Find(const QString& Name) const { return Host.findChild<T*>(Name); }
     void Receive(const QString& Text) { Module->ReceiveMsg(Text); }
-    bool Covered() const
-    {
-        for (QWidget* W : Find(QStringLiteral("TTeacherMod"))->findChildren<QWidget*>(QStringLiteral("DisableRect")))
-            if (W->isVisible())
-                return true;
-        return false;
-    }
+    bool Covered() const { return TeacherFrameKit::Covered(Host); }
     bool Shown(const QString& Name) const
     {
         const QWidget* W = Find(Name);
@@ -156,14 +143,7 @@ protected:
         const QWidget* W = Find(Name);
         return W && W->isEnabled();
     }
-    QList<QJsonObject> SentCodes(int Code) const
-    {
-        QList<QJsonObject> Out;
-        for (const QString& S : Sent)
-            if (Parse(S).value("apiCode").toInt() == Code)
-                Out << Parse(S);
-        return Out;
-    }
+    QList<QJsonObject> SentCodes(int Code) const { return TeacherFrameKit::SentCodes(Sent, Code); }
     QJsonObject Last(int Code) const { return SentCodes(Code).isEmpty() ? QJsonObject() : SentCodes(Code).last(); }
     void Click(QWidget* W)
     {

@@ -44,15 +44,8 @@ constexpr qint64 TeacherUid = 20001;
 constexpr qint64 HomeworkId = 5000000000;
 constexpr qint64 ClassId = 2001;
 
-QJsonObject Parse(const QString& Text)
-{
-    return QJsonDocument::fromJson(Text.toUtf8()).object();
-}
-
-QString Json(const QJsonObject& O)
-{
-    return QString::fromUtf8(QJsonDocument(O).toJson(QJsonDocument::Compact));
-}
+using TeacherFrameKit::Json;
+using TeacherFrameKit::Parse;
 
 // A sound engine that also notes the recorder's calls and gives a set length and level.
 class TRecordingSound : public TFakeSound
@@ -148,34 +141,15 @@ protected:
     QWidget* Panel() const { return Find(QStringLiteral("HomeworkReviewPanel")); }
     template <class T = QWidget> T* P(const QString& Name) const { return Panel() ? Panel()->findChild<T*>(Name) : nullptr; }
     void Receive(const QString& Text) { Module->ReceiveMsg(Text); }
-    bool Covered() const
-    {
-        for (QWidget* W : Find(QStringLiteral("TTeacherMod"))->findChildren<QWidget*>(QStringLiteral("DisableRect")))
-            if (W->isVisible())
-                return true;
-        return false;
-    }
+    bool Covered() const { return TeacherFrameKit::Covered(Host); }
     bool Shown(const QString& Name) const
     {
         const QWidget* W = P(Name);
         return W && W->isVisible();
     }
-    QList<QJsonObject> SentCodes(int Code) const
-    {
-        QList<QJsonObject> Out;
-        for (const QString& S : Sent)
-            if (Parse(S).value("apiCode").toInt() == Code)
-                Out << Parse(S);
-        return Out;
-    }
+    QList<QJsonObject> SentCodes(int Code) const { return TeacherFrameKit::SentCodes(Sent, Code); }
     QJsonObject Last(int Code) const { return SentCodes(Code).isEmpty() ? QJsonObject() : SentCodes(Code).last(); }
-    void Click(QWidget* W)
-    {
-        ASSERT_NE(W, nullptr);
-        if (auto* Menu = Find<QScrollArea>(QStringLiteral("FunctionsVertScrollBox")); Menu && Menu->isAncestorOf(W))
-            Menu->ensureWidgetVisible(W);
-        QTest::mouseClick(W, Qt::LeftButton, {}, W->rect().center());
-    }
+    void Click(QWidget* W) { TeacherFrameKit::Click(Host, W); }
     // The shown comment items top to bottom: "day:<text>", "text:<text>", "voice:<length>".
     QStringList Items() const
     {
