@@ -3,6 +3,7 @@
 // ModDocent.so loaded as the host keeps it, the module created in a shown host window for
 // the demo teacher, and its services handed to it.
 
+#include "AppPath.h"
 #include "BaseUnit.h"
 #include "ClassRegistry.h"
 #include "LoginInfo.h"
@@ -33,6 +34,13 @@ inline void LoadModuleLibrary(QLibrary*& Library)
     Library = new QLibrary(QDir(TProgramFolder::BuiltProgramFolder()).filePath(QStringLiteral("ModDocent.so")));
     Library->setLoadHints(QLibrary::ResolveAllSymbolsHint);
     ASSERT_TRUE(Library->load()) << Library->errorString().toStdString();
+}
+
+// The test's own program folder, checked and made the program's.
+inline void UseFolder(const TProgramFolder& Folder)
+{
+    ASSERT_TRUE(Folder.IsValid()) << Folder.Error().toStdString();
+    TAppPath::SetProgramFolder(Folder.Folder());
 }
 
 // The module created in Host (1024 x 626, shown) for the teacher Uid, its frame made.
@@ -100,6 +108,13 @@ inline void Close(std::unique_ptr<IFundora>& Module)
     Module.reset();
 }
 
+// Close, and the program folder given back.
+inline void CloseAndLeaveFolder(std::unique_ptr<IFundora>& Module)
+{
+    Close(Module);
+    TAppPath::SetProgramFolder(QString());
+}
+
 // A message as the module sends or receives it.
 inline QJsonObject Parse(const QString& Text)
 {
@@ -109,6 +124,12 @@ inline QJsonObject Parse(const QString& Text)
 inline QString Json(const QJsonObject& O)
 {
     return QString::fromUtf8(QJsonDocument(O).toJson(QJsonDocument::Compact));
+}
+
+// The server's refusal of a request Code, with its text.
+inline QString Refusal(int Code, const char* Text)
+{
+    return Json({{"apiCode", Code}, {"errorCode", 403}, {"errorText", QString::fromUtf8(Text)}});
 }
 
 // The messages of Sent that carry apiCode Code, oldest first.

@@ -92,8 +92,7 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(Folder.IsValid()) << Folder.Error().toStdString();
-        TAppPath::SetProgramFolder(Folder.Folder());
+        ASSERT_NO_FATAL_FAILURE(TeacherFrameKit::UseFolder(Folder));
         ASSERT_NO_FATAL_FAILURE(TeacherFrameKit::Open(Host, Module, *Login, *User, TeacherUid));
         TeacherFrameKit::WireAsHost(*Module, {Host, Jobs, Sent, Sound, Hint, Messages, Login, User});
         Receive(Classes());
@@ -105,8 +104,7 @@ protected:
 
     void TearDown() override
     {
-        TeacherFrameKit::Close(Module);
-        TAppPath::SetProgramFolder(QString());
+        TeacherFrameKit::CloseAndLeaveFolder(Module);
     }
 
     // Pages repeat control names (every list has its "ListNext"): the one on show first.

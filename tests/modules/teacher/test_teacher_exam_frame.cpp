@@ -95,8 +95,7 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(Folder.IsValid()) << Folder.Error().toStdString();
-        TAppPath::SetProgramFolder(Folder.Folder());
+        ASSERT_NO_FATAL_FAILURE(TeacherFrameKit::UseFolder(Folder));
         ASSERT_NO_FATAL_FAILURE(TeacherFrameKit::Open(Host, Module, *Login, *User, TeacherUid));
         TeacherFrameKit::WireAsHost(*Module, {Host, Jobs, Sent, Sound, Hint, Messages, Login, User});
         Receive(Classes());
@@ -108,8 +107,7 @@ protected:
 
     void TearDown() override
     {
-        TeacherFrameKit::Close(Module);
-        TAppPath::SetProgramFolder(QString());
+        TeacherFrameKit::CloseAndLeaveFolder(Module);
     }
 
     template <class T = QWidget> T* Find(const QString& Name) const { return Host.findChild<T*>(Name); }

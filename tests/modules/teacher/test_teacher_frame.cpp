@@ -72,10 +72,7 @@ QString Members(int Count, qint64 ClassId = 0)
     return Json(reply);
 }
 
-QString Refusal(int Code, const char* Text)
-{
-    return Json({{"apiCode", Code}, {"errorCode", 403}, {"errorText", QString::fromUtf8(Text)}});
-}
+using TeacherFrameKit::Refusal;
 
 class TeacherFrame : public ::testing::Test
 {
@@ -87,16 +84,14 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(Folder.IsValid()) << Folder.Error().toStdString();
-        TAppPath::SetProgramFolder(Folder.Folder());
+        ASSERT_NO_FATAL_FAILURE(TeacherFrameKit::UseFolder(Folder));
         ASSERT_NO_FATAL_FAILURE(TeacherFrameKit::Open(Host, Module, *Login, *User, TeacherUid));
         TeacherFrameKit::WireAsHost(*Module, {Host, Jobs, Sent, Sound, Hint, Messages, Login, User});
     }
 
     void TearDown() override
     {
-        TeacherFrameKit::Close(Module);
-        TAppPath::SetProgramFolder(QString());
+        TeacherFrameKit::CloseAndLeaveFolder(Module);
     }
 
     template <class T = QWidget> T* Find(const QString& Name) const { return Host.findChild<T*>(Name); }

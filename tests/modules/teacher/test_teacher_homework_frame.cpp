@@ -78,16 +78,14 @@ protected:
     }
     void SetUp() override
     {
-        ASSERT_TRUE(Folder.IsValid()) << Folder.Error().toStdString();
-        TAppPath::SetProgramFolder(Folder.Folder());
+        ASSERT_NO_FATAL_FAILURE(TeacherFrameKit::UseFolder(Folder));
         ASSERT_NO_FATAL_FAILURE(TeacherFrameKit::Open(Host, Module, *Login, *User, TeacherUid));
         TeacherFrameKit::Wire(*Module, {Host, Jobs, Sent, Sound, std::make_shared<TFakeHint>(), Messages, Login, User});
         Receive(Classes());
     }
     void TearDown() override
     {
-        TeacherFrameKit::Close(Module);
-        TAppPath::SetProgramFolder(QString());
+        TeacherFrameKit::CloseAndLeaveFolder(Module);
     }
     template <class T = QWidget> T* Find(const QString& Name) const { return Host.findChild<T*>(Name); }
     template <class T = QWidget> T* In(const QString& Page, const QString& Name) const

@@ -75,8 +75,7 @@ protected:
     }
     void SetUp() override
     {
-        ASSERT_TRUE(Folder.IsValid()) << Folder.Error().toStdString();
-        TAppPath::SetProgramFolder(Folder.Folder());
+        ASSERT_NO_FATAL_FAILURE(TeacherFrameKit::UseFolder(Folder));
         QDir().mkpath(TAppPath::ProgramPath(QStringLiteral("tmp")));
         ASSERT_NO_FATAL_FAILURE(TeacherFrameKit::Open(Host, Module, *Login, *User, TeacherUid));
         TeacherFrameKit::Wire(*Module, {Host, Jobs, Sent, Sound, std::make_shared<TFakeHint>(), Messages, Login, User});
@@ -86,8 +85,7 @@ protected:
     }
     void TearDown() override
     {
-        TeacherFrameKit::Close(Module);
-        TAppPath::SetProgramFolder(QString());
+        TeacherFrameKit::CloseAndLeaveFolder(Module);
     }
 
     // The check page, the class, its one homework and three members, the results.
