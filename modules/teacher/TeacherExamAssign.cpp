@@ -17,6 +17,7 @@
 #include "ScaledLayout.h"
 #include "ServerRequest.h"
 #include "TeacherConst.h"
+#include "TeacherPageKit.h"
 #include "TeacherRequests.h"
 #include "TeacherText.h"
 #include "TeacherThreads.h"
@@ -39,10 +40,7 @@ const QString AssignPageField = QStringLiteral("ExamListenSpeakPanel");
 constexpr int PaperPage = 30;
 constexpr int RowHeight = 20;
 
-int BySize(int Direct, int Gdi)
-{
-    return GlobalUseDirect2D ? Direct : Gdi;
-}
+using TeacherPageKit::BySize;
 
 // The rows of a 2080 or 2148 list reply (the older list forms): id from "examPaperId"
 // or, for listening papers, "hearPaperId" (those are old-format listening papers).

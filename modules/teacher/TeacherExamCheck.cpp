@@ -16,6 +16,7 @@
 #include "ScoringUnit.h"
 #include "ServerRequest.h"
 #include "TeacherConst.h"
+#include "TeacherPageKit.h"
 #include "TeacherRequests.h"
 #include "TeacherText.h"
 #include "TeacherThreads.h"
@@ -51,10 +52,7 @@ TCheckExamType TypeOfEntry(const QString& Entry)
 }
 
 // Sizes by render mode: the first with the hardware renderer, the second without.
-int BySize(int Direct, int Gdi)
-{
-    return GlobalUseDirect2D ? Direct : Gdi;
-}
+using TeacherPageKit::BySize;
 
 } // namespace
 

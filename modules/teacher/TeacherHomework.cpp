@@ -17,6 +17,7 @@
 #include "ScaledLayout.h"
 #include "TeacherBooksUnit.h"
 #include "TeacherConst.h"
+#include "TeacherPageKit.h"
 #include "TeacherText.h"
 #include "TeacherWidgetKit.h"
 #include "CommonConst.h"
@@ -32,10 +33,7 @@ const QString HomeworkPageField = QStringLiteral("HomeworkPanel");
 constexpr int ClassRowHeight = 24;
 constexpr int OldRowHeight = 21;
 
-int BySize(int Direct, int Gdi)
-{
-    return GlobalUseDirect2D ? Direct : Gdi;
-}
+using TeacherPageKit::BySize;
 
 // The note over the empty memo by mode.
 QString ModeNote(THomeworkMode Mode)
@@ -48,16 +46,7 @@ QString ModeNote(THomeworkMode Mode)
     return QStringLiteral("点击选择课本单元");
 }
 
-template <class T> void FreeRows(QList<T*>& Rows)
-{
-    // A row may be the one whose event runs: it goes once that has returned.
-    for (T* Row : std::as_const(Rows)) {
-        Row->hide();
-        Row->setObjectName(QString());
-        Row->deleteLater();
-    }
-    Rows.clear();
-}
+using TeacherPageKit::FreeRows;
 
 } // namespace
 

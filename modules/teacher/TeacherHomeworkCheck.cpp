@@ -18,6 +18,7 @@
 #include "ScaledLayout.h"
 #include "SoundEngine.h"
 #include "TeacherConst.h"
+#include "TeacherPageKit.h"
 #include "TeacherText.h"
 #include "TeacherThreads.h"
 #include "TeacherWidgetKit.h"
@@ -43,20 +44,9 @@ constexpr int DelayRowHeight = 30;
 // After the end of a playback the rows come back this much later.
 constexpr int VoiceOverPauseMs = 200;
 
-int BySize(int Direct, int Gdi)
-{
-    return GlobalUseDirect2D ? Direct : Gdi;
-}
+using TeacherPageKit::BySize;
 
-template <class T> void FreeRows(QList<T*>& Rows)
-{
-    for (T* Row : std::as_const(Rows)) {
-        Row->hide();
-        Row->setObjectName(QString());
-        Row->deleteLater();
-    }
-    Rows.clear();
-}
+using TeacherPageKit::FreeRows;
 
 } // namespace
 

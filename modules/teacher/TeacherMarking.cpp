@@ -19,6 +19,7 @@
 #include "ScoringUnit.h"
 #include "SoundEngine.h"
 #include "TeacherConst.h"
+#include "TeacherPageKit.h"
 #include "TeacherRequests.h"
 #include "TeacherText.h"
 #include "TeacherWidgetKit.h"
@@ -45,10 +46,7 @@ constexpr int PushDownLines = 11;
 // The toggle that played rests this long before its stop follows.
 constexpr int PlayStopPauseMs = 100;
 
-int BySize(int Direct, int Gdi)
-{
-    return GlobalUseDirect2D ? Direct : Gdi;
-}
+using TeacherPageKit::BySize;
 
 // Memos show plain line breaks; the texts keep CR LF.
 QString Shown(const QString& Text)

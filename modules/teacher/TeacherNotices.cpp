@@ -15,6 +15,7 @@
 #include "ScaledLayout.h"
 #include "SelfMaterialUnit.h"
 #include "ServerRequest.h"
+#include "TeacherPageKit.h"
 #include "TeacherWidgetKit.h"
 #include "CommonConst.h"
 #include "tools.h"
@@ -35,21 +36,9 @@ constexpr int ClassRowHeight = 24;
 constexpr int MaterialRowHeight = 25;
 const QString UploadFailed = QStringLiteral("上传文件时出错，请稍后再试。");
 
-int BySize(int Direct, int Gdi)
-{
-    return GlobalUseDirect2D ? Direct : Gdi;
-}
+using TeacherPageKit::BySize;
 
-template <class T> void FreeRows(QList<T*>& Rows)
-{
-    // A row may be the one whose event runs: it goes once that has returned.
-    for (T* Row : std::as_const(Rows)) {
-        Row->hide();
-        Row->setObjectName(QString());
-        Row->deleteLater();
-    }
-    Rows.clear();
-}
+using TeacherPageKit::FreeRows;
 
 QList<qint64> CheckedIds(const QList<TExamItemFrame*>& Rows)
 {

@@ -28,6 +28,7 @@
 #include "ServerRequest.h"
 #include "SoundEngine.h"
 #include "TeacherConst.h"
+#include "TeacherPageKit.h"
 #include "TeacherRequests.h"
 #include "TeacherWidgetKit.h"
 #include "tools.h"
@@ -45,20 +46,9 @@ namespace {
 
 constexpr int StudentRowHeight = 30;
 
-int BySize(int Direct, int Gdi)
-{
-    return GlobalUseDirect2D ? Direct : Gdi;
-}
+using TeacherPageKit::BySize;
 
-template <class T> void FreeItems(QList<T*>& Items)
-{
-    for (T* Item : std::as_const(Items)) {
-        Item->hide();
-        Item->setObjectName(QString());
-        Item->deleteLater();
-    }
-    Items.clear();
-}
+using TeacherPageKit::FreeRows;
 
 QPixmap Skin(const IArchivePtr& Archive, const char* Name)
 {
@@ -245,7 +235,7 @@ void TTeacherFrame::SearchName()
 {
     if (!HomeworkReviewPanel)
         return;
-    FreeItems(ReviewSearchedStudentsList);
+    FreeRows(ReviewSearchedStudentsList);
     const QString Text = HomeworkReviewPanel->FastSearch->text().trimmed();
     if (Text.isEmpty()) {
         for (TReviewStudentItemFrame* Row : std::as_const(ReviewStudentsList))
@@ -287,15 +277,15 @@ void TTeacherFrame::SearchName()
 
 void TTeacherFrame::ClearReviewItems()
 {
-    FreeItems(ReviewTextLists);
-    FreeItems(ReviewVoiceLists);
-    FreeItems(ReviewTimeLists);
+    FreeRows(ReviewTextLists);
+    FreeRows(ReviewVoiceLists);
+    FreeRows(ReviewTimeLists);
 }
 
 void TTeacherFrame::ClearReviewStudent()
 {
-    FreeItems(ReviewSearchedStudentsList);
-    FreeItems(ReviewStudentsList);
+    FreeRows(ReviewSearchedStudentsList);
+    FreeRows(ReviewStudentsList);
 }
 
 void TTeacherFrame::ShowClassReviewItems()

@@ -17,6 +17,7 @@
 #include "StudentScoreUnit.h"
 #include "TeacherBooksUnit.h"
 #include "TeacherConst.h"
+#include "TeacherPageKit.h"
 #include "TeacherText.h"
 #include "TeacherWidgetKit.h"
 #include "CheckListenSpeakUnit.h"
@@ -37,20 +38,9 @@ const QString NoClassExport = QStringLiteral("没有选择班级，\r\n请选择
 // The first days both pages show: the last week.
 constexpr int DefaultDays = 7;
 
-int BySize(int Direct, int Gdi)
-{
-    return GlobalUseDirect2D ? Direct : Gdi;
-}
+using TeacherPageKit::BySize;
 
-template <class T> void FreeRows(QList<T*>& Rows)
-{
-    for (T* Row : std::as_const(Rows)) {
-        Row->hide();
-        Row->setObjectName(QString());
-        Row->deleteLater();
-    }
-    Rows.clear();
-}
+using TeacherPageKit::FreeRows;
 
 } // namespace
 

@@ -14,6 +14,7 @@
 
 #include "ModuleHost.h"
 #include "ProgramKit.h"
+#include "TeacherRoadKit.h"
 #include "ProgramSettings.h"
 #include "Rectangle.h"
 #include "ScaledLayout.h"
@@ -63,38 +64,23 @@ class TeacherExamAssignRoad : public ::testing::Test
 protected:
     void SetUp() override
     {
-        TProgramKitOptions Options;
-        Options.Modules = {QStringLiteral("ModPorta"), QStringLiteral("ModDocent")};
-        Options.FixtureFolder = QStringLiteral(HOST_FIXTURE_DIR);
-        Options.FixtureModules = {QStringLiteral("ModDomus")};
+        TProgramKitOptions Options = TeacherRoadKit::Options();
         // The real sound engine: the previews' audio is played (into nothing).
         Options.MicrophoneWav = QStringLiteral(LEARNER_SPEECH_DIR) + QStringLiteral("/wav/000050024.wav");
         Kit = std::make_unique<TProgramKit>(Options);
         ASSERT_TRUE(Kit->Start()) << Kit->Error().toStdString();
     }
 
-    // The user panel's "教师中心" from the home module, which the host asks first (10005).
     void OpenTeacher()
     {
-        ASSERT_TRUE(Kit->Click(QStringLiteral("UserAvatar")));
-        ASSERT_TRUE(Kit->WaitFor([this] { return Kit->Find(QStringLiteral("MoreRect"))->isVisible(); }, 2000));
-        ASSERT_TRUE(Kit->Click(QStringLiteral("DoubleRect")));
-        ASSERT_TRUE(Kit->WaitFor([this] { return Kit->FixtureReceived("ModDomus.so", R"({"apiCode":10005})"); }, 2000));
-        Kit->FixtureJob(QStringLiteral("ModDomus.so"), QStringLiteral(R"({"apiCode":10006})"));
-        TModuleHost* Host = Kit->Form()->ModuleHost();
-        ASSERT_TRUE(Kit->WaitFor([Host] { return Host->LastModName() == QLatin1String("Teacher") && Host->CurrentModule(); }, 5000));
-        ASSERT_TRUE(Kit->WaitFor([this] { return Kit->Find(QStringLiteral("TeacherMenu0")) && !Covered(); }, 10000));
+        ASSERT_NO_FATAL_FAILURE(TeacherRoadKit::OpenTeacher(*Kit, [this] { return Covered(); }));
     }
     bool Covered() const
     {
         QWidget* Cover = Kit->Find(QStringLiteral("DisableRect"));
         return Cover && Cover->isVisible();
     }
-    bool Shown(const QString& Name) const
-    {
-        QWidget* W = Kit->Find(Name);
-        return W && W->isVisible();
-    }
+    bool Shown(const QString& Name) const { return TeacherRoadKit::Shown(*Kit, Name); }
     void ClickIn(QWidget* W)
     {
         ASSERT_NE(W, nullptr);

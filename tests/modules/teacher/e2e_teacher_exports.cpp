@@ -16,6 +16,7 @@
 #include "FileDialogs.h"
 #include "ModuleHost.h"
 #include "ProgramKit.h"
+#include "TeacherRoadKit.h"
 #include "SheetWriter.h"
 
 #include <QCheckBox>
@@ -94,10 +95,7 @@ class TeacherExportsRoad : public ::testing::Test
 protected:
     void SetUp() override
     {
-        TProgramKitOptions Options;
-        Options.Modules = {QStringLiteral("ModPorta"), QStringLiteral("ModDocent")};
-        Options.FixtureFolder = QStringLiteral(HOST_FIXTURE_DIR);
-        Options.FixtureModules = {QStringLiteral("ModDomus")};
+        TProgramKitOptions Options = TeacherRoadKit::Options();
         Kit = std::make_unique<TProgramKit>(Options);
         ASSERT_TRUE(Kit->Start()) << Kit->Error().toStdString();
         ASSERT_TRUE(Files.isValid());
@@ -110,41 +108,21 @@ protected:
 
     bool LogInWire(TWireClient& C, const QString& Login, const QString& Password, int Role)
     {
-        TWireClient First;
-        return First.Connect(Kit->Server().Port()) && First.Login(Login, Password, Role).value("errorCode").toInt(-1) == 0 &&
-               C.Connect(Kit->Server().Port2());
+        return TeacherRoadKit::LogInWire(*Kit, C, Login, Password, Role);
     }
     void OpenTeacher()
     {
-        ASSERT_TRUE(Kit->Click(QStringLiteral("UserAvatar")));
-        ASSERT_TRUE(Kit->WaitFor([this] { return Kit->Find(QStringLiteral("MoreRect"))->isVisible(); }, 2000));
-        ASSERT_TRUE(Kit->Click(QStringLiteral("DoubleRect")));
-        ASSERT_TRUE(Kit->WaitFor([this] { return Kit->FixtureReceived("ModDomus.so", R"({"apiCode":10005})"); }, 2000));
-        Kit->FixtureJob(QStringLiteral("ModDomus.so"), QStringLiteral(R"({"apiCode":10006})"));
-        TModuleHost* Host = Kit->Form()->ModuleHost();
-        ASSERT_TRUE(Kit->WaitFor([Host] { return Host->LastModName() == QLatin1String("Teacher") && Host->CurrentModule(); }, 5000));
-        ASSERT_TRUE(Kit->WaitFor([this] { return Kit->Find(QStringLiteral("TeacherMenu0")) && !Covered(); }, 10000));
+        ASSERT_NO_FATAL_FAILURE(TeacherRoadKit::OpenTeacher(*Kit, [this] { return Covered(); }));
         // The module's save dialog, answered by the test.
         SetDialogs = reinterpret_cast<void (*)(IFileDialogs*)>(Kit->FixtureFunction(QStringLiteral("ModDocent.so"), "VocendoSetFileDialogs"));
         ASSERT_NE(SetDialogs, nullptr);
         SetDialogs(&Dialogs);
     }
-    bool Covered() const
-    {
-        for (QWidget* Cover : Kit->Find(QStringLiteral("TTeacherMod"))->findChildren<QWidget*>(QStringLiteral("DisableRect")))
-            if (Cover->isVisible())
-                return true;
-        return false;
-    }
-    bool Shown(const QString& Name) const
-    {
-        QWidget* W = Kit->Find(Name);
-        return W && W->isVisible();
-    }
+    bool Covered() const { return TeacherRoadKit::CoveredAnyPage(*Kit); }
+    bool Shown(const QString& Name) const { return TeacherRoadKit::Shown(*Kit, Name); }
     template <class T = QWidget> T* In(const QString& Page, const QString& Name) const
     {
-        QWidget* P = Kit->Find(Page);
-        return P ? P->findChild<T*>(Name) : nullptr;
+        return TeacherRoadKit::In<T>(*Kit, Page, Name);
     }
     void ClickIn(QWidget* W)
     {

@@ -26,6 +26,7 @@
 #include "ExitForm.h"
 #include "ModuleHost.h"
 #include "ProgramKit.h"
+#include "TeacherRoadKit.h"
 #include "ProgramSettings.h"
 #include "ScaledLayout.h"
 #include "SevenZip.h"
@@ -89,10 +90,7 @@ class TeacherMarkingRoad : public ::testing::Test
 protected:
     void SetUp() override
     {
-        TProgramKitOptions Options;
-        Options.Modules = {QStringLiteral("ModPorta"), QStringLiteral("ModDocent")};
-        Options.FixtureFolder = QStringLiteral(HOST_FIXTURE_DIR);
-        Options.FixtureModules = {QStringLiteral("ModDomus")};
+        TProgramKitOptions Options = TeacherRoadKit::Options();
         Options.Evaluator = true;
         // The real sound engine: the answers are played (into nothing).
         Options.MicrophoneWav = Learner + QStringLiteral("000050024.wav");
@@ -202,28 +200,16 @@ protected:
         return Result.GetmachineScore();
     }
 
-    // The user panel's "教师中心" from the home module, which the host asks first (10005).
     void OpenTeacher()
     {
-        ASSERT_TRUE(Kit->Click(QStringLiteral("UserAvatar")));
-        ASSERT_TRUE(Kit->WaitFor([this] { return Kit->Find(QStringLiteral("MoreRect"))->isVisible(); }, 2000));
-        ASSERT_TRUE(Kit->Click(QStringLiteral("DoubleRect")));
-        ASSERT_TRUE(Kit->WaitFor([this] { return Kit->FixtureReceived("ModDomus.so", R"({"apiCode":10005})"); }, 2000));
-        Kit->FixtureJob(QStringLiteral("ModDomus.so"), QStringLiteral(R"({"apiCode":10006})"));
-        TModuleHost* Host = Kit->Form()->ModuleHost();
-        ASSERT_TRUE(Kit->WaitFor([Host] { return Host->LastModName() == QLatin1String("Teacher") && Host->CurrentModule(); }, 5000));
-        ASSERT_TRUE(Kit->WaitFor([this] { return Kit->Find(QStringLiteral("TeacherMenu0")) && !Covered(); }, 10000));
+        ASSERT_NO_FATAL_FAILURE(TeacherRoadKit::OpenTeacher(*Kit, [this] { return Covered(); }));
     }
     bool Covered() const
     {
         QWidget* Cover = Kit->Find(QStringLiteral("DisableRect"));
         return Cover && Cover->isVisible();
     }
-    bool Shown(const QString& Name) const
-    {
-        QWidget* W = Kit->Find(Name);
-        return W && W->isVisible();
-    }
+    bool Shown(const QString& Name) const { return TeacherRoadKit::Shown(*Kit, Name); }
     void ClickIn(QWidget* W)
     {
         ASSERT_NE(W, nullptr);

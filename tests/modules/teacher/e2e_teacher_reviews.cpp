@@ -14,6 +14,7 @@
 
 #include "ModuleHost.h"
 #include "ProgramKit.h"
+#include "TeacherRoadKit.h"
 #include "RawHttp.h"
 
 #include <QCryptographicHash>
@@ -68,10 +69,7 @@ protected:
         ASSERT_TRUE(Temp.isValid());
         QString Wav;
         ASSERT_TRUE(MakeSpeech(Temp.path(), &Wav));
-        TProgramKitOptions Options;
-        Options.Modules = {QStringLiteral("ModPorta"), QStringLiteral("ModDocent")};
-        Options.FixtureFolder = QStringLiteral(HOST_FIXTURE_DIR);
-        Options.FixtureModules = {QStringLiteral("ModDomus")};
+        TProgramKitOptions Options = TeacherRoadKit::Options();
         // The sound library's own devices: the microphone plays the WAV at the speaker's pace.
         Options.CapturePlaylist = Wav;
         Kit = std::make_unique<TProgramKit>(Options);
@@ -87,22 +85,9 @@ protected:
     }
     void OpenTeacher()
     {
-        ASSERT_TRUE(Kit->Click(QStringLiteral("UserAvatar")));
-        ASSERT_TRUE(Kit->WaitFor([this] { return Kit->Find(QStringLiteral("MoreRect"))->isVisible(); }, 2000));
-        ASSERT_TRUE(Kit->Click(QStringLiteral("DoubleRect")));
-        ASSERT_TRUE(Kit->WaitFor([this] { return Kit->FixtureReceived("ModDomus.so", R"({"apiCode":10005})"); }, 2000));
-        Kit->FixtureJob(QStringLiteral("ModDomus.so"), QStringLiteral(R"({"apiCode":10006})"));
-        TModuleHost* Host = Kit->Form()->ModuleHost();
-        ASSERT_TRUE(Kit->WaitFor([Host] { return Host->LastModName() == QLatin1String("Teacher") && Host->CurrentModule(); }, 5000));
-        ASSERT_TRUE(Kit->WaitFor([this] { return Kit->Find(QStringLiteral("TeacherMenu0")) && !Covered(); }, 10000));
+        ASSERT_NO_FATAL_FAILURE(TeacherRoadKit::OpenTeacher(*Kit, [this] { return Covered(); }));
     }
-    bool Covered() const
-    {
-        for (QWidget* Cover : Kit->Find(QStringLiteral("TTeacherMod"))->findChildren<QWidget*>(QStringLiteral("DisableRect")))
-            if (Cover->isVisible())
-                return true;
-        return false;
-    }
+    bool Covered() const { return TeacherRoadKit::CoveredAnyPage(*Kit); }
     QWidget* Panel() const { return Kit->Find(QStringLiteral("HomeworkReviewPanel")); }
     template <class T = QWidget> T* P(const QString& Name) const { return Panel() ? Panel()->findChild<T*>(Name) : nullptr; }
     bool Shown(const QString& Name) const

@@ -13,6 +13,7 @@
 #include "ServiceFakes.h"
 #include "SkinFolderArchive.h"
 #include "TeacherFakes.h"
+#include "TeacherFrameKit.h"
 #include "TestWait.h"
 #include "UserInfo.h"
 
@@ -39,15 +40,8 @@ namespace {
 
 constexpr qint64 TeacherUid = 20001;
 
-QJsonObject Parse(const QString& Text)
-{
-    return QJsonDocument::fromJson(Text.toUtf8()).object();
-}
-
-QString Json(const QJsonObject& O)
-{
-    return QString::fromUtf8(QJsonDocument(O).toJson(QJsonDocument::Compact));
-}
+using TeacherFrameKit::Json;
+using TeacherFrameKit::Parse;
 
 QJsonObject Class(qint64 Id, const char* Name, int Type = 1)
 {
@@ -75,56 +69,26 @@ QString Members(int Count, qint64 ClassId = 0)
     return Json(reply);
 }
 
-QString Refusal(int Code, const char* Text)
-{
-    return Json({{"apiCode", Code}, {"errorCode", 403}, {"errorText", QString::fromUtf8(Text)}});
-}
+using TeacherFrameKit::Refusal;
 
 class TeacherClassFrame : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
     {
-        // Loaded once, as the host keeps a module library loaded until it exits.
-        Library = new QLibrary(QDir(TProgramFolder::BuiltProgramFolder()).filePath(QStringLiteral("ModDocent.so")));
-        Library->setLoadHints(QLibrary::ResolveAllSymbolsHint);
-        ASSERT_TRUE(Library->load()) << Library->errorString().toStdString();
+        ASSERT_NO_FATAL_FAILURE(TeacherFrameKit::LoadModuleLibrary(Library));
     }
 
     void SetUp() override
     {
-        ASSERT_TRUE(Folder.IsValid()) << Folder.Error().toStdString();
-        TAppPath::SetProgramFolder(Folder.Folder());
-        const TModuleFactory create = FindModuleClass(QStringLiteral("TTeacherMod"));
-        ASSERT_TRUE(create);
-        Host.resize(1024, 626);
-        SetFillsChildren(&Host);
-        Host.show();
-        Module.reset(create());
-        Login->SetUID(TeacherUid);
-        Login->SetUserType(2);
-        User->SetTruename(QStringLiteral("王丽"));
-        // In the host's order of calls.
-        Module->CreateFrame(&Host);
-        Module->SetClientType(1);
-        Module->SetDoJob([this](const QString& T) { Jobs << T; });
-        Module->SetFatherLayout(&Host);
-        Module->SetSendMsg([this](const QString& T) { Sent << T; });
-        Module->SetSoundEngine(Sound);
-        Module->SetGradeEngine(nullptr);
-        Module->SetArchivePackage(std::make_shared<TSkinFolderArchive>());
-        Module->SetHintForm(Hint);
-        Module->SetMsgForm(Messages);
-        Module->SetLoginInfos(Login);
-        Module->SetUserInfos(User);
+        ASSERT_NO_FATAL_FAILURE(TeacherFrameKit::UseFolder(Folder));
+        ASSERT_NO_FATAL_FAILURE(TeacherFrameKit::Open(Host, Module, *Login, *User, TeacherUid));
+        TeacherFrameKit::WireAsHost(*Module, {Host, Jobs, Sent, Sound, Hint, Messages, Login, User});
     }
 
     void TearDown() override
     {
-        if (Module)
-            Module->DeleteFrame();
-        Module.reset();
-        TAppPath::SetProgramFolder(QString());
+        TeacherFrameKit::CloseAndLeaveFolder(Module);
     }
 
     // Pages repeat control names (every list has its "ListNext"): the one on show first.
@@ -138,14 +102,7 @@ protected:
     }
     void Receive(const QString& Text) { Module->ReceiveMsg(Text); }
     bool Covered() const { return Find(QStringLiteral("DisableRect"))->isVisible(); }
-    QList<QJsonObject> SentCodes(int Code) const
-    {
-        QList<QJsonObject> out;
-        for (const QString& s : Sent)
-            if (Parse(s).value("apiCode").toInt() == Code)
-                out << Parse(s);
-        return out;
-    }
+    QList<QJsonObject> SentCodes(int Code) const { return TeacherFrameKit::SentCodes(Sent, Code); }
     void Click(const QString& Name)
     {
         QWidget* w = Find(Name);

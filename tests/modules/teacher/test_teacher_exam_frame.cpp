@@ -16,6 +16,7 @@
 #include "SevenZip.h"
 #include "SkinFolderArchive.h"
 #include "TeacherFakes.h"
+#include "TeacherFrameKit.h"
 #include "TestWait.h"
 #include "UserInfo.h"
 
@@ -39,15 +40,8 @@ namespace {
 
 constexpr qint64 TeacherUid = 20001;
 
-QJsonObject Parse(const QString& Text)
-{
-    return QJsonDocument::fromJson(Text.toUtf8()).object();
-}
-
-QString Json(const QJsonObject& O)
-{
-    return QString::fromUtf8(QJsonDocument(O).toJson(QJsonDocument::Compact));
-}
+using TeacherFrameKit::Json;
+using TeacherFrameKit::Parse;
 
 QString JsonArrayText(const QJsonArray& A)
 {
@@ -96,36 +90,14 @@ class TeacherExamFrame : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        Library = new QLibrary(QDir(TProgramFolder::BuiltProgramFolder()).filePath(QStringLiteral("ModDocent.so")));
-        Library->setLoadHints(QLibrary::ResolveAllSymbolsHint);
-        ASSERT_TRUE(Library->load()) << Library->errorString().toStdString();
+        ASSERT_NO_FATAL_FAILURE(TeacherFrameKit::LoadModuleLibrary(Library));
     }
 
     void SetUp() override
     {
-        ASSERT_TRUE(Folder.IsValid()) << Folder.Error().toStdString();
-        TAppPath::SetProgramFolder(Folder.Folder());
-        const TModuleFactory Create = FindModuleClass(QStringLiteral("TTeacherMod"));
-        ASSERT_TRUE(Create);
-        Host.resize(1024, 626);
-        SetFillsChildren(&Host);
-        Host.show();
-        Module.reset(Create());
-        Login->SetUID(TeacherUid);
-        Login->SetUserType(2);
-        User->SetTruename(QStringLiteral("王丽"));
-        Module->CreateFrame(&Host);
-        Module->SetClientType(1);
-        Module->SetDoJob([this](const QString& T) { Jobs << T; });
-        Module->SetFatherLayout(&Host);
-        Module->SetSendMsg([this](const QString& T) { Sent << T; });
-        Module->SetSoundEngine(Sound);
-        Module->SetGradeEngine(nullptr);
-        Module->SetArchivePackage(std::make_shared<TSkinFolderArchive>());
-        Module->SetHintForm(Hint);
-        Module->SetMsgForm(Messages);
-        Module->SetLoginInfos(Login);
-        Module->SetUserInfos(User);
+        ASSERT_NO_FATAL_FAILURE(TeacherFrameKit::UseFolder(Folder));
+        ASSERT_NO_FATAL_FAILURE(TeacherFrameKit::Open(Host, Module, *Login, *User, TeacherUid));
+        TeacherFrameKit::WireAsHost(*Module, {Host, Jobs, Sent, Sound, Hint, Messages, Login, User});
         Receive(Classes());
         // The homework page the first class list opens asks its list: one homework.
         Receive(Json({{"apiCode", 2040}, {"errorCode", 0}, {"total", 1},
@@ -135,10 +107,7 @@ protected:
 
     void TearDown() override
     {
-        if (Module)
-            Module->DeleteFrame();
-        Module.reset();
-        TAppPath::SetProgramFolder(QString());
+        TeacherFrameKit::CloseAndLeaveFolder(Module);
     }
 
     template <class T = QWidget> T* Find(const QString& Name) const { return Host.findChild<T*>(Name); }
@@ -149,31 +118,12 @@ protected:
         const QWidget* W = Find(Name);
         return W && W->isVisible();
     }
-    QList<QJsonObject> SentCodes(int Code) const
-    {
-        QList<QJsonObject> Out;
-        for (const QString& S : Sent)
-            if (Parse(S).value("apiCode").toInt() == Code)
-                Out << Parse(S);
-        return Out;
-    }
+    QList<QJsonObject> SentCodes(int Code) const { return TeacherFrameKit::SentCodes(Sent, Code); }
     QJsonObject Last(int Code) const { return SentCodes(Code).isEmpty() ? QJsonObject() : SentCodes(Code).last(); }
-    void Click(QWidget* W)
-    {
-        ASSERT_NE(W, nullptr);
-        if (auto* Menu = Find<QScrollArea>(QStringLiteral("FunctionsVertScrollBox")); Menu && Menu->isAncestorOf(W))
-            Menu->ensureWidgetVisible(W);
-        QTest::mouseClick(W, Qt::LeftButton, {}, W->rect().center());
-    }
+    void Click(QWidget* W) { TeacherFrameKit::Click(Host, W); }
     void Click(const QString& Name) { Click(Find(Name)); }
     // The class chooser's item, as the teacher picks it.
-    void ChooseClass(int Index)
-    {
-        Click(Find(QStringLiteral("MyComboBox"))->findChild<QWidget*>(QStringLiteral("Edit1")));
-        QWidget* Item = Find(QStringLiteral("MyComboBox"))->findChild<QWidget*>(QStringLiteral("ComboItems") + QString::number(Index));
-        ASSERT_NE(Item, nullptr);
-        Click(Item->findChild<QWidget*>(QStringLiteral("Rectangle1")));
-    }
+    void ChooseClass(int Index) { TeacherFrameKit::ChooseClass(Host, Index); }
     // A timeline card's text as shown, its kind, and its stop button when it shows one.
     static QString CardText(QWidget* Card) { return Card ? Card->property("ShownText").toString() : QStringLiteral("<none>"); }
     static QString CardKind(QWidget* Card) { return Card ? Card->property("HomeworksType").toString() : QStringLiteral("<none>"); }

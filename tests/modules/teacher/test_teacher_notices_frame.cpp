@@ -14,6 +14,7 @@
 #include "SkinFolderArchive.h"
 #include "StoreThread.h"
 #include "TeacherFakes.h"
+#include "TeacherFrameKit.h"
 #include "TestWait.h"
 #include "UserInfo.h"
 
@@ -38,15 +39,8 @@ namespace {
 
 constexpr qint64 TeacherUid = 20001;
 
-QJsonObject Parse(const QString& Text)
-{
-    return QJsonDocument::fromJson(Text.toUtf8()).object();
-}
-
-QString Json(const QJsonObject& O)
-{
-    return QString::fromUtf8(QJsonDocument(O).toJson(QJsonDocument::Compact));
-}
+using TeacherFrameKit::Json;
+using TeacherFrameKit::Parse;
 
 QString Ok(int Code)
 {
@@ -105,9 +99,7 @@ class TeacherNoticesFrame : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        Library = new QLibrary(QDir(TProgramFolder::BuiltProgramFolder()).filePath(QStringLiteral("ModDocent.so")));
-        Library->setLoadHints(QLibrary::ResolveAllSymbolsHint);
-        ASSERT_TRUE(Library->load()) << Library->errorString().toStdString();
+        ASSERT_NO_FATAL_FAILURE(TeacherFrameKit::LoadModuleLibrary(Library));
         SetDialogs = reinterpret_cast<TSetDialogs>(Library->resolve("VocendoSetFileDialogs"));
         ASSERT_NE(SetDialogs, nullptr);
     }
@@ -117,24 +109,8 @@ protected:
         ASSERT_TRUE(Files.isValid());
         TAppPath::SetProgramFolder(Folder.Folder());
         SetDialogs(&Dialogs);
-        const TModuleFactory Create = FindModuleClass(QStringLiteral("TTeacherMod"));
-        ASSERT_TRUE(Create);
-        Host.resize(1024, 626);
-        SetFillsChildren(&Host);
-        Host.show();
-        Module.reset(Create());
-        Login->SetUID(TeacherUid);
-        Login->SetUserType(2);
-        User->SetTruename(QStringLiteral("王丽"));
-        Module->CreateFrame(&Host);
-        Module->SetDoJob([this](const QString& T) { Jobs << T; });
-        Module->SetSendMsg([this](const QString& T) { Sent << T; });
-        Module->SetSoundEngine(std::make_shared<TFakeSound>());
-        Module->SetArchivePackage(std::make_shared<TSkinFolderArchive>());
-        Module->SetHintForm(Hint);
-        Module->SetMsgForm(Messages);
-        Module->SetLoginInfos(Login);
-        Module->SetUserInfos(User);
+        ASSERT_NO_FATAL_FAILURE(TeacherFrameKit::Open(Host, Module, *Login, *User, TeacherUid));
+        TeacherFrameKit::Wire(*Module, {Host, Jobs, Sent, std::make_shared<TFakeSound>(), Hint, Messages, Login, User});
         Receive(Classes());
         // The homework page the first class list opens asks its list.
         Receive(Json({{"apiCode", 2040}, {"errorCode", 0}, {"total", 0}, {"items", QJsonArray{}}}));
@@ -145,21 +121,13 @@ protected:
     }
     void TearDown() override
     {
-        if (Module)
-            Module->DeleteFrame();
-        Module.reset();
+        TeacherFrameKit::Close(Module);
         SetDialogs(nullptr);
         TAppPath::SetProgramFolder(QString());
     }
     template <class T = QWidget> T* Find(const QString& Name) const { return Host.findChild<T*>(Name); }
     void Receive(const QString& Text) { Module->ReceiveMsg(Text); }
-    bool Covered() const
-    {
-        for (QWidget* W : Find(QStringLiteral("TTeacherMod"))->findChildren<QWidget*>(QStringLiteral("DisableRect")))
-            if (W->isVisible())
-                return true;
-        return false;
-    }
+    bool Covered() const { return TeacherFrameKit::Covered(Host); }
     bool Shown(const QString& Name) const
     {
         const QWidget* W = Find(Name);
@@ -175,14 +143,7 @@ protected:
         const QWidget* W = Find(Name);
         return W && W->isEnabled();
     }
-    QList<QJsonObject> SentCodes(int Code) const
-    {
-        QList<QJsonObject> Out;
-        for (const QString& S : Sent)
-            if (Parse(S).value("apiCode").toInt() == Code)
-                Out << Parse(S);
-        return Out;
-    }
+    QList<QJsonObject> SentCodes(int Code) const { return TeacherFrameKit::SentCodes(Sent, Code); }
     QJsonObject Last(int Code) const { return SentCodes(Code).isEmpty() ? QJsonObject() : SentCodes(Code).last(); }
     void Click(QWidget* W)
     {

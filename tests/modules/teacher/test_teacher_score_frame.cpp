@@ -16,6 +16,7 @@
 #include "SheetWriter.h"
 #include "SkinFolderArchive.h"
 #include "TeacherFakes.h"
+#include "TeacherFrameKit.h"
 #include "TestWait.h"
 #include "UserInfo.h"
 
@@ -41,15 +42,8 @@ namespace {
 
 constexpr qint64 TeacherUid = 20001;
 
-QJsonObject Parse(const QString& Text)
-{
-    return QJsonDocument::fromJson(Text.toUtf8()).object();
-}
-
-QString Json(const QJsonObject& O)
-{
-    return QString::fromUtf8(QJsonDocument(O).toJson(QJsonDocument::Compact));
-}
+using TeacherFrameKit::Json;
+using TeacherFrameKit::Parse;
 
 QString Classes()
 {
@@ -121,9 +115,7 @@ class TeacherScoreFrame : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        Library = new QLibrary(QDir(TProgramFolder::BuiltProgramFolder()).filePath(QStringLiteral("ModDocent.so")));
-        Library->setLoadHints(QLibrary::ResolveAllSymbolsHint);
-        ASSERT_TRUE(Library->load()) << Library->errorString().toStdString();
+        ASSERT_NO_FATAL_FAILURE(TeacherFrameKit::LoadModuleLibrary(Library));
         SetDialogs = reinterpret_cast<void (*)(IFileDialogs*)>(Library->resolve("VocendoSetFileDialogs"));
         ASSERT_NE(SetDialogs, nullptr);
     }
@@ -133,24 +125,8 @@ protected:
         ASSERT_TRUE(Files.isValid());
         TAppPath::SetProgramFolder(Folder.Folder());
         SetDialogs(&Dialogs);
-        const TModuleFactory Create = FindModuleClass(QStringLiteral("TTeacherMod"));
-        ASSERT_TRUE(Create);
-        Host.resize(1024, 626);
-        SetFillsChildren(&Host);
-        Host.show();
-        Module.reset(Create());
-        Login->SetUID(TeacherUid);
-        Login->SetUserType(2);
-        User->SetTruename(QStringLiteral("王丽"));
-        Module->CreateFrame(&Host);
-        Module->SetDoJob([this](const QString& T) { Jobs << T; });
-        Module->SetSendMsg([this](const QString& T) { Sent << T; });
-        Module->SetSoundEngine(Sound);
-        Module->SetArchivePackage(std::make_shared<TSkinFolderArchive>());
-        Module->SetHintForm(std::make_shared<TFakeHint>());
-        Module->SetMsgForm(Messages);
-        Module->SetLoginInfos(Login);
-        Module->SetUserInfos(User);
+        ASSERT_NO_FATAL_FAILURE(TeacherFrameKit::Open(Host, Module, *Login, *User, TeacherUid));
+        TeacherFrameKit::Wire(*Module, {Host, Jobs, Sent, Sound, std::make_shared<TFakeHint>(), Messages, Login, User});
         Receive(Classes());
         // The first page of a showing ("布置作业") asks its list: none given yet.
         Receive(Json({{"apiCode", 2040}, {"errorCode", 0}, {"total", 0}, {"items", QJsonArray()}}));
@@ -158,9 +134,7 @@ protected:
     }
     void TearDown() override
     {
-        if (Module)
-            Module->DeleteFrame();
-        Module.reset();
+        TeacherFrameKit::Close(Module);
         SetDialogs(nullptr);
         TAppPath::SetProgramFolder(QString());
     }
@@ -171,42 +145,17 @@ protected:
         return P ? P->findChild<T*>(Name) : nullptr;
     }
     void Receive(const QString& Text) { Module->ReceiveMsg(Text); }
-    bool Covered() const
-    {
-        for (QWidget* W : Find(QStringLiteral("TTeacherMod"))->findChildren<QWidget*>(QStringLiteral("DisableRect")))
-            if (W->isVisible())
-                return true;
-        return false;
-    }
+    bool Covered() const { return TeacherFrameKit::Covered(Host); }
     bool Shown(const QString& Page, const QString& Name) const
     {
         const QWidget* W = In(Page, Name);
         return W && W->isVisible();
     }
-    QList<QJsonObject> SentCodes(int Code) const
-    {
-        QList<QJsonObject> Out;
-        for (const QString& S : Sent)
-            if (Parse(S).value("apiCode").toInt() == Code)
-                Out << Parse(S);
-        return Out;
-    }
+    QList<QJsonObject> SentCodes(int Code) const { return TeacherFrameKit::SentCodes(Sent, Code); }
     QJsonObject Last(int Code) const { return SentCodes(Code).isEmpty() ? QJsonObject() : SentCodes(Code).last(); }
-    void Click(QWidget* W)
-    {
-        ASSERT_NE(W, nullptr);
-        if (auto* Menu = Find<QScrollArea>(QStringLiteral("FunctionsVertScrollBox")); Menu && Menu->isAncestorOf(W))
-            Menu->ensureWidgetVisible(W);
-        QTest::mouseClick(W, Qt::LeftButton, {}, W->rect().center());
-    }
+    void Click(QWidget* W) { TeacherFrameKit::Click(Host, W); }
     void Click(const QString& Name) { Click(Find(Name)); }
-    void ChooseClass(int Index)
-    {
-        Click(Find(QStringLiteral("MyComboBox"))->findChild<QWidget*>(QStringLiteral("Edit1")));
-        QWidget* Item = Find(QStringLiteral("MyComboBox"))->findChild<QWidget*>(QStringLiteral("ComboItems") + QString::number(Index));
-        ASSERT_NE(Item, nullptr);
-        Click(Item->findChild<QWidget*>(QStringLiteral("Rectangle1")));
-    }
+    void ChooseClass(int Index) { TeacherFrameKit::ChooseClass(Host, Index); }
     int Rows(const QString& Prefix) const
     {
         int n = 0;
