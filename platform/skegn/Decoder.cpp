@@ -12,6 +12,7 @@
 #include <cstring>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <mutex>
 #include <sys/stat.h>
 
@@ -40,6 +41,12 @@ const char* const kPhones[] = {"AA", "AE", "AH", "AO", "AW", "AY", "B",  "CH", "
                                "EH", "ER", "EY", "F",  "G",  "HH", "IH", "IY", "JH", "K",
                                "L",  "M",  "N",  "NG", "OW", "OY", "P",  "R",  "S",  "SH",
                                "T",  "TH", "UH", "UW", "V",  "W",  "Y",  "Z",  "ZH"};
+
+bool IsVowel(const std::string& phone) {
+  for (const char* v : {"AA", "AE", "AH", "AO", "AW", "AY", "EH", "ER", "EY", "IH", "IY", "OW", "OY", "UH", "UW"})
+    if (phone == v) return true;
+  return false;
+}
 
 std::string PhoneWord(const std::string& phone) {
   std::string w = "+ph_" + phone;
@@ -154,6 +161,16 @@ bool TDecoder::EnsureWord(const std::string& word, std::vector<std::string>* pho
     std::string joined;
     for (const auto& p : result) joined += (joined.empty() ? "" : " ") + p;
     if (ps_add_word(Ps, word.c_str(), joined.c_str(), TRUE) < 0) result.clear();
+  }
+  if (kFinalRDropped > 0 && result.size() >= 2 && result.back() == "R" && IsVowel(result[result.size() - 2])) {
+    // Learners whose English drops a final r after a vowel ("car" said "ca"): the word
+    // without it is a pronunciation too, as the next free variant.
+    int v = 2;
+    for (char* known; v <= 9 && (known = ps_lookup_word(Ps, (word + "(" + std::to_string(v) + ")").c_str())); ++v) ckd_free(known);
+    std::string joined;
+    for (size_t i = 0; i + 1 < result.size(); ++i) joined += (joined.empty() ? "" : " ") + result[i];
+    // Added without rebuilding the searches, as word copies are: each grammar pass builds its own.
+    if (v <= 9) ps_add_word(Ps, (word + "(" + std::to_string(v) + ")").c_str(), joined.c_str(), FALSE);
   }
   Pronunciations[word] = result;
   *phones = result;
@@ -276,8 +293,11 @@ std::vector<TDecodedWord> TDecoder::GrammarPass(const TGrammar& grammar, const s
   ps_set_search(Ps, "loop");
   const int rc = ps_set_fsg(Ps, "read", fsg);
   fsg_model_free(fsg);
+  PathScore = std::numeric_limits<int>::min();
   if (rc != 0 || ps_set_search(Ps, "read") != 0) return {};
   Run(audio);
+  int32 score = 0;
+  if (ps_get_hyp(Ps, &score)) PathScore = score;
   return Segments();
 }
 

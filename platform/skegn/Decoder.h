@@ -61,6 +61,9 @@ class TDecoder {
   std::vector<double> LoopPass(const std::vector<int16_t>& audio);
   // Decodes against a grammar; words in time order (fillers included).
   std::vector<TDecodedWord> GrammarPass(const TGrammar& grammar, const std::vector<int16_t>& audio);
+  // The score of the best path of the last grammar pass (acoustic and grammar costs, in
+  // the decoder's log units); comparable between grammars decoded on the same audio.
+  int LastPathScore() const { return PathScore; }
   // Aligns a phone sequence (recogniser phones) with optional silences; one entry per phone.
   std::vector<TDecodedWord> PhonePass(const std::vector<std::string>& phones, const std::vector<int16_t>& audio);
 
@@ -79,6 +82,7 @@ class TDecoder {
   std::map<std::string, std::vector<std::string>> Pronunciations;  // cache of looked-up words
   std::map<std::string, bool> Copies;  // word copies added, and whether that worked
   lexicon_struct* Lts = nullptr;
+  int PathScore = 0;
 };
 
 }  // namespace scoring

@@ -110,13 +110,22 @@ SKEGN_TUNE(kAnswerGarbagePhoneLogProb, -45.0)
 // second of speech, each alignment a quarter of that). Learner recordings among three
 // other texts: the three best of four read, 95.3% named; all four, 96.7%. 26 options
 // on 3.3 s of speech: all read 8.3 s of CPU, the four best 3.3 s.
-// The option is named by its overall. Other rules on the same judgements (benchmark
+// Naming the option by its overall, and other rules on the same judgements (benchmark
 // with BENCH_SKEGN_CHOICE_DUMP): pronunciation x integrity, the mean word score 96.0%;
 // overall x integrity, overall + integrity / 2: 97.3%; overall + 0.5 or 1 x the fit
 // of each option's words to all of the speech: 95.3%, 96.0% (overall: 96.7%). Of the
 // five recordings missed, four are readings whose own option scores below 20, and one
 // a learner's "car" said without its r, which scores 0 as a sentence too.
 SKEGN_TUNE(kJudgedOptions, 4.0)
+// The option named is the one whose reading pass found the best path (its words and
+// the garbage between them explain the speech best), with garbage dearer than in
+// sentences so that only well-fitting words beat it. Learner recordings among three
+// other texts (named; confidence medians read / none; AUC of the confidence read vs
+// none), garbage -60: by overall 96.7%, 70 / 26, 0.948; by path 97.3%, 70 / 22, 0.951;
+// by path with garbage -45: 97.3%; -80: 98.0%; -100: 98.0%, 74 / 25, 0.959; -130:
+// 98.0%, 77 / 30, 0.946. With final-r-less pronunciations (kFinalRDropped): -80
+// 98.7%, 73 / 24, 0.959; -100 98.7%, 74 / 25, 0.966 (chosen; read below 30: 2.0%).
+SKEGN_TUNE(kChoiceGarbagePhoneLogProb, -100.0)
 // Entering an answer anywhere but where it stands, and leaving it after any word
 // (words skipped inside an answer, and speech inside it that is no answer, go out and
 // in again so). First 30 rec., each against its own text among two others and against
@@ -152,6 +161,14 @@ SKEGN_TUNE(kAnswerWordsPerSecond, 3.0)
 // same scores other overall blends (pronunciation weight 0.6-1.0, integrity
 // exponent 0.5-3, power means of the word scores): all within 0.002 or lower.
 SKEGN_TUNE(kGarbagePhoneLogProb, -60.0)
+// Words that end in r after a vowel ("car", "for", "hair") also get a pronunciation
+// without it: learners whose first language has no final r say "ca". All 150 rec.
+// (AUC, replaced word caught, zeros, median): without 0.973, 87.0%, 4.2%, 69; with
+// 0.984, 86.7%, 4.1%, 70 (kept). Learner passages, AUC own vs half replaced 0.940 ->
+// 0.930 (a reader's r-less sentences now score far above the rest, and the others
+// fall below the judgement's share of the usual sentence).
+SKEGN_TUNE(kFinalRDropped, 1.0)
+
 // Filler words of the model's noise dictionary ([NOISE], [SPEECH]) and silence.
 // The filler probability made no measurable difference (1e-10 to 0.5).
 constexpr const char* kFillerProb = "1e-10";

@@ -11,7 +11,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
+#ifdef SKEGN_TUNABLE
+#include <cstdio>
+#endif
 
 namespace scoring {
 
@@ -35,6 +39,8 @@ struct TStretch {
   int Phones = 0;            // a word's phones
 };
 
+constexpr double kNoPath = -1e300;  // a choice option not read as a sentence
+
 // One alternative the learner may say: the text to read, a choice option, an
 // accepted answer or a keyword.
 struct TBranch {
@@ -46,6 +52,7 @@ struct TBranch {
   std::vector<std::vector<std::pair<std::string, int>>> Phones;
   std::vector<TStretch> Timeline;   // choices: what its own decoding heard
   size_t Next = 0;                  // open answers: the word after the last one said
+  double PathScore = kNoPath;       // choices: the best path of its reading pass
 };
 
 int Clamp100(double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 100.0))); }
@@ -78,6 +85,7 @@ struct TScorer::TImpl {
   // The names of the current grammar's words: (branch, word index) of each.
   std::map<std::string, std::pair<size_t, size_t>> Names;
   const std::vector<std::string> GarbageWords = TDecoder::PhoneWords();
+  double ReadingPathScore = 0;  // of the last reading pass
 
   bool Reading() const { return Request.CoreType == "sent.eval" || Request.CoreType == "para.eval" || Request.CoreType == "word.eval"; }
   bool Sentences() const { return Request.CoreType == "sent.eval" || Request.CoreType == "para.eval"; }
@@ -159,6 +167,7 @@ struct TScorer::TImpl {
     const size_t window = kWindowWords + static_cast<size_t>(seconds * kWindowWordsPerSecond);
     // A text of several sentences; a single sentence keeps the moves it was tuned with.
     const bool passage = branch == 0 && Passage();
+    const double garbage = Choice() ? kChoiceGarbagePhoneLogProb : kGarbagePhoneLogProb;
     const size_t lo = passage && pos > 0 ? SentenceFirst[pos - 1] : 0;
     const size_t hi = std::min(n, pos + window);
     std::vector<int> s(hi - lo + 1), e(hi - lo);
@@ -174,7 +183,7 @@ struct TScorer::TImpl {
     if (passage && lo < pos) read(0, lo, kRereadLogProb);
     for (size_t k = lo; k <= hi; ++k) {
       // Garbage: any phone, at a price per phone; an accented word is still a read word.
-      for (const std::string& p : GarbageWords) g.Word(S(k), S(k), p, kGarbagePhoneLogProb);
+      for (const std::string& p : GarbageWords) g.Word(S(k), S(k), p, garbage);
       // Ending before the window's end costs a little per unread word, so a segment cut
       // at a pause ends where the reading stopped (squeezing more words into it would
       // cost far more acoustically).
@@ -285,14 +294,15 @@ struct TScorer::TImpl {
                  endsInPause, last};
     const double seconds = double(audio.size()) / (kFrameRate * kSamplesPerFrame);
     if (Choice()) {
-      // Each option read as a sentence is, and the one read best taken. One grammar of
-      // all options, with the looser garbage and skips of answers, let a part of a wrong
-      // option win over a learner's accented reading of the right one (learner
-      // recordings among three other texts: 90% named, vs 97% so). Of many options only
-      // the likeliest few are read so.
+      // Each option read as a sentence is, and the one whose reading explains the speech
+      // best named (ChosenOption). One grammar of all options, with the looser garbage
+      // and skips of answers, let a part of a wrong option win over a learner's accented
+      // reading of the right one (learner recordings among three other texts: 90% named,
+      // vs 97% so). Of many options only the likeliest few are read so.
       for (size_t bi : OptionsToJudge(piece)) {
         Names.clear();
         Judge(ReadingGrammar(bi, seconds), piece, Branches[bi].Timeline);
+        Branches[bi].PathScore = ReadingPathScore;
       }
       return;
     }
@@ -341,6 +351,21 @@ struct TScorer::TImpl {
     const int frames = piece.Frames;
     // Reading pass: which words were said (garbage competes with them).
     const std::vector<TDecodedWord> words = Decoder.GrammarPass(grammar, audio);
+    ReadingPathScore = Decoder.LastPathScore() == std::numeric_limits<int>::min() ? kNoPath : Decoder.LastPathScore();
+#ifdef SKEGN_TUNABLE
+    // The benchmark's build prints each reading pass with SKEGN_TRACE=1: where the segment
+    // lies on the time line, where the reading stood, and each decoded word with its
+    // frames and its place in the text.
+    if (std::getenv("SKEGN_TRACE")) {
+      std::fprintf(stderr, "segment origin %ld frames %d pos %zu last %d pause %d\n", piece.Origin, frames, Position,
+                   int(piece.Last), int(piece.EndsInPause));
+      for (const TDecodedWord& w : words) {
+        const auto it = Names.find(w.Word);
+        std::fprintf(stderr, "  %5ld-%5ld %-14s %s\n", piece.Origin + w.StartFrame, piece.Origin + w.EndFrame, w.Word.c_str(),
+                     it != Names.end() ? std::to_string(it->second.second).c_str() : "");
+      }
+    }
+#endif
     struct TPlace { size_t Branch, Index; const TDecodedWord* Word; };
     std::vector<TPlace> places;
     for (const TDecodedWord& w : words) {
@@ -579,8 +604,15 @@ struct TScorer::TImpl {
     return r;
   }
 
-  // The option judged best; none when no option was heard.
+  // The option named: the one whose reading explains the speech best (the best path of
+  // its reading pass: words read and garbage between them, on the same audio for every
+  // option), so long as any of its words was heard; else the one judged best. None when
+  // no option was heard.
   size_t ChosenOption() const {
+    size_t path = Branches.size();
+    for (size_t i = 0; i < Branches.size(); ++i)
+      if (Branches[i].PathScore > kNoPath && (path == Branches.size() || Branches[i].PathScore > Branches[path].PathScore)) path = i;
+    if (path < Branches.size() && BranchScore(Branches[path]).Overall > 0) return path;
     size_t best = Branches.size();
     int bestOverall = 0;
     for (size_t i = 0; i < Branches.size(); ++i) {

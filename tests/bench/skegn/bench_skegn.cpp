@@ -612,7 +612,8 @@ void Choices(const std::vector<TItem>& items, int jobs) {
   const size_t n = items.size();
   auto similar = [&](size_t i, size_t count) { return SimilarTexts(items, i, count); };
   // Per option of the choices with the option read: whether it is the one read, overall,
-  // pronunciation, integrity, fluency, extra-speech factor, sum of word scores, words
+  // pronunciation, integrity, fluency, extra-speech factor, sum of word scores, words,
+  // whether it was named
   // (for trying other ways of naming the option offline; not part of the figures).
   FILE* dump = std::getenv("BENCH_SKEGN_CHOICE_DUMP") ? std::fopen(std::getenv("BENCH_SKEGN_CHOICE_DUMP"), "w") : nullptr;
   std::mutex dumpLock;
@@ -633,8 +634,9 @@ void Choices(const std::vector<TItem>& items, int jobs) {
           const TReadingScore& r = scores[k];
           double sum = 0;
           for (const TWordScore& w : r.Words) sum += w.Score;
-          std::fprintf(dump, "%zu\t%d\t%d\t%d\t%d\t%d\t%.3f\t%.1f\t%zu\n", i, int(options[k] == items[i].Text), r.Overall,
-                       r.Pronunciation, r.Integrity, r.Fluency, r.ExtraSpeechFactor, sum, r.Words.size());
+          std::fprintf(dump, "%zu\t%d\t%d\t%d\t%d\t%d\t%.3f\t%.1f\t%zu\t%d\n", i, int(options[k] == items[i].Text), r.Overall,
+                       r.Pronunciation, r.Integrity, r.Fluency, r.ExtraSpeechFactor, sum, r.Words.size(),
+                       int(options[k] == scorer.ChoiceText()));
         }
       }
       out[i].ReadConf = scorer.ChoiceConfidence();
@@ -751,7 +753,11 @@ int main(int argc, char** argv) {
 
   // Each recording scored alone: the sentence figures, and the passages' sentences one by one.
   std::vector<int> oneByOne;
-  if (want("sentences") || want("passages")) Sentences(items, jobs, &oneByOne);
+  // BENCH_SKEGN_PICK (passage numbers, "3,17"): those learner passages alone, for
+  // looking into them; the sentences are then not scored (their medians read 0).
+  const char* pick = std::getenv("BENCH_SKEGN_PICK");
+  if (pick) oneByOne.assign(items.size(), 0);
+  else if (want("sentences") || want("passages")) Sentences(items, jobs, &oneByOne);
 
   if (want("passages")) {
     // A speaker's recordings (the first five digits of the name name the speaker),
@@ -781,6 +787,13 @@ int main(int argc, char** argv) {
       }
       p.Extra = items[shortest].Speaker != speaker ? items[shortest].Audio : items[(shortest + 1) % items.size()].Audio;
       passages.push_back(std::move(p));
+    }
+    if (pick) {
+      std::vector<TPassage> chosen;
+      std::string list = std::string(",") + pick + ",";
+      for (size_t i = 0; i < passages.size(); ++i)
+        if (list.find("," + std::to_string(i) + ",") != std::string::npos) chosen.push_back(passages[i]);
+      passages.swap(chosen);
     }
     Passages("Passages: a learner's recordings joined with 0.5 s pauses", passages, jobs, true);
   }

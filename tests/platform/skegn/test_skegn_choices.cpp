@@ -67,4 +67,16 @@ TEST_F(SkegnChoices, OneOfManyOptions) {
   EXPECT_GE(r.value("confidence").toInt(), 30);
 }
 
+// A learner who leaves the final r of "car" unsaid has still read the word: as a
+// sentence it scores as read, and among other short words it is the option named.
+TEST_F(SkegnChoices, FinalRLeftUnsaid) {
+  const QByteArray wav = ReadWav(kLearnerDir + "/wav/001310148.wav");
+  ASSERT_FALSE(wav.isEmpty());
+  const QJsonObject sentence = Result(Score(Engine, "sent.eval", "CAR", wav));
+  EXPECT_GE(sentence.value("overall").toInt(), 50) << QJsonDocument(sentence).toJson().constData();
+  EXPECT_EQ(sentence.value("integrity").toInt(), 100);
+  const QJsonObject choice = Result(Score(Engine, "choice.rec", "CUP|COW|CAR|KEY", wav));
+  EXPECT_EQ(choice.value("recognition").toString(), "CAR") << QJsonDocument(choice).toJson().constData();
+}
+
 }  // namespace
