@@ -83,7 +83,7 @@ bool TDecoder::Open(const std::string& modelDir, std::string* error) {
                                  "-allphone_ci", "yes", "-beam", kBeam, "-wbeam", kWordBeam,
                                  "-pbeam", kPhoneBeam, "-lpbeam", kWordBeam, "-lponlybeam", kWordBeam,
                                  "-bestpath", "no", "-fillprob", kFillerProb, "-silprob", kSilenceProb,
-                                 "-cmn", "batch", nullptr);
+                                 "-cmn", "batch", "-maxhmmpf", kMaxHmmPerFrame, nullptr);
   if (!config) {
     *error = "speech decoder configuration refused";
     return false;

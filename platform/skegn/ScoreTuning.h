@@ -30,6 +30,12 @@ namespace scoring {
 constexpr const char* kBeam = "1e-64";
 constexpr const char* kWordBeam = "1e-30";
 constexpr const char* kPhoneBeam = "1e-64";
+// At most this many HMMs active in a frame (the decoder drops the worst beyond it).
+// 180 s of open answer against three lines of 293 words, measured side by side (CPU
+// s per audio s, overall): the decoder's default 30000 0.166, 64; 3000 0.151, 64
+// (chosen); 1500 0.142, 59. At 3000 every accuracy figure of sentences, passages,
+// choices and answers stayed as it was.
+constexpr const char* kMaxHmmPerFrame = "3000";
 
 // Frames per second of the acoustic front end (10 ms shift).
 constexpr int kFrameRate = 100;
