@@ -162,16 +162,23 @@ bool TDecoder::EnsureWord(const std::string& word, std::vector<std::string>* pho
     for (const auto& p : result) joined += (joined.empty() ? "" : " ") + p;
     if (ps_add_word(Ps, word.c_str(), joined.c_str(), TRUE) < 0) result.clear();
   }
-  if (kFinalRDropped > 0 && result.size() >= 2 && result.back() == "R" && IsVowel(result[result.size() - 2])) {
-    // Learners whose English drops a final r after a vowel ("car" said "ca"): the word
-    // without it is a pronunciation too, as the next free variant.
+  // Pronunciations learners whose first language ends syllables in few consonants
+  // give a word, each as the next free variant: a final r after a vowel left unsaid
+  // ("car" said "ca"), a final t or d after a consonant left unsaid ("just" said
+  // "jus"). Added without rebuilding the searches, as word copies are: each grammar
+  // pass builds its own.
+  auto addVariant = [&](const std::vector<std::string>& ph) {
     int v = 2;
     for (char* known; v <= 9 && (known = ps_lookup_word(Ps, (word + "(" + std::to_string(v) + ")").c_str())); ++v) ckd_free(known);
     std::string joined;
-    for (size_t i = 0; i + 1 < result.size(); ++i) joined += (joined.empty() ? "" : " ") + result[i];
-    // Added without rebuilding the searches, as word copies are: each grammar pass builds its own.
+    for (const auto& p : ph) joined += (joined.empty() ? "" : " ") + p;
     if (v <= 9) ps_add_word(Ps, (word + "(" + std::to_string(v) + ")").c_str(), joined.c_str(), FALSE);
-  }
+  };
+  const size_t n = result.size();
+  if (kFinalRDropped > 0 && n >= 2 && result[n - 1] == "R" && IsVowel(result[n - 2]))
+    addVariant(std::vector<std::string>(result.begin(), result.end() - 1));
+  if (kFinalStopDropped > 0 && n >= 3 && (result[n - 1] == "T" || result[n - 1] == "D") && !IsVowel(result[n - 2]))
+    addVariant(std::vector<std::string>(result.begin(), result.end() - 1));
   Pronunciations[word] = result;
   *phones = result;
   return !result.empty();

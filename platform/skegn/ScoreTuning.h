@@ -174,6 +174,14 @@ SKEGN_TUNE(kGarbagePhoneLogProb, -60.0)
 // 0.930 (a reader's r-less sentences now score far above the rest, and the others
 // fall below the judgement's share of the usual sentence).
 SKEGN_TUNE(kFinalRDropped, 1.0)
+// Words that end in t or d after a consonant ("just", "looked", "found") also get a
+// pronunciation without it. All 150 rec. (AUC, replaced word caught, zeros, median):
+// 0.982, 86.3%, 4.1%, 70 (without: 0.984, 86.7%, 4.1%, 70); learner passages, AUC own
+// vs half replaced 0.930 -> 0.952, integrity error of own passages 6.1 -> 4.0 (weak
+// readers' sentences found). Tried alongside, not kept: th said s and dh said d
+// (sentences 0.983, passages 0.918); on top of this one, a final z said s (0.983,
+// 0.945) and v said w (0.982, 0.937).
+SKEGN_TUNE(kFinalStopDropped, 1.0)
 
 // Filler words of the model's noise dictionary ([NOISE], [SPEECH]) and silence.
 // The filler probability made no measurable difference (1e-10 to 0.5).
