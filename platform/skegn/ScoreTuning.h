@@ -180,7 +180,9 @@ SKEGN_TUNE(kFinalRDropped, 1.0)
 // vs half replaced 0.930 -> 0.952, integrity error of own passages 6.1 -> 4.0 (weak
 // readers' sentences found). Tried alongside, not kept: th said s and dh said d
 // (sentences 0.983, passages 0.918); on top of this one, a final z said s (0.983,
-// 0.945) and v said w (0.982, 0.937).
+// 0.945), v said w (0.982, 0.937), a final t or d left unsaid after a vowel too
+// (0.980 with 84.0% of replaced words caught, 0.925), a final p, b, k or g after a
+// consonant (0.982, 0.952: no gain).
 SKEGN_TUNE(kFinalStopDropped, 1.0)
 
 // Filler words of the model's noise dictionary ([NOISE], [SPEECH]) and silence.
