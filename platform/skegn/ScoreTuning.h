@@ -102,6 +102,10 @@ SKEGN_TUNE(kSentenceSkipLogProb, -80.0)
 // power 1 0.895, power 2 0.934, 7.0, 10.7 (chosen), power 3 0.945 (a passage read
 // four-fifths would keep only half its overall); 0.5 of the median: 0.924, 8.2, 9.5;
 // 0.7: 0.917, 8.5, 13.5; share 0 or 0.5 of words: within 0.007.
+// With the pronunciation variants below (kFinalRDropped, kFinalStopDropped) the AUC is
+// 0.952; other shares, an absolute floor or rescue of the mean, a lower quantile for
+// the usual sentence and powers 1.5-3 on the same scores gave at most 0.960 (share
+// 0.4, power 3), with the same cost to a passage read four-fifths.
 SKEGN_TUNE(kSentenceMinReadShare, 0.3)
 SKEGN_TUNE(kSentenceBelowUsual, 0.6)
 SKEGN_TUNE(kPassageIntegrityExponent, 2.0)
