@@ -91,6 +91,9 @@ constexpr size_t kRestartWords = 3;
 // of 1297 words not placed, three sentences with under 30% placed, one judged below
 // the usual): with their integrity taken as 100 the AUC would be 0.999; with no
 // replaced sentence ever counted read, 0.963.
+// With the pronunciation variants below (AUC own vs half replaced; a skipped sentence's
+// integrity error; mean overall change of a sentence read twice): as chosen 0.952,
+// 9.3, -8.3; sentence skip -100: 0.960, 14.4, -8.1; read again -80: 0.957, 14.4, -4.5.
 SKEGN_TUNE(kSentenceSkipLogProb, -80.0)
 // A sentence of a passage counts as read when the reading placed at least this share
 // of its words, and its words' mean score is at least this share of the median of
