@@ -159,7 +159,7 @@ void TStudyFrame::WordStudyModeButtonUp(QObject* Sender, Qt::MouseButton, Qt::Ke
         const QString package = TAppPath::ProgramPath(QStringLiteral("Data/") + name);
         qint64 unitId = 0;
         if (state.PackBook && state.curselectUnitButtonIndex >= 0 &&
-            state.curselectUnitButtonIndex < state.PackBook->Pack_Units().size())
+            size_t(state.curselectUnitButtonIndex) < state.PackBook->Pack_Units().size())
             unitId = state.PackBook->Pack_Units()[state.curselectUnitButtonIndex]->lessonId();
         const QJsonObject unit = name.isEmpty() ? QJsonObject() : reachToWordUnit(package, unitId);
         state.curSelectLessonId = unitId;

@@ -50,13 +50,6 @@ qint64 WordId(const QJsonObject& Word)
     return Word.value(QStringLiteral("wordsId")).toVariant().toLongLong();
 }
 
-int ToInt(const QString& Text)
-{
-    bool ok = false;
-    const int value = Text.trimmed().toInt(&ok);
-    return ok ? value : 0;
-}
-
 bool SaveBuffer(QBuffer* Data, const QString& File)
 {
     if (!Data)
@@ -545,6 +538,43 @@ void TStudyWordRun::Finish(const QStringList& Results)
 
 // ---- the controls ---------------------------------------------------------------------------
 
+// A control that works only while the run is paused: false, with `Refusal` shown, when it
+// is not. Any control stops the phoneme's mouth animation.
+bool TStudyWordRun::RequirePause(const QString& Refusal) const
+{
+    if (FView)
+        FView->StopPhonemeAnimation();
+    if (!FbPause)
+        Message(Refusal);
+    return FbPause;
+}
+
+void TStudyWordRun::StopAudio() const
+{
+    if (FPorts.Sound) {
+        FPorts.Sound->StopRecord();
+        FPorts.Sound->StopSound();
+    }
+}
+
+// The word index was moved: the word in hand is passed over and the run goes on.
+void TStudyWordRun::LeaveWord()
+{
+    StopAudio();
+    FisPass = true;
+    FbPause = false;
+    if (FView)
+        FView->ShowPaused(false);
+}
+
+void TStudyWordRun::PlayWhilePaused(const QString& Refusal, const QString& File) const
+{
+    if (!RequirePause(Refusal) || !FPorts.Sound)
+        return;
+    FPorts.Sound->StopSound();
+    FPorts.Sound->PlaySound(File, 0, 0);
+}
+
 void TStudyWordRun::WordPauseMouseUp()
 {
     if (FView)
@@ -553,10 +583,7 @@ void TStudyWordRun::WordPauseMouseUp()
         FbPause = true;
         if (FView)
             FView->ShowPaused(true);
-        if (FPorts.Sound) {
-            FPorts.Sound->StopRecord();
-            FPorts.Sound->StopSound();
-        }
+        StopAudio();
     } else {
         FbPause = false;
         if (FView) {
@@ -568,12 +595,8 @@ void TStudyWordRun::WordPauseMouseUp()
 
 void TStudyWordRun::WordNextMouseUp()
 {
-    if (FView)
-        FView->StopPhonemeAnimation();
-    if (!FbPause) {
-        Message(S("请先暂停,再点下一个单词"));
+    if (!RequirePause(S("请先暂停,再点下一个单词")))
         return;
-    }
     const int shown = FView ? FView->ShownIndex() : 0;
     const int total = FView ? FView->ShownTotal() : 0;
     const int count = Count();
@@ -594,26 +617,15 @@ void TStudyWordRun::WordNextMouseUp()
     } else {
         ++FWordIndex;
     }
-    if (FPorts.Sound) {
-        FPorts.Sound->StopRecord();
-        FPorts.Sound->StopSound();
-    }
-    FisPass = true;
-    FbPause = false;
-    if (FView)
-        FView->ShowPaused(false);
+    LeaveWord();
     if (noneFound)
         WordEndMouseUp();
 }
 
 void TStudyWordRun::WordPreviousMouseUp()
 {
-    if (FView)
-        FView->StopPhonemeAnimation();
-    if (!FbPause) {
-        Message(S("请先暂停,再点上一个单词"));
+    if (!RequirePause(S("请先暂停,再点上一个单词")))
         return;
-    }
     const int shown = FView ? FView->ShownIndex() : 0;
     if (shown <= 1 || FWordIndex <= 1) {
         Message(S("已经是第一个单词"));
@@ -629,52 +641,24 @@ void TStudyWordRun::WordPreviousMouseUp()
     } else {
         --FWordIndex;
     }
-    if (FPorts.Sound) {
-        FPorts.Sound->StopRecord();
-        FPorts.Sound->StopSound();
-    }
-    FisPass = true;
-    FbPause = false;
-    if (FView)
-        FView->ShowPaused(false);
+    LeaveWord();
 }
 
 void TStudyWordRun::WordRepeatOnClick()
 {
-    if (FView)
-        FView->StopPhonemeAnimation();
-    if (!FbPause) {
-        Message(S("请先暂停,再点重听"));
-        return;
-    }
-    if (FPorts.Sound) {
-        FPorts.Sound->StopSound();
-        FPorts.Sound->PlaySound(WordAudioFile(), 0, 0);
-    }
+    PlayWhilePaused(S("请先暂停,再点重听"), WordAudioFile());
 }
 
 void TStudyWordRun::WordPlayExampleMouseUp()
 {
-    if (FView)
-        FView->StopPhonemeAnimation();
-    if (!FbPause) {
-        Message(S("请先暂停,再播放例句"));
-        return;
-    }
-    if (FPorts.Sound) {
-        FPorts.Sound->StopSound();
-        FPorts.Sound->PlaySound(ExampleAudioFile(), 0, 0);
-    }
+    PlayWhilePaused(S("请先暂停,再播放例句"), ExampleAudioFile());
 }
 
 void TStudyWordRun::WordEndMouseUp()
 {
     if (FView)
         FView->StopPhonemeAnimation();
-    if (FPorts.Sound) {
-        FPorts.Sound->StopRecord();
-        FPorts.Sound->StopSound();
-    }
+    StopAudio();
     FbEnd = true;
 }
 

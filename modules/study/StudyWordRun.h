@@ -164,6 +164,10 @@ private:
     void Finish(const QStringList& Results);
     bool Interrupted() const;
     void Message(const QString& Text) const;
+    bool RequirePause(const QString& Refusal) const;
+    void StopAudio() const;
+    void LeaveWord();
+    void PlayWhilePaused(const QString& Refusal, const QString& File) const;
     void PrefetchMedia(const QJsonObject& Word) const;
     std::unique_ptr<QBuffer> ReadMedia(const QString& Entry) const;
 
