@@ -167,13 +167,7 @@ void TExamResultFrame::SetEmptyText(const QString& Text)
 
 void TExamResultFrame::ExportExcelClick()
 {
-    const QString Path = FileDialogs().SaveFile(this, ExcelFilter, QStringLiteral("xlsx"));
-    // A cancelled dialog writes nothing.
-    if (Path.isEmpty())
-        return;
-    FExcelFile = Path;
-    if (FExport)
-        FExport();
+    SaveExcelAs(this, FExcelFile, FExport);
 }
 
 bool TExamResultFrame::eventFilter(QObject* Watched, QEvent* Event)

@@ -12,6 +12,16 @@ IFileDialogs& FileDialogs()
     return ReplacedDialogs ? *ReplacedDialogs : Real;
 }
 
+void SaveExcelAs(QWidget* Parent, QString& File, const std::function<void()>& Export)
+{
+    const QString Path = FileDialogs().SaveFile(Parent, ExcelFilter, QStringLiteral("xlsx"));
+    if (Path.isEmpty())
+        return;
+    File = Path;
+    if (Export)
+        Export();
+}
+
 void VocendoSetFileDialogs(IFileDialogs* Dialogs)
 {
     ReplacedDialogs = Dialogs;

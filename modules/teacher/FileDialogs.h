@@ -5,6 +5,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
 class QWidget;
 
 class IFileDialogs
@@ -32,6 +34,10 @@ public:
 
 // The dialogs every page asks: the real ones unless a test put its own in.
 IFileDialogs& FileDialogs();
+
+// A page's "导出Excel": asks where to save the workbook and, on a path, keeps it in File
+// and raises Export. A cancelled dialog writes nothing.
+void SaveExcelAs(QWidget* Parent, QString& File, const std::function<void()>& Export);
 
 // For tests that drive the module library: replaces the dialogs (null restores the real
 // ones). The caller keeps Dialogs alive while it is set.

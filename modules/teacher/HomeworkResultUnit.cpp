@@ -258,13 +258,7 @@ void THomeworkResultFrame::ShowButtons()
 
 void THomeworkResultFrame::ExportExcelClick()
 {
-    const QString Path = FileDialogs().SaveFile(this, ExcelFilter, QStringLiteral("xlsx"));
-    // A cancelled dialog writes nothing.
-    if (Path.isEmpty())
-        return;
-    FExcelFile = Path;
-    if (FExport)
-        FExport();
+    SaveExcelAs(this, FExcelFile, FExport);
 }
 
 void THomeworkResultFrame::SetButtonStr(const QString& Family)

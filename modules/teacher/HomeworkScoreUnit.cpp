@@ -215,11 +215,5 @@ bool THomeworkScoreFrame::eventFilter(QObject* Watched, QEvent* Event)
 
 void THomeworkScoreFrame::ExportExcelClick()
 {
-    const QString Path = FileDialogs().SaveFile(this, ExcelFilter, QStringLiteral("xlsx"));
-    // A cancelled dialog writes nothing.
-    if (Path.isEmpty())
-        return;
-    FExcelFile = Path;
-    if (FExport)
-        FExport();
+    SaveExcelAs(this, FExcelFile, FExport);
 }

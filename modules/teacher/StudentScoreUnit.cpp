@@ -102,8 +102,8 @@ TStudentScoreFrame::TStudentScoreFrame(QWidget* Parent) : QWidget(Parent)
     connect(ListPre, &QPushButton::clicked, this, [this, Raise] { Raise(FPre); });
     connect(ListNext, &QPushButton::clicked, this, [this, Raise] { Raise(FNext); });
     connect(ExportExcel, &QPushButton::clicked, this, &TStudentScoreFrame::ExportExcelClick);
-    connect(StartDate, &QDateEdit::dateChanged, this, &TStudentScoreFrame::StartChanged);
-    connect(EndDate, &QDateEdit::dateChanged, this, &TStudentScoreFrame::EndChanged);
+    connect(StartDate, &QDateEdit::dateChanged, this, [this] { DateChanged(FStartChange); });
+    connect(EndDate, &QDateEdit::dateChanged, this, [this] { DateChanged(FEndChange); });
 }
 
 QDate TStudentScoreFrame::Start() const
@@ -124,31 +124,19 @@ void TStudentScoreFrame::SetDates(const QDate& Start, const QDate& End)
     FQuiet = false;
 }
 
-void TStudentScoreFrame::StartChanged()
+void TStudentScoreFrame::DateChanged(const TEvent& Raise)
 {
     if (FQuiet)
         return;
-    // A start after the end takes the end along (the end's own event stays quiet).
+    // Whichever end moved, the period never ends before it starts: a start after the end
+    // takes the end along (the end's own event stays quiet).
     if (EndDate->date() < StartDate->date()) {
         FQuiet = true;
         EndDate->setDate(StartDate->date());
         FQuiet = false;
     }
-    if (FStartChange)
-        FStartChange();
-}
-
-void TStudentScoreFrame::EndChanged()
-{
-    if (FQuiet)
-        return;
-    if (EndDate->date() < StartDate->date()) {
-        FQuiet = true;
-        EndDate->setDate(StartDate->date());
-        FQuiet = false;
-    }
-    if (FEndChange)
-        FEndChange();
+    if (Raise)
+        Raise();
 }
 
 void TStudentScoreFrame::SetPage(const QString& Label, bool Pre, bool Next)
@@ -166,11 +154,5 @@ void TStudentScoreFrame::SetFontSize(int Size)
 
 void TStudentScoreFrame::ExportExcelClick()
 {
-    const QString Path = FileDialogs().SaveFile(this, ExcelFilter, QStringLiteral("xlsx"));
-    // A cancelled dialog writes nothing.
-    if (Path.isEmpty())
-        return;
-    FExcelFile = Path;
-    if (FExport)
-        FExport();
+    SaveExcelAs(this, FExcelFile, FExport);
 }

@@ -73,8 +73,7 @@ public:
     QPushButton* ListNext;
 
 private:
-    void StartChanged();
-    void EndChanged();
+    void DateChanged(const TEvent& Raise);
     void ExportExcelClick();
 
     bool FQuiet = false;
