@@ -12,10 +12,10 @@
 
 #include "Rectangle.h"
 #include "StudyRoad.h"
+#include "StudyWordRoad.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -23,25 +23,11 @@
 namespace {
 
 using namespace StudyRoad;
+using namespace WordRoad;
 
 const QString WordBook = QStringLiteral("Word Study 单词练习");
 constexpr qint64 WordUnit = 19471;
 const QStringList Words{QStringLiteral("morning"), QStringLiteral("happy"), QStringLiteral("water")};
-
-// A 16 kHz rendering of Text by flite's slt voice.
-bool Render(const QString& Text, const QString& Wav)
-{
-    QProcess flite;
-    flite.start(QStringLiteral(FLITE_PROGRAM), {QStringLiteral("-voice"), QStringLiteral("slt"), QStringLiteral("-t"), Text,
-                                                QStringLiteral("-o"), Wav});
-    return flite.waitForFinished(30000) && flite.exitCode() == 0 && QFileInfo(Wav).size() > 44;
-}
-
-QWidget* OnWordPage(TProgramKit& Kit, const QString& Name)
-{
-    QWidget* page = Kit.Find(QStringLiteral("StudyWordFrame"));
-    return page ? page->findChild<QWidget*>(Name) : nullptr;
-}
 
 QString WordText(TProgramKit& Kit, const QString& Name)
 {
@@ -65,16 +51,6 @@ QStringList PhonemeRows(TProgramKit& Kit)
             return rows;
         rows << label->text();
     }
-}
-
-// A shown control on the book page by name.
-QWidget* OnBookPage(TProgramKit& Kit, const QString& Name)
-{
-    QWidget* page = Kit.Find(QStringLiteral("TabItem_Book"));
-    for (QWidget* w : page ? page->findChildren<QWidget*>(Name) : QList<QWidget*>())
-        if (w->isVisible())
-            return w;
-    return nullptr;
 }
 
 // What the probe saw of one word while the run went on.

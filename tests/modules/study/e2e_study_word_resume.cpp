@@ -13,9 +13,9 @@
 
 #include "Rectangle.h"
 #include "StudyRoad.h"
+#include "StudyWordRoad.h"
 
 #include <QCheckBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -25,38 +25,16 @@
 namespace {
 
 using namespace StudyRoad;
+using namespace WordRoad;
 
 const QString DemoWordBook = QStringLiteral("Vocendo 单词 八年级");
 constexpr qint64 Unit1 = 13011;
 constexpr qint64 Student2 = 30002;
 
-bool Render(const QString& Text, const QString& Wav)
-{
-    QProcess flite;
-    flite.start(QStringLiteral(FLITE_PROGRAM), {QStringLiteral("-voice"), QStringLiteral("slt"), QStringLiteral("-t"), Text,
-                                                QStringLiteral("-o"), Wav});
-    return flite.waitForFinished(30000) && flite.exitCode() == 0 && QFileInfo(Wav).size() > 44;
-}
-
-QWidget* OnWordPage(TProgramKit& Kit, const QString& Name)
-{
-    QWidget* page = Kit.Find(QStringLiteral("StudyWordFrame"));
-    return page ? page->findChild<QWidget*>(Name) : nullptr;
-}
-
 QString WordShown(TProgramKit& Kit)
 {
     auto* label = qobject_cast<QLabel*>(OnWordPage(Kit, QStringLiteral("Text_WordContent")));
     return label ? label->text() : QString();
-}
-
-QWidget* OnBookPage(TProgramKit& Kit, const QString& Name)
-{
-    QWidget* page = Kit.Find(QStringLiteral("TabItem_Book"));
-    for (QWidget* w : page ? page->findChildren<QWidget*>(Name) : QList<QWidget*>())
-        if (w->isVisible())
-            return w;
-    return nullptr;
 }
 
 // The rows of the result page.
