@@ -3,8 +3,7 @@
 // represented class (2039 with "teacherId" 0), its results (1063) and its members (2017
 // "list"). Every right is the session user's: the ids a request names are only checked.
 
-#include "ServerProcess.h"
-#include "ServerTestKit.h"
+#include "DemoServerTest.h"
 
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -28,33 +27,9 @@ QList<qint64> Values(const QJsonObject& Reply, const char* Key)
     return Out;
 }
 
-class AssistServer : public ::testing::Test
+class AssistServer : public TDemoServerTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        Temp = std::make_unique<QTemporaryDir>();
-        Server = std::make_unique<TServerProcess>();
-        ASSERT_TRUE(Server->Start({}, Temp->filePath("data"))) << Server->Error().toStdString();
-    }
-    static void TearDownTestSuite()
-    {
-        Clients.clear();
-        Server.reset();
-        Temp.reset();
-    }
-    static TWireClient& As(const QString& Login)
-    {
-        auto& C = Clients[Login];
-        if (!C)
-        {
-            C = std::make_unique<TWireClient>();
-            EXPECT_TRUE(C->Connect(Server->Port()));
-            const bool Teacher = Login.startsWith("teacher");
-            EXPECT_EQ(Err(C->Login(Login, Teacher ? "teach123" : "study123", Teacher ? 2 : 1)), 0) << Login.toStdString();
-        }
-        return *C;
-    }
     // The assistant's own forms, as its screen sends them.
     static QJsonObject Classes(const QString& Login, qint64 Uid, qint64 Parameter)
     {
@@ -83,10 +58,6 @@ protected:
         return As(Login).Request(
             Req(2017, Uid, {{"queryType", "list"}, {"classesId", ClassId}, {"pageNum", 1}, {"pageSize", 9999}}));
     }
-
-    static inline std::unique_ptr<QTemporaryDir> Temp;
-    static inline std::unique_ptr<TServerProcess> Server;
-    static inline std::map<QString, std::unique_ptr<TWireClient>> Clients;
 };
 
 TEST_F(AssistServer, TheClassesAStudentRepresents)

@@ -3,8 +3,7 @@
 // one message is not addressed to the caller), and the home page's "classmessage" count,
 // which reads the same marks.
 
-#include "ServerProcess.h"
-#include "ServerTestKit.h"
+#include "DemoServerTest.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,33 +19,9 @@ namespace
 using namespace ServerTestKit;
 constexpr qint64 Student4 = 30004;
 
-class MsgCenterServer : public ::testing::Test
+class MsgCenterServer : public TDemoServerTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        Temp = std::make_unique<QTemporaryDir>();
-        Server = std::make_unique<TServerProcess>();
-        ASSERT_TRUE(Server->Start({}, Temp->filePath("data"))) << Server->Error().toStdString();
-    }
-    static void TearDownTestSuite()
-    {
-        Clients.clear();
-        Server.reset();
-        Temp.reset();
-    }
-    static TWireClient& As(const QString& Login)
-    {
-        auto& C = Clients[Login];
-        if (!C)
-        {
-            C = std::make_unique<TWireClient>();
-            EXPECT_TRUE(C->Connect(Server->Port()));
-            const bool Teacher = Login.startsWith("teacher");
-            EXPECT_EQ(Err(C->Login(Login, Teacher ? "teach123" : "study123", Teacher ? 2 : 1)), 0) << Login.toStdString();
-        }
-        return *C;
-    }
     // The message centre's unread query, owner key by role.
     static QJsonObject Unread(const QString& Login, qint64 Uid, int PageSize = 999)
     {
@@ -83,10 +58,6 @@ protected:
             .value("classMessageId")
             .toInteger();
     }
-
-    static inline std::unique_ptr<QTemporaryDir> Temp;
-    static inline std::unique_ptr<TServerProcess> Server;
-    static inline std::map<QString, std::unique_ptr<TWireClient>> Clients;
 };
 
 TEST_F(MsgCenterServer, UnreadIdsAreMarkedReadAndTheHomeCountFollows)

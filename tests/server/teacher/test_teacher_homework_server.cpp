@@ -2,8 +2,7 @@
 // the book chooser (1051), assigning (1017), removing (1019), extending (39), the teacher's
 // forms of 2039 and the results of one homework (1063), with who may ask each.
 
-#include "ServerProcess.h"
-#include "ServerTestKit.h"
+#include "DemoServerTest.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -39,33 +38,9 @@ QList<qint64> Values(const QJsonObject& Reply, const char* Key)
     return Out;
 }
 
-class TeacherHomeworkServer : public ::testing::Test
+class TeacherHomeworkServer : public TDemoServerTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        Temp = std::make_unique<QTemporaryDir>();
-        Server = std::make_unique<TServerProcess>();
-        ASSERT_TRUE(Server->Start({}, Temp->filePath("data"))) << Server->Error().toStdString();
-    }
-    static void TearDownTestSuite()
-    {
-        Clients.clear();
-        Server.reset();
-        Temp.reset();
-    }
-    static TWireClient& As(const QString& Login)
-    {
-        auto& C = Clients[Login];
-        if (!C)
-        {
-            C = std::make_unique<TWireClient>();
-            EXPECT_TRUE(C->Connect(Server->Port()));
-            const bool Teacher = Login.startsWith("teacher");
-            EXPECT_EQ(Err(C->Login(Login, Teacher ? "teach123" : "study123", Teacher ? 2 : 1)), 0) << Login.toStdString();
-        }
-        return *C;
-    }
     static QJsonObject Combo(const QString& Login, qint64 Uid, const QString& Name, qint64 Parameter)
     {
         return As(Login).Request(Req(1051, Uid, {{"comboName", Name}, {"parameter", Parameter}}));
@@ -102,15 +77,7 @@ protected:
                 return V.toObject();
         return {};
     }
-
-    static std::unique_ptr<QTemporaryDir> Temp;
-    static std::unique_ptr<TServerProcess> Server;
-    static std::map<QString, std::unique_ptr<TWireClient>> Clients;
 };
-
-std::unique_ptr<QTemporaryDir> TeacherHomeworkServer::Temp;
-std::unique_ptr<TServerProcess> TeacherHomeworkServer::Server;
-std::map<QString, std::unique_ptr<TWireClient>> TeacherHomeworkServer::Clients;
 
 TEST_F(TeacherHomeworkServer, TheChooserWalksTheCallersOwnBooksUnitsAndLessons)
 {

@@ -3,8 +3,7 @@
 // real vocendo-server with the demo school, with who may ask each.
 
 #include "RawHttp.h"
-#include "ServerProcess.h"
-#include "ServerTestKit.h"
+#include "DemoServerTest.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -56,33 +55,9 @@ int Upload(quint16 HttpPort, const QJsonObject& Reply12, const QByteArray& Bytes
     return Answer.mid(9, 3).toInt();
 }
 
-class TeacherNoticesServer : public ::testing::Test
+class TeacherNoticesServer : public TDemoServerTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        Temp = std::make_unique<QTemporaryDir>();
-        Server = std::make_unique<TServerProcess>();
-        ASSERT_TRUE(Server->Start({}, Temp->filePath("data"))) << Server->Error().toStdString();
-    }
-    static void TearDownTestSuite()
-    {
-        Clients.clear();
-        Server.reset();
-        Temp.reset();
-    }
-    static TWireClient& As(const QString& Login)
-    {
-        auto& C = Clients[Login];
-        if (!C)
-        {
-            C = std::make_unique<TWireClient>();
-            EXPECT_TRUE(C->Connect(Server->Port()));
-            const bool Teacher = Login.startsWith("teacher");
-            EXPECT_EQ(Err(C->Login(Login, Teacher ? "teach123" : "study123", Teacher ? 2 : 1)), 0) << Login.toStdString();
-        }
-        return *C;
-    }
     // Statements on the server's database beside the running server.
     static void Sql(const QStringList& Statements)
     {
@@ -114,10 +89,6 @@ protected:
     {
         return As(Login).Request(Req(2063, Uid, {{"queryType", "list"}, {"pageNum", 1}, {"pageSize", PageSize}}));
     }
-
-    static inline std::unique_ptr<QTemporaryDir> Temp;
-    static inline std::unique_ptr<TServerProcess> Server;
-    static inline std::map<QString, std::unique_ptr<TWireClient>> Clients;
 };
 } // namespace
 

@@ -4,8 +4,7 @@
 // and who may do each.
 
 #include "RawHttp.h"
-#include "ServerProcess.h"
-#include "ServerTestKit.h"
+#include "DemoServerTest.h"
 
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -22,33 +21,9 @@ using namespace ServerTestKit;
 
 constexpr qint64 LessonHomework = 701, SeededComment = 45001;
 
-class TeacherReviewServer : public ::testing::Test
+class TeacherReviewServer : public TDemoServerTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        Temp = std::make_unique<QTemporaryDir>();
-        Server = std::make_unique<TServerProcess>();
-        ASSERT_TRUE(Server->Start({}, Temp->filePath("data"))) << Server->Error().toStdString();
-    }
-    static void TearDownTestSuite()
-    {
-        Clients.clear();
-        Server.reset();
-        Temp.reset();
-    }
-    static TWireClient& As(const QString& Login)
-    {
-        auto& C = Clients[Login];
-        if (!C)
-        {
-            C = std::make_unique<TWireClient>();
-            EXPECT_TRUE(C->Connect(Server->Port()));
-            const bool Teacher = Login.startsWith("teacher");
-            EXPECT_EQ(Err(C->Login(Login, Teacher ? "teach123" : "study123", Teacher ? 2 : 1)), 0) << Login.toStdString();
-        }
-        return *C;
-    }
     static QJsonObject List(const QString& Login, qint64 Uid, qint64 ClassId, qint64 Homework = LessonHomework)
     {
         return As(Login).Request(
@@ -93,10 +68,6 @@ protected:
                                              QByteArray::number(Body.size()) + "\r\n\r\n" + Body);
         return Answer.mid(9, 3).toInt();
     }
-
-    static inline std::unique_ptr<QTemporaryDir> Temp;
-    static inline std::unique_ptr<TServerProcess> Server;
-    static inline std::map<QString, std::unique_ptr<TWireClient>> Clients;
 };
 
 TEST_F(TeacherReviewServer, ListsTheSeededClassCommentInServerTime)
