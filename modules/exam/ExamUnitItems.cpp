@@ -26,15 +26,6 @@ QString Shown(QString Text)
     return Text;
 }
 
-template <class TItem>
-TItem* ItemAt(TeduExamPaper* Paper, int Index, int ItemIndex, TOwnedList<TItem>& (TeduExamPart1s::*List)())
-{
-    if (!Paper || Index < 0 || Index >= Paper->GetExamPart1s().Count())
-        return nullptr;
-    TOwnedList<TItem>& items = (Paper->GetExamPart1s()[Index]->*List)();
-    return ItemIndex >= 0 && ItemIndex < items.Count() ? items[ItemIndex] : nullptr;
-}
-
 // A judged result with the keys that place it in the paper.
 template <class TItem>
 QJsonObject Placed(QJsonObject Result, const TeduExamPart1s& Container, const TItem& Item)
@@ -58,7 +49,7 @@ double TrueScoreOf(const QJsonObject& Result)
 
 void TExamFrame::DisplaySort(int Index, int ItemIndex)
 {
-    TeduExamSort* item = ItemAt(FState.ExamPaper.get(), Index, ItemIndex, &TeduExamPart1s::GeteduExamSort);
+    TeduExamSort* item = PaperItem(FState.ExamPaper.get(), Index, ItemIndex, &TeduExamPart1s::GeteduExamSort);
     if (!item)
         return;
     TFrameMyConnectionLine* widget = NewObjectiveWidget(pwExamPartSorts, false);
@@ -79,7 +70,7 @@ void TExamFrame::DisplaySort(int Index, int ItemIndex)
 
 void TExamFrame::DisplayReadUnderstand(int Index, int ItemIndex)
 {
-    TeduExamReadUnderstand* item = ItemAt(FState.ExamPaper.get(), Index, ItemIndex, &TeduExamPart1s::GeteduReadUnderstand);
+    TeduExamReadUnderstand* item = PaperItem(FState.ExamPaper.get(), Index, ItemIndex, &TeduExamPart1s::GeteduReadUnderstand);
     if (!item)
         return;
     ClearReadUnderstand();
@@ -149,7 +140,7 @@ void TExamFrame::StartObjectiveGroup(int Index, const QList<int>& Items, int Par
             continue;
         TeduExamScore& score = *FState.ExamScore;
         if (PartType == ExamPartType::Reading) {
-            TeduExamReadUnderstand* item = ItemAt(FState.ExamPaper.get(), Index, i, &TeduExamPart1s::GeteduReadUnderstand);
+            TeduExamReadUnderstand* item = PaperItem(FState.ExamPaper.get(), Index, i, &TeduExamPart1s::GeteduReadUnderstand);
             auto* widget = FPageWidgets[pwFrameReadUnderstand].empty()
                                ? nullptr
                                : dynamic_cast<TFrameReadUnderstand*>(FPageWidgets[pwFrameReadUnderstand].front().data());
@@ -169,7 +160,7 @@ void TExamFrame::StartObjectiveGroup(int Index, const QList<int>& Items, int Par
             continue;
         TFrameMyConnectionLine* widget = widgets.front();
         if (PartType == ExamPartType::Matching) {
-            TeduExamConnectionLine* item = ItemAt(FState.ExamPaper.get(), Index, i, &TeduExamPart1s::GeteduConnectionLine);
+            TeduExamConnectionLine* item = PaperItem(FState.ExamPaper.get(), Index, i, &TeduExamPart1s::GeteduConnectionLine);
             if (!item)
                 continue;
             const QJsonObject r = Placed(item->GetJudgeResult(widget->GetConnectedResult(false)), container, *item);
@@ -177,7 +168,7 @@ void TExamFrame::StartObjectiveGroup(int Index, const QList<int>& Items, int Par
             score.SetPartConnectionLineTrueTotalScore(score.GetPartConnectionLineTrueTotalScore() + TrueScoreOf(r));
             score.GetExamScore_ConnectionLines().append(r);
         } else if (PartType == ExamPartType::Ordering) {
-            TeduExamSort* item = ItemAt(FState.ExamPaper.get(), Index, i, &TeduExamPart1s::GeteduExamSort);
+            TeduExamSort* item = PaperItem(FState.ExamPaper.get(), Index, i, &TeduExamPart1s::GeteduExamSort);
             if (!item)
                 continue;
             const QJsonObject r = Placed(item->GetSortedJudgeResult(widget->GetSortedResult(false)), container, *item);
@@ -185,7 +176,7 @@ void TExamFrame::StartObjectiveGroup(int Index, const QList<int>& Items, int Par
             score.SetPartSortTrueTotalScore(score.GetPartSortTrueTotalScore() + TrueScoreOf(r));
             score.GetExamScore_Sorts().append(r);
         } else {
-            TeduExamFillBlank* item = ItemAt(FState.ExamPaper.get(), Index, i, &TeduExamPart1s::GeteduExamFillBlank);
+            TeduExamFillBlank* item = PaperItem(FState.ExamPaper.get(), Index, i, &TeduExamPart1s::GeteduExamFillBlank);
             if (!item)
                 continue;
             const QJsonObject judged = item->GetisMulti() != 0 ? widget->GetFillBlankResult_Multi(*item, false)

@@ -107,15 +107,6 @@ QSize FitPicture(const QSize& Size, int Width)
     return {Width, std::max(1, Size.height() * Width / Size.width())};
 }
 
-template <class TItem>
-TItem* ItemIn(TeduExamPaper* Paper, int Index, int ItemIndex, TOwnedList<TItem>& (TeduExamPart1s::*List)())
-{
-    if (!Paper || Index < 0 || Index >= Paper->GetExamPart1s().Count())
-        return nullptr;
-    TOwnedList<TItem>& items = (Paper->GetExamPart1s()[Index]->*List)();
-    return ItemIndex >= 0 && ItemIndex < items.Count() ? items[ItemIndex] : nullptr;
-}
-
 // An ordering item's right order: its labels one after the other, without dots.
 QString SortStandard(const TeduExamSort& Item)
 {
@@ -618,7 +609,7 @@ void TExamFrame::LayoutItem(int Container, int PartType, int Item)
 
 void TExamFrame::DisplaySort_AllDisplay(int Index, int ItemIndex)
 {
-    TeduExamSort* item = ItemIn(FState.ExamPaper.get(), Index, ItemIndex, &TeduExamPart1s::GeteduExamSort);
+    TeduExamSort* item = PaperItem(FState.ExamPaper.get(), Index, ItemIndex, &TeduExamPart1s::GeteduExamSort);
     if (!item)
         return;
     TFrameMyConnectionLine* widget = NewObjectiveWidget(pwExamPartSorts, true);
@@ -658,17 +649,17 @@ void TExamFrame::AddStandardFrame(int Container, int PartType, int Item)
         break;
     case ExamPartType::Ordering:
         if (last(pwExamPartSorts))
-            if (const TeduExamSort* item = ItemIn(paper, Container, Item, &TeduExamPart1s::GeteduExamSort))
+            if (const TeduExamSort* item = PaperItem(paper, Container, Item, &TeduExamPart1s::GeteduExamSort))
                 standard = SortStandard(*item);
         break;
     case ExamPartType::FillBlank:
         if (last(pwExamPartFillBlanks))
-            if (const TeduExamFillBlank* item = ItemIn(paper, Container, Item, &TeduExamPart1s::GeteduExamFillBlank))
+            if (const TeduExamFillBlank* item = PaperItem(paper, Container, Item, &TeduExamPart1s::GeteduExamFillBlank))
                 standard = FillBlankStandard(*item);
         break;
     case ExamPartType::Typed:
         if (last(pwExamPart6s))
-            if (const TeduExamPart5* item = ItemIn(paper, Container, Item, &TeduExamPart1s::GeteduExamPart6))
+            if (const TeduExamPart5* item = PaperItem(paper, Container, Item, &TeduExamPart1s::GeteduExamPart6))
                 standard = item->GetAllStandardString();
         break;
     default:

@@ -36,6 +36,17 @@ inline constexpr int ListOrder[] = {ReadAloud, Choice, Answer, Composition, Rete
                                     Listen, Matching, Ordering, FillBlank, Reading};
 } // namespace ExamPartType
 
+// The item at ItemIndex of one of container Index's item lists (List, e.g.
+// &TeduExamPart1s::GeteduExamSort); null when either index is out of range.
+template <class TItem>
+TItem* PaperItem(TeduExamPaper* Paper, int Index, int ItemIndex, TOwnedList<TItem>& (TeduExamPart1s::*List)())
+{
+    if (!Paper || Index < 0 || Index >= Paper->GetExamPart1s().Count())
+        return nullptr;
+    TOwnedList<TItem>& items = (Paper->GetExamPart1s()[Index]->*List)();
+    return ItemIndex >= 0 && ItemIndex < items.Count() ? items[ItemIndex] : nullptr;
+}
+
 // One runner call.
 struct TRunStep
 {
