@@ -12,6 +12,7 @@
 #include "ExamPaperDecoder.h"
 #include "ExamScoreViewUnit.h"
 #include "ExamUnit.h"
+#include "ObjectiveItems.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -85,27 +86,9 @@ QJsonObject Item(int Index)
                                                    {"eachScore", 1.5}, {"subparts", subparts}}}}};
     }
     case 7:
-        return {{"partType", 10002}, {"guid", guid}, {"title", title}, {"eachorigiscore", 1}, {"origiscore", 3},
-                {"origiitem", QJsonArray{QJsonObject{{"orderId", "1"}, {"oid", "11"}, {"content", "cat"}},
-                                         QJsonObject{{"orderId", "A"}, {"oid", "21"}, {"content", "猫"}},
-                                         QJsonObject{{"orderId", "2"}, {"oid", "12"}, {"content", "dog"}},
-                                         QJsonObject{{"orderId", "B"}, {"oid", "22"}, {"content", "狗"}},
-                                         QJsonObject{{"orderId", "3"}, {"oid", "13"}, {"content", "pig"}},
-                                         QJsonObject{{"orderId", "C"}, {"oid", "23"}, {"content", "猪"}}}},
-                {"rightAnswer", QJsonArray{QJsonObject{{"start", "11"}, {"end", "21"}}, QJsonObject{{"start", "12"}, {"end", "22"}},
-                                           QJsonObject{{"start", "13"}, {"end", "23"}}}}};
     case 8:
-        return {{"partType", 10003}, {"guid", guid}, {"title", title}, {"eachorigiscore", 1}, {"origiscore", 3}, {"sorttype", 2},
-                {"origiitem", QJsonArray{QJsonObject{{"orderId", "A."}, {"oid", "31"}, {"content", "get up"}},
-                                         QJsonObject{{"orderId", "B."}, {"oid", "32"}, {"content", "eat"}},
-                                         QJsonObject{{"orderId", "C."}, {"oid", "33"}, {"content", "sleep"}}}},
-                {"rightAnswer", QJsonArray{QJsonObject{{"oid", "31"}, {"orderId", "A."}}, QJsonObject{{"oid", "32"}, {"orderId", "B."}},
-                                           QJsonObject{{"oid", "33"}, {"orderId", "C."}}}}};
     case 9:
-        return {{"partType", 10004}, {"guid", guid}, {"title", title}, {"isMulti", 0}, {"eachorigiscore", 1}, {"origiscore", 2},
-                {"content", "I ___ a cat. It ___ milk."},
-                {"origiitem", QJsonArray{QJsonObject{{"orderId", "A"}, {"content", "have"}}, QJsonObject{{"orderId", "B"}, {"content", "likes"}}}},
-                {"rightAnswer", QJsonArray{QJsonObject{{"oid", 1}, {"orderId", "A"}}, QJsonObject{{"oid", 2}, {"orderId", "B"}}}}};
+        return ObjectiveItem(10002 + Index % 11 - 7, guid, title);
     default:
         return {{"partType", 20001}, {"guid", guid}, {"title", title}, {"eachorigiscore", 2}, {"origiscore", 6}, {"isMulti", 0},
                 {"content", "Tom and Amy are friends."}, {"questions", Questions(3, true)}};
