@@ -62,7 +62,8 @@ class TDecoder {
   // Decodes against a grammar; words in time order (fillers included).
   std::vector<TDecodedWord> GrammarPass(const TGrammar& grammar, const std::vector<int16_t>& audio);
   // The score of the best path of the last grammar pass (acoustic and grammar costs, in
-  // the decoder's log units); comparable between grammars decoded on the same audio.
+  // the decoder's log units; the lowest int when the pass found no path); comparable
+  // between grammars decoded on the same audio.
   int LastPathScore() const { return PathScore; }
   // Aligns a phone sequence (recogniser phones) with optional silences; one entry per phone.
   std::vector<TDecodedWord> PhonePass(const std::vector<std::string>& phones, const std::vector<int16_t>& audio);

@@ -351,7 +351,8 @@ struct TScorer::TImpl {
     const int frames = piece.Frames;
     // Reading pass: which words were said (garbage competes with them).
     const std::vector<TDecodedWord> words = Decoder.GrammarPass(grammar, audio);
-    ReadingPathScore = Decoder.LastPathScore() == std::numeric_limits<int>::min() ? kNoPath : Decoder.LastPathScore();
+    const int path = Decoder.LastPathScore();
+    ReadingPathScore = path == std::numeric_limits<int>::min() ? kNoPath : path;
 #ifdef SKEGN_TUNABLE
     // The benchmark's build prints each reading pass with SKEGN_TRACE=1: where the segment
     // lies on the time line, where the reading stood, and each decoded word with its
