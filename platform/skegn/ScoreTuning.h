@@ -112,6 +112,22 @@ SKEGN_TUNE(kSentenceSkipLogProb, -80.0)
 SKEGN_TUNE(kSentenceMinReadShare, 0.3)
 SKEGN_TUNE(kSentenceBelowUsual, 0.6)
 SKEGN_TUNE(kPassageIntegrityExponent, 2.0)
+// Passages: up to this many words the reading left to the garbage loop between two
+// words it read one after the other, with speech between those, count as said badly
+// (scored where they were said) rather than left out. Learner passages (AUC own vs
+// half replaced; integrity error own, half replaced; a skipped sentence's integrity
+// error): none 0.952, 4.0, 8.6, 9.3; words of the two words' sentences only 0.962,
+// 3.5, 8.4, 8.7 (chosen); 3 words as 2. Counting words before the first word read in a
+// segment too (from the word read last in the one before) let a text's words the
+// learner never said be aligned over the segment's speech, and the words truly read
+// there scored near 0.
+// Also tried: a second look, at the end of each stretch the reading had left for good,
+// for sentences it did not find, decoding the audio between the words read around them
+// against those sentences alone: 0.966, but it found sentences the learner did not read
+// ("IT IS A LONG STORY" in a weak reader's "THIS WAS WHAT THEY WERE LOOKING FOR", words
+// scored 71-98). Warping the front end's frequency axis for children's voices (1.1,
+// 1.2, for all speakers): 0.937, 0.922, the weak readers' own passages no better.
+SKEGN_TUNE(kMaxWordsSaidBadly, 2.0)
 // Open answers: garbage as tuned before the reading values above. (Choices read
 // each option as a sentence: in one grammar of all options with these values,
 // learner recordings among three other texts were named 90% of the time, and an

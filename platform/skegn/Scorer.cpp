@@ -343,6 +343,36 @@ struct TScorer::TImpl {
     return all;
   }
 
+  // A place of the text the speech is judged at: the decoded word read there, or none
+  // for a word said too badly to beat the garbage loop (WithWordsSaidBadly).
+  struct TPlace { size_t Branch, Index; const TDecodedWord* Word; std::string Name; };
+
+  // Passages: a word the reading left to the garbage loop between two words read one
+  // after the other (at most kMaxWordsSaidBadly of them), with speech between those, was
+  // said, though badly: it is aligned onto that speech and scored there, not counted as
+  // left out. Weak readers lose many words so, and a passage read whole then counted
+  // as read in part. A word passed over without speech stays left out.
+  std::vector<TPlace> WithWordsSaidBadly(const std::vector<TPlace>& places, const std::vector<TDecodedWord>& words) const {
+    std::map<std::pair<size_t, size_t>, std::string> nameOf;
+    for (const auto& [name, at] : Names) nameOf.emplace(at, name);
+    std::vector<TPlace> out;
+    for (size_t i = 0; i < places.size(); ++i) {
+      out.push_back(places[i]);
+      if (i + 1 == places.size()) break;
+      const TPlace& p = places[i];
+      const TPlace& q = places[i + 1];
+      if (p.Branch != 0 || q.Branch != 0 || q.Index <= p.Index + 1 || double(q.Index - p.Index - 1) > kMaxWordsSaidBadly) continue;
+      bool speech = false;
+      for (const TDecodedWord& w : words)
+        speech = speech || (w.Filler && !w.IsSilence() && w.StartFrame > p.Word->EndFrame && w.EndFrame < q.Word->StartFrame);
+      // Only words of the sentences of those two: a sentence between them was not read.
+      for (size_t k = p.Index + 1; speech && k < q.Index; ++k)
+        if (SentenceFirst[k] == SentenceFirst[p.Index] || SentenceFirst[k] == SentenceFirst[q.Index])
+          if (const auto it = nameOf.find({0, k}); it != nameOf.end()) out.push_back({0, k, nullptr, it->second});
+    }
+    return out;
+  }
+
   // Decodes a segment against a grammar (whose words' names are in Names) and judges
   // the words read: their scores into their branches, what was decoded into `timeline`.
   void Judge(const TGrammar& grammar, const TPiece& piece, std::vector<TStretch>& timeline) {
@@ -367,12 +397,11 @@ struct TScorer::TImpl {
       }
     }
 #endif
-    struct TPlace { size_t Branch, Index; const TDecodedWord* Word; };
     std::vector<TPlace> places;
     for (const TDecodedWord& w : words) {
       if (w.Filler) continue;
       const auto it = Names.find(w.Word);
-      if (it != Names.end()) places.push_back({it->second.first, it->second.second, &w});
+      if (it != Names.end()) places.push_back({it->second.first, it->second.second, &w, w.Word});
     }
     // A segment cut in the middle of speech (no pause to cut at) may have cut a word:
     // its last word and what follows are decoded again at the start of the next one.
@@ -393,6 +422,7 @@ struct TScorer::TImpl {
     }
     if (cut < frames)
       Carry.assign(piece.Whole.begin() + static_cast<long>(piece.Lead + size_t(cut) * kSamplesPerFrame), piece.Whole.end());
+    if (Passage()) places = WithWordsSaidBadly(places, words);
     // Alignment pass of the words read, without garbage: their acoustic scores are then
     // comparable with the phone loop over the same frames. One pass for all of them:
     // the words of an open answer's lines and keywords follow one another in time as
@@ -401,17 +431,19 @@ struct TScorer::TImpl {
     int prev = 0;
     for (size_t i = 0; i < places.size(); ++i) {
       const int next = (i + 1 == places.size()) ? 1 : chain.AddState();
-      chain.Word(prev, next, places[i].Word->Word);
+      chain.Word(prev, next, places[i].Name);
       prev = next;
     }
     std::vector<TDecodedWord> aligned;
     if (!places.empty())
       for (const TDecodedWord& w : Decoder.GrammarPass(chain, audio))
         if (!w.Filler) aligned.push_back(w);
+    const bool alignedAll = aligned.size() == places.size();
     for (size_t i = 0; i < places.size(); ++i) {
-      const TDecodedWord& placed = *places[i].Word;
+      if (!places[i].Word && !alignedAll) continue;  // a word said badly needs its alignment
+      const TDecodedWord& w = alignedAll ? aligned[i] : *places[i].Word;
+      const TDecodedWord& placed = places[i].Word ? *places[i].Word : w;
       if (placed.StartFrame >= cut) break;  // decoded again with the next segment
-      const TDecodedWord& w = aligned.size() == places.size() ? aligned[i] : placed;
       TBranch& b = Branches[places[i].Branch];
       const size_t q = places[i].Index;
       // In a sentence the reading pass places a word among garbage and skips, the

@@ -174,6 +174,22 @@ TEST_F(SkegnPassages, ReplacedOrSkippedSentencesCountAsNotRead) {
   EXPECT_GE(sentences[3].toObject().value("overall").toInt(), 40);
 }
 
+// A word the learner said where the text has another one ("WORK" read where the text
+// says "GARDEN") was said, though wrongly: it scores low but is not counted as left
+// out, so integrity stays that of the plain reading.
+TEST_F(SkegnPassages, AWordSaidWronglyIsReadWithALowScore) {
+  QStringList text = Own();
+  text[2] = "WE PROFIT FROM THE GARDEN OF THE SPECIALISTS";
+  const QJsonObject wrong = Score(Engine, "para.eval", Text(text), Audio({0, 1, 2, 3}));
+  const QJsonArray sentences = Result(wrong).value("sentences").toArray();
+  ASSERT_EQ(sentences.size(), 4) << QJsonDocument(wrong).toJson().constData();
+  const QJsonObject garden = sentences[2].toObject().value("details").toArray()[4].toObject();
+  ASSERT_EQ(garden.value("word").toString(), "GARDEN");
+  EXPECT_GE(garden.value("overall").toInt(), 1) << QJsonDocument(wrong).toJson().constData();
+  EXPECT_LE(garden.value("overall").toInt(), 30);
+  EXPECT_GE(Integrity(wrong), Integrity(OwnReading()) - 3);
+}
+
 // However the recording is cut into segments (at pauses as a live session cuts it, or
 // blindly through words and sentences), it scores as the same recording in one piece.
 TEST_F(SkegnPassages, SegmentationDoesNotChangeTheScore) {
