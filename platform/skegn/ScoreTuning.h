@@ -94,6 +94,10 @@ constexpr size_t kRestartWords = 3;
 // With the pronunciation variants below (AUC own vs half replaced; a skipped sentence's
 // integrity error; mean overall change of a sentence read twice): as chosen 0.952,
 // 9.3, -8.3; sentence skip -100: 0.960, 14.4, -8.1; read again -80: 0.957, 14.4, -4.5.
+// With the words said badly below (kMaxWordsSaidBadly): as chosen 0.962, 8.7, -8.4;
+// sentence skip -70: 0.965, 7.9; -60: 0.969, 6.6, -11.2; -50: 0.971, 5.7, -11.3; -40:
+// 0.973, 6.3, -12.0 (the half-replaced passages' integrity error 8.4 -> 10.6-11.2): a
+// learner who reads a sentence again would lose three points more.
 SKEGN_TUNE(kSentenceSkipLogProb, -80.0)
 // A sentence of a passage counts as read when the reading placed at least this share
 // of its words, and its words' mean score is at least this share of the median of
