@@ -373,6 +373,24 @@ struct TScorer::TImpl {
     return out;
   }
 
+  // The places' words aligned in their order to all of the audio, without garbage (their
+  // acoustic scores are then comparable with the phone loop over the same frames);
+  // fewer than the places when the alignment fails.
+  std::vector<TDecodedWord> Align(const std::vector<TPlace>& places, const std::vector<int16_t>& audio) {
+    std::vector<TDecodedWord> aligned;
+    if (places.empty()) return aligned;
+    TGrammar chain;
+    int prev = 0;
+    for (size_t i = 0; i < places.size(); ++i) {
+      const int next = (i + 1 == places.size()) ? 1 : chain.AddState();
+      chain.Word(prev, next, places[i].Name);
+      prev = next;
+    }
+    for (const TDecodedWord& w : Decoder.GrammarPass(chain, audio))
+      if (!w.Filler) aligned.push_back(w);
+    return aligned;
+  }
+
   // Decodes a segment against a grammar (whose words' names are in Names) and judges
   // the words read: their scores into their branches, what was decoded into `timeline`.
   void Judge(const TGrammar& grammar, const TPiece& piece, std::vector<TStretch>& timeline) {
@@ -427,17 +445,12 @@ struct TScorer::TImpl {
     // comparable with the phone loop over the same frames. One pass for all of them:
     // the words of an open answer's lines and keywords follow one another in time as
     // the reading pass placed them.
-    TGrammar chain;
-    int prev = 0;
-    for (size_t i = 0; i < places.size(); ++i) {
-      const int next = (i + 1 == places.size()) ? 1 : chain.AddState();
-      chain.Word(prev, next, places[i].Name);
-      prev = next;
+    std::vector<TDecodedWord> aligned = Align(places, audio);
+    if (aligned.size() != places.size() && std::any_of(places.begin(), places.end(), [](const TPlace& p) { return !p.Word; })) {
+      // The words said badly did not fit: the words read are aligned without them.
+      places.erase(std::remove_if(places.begin(), places.end(), [](const TPlace& p) { return !p.Word; }), places.end());
+      aligned = Align(places, audio);
     }
-    std::vector<TDecodedWord> aligned;
-    if (!places.empty())
-      for (const TDecodedWord& w : Decoder.GrammarPass(chain, audio))
-        if (!w.Filler) aligned.push_back(w);
     const bool alignedAll = aligned.size() == places.size();
     for (size_t i = 0; i < places.size(); ++i) {
       if (!places[i].Word && !alignedAll) continue;  // a word said badly needs its alignment
