@@ -5,6 +5,7 @@
 
 #include "ExamUnit.h"
 
+#include "ExamRunOrder.h"
 #include "ExamStyle.h"
 #include "MyConnectionLine.h"
 #include "ScaledLayout.h"
@@ -22,15 +23,6 @@ QString Shown(QString Text)
 {
     Text.replace(QStringLiteral("\\r\\n"), QStringLiteral("\r\n"));
     return Text;
-}
-
-template <class TItem>
-TItem* ItemIn(TeduExamPaper* Paper, int Index, int ItemIndex, TOwnedList<TItem>& (TeduExamPart1s::*List)())
-{
-    if (!Paper || Index < 0 || Index >= Paper->GetExamPart1s().Count())
-        return nullptr;
-    TOwnedList<TItem>& items = (Paper->GetExamPart1s()[Index]->*List)();
-    return ItemIndex >= 0 && ItemIndex < items.Count() ? items[ItemIndex] : nullptr;
 }
 
 } // namespace
@@ -116,7 +108,7 @@ int TExamFrame::BelowListenDescription() const
 
 void TExamFrame::DisplayConnectionLine(int Index, int ItemIndex)
 {
-    TeduExamConnectionLine* item = ItemIn(FState.ExamPaper.get(), Index, ItemIndex, &TeduExamPart1s::GeteduConnectionLine);
+    TeduExamConnectionLine* item = PaperItem(FState.ExamPaper.get(), Index, ItemIndex, &TeduExamPart1s::GeteduConnectionLine);
     if (!item)
         return;
     TFrameMyConnectionLine* widget = NewObjectiveWidget(pwConnectionLines, false);
@@ -130,7 +122,7 @@ void TExamFrame::DisplayConnectionLine(int Index, int ItemIndex)
 
 void TExamFrame::DisplayFillBlank(int Index, int ItemIndex)
 {
-    TeduExamFillBlank* item = ItemIn(FState.ExamPaper.get(), Index, ItemIndex, &TeduExamPart1s::GeteduExamFillBlank);
+    TeduExamFillBlank* item = PaperItem(FState.ExamPaper.get(), Index, ItemIndex, &TeduExamPart1s::GeteduExamFillBlank);
     if (!item)
         return;
     TFrameMyConnectionLine* widget = NewObjectiveWidget(pwExamPartFillBlanks, false);
@@ -146,7 +138,7 @@ void TExamFrame::DisplayFillBlank(int Index, int ItemIndex)
 
 void TExamFrame::DisplayExamPart6(int Index, int ItemIndex)
 {
-    TeduExamPart5* item = ItemIn(FState.ExamPaper.get(), Index, ItemIndex, &TeduExamPart1s::GeteduExamPart6);
+    TeduExamPart5* item = PaperItem(FState.ExamPaper.get(), Index, ItemIndex, &TeduExamPart1s::GeteduExamPart6);
     if (!item)
         return;
     TFrameMyConnectionLine* widget = NewObjectiveWidget(pwExamPart6s, true);
@@ -175,7 +167,7 @@ void AllDisplayTexts(TFrameMyConnectionLine* Widget, const TItem& Item)
 
 void TExamFrame::DisplayConnectionLine_AllDisplay(int Index, int ItemIndex)
 {
-    TeduExamConnectionLine* item = ItemIn(FState.ExamPaper.get(), Index, ItemIndex, &TeduExamPart1s::GeteduConnectionLine);
+    TeduExamConnectionLine* item = PaperItem(FState.ExamPaper.get(), Index, ItemIndex, &TeduExamPart1s::GeteduConnectionLine);
     if (!item)
         return;
     TFrameMyConnectionLine* widget = NewObjectiveWidget(pwConnectionLines, true);
@@ -190,7 +182,7 @@ void TExamFrame::DisplayConnectionLine_AllDisplay(int Index, int ItemIndex)
 
 void TExamFrame::DisplayFillBlank_AllDisplay(int Index, int ItemIndex)
 {
-    TeduExamFillBlank* item = ItemIn(FState.ExamPaper.get(), Index, ItemIndex, &TeduExamPart1s::GeteduExamFillBlank);
+    TeduExamFillBlank* item = PaperItem(FState.ExamPaper.get(), Index, ItemIndex, &TeduExamPart1s::GeteduExamFillBlank);
     if (!item)
         return;
     TFrameMyConnectionLine* widget = NewObjectiveWidget(pwExamPartFillBlanks, true);
@@ -207,7 +199,7 @@ void TExamFrame::DisplayFillBlank_AllDisplay(int Index, int ItemIndex)
 
 void TExamFrame::DisplayExamPart6_AllDisplay(int Index, int ItemIndex)
 {
-    TeduExamPart5* item = ItemIn(FState.ExamPaper.get(), Index, ItemIndex, &TeduExamPart1s::GeteduExamPart6);
+    TeduExamPart5* item = PaperItem(FState.ExamPaper.get(), Index, ItemIndex, &TeduExamPart1s::GeteduExamPart6);
     if (!item)
         return;
     TFrameMyConnectionLine* widget = NewObjectiveWidget(pwExamPart6s, true);
@@ -238,7 +230,7 @@ void TExamFrame::StartExam_Part6_NoPreview(int Index, const QList<int>& Items)
     for (const int i : Items) {
         if (FState.bStop || FState.bNextPart)
             break;
-        TeduExamPart5* item = ItemIn(FState.ExamPaper.get(), Index, i, &TeduExamPart1s::GeteduExamPart6);
+        TeduExamPart5* item = PaperItem(FState.ExamPaper.get(), Index, i, &TeduExamPart1s::GeteduExamPart6);
         if (!item)
             continue;
         ClearExamPart6();
