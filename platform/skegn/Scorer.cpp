@@ -311,6 +311,28 @@ struct TScorer::TImpl {
     if (Request.CoreType == "word.eval") ScorePhones(audio, piece.Loop);
   }
 
+  // A place of the text the speech is judged at: the decoded word read there, or none
+  // for a word said too badly to beat the garbage loop (WithWordsSaidBadly).
+  struct TPlace { size_t Branch, Index; const TDecodedWord* Word; std::string Name; };
+
+  // The places' words aligned in their order to all of the audio, without garbage (their
+  // acoustic scores are then comparable with the phone loop over the same frames);
+  // fewer than the places when the alignment fails.
+  std::vector<TDecodedWord> Align(const std::vector<TPlace>& places, const std::vector<int16_t>& audio) {
+    std::vector<TDecodedWord> aligned;
+    if (places.empty()) return aligned;
+    TGrammar chain;
+    int prev = 0;
+    for (size_t i = 0; i < places.size(); ++i) {
+      const int next = (i + 1 == places.size()) ? 1 : chain.AddState();
+      chain.Word(prev, next, places[i].Name);
+      prev = next;
+    }
+    for (const TDecodedWord& w : Decoder.GrammarPass(chain, audio))
+      if (!w.Filler) aligned.push_back(w);
+    return aligned;
+  }
+
   // Choices: the options worth reading as sentences. Beyond kJudgedOptions, those whose
   // words fit the speech best when aligned to all of it (a cheap pass without garbage).
   std::vector<size_t> OptionsToJudge(const TPiece& piece) {
@@ -320,32 +342,21 @@ struct TScorer::TImpl {
     std::vector<double> fit(Branches.size(), -1e300);
     for (size_t bi = 0; bi < Branches.size(); ++bi) {
       std::map<std::string, int> uses;
-      TGrammar chain;
-      int prev = 0;
-      const size_t n = Branches[bi].Words.size();
-      for (size_t k = 0; k < n; ++k) {
-        const int next = k + 1 == n ? 1 : chain.AddState();
-        chain.Word(prev, next, Name(bi, k, uses));
-        prev = next;
-      }
+      std::vector<TPlace> words;
+      for (size_t k = 0; k < Branches[bi].Words.size(); ++k) words.push_back({bi, k, nullptr, Name(bi, k, uses)});
       double sum = 0;
       long frames = 0;
-      for (const TDecodedWord& w : Decoder.GrammarPass(chain, piece.Audio))
-        if (!w.Filler) {
-          const int len = w.EndFrame - w.StartFrame + 1;
-          sum += Gop(w, piece.Loop) * len;
-          frames += len;
-        }
+      for (const TDecodedWord& w : Align(words, piece.Audio)) {
+        const int len = w.EndFrame - w.StartFrame + 1;
+        sum += Gop(w, piece.Loop) * len;
+        frames += len;
+      }
       if (frames > 0) fit[bi] = sum / double(frames);
     }
     std::stable_sort(all.begin(), all.end(), [&](size_t a, size_t b) { return fit[a] > fit[b]; });
     all.resize(static_cast<size_t>(kJudgedOptions));
     return all;
   }
-
-  // A place of the text the speech is judged at: the decoded word read there, or none
-  // for a word said too badly to beat the garbage loop (WithWordsSaidBadly).
-  struct TPlace { size_t Branch, Index; const TDecodedWord* Word; std::string Name; };
 
   // Passages: a word the reading left to the garbage loop between two words read one
   // after the other (at most kMaxWordsSaidBadly of them), with speech between those, was
@@ -371,24 +382,6 @@ struct TScorer::TImpl {
           if (const auto it = nameOf.find({0, k}); it != nameOf.end()) out.push_back({0, k, nullptr, it->second});
     }
     return out;
-  }
-
-  // The places' words aligned in their order to all of the audio, without garbage (their
-  // acoustic scores are then comparable with the phone loop over the same frames);
-  // fewer than the places when the alignment fails.
-  std::vector<TDecodedWord> Align(const std::vector<TPlace>& places, const std::vector<int16_t>& audio) {
-    std::vector<TDecodedWord> aligned;
-    if (places.empty()) return aligned;
-    TGrammar chain;
-    int prev = 0;
-    for (size_t i = 0; i < places.size(); ++i) {
-      const int next = (i + 1 == places.size()) ? 1 : chain.AddState();
-      chain.Word(prev, next, places[i].Name);
-      prev = next;
-    }
-    for (const TDecodedWord& w : Decoder.GrammarPass(chain, audio))
-      if (!w.Filler) aligned.push_back(w);
-    return aligned;
   }
 
   // Decodes a segment against a grammar (whose words' names are in Names) and judges
