@@ -1,5 +1,7 @@
 #include "IdMultipartFormData.h"
 
+#include "Clock.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -215,7 +217,7 @@ TIdMultiPartFormDataStreamBase::TIdMultiPartFormDataStreamBase(const QString& Bo
     : QIODevice(Parent)
 {
     // Month, day, two-digit year, hour, minute, second, milliseconds: 15 digits.
-    const QDateTime now = BoundaryClock() ? BoundaryClock()() : QDateTime::currentDateTime();
+    const QDateTime now = BoundaryClock() ? BoundaryClock()() : TClock::Now();
     FBoundary = BoundaryPrefix + now.toString(QStringLiteral("MMddyyhhmmsszzz"));
     QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 }

@@ -1,6 +1,7 @@
 #include "tools.h"
 
 #include "AppPath.h"
+#include "Clock.h"
 #include "IniFile.h"
 #include "JclArchive.h"
 #include "ProgramSettings.h"
@@ -18,6 +19,7 @@
 #include <QImage>
 #include <QMutex>
 #include <QPixmap>
+#include <QTemporaryFile>
 #include <QProcess>
 #include <QThread>
 #include <QTimer>
@@ -160,7 +162,7 @@ QString LookUpPhonetic(const QString& section, const QString& key)
 void procSaveLog(const QString& text) noexcept
 {
     try {
-        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime now = TClock::Now();
         const QByteArray line = (now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss:zzz")) + QStringLiteral("  ") + text)
                                     .toUtf8() +
                                 "\r\n";
@@ -300,7 +302,7 @@ bool waveToMp3(const QString& source, const QString& target, const bool* stop)
         return false;
 
     const QString suffix = src.suffix().isEmpty() ? QString() : QLatin1Char('.') + src.suffix();
-    const QString copy = work + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz")) + suffix;
+    const QString copy = work + TClock::Now().toString(QStringLiteral("yyyyMMddhhmmsszzz")) + suffix;
     QFile::remove(copy);
     if (!QFile::copy(source, copy)) {
         procSaveLog(QStringLiteral("error:waveToMp3 cannot copy ") + source);
@@ -384,9 +386,22 @@ void DeleteFileByExtension(const QString& dir, const QString& ext)
             procSaveLog(QStringLiteral("error:删除文件") + info.fileName() + QStringLiteral("失败"));
 }
 
+QDateTime FileSystemNow(const QString& dir)
+{
+    QTemporaryFile marker(QDir(dir).filePath(QStringLiteral(".now-XXXXXX")));
+    if (!marker.open() || marker.write("x", 1) != 1 || !marker.flush())
+        return QDateTime::currentDateTime();
+    const QDateTime stamped = QFileInfo(marker.fileName()).lastModified();
+    return stamped.isValid() ? stamped : QDateTime::currentDateTime();
+}
+
 void DeleteFileByWriteDate(const QString& dir, int days, const QString& keepExt)
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    DeleteFileByWriteDate(dir, days, keepExt, FileSystemNow(FolderPath(dir)));
+}
+
+void DeleteFileByWriteDate(const QString& dir, int days, const QString& keepExt, const QDateTime& now)
+{
     constexpr qint64 DayMs = 24 * 60 * 60 * 1000;
     for (const QFileInfo& info : CleanableFiles(dir)) {
         if (info.fileName().compare(QLatin1String("rate16000.wav"), Qt::CaseInsensitive) == 0)

@@ -7,6 +7,8 @@
 
 #include "InterfaceArchive.h"
 
+#include <QDateTime>
+
 #include <atomic>
 #include <memory>
 
@@ -97,7 +99,14 @@ FUNDORA_EXPORT void DeleteAllFile(const QString& dir);
 FUNDORA_EXPORT void DeleteFileByExtension(const QString& dir, const QString& ext);
 // Deletes every such file last written more than days whole days ago, except
 // "rate16000.wav" (any case) and files whose extension is keepExt (with its dot, any case).
+// Ages are measured against the file system's clock (the one that stamped the files),
+// or against now when it is given.
 FUNDORA_EXPORT void DeleteFileByWriteDate(const QString& dir, int days, const QString& keepExt);
+FUNDORA_EXPORT void DeleteFileByWriteDate(const QString& dir, int days, const QString& keepExt, const QDateTime& now);
+// The time a file written now in dir is stamped with: the clock file ages are measured
+// against (a shared folder's server may keep another time than this machine). The
+// system clock when nothing can be written there.
+FUNDORA_EXPORT QDateTime FileSystemNow(const QString& dir);
 // The name of the first such file (by name) matching a pattern like "dir/*.txt", or "".
 FUNDORA_EXPORT QString GetFilename(const QString& pattern);
 

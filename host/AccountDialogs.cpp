@@ -2,6 +2,7 @@
 
 #include "AppPath.h"
 #include "ChangePortraitUnit.h"
+#include "Clock.h"
 #include "CommonConst.h"
 #include "CommonFunction.h"
 #include "HostDispatcher.h"
@@ -99,7 +100,7 @@ QString ValueText(const QJsonValue& Value)
 // file names are unique per user and sort by time.
 QString TimeStamp()
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = TClock::Now();
     const double days = QDate(1899, 12, 30).daysTo(now.date()) + now.time().msecsSinceStartOfDay() / 86400000.0;
     return QStringLiteral("_") + QString::number(days, 'g', 15).remove(QLatin1Char('.'));
 }

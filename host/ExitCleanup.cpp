@@ -116,7 +116,11 @@ const std::vector<TCleanupRow>& ExitCleanupTable()
 
 void RunExitCleanup()
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    RunExitCleanup(FileSystemNow(TAppPath::ProgramFolder()));
+}
+
+void RunExitCleanup(const QDateTime& now)
+{
     for (const TCleanupRow& row : ExitCleanupTable()) {
         const QString folder = TAppPath::ProgramPath(row.Folder);
         if (!QFileInfo(folder).isDir())
@@ -129,7 +133,7 @@ void RunExitCleanup()
                  QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name))
                 before.emplace_back(info.fileName(), WholeDays(info, now));
         }
-        DeleteFileByWriteDate(folder, row.Days, row.KeepExt);
+        DeleteFileByWriteDate(folder, row.Days, row.KeepExt, now);
         for (const auto& [name, days] : before) {
             if (QFileInfo::exists(folder + name))
                 continue;

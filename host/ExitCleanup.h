@@ -2,6 +2,7 @@
 // What the host cleans in its program folder: an older version's leftovers at start,
 // and files past their age at exit.
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -35,5 +36,7 @@ const std::vector<TCleanupRow>& ExitCleanupTable();
 
 // Runs the table. Files of the re-send folders (Fail/...) are results that were never
 // delivered: each one deleted is logged with its name and age. A missing folder is
-// skipped; nothing stops the rest.
+// skipped; nothing stops the rest. Ages are measured against Now: by default the time
+// the program folder's file system stamps a file written now.
 void RunExitCleanup();
+void RunExitCleanup(const QDateTime& Now);

@@ -1,5 +1,6 @@
 #include "ServerLink.h"
 
+#include "Clock.h"
 #include "ModuleTable.h"
 
 #include "AppPath.h"
@@ -396,7 +397,7 @@ void TServerLink::WriteLinkLog(const QString& Prefix, const QString& Line)
 {
     const QString folder = TAppPath::ProgramPath(QStringLiteral("Log/"));
     QDir().mkpath(folder);
-    QFile f(folder + Prefix + QDateTime::currentDateTime().toString(QStringLiteral("yyyy_MM_dd_hh_mm_ss_zzz")) +
+    QFile f(folder + Prefix + TClock::Now().toString(QStringLiteral("yyyy_MM_dd_hh_mm_ss_zzz")) +
             QStringLiteral(".log"));
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.write(Line.toUtf8());

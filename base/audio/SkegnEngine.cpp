@@ -2,6 +2,7 @@
 
 #include "AppPath.h"
 #include "Bass.h"
+#include "Clock.h"
 #include "ProgramSettings.h"
 #include "RecordStream.h"
 #include "tools.h"
@@ -54,7 +55,7 @@ void Pause(unsigned ms)
 
 QString Stamp()
 {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy_MM_dd-hh-mm-ss"));
+    return TClock::Now().toString(QStringLiteral("yyyy_MM_dd-hh-mm-ss"));
 }
 
 void WriteLog(const QString& name, const QString& text)

@@ -3,6 +3,7 @@
 #include "AssistItems.h"
 #include "AssistProtocol.h"
 #include "BusyOverlay.h"
+#include "Clock.h"
 #include "CommonConst.h"
 #include "FrameKit.h"
 #include "JsonValues.h"
@@ -91,7 +92,7 @@ QLabel* PagerText(const QString& Name, QWidget* Parent, const QRect& Rect)
 
 QDateEdit* MakeDate(const QString& Name, QWidget* Parent, const QRect& Rect)
 {
-    auto* Edit = new QDateEdit(QDate::currentDate(), Parent);
+    auto* Edit = new QDateEdit(TClock::Today(), Parent);
     Edit->setObjectName(Name);
     Edit->setCalendarPopup(true);
     Edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -474,8 +475,8 @@ void TAssistFrame::SetMode(bool Score)
         {
             const QSignalBlocker QuietEnd(EndDate);
             const QSignalBlocker QuietStart(StartDate);
-            EndDate->setDate(QDate::currentDate());
-            StartDate->setDate(QDate::currentDate().addDays(-7));
+            EndDate->setDate(TClock::Today());
+            StartDate->setDate(TClock::Today().addDays(-7));
         }
         BookRadio->setChecked(true);
         FChooser->SetQueryBy(TQueryBy::Book);

@@ -4,6 +4,7 @@
 #include "BusyOverlay.h"
 #include "CenterItems.h"
 #include "CenterProtocol.h"
+#include "Clock.h"
 #include "CustomClass_Vxk.h"
 #include "FrameKit.h"
 #include "HttpTransForm.h"
@@ -602,7 +603,7 @@ void TCenterFrame::SetWaitAni(bool Running)
 
 QDateTime TCenterFrame::Now() const
 {
-    return FClock ? FClock() : QDateTime::currentDateTime();
+    return FClock ? FClock() : TClock::Now();
 }
 
 bool TCenterFrame::FileExists(const QString& File) const

@@ -1,5 +1,6 @@
 #include "ContestScoreQueryUnit.h"
 
+#include "Clock.h"
 #include "ContestRules.h"
 #include "ContestScoreLineUnit.h"
 #include "FrameKit.h"
@@ -74,7 +75,7 @@ TContestScoreQueryFrame::TContestScoreQueryFrame(QWidget* Parent) : QWidget(Pare
     for (QDateEdit* E : {DateEdit_Start, DateEdit_End}) {
         E->setCalendarPopup(true);
         E->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        E->setDate(QDate::currentDate());
+        E->setDate(TClock::Today());
     }
     CornerButton_Query = MakeButton(QStringLiteral("CornerButton_Query"), QStringLiteral("查询"), this, {486, 55, 70, 28},
                                     RenderFontSize(13, 10));

@@ -1,5 +1,6 @@
 #include "ExamScoreQueryUnit.h"
 
+#include "Clock.h"
 #include "CommonConst.h"
 #include "ExamHome.h"
 #include "ExamJsonText.h"
@@ -32,7 +33,7 @@ void UseFamily(QWidget* Control)
 
 QDateEdit* MakeDateEdit(const QString& Name, QWidget* Parent, const QRect& Rect)
 {
-    auto* edit = new QDateEdit(QDate::currentDate(), Parent);
+    auto* edit = new QDateEdit(TClock::Today(), Parent);
     edit->setObjectName(Name);
     edit->setCalendarPopup(true);
     edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

@@ -1,5 +1,6 @@
 #include "StudyPorts.h"
 
+#include "Clock.h"
 #include "tools.h"
 
 #include <QElapsedTimer>
@@ -25,7 +26,7 @@ const QElapsedTimer& ProcessTimer()
 
 QDateTime TSystemStudyClock::Now() const
 {
-    return QDateTime::currentDateTime();
+    return TClock::Now();
 }
 
 qint64 TSystemStudyClock::Elapsed() const

@@ -1,5 +1,6 @@
 #include "StudyScoreQueryUnit.h"
 
+#include "Clock.h"
 #include "CommonConst.h"
 #include "FrameKit.h"
 #include "ScaledLayout.h"
@@ -188,13 +189,13 @@ TStudyScoreQueryFrame::TStudyScoreQueryFrame(QWidget* Parent) : QWidget(Parent)
     FButton_Return = IconButton(QStringLiteral("Button_Return"), back, {960, 10, 20, 20}, Cross());
 
     Family(MakeLabel(QStringLiteral("Label1"), QStringLiteral("时间范围"), back, {64, 56, 80, 19}, gdi ? 12 : 14));
-    FDateEdit_Start = new QDateEdit(QDate::currentDate(), back);
+    FDateEdit_Start = new QDateEdit(TClock::Today(), back);
     FDateEdit_Start->setObjectName(QStringLiteral("DateEdit_Start"));
     FDateEdit_Start->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     FDateEdit_Start->setCalendarPopup(true);
     SetDesign(FDateEdit_Start, {152, 52, 110, 24}, 13);
     Family(MakeLabel(QStringLiteral("Label2"), QStringLiteral("至"), back, {269, 56, 20, 19}, gdi ? 12 : 14));
-    FDateEdit_End = new QDateEdit(QDate::currentDate(), back);
+    FDateEdit_End = new QDateEdit(TClock::Today(), back);
     FDateEdit_End->setObjectName(QStringLiteral("DateEdit_End"));
     FDateEdit_End->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     FDateEdit_End->setCalendarPopup(true);

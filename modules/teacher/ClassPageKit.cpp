@@ -1,5 +1,6 @@
 #include "ClassPageKit.h"
 
+#include "Clock.h"
 #include "FrameKit.h"
 #include "ScaledLayout.h"
 #include "TeacherWidgetKit.h"
@@ -94,7 +95,7 @@ QDateEdit* MakeDateEdit(const QString& Name, QWidget* Parent, const QRect& Rect)
     edit->setObjectName(Name);
     edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     edit->setCalendarPopup(true);
-    edit->setDate(QDate::currentDate());
+    edit->setDate(TClock::Today());
     SetDesignRect(edit, Rect);
     SetDesignFont(edit, 13);
     return edit;

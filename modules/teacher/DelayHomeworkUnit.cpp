@@ -1,5 +1,6 @@
 #include "DelayHomeworkUnit.h"
 
+#include "Clock.h"
 #include "FrameKit.h"
 #include "HomeworkCore.h"
 #include "ScaledLayout.h"
@@ -175,7 +176,7 @@ TDelayHomeworkFrame::TDelayHomeworkFrame(QWidget* Parent) : QWidget(Parent)
         if (qobject_cast<QLabel*>(W) || qobject_cast<QPlainTextEdit*>(W) || qobject_cast<QDateEdit*>(W) ||
             qobject_cast<QPushButton*>(W))
             SetFamily(W, TeacherFontFamily());
-    InitAll(QDate::currentDate());
+    InitAll(TClock::Today());
 
     connect(EndDate, &QDateEdit::dateChanged, this, &TDelayHomeworkFrame::EndChanged);
     connect(ConfirmDelayButton, &QPushButton::clicked, this, [this] {

@@ -11,6 +11,7 @@
 // events. Main thread only.
 
 #include "BaseMessage.h"
+#include "Clock.h"
 #include "ExamAssignCore.h"
 
 #include <QDateTime>
@@ -115,5 +116,5 @@ private:
     int FFontSize = 13;
     int FButtonSize = 14;
     bool FApplying = false;
-    std::function<QDateTime()> FNow = [] { return QDateTime::currentDateTime(); };
+    std::function<QDateTime()> FNow = [] { return TClock::Now(); };
 };

@@ -1,5 +1,6 @@
 #include "HomeworkUnit.h"
 
+#include "Clock.h"
 #include "FrameKit.h"
 #include "HomeworkCore.h"
 #include "ScaledLayout.h"
@@ -354,7 +355,7 @@ void THomeworkFrame::StartChanged()
     if (FQuiet)
         return;
     bool Refused = false;
-    const QDate Start = HomeworkStart(StartDate->date(), FToday.isValid() ? FToday : QDate::currentDate(), &Refused);
+    const QDate Start = HomeworkStart(StartDate->date(), FToday.isValid() ? FToday : TClock::Today(), &Refused);
     FQuiet = true;
     if (Refused) {
         StartDate->setDate(Start);

@@ -1,6 +1,7 @@
 #include "ManageGroupUnit.h"
 
 #include "ClassPageCore.h"
+#include "Clock.h"
 #include "FrameKit.h"
 #include "ScaledLayout.h"
 #include "TeacherWidgetKit.h"
@@ -163,7 +164,7 @@ void TManageGroupFrame::SelectPanel(int Panel)
     SetDesignRect(PagePanel, {250, Panel == 3 ? 582 : 572, 300, 30});
     if (Panel == 2) {
         FDating = true;
-        const QDate today = QDate::currentDate();
+        const QDate today = TClock::Today();
         StartDate->setDate(today.addDays(-365));
         EndDate->setDate(today);
         FDating = false;

@@ -4,6 +4,7 @@
 // student's curve), and the member settings dialog (a password reset, or students out of
 // a study group). The one chart moves between the curve tab and the details dialog.
 
+#include "Clock.h"
 #include "TeacherUnit.h"
 
 #include "CurveUnit.h"
@@ -306,7 +307,7 @@ void TTeacherFrame::ScoreCurveReply(const QJsonObject& Reply)
         return;
     }
     bool empty = false;
-    Curve()->SetPoints(CurvePoints(Reply, QDateTime::currentDateTime(), &empty));
+    Curve()->SetPoints(CurvePoints(Reply, TClock::Now(), &empty));
     if (empty)
         ShowText(QStringLiteral("搜索时间段内没有查到信息"));
     if (onTab) {
@@ -362,7 +363,7 @@ void TTeacherFrame::MemberDetailsClicked()
             chosen = i;
     }
     dialog->StudentsCombo->setCurrentIndex(chosen);
-    const QDate today = QDate::currentDate();
+    const QDate today = TClock::Today();
     dialog->StartDate->setDate(today.addYears(-1));
     dialog->EndDate->setDate(today);
     {

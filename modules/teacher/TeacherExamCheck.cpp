@@ -4,6 +4,7 @@
 // back through its 100 ms exit timer, every control made on the main thread); a label
 // opens the results table of its exam, and its "X" stops a running exam.
 
+#include "Clock.h"
 #include "TeacherUnit.h"
 
 #include "CheckHomeworkUnit.h"
@@ -236,7 +237,7 @@ void TTeacherFrame::CreateExamTimeline()
     // The pass reads copies: the list does not change while the lock is closed, and the
     // worker never touches the frame.
     const QList<TExamInfo> Exams = CheckPaperInfos;
-    const QDateTime Now = QDateTime::currentDateTime();
+    const QDateTime Now = TClock::Now();
     auto Labels = std::make_shared<TExamLabels>();
     CheckExamThread->Start([Exams, Now, Labels](const std::atomic<bool>& Stop) { *Labels = CreateExamTimeLabel(Exams, Now, &Stop); },
                            [this, Labels] { CheckExamThreadExitTimerTimer(*Labels); });
@@ -430,7 +431,7 @@ void TTeacherFrame::SendExamStop(qint64 ExamId)
             Exam = &E;
             break;
         }
-    Send(ExamStopRequest(Uid(), ExamId, StopPaperType, Exam, QDateTime::currentDateTime()));
+    Send(ExamStopRequest(Uid(), ExamId, StopPaperType, Exam, TClock::Now()));
     // One stop at a time: the reply opens the lock again (or asks the history anew).
     SetCanChange(false);
 }

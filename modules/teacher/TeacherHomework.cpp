@@ -5,6 +5,7 @@
 // of the next server page, and deleting (1019). The 2040 replies of every homework page
 // arrive here and go to the page that asked.
 
+#include "Clock.h"
 #include "TeacherUnit.h"
 
 #include "CheckHomeworkUnit.h"
@@ -92,7 +93,7 @@ void TTeacherFrame::InitHomeworkPanel()
     Page->SetMsgForm(FServices.Msg);
     Page->SetConfirmEnabled(false);
     Page->SetDeleteShown(false);
-    Page->ResetDates(QDate::currentDate());
+    Page->ResetDates(TClock::Today());
     Page->SetPage(PageLabel(0, 0), false, false);
     // One tick row per class.
     FreeRows(HomeworkClassList);
@@ -416,7 +417,7 @@ void TTeacherFrame::ConfirmHomework()
     Form.Lessons = FBooks.AssignedLessons(Form.Mode);
     if (Form.Classes.isEmpty() || Form.Lessons.isEmpty())
         return;
-    Send(AssignHomeworkRequest(Uid(), Form, QDateTime::currentDateTime()));
+    Send(AssignHomeworkRequest(Uid(), Form, TClock::Now()));
     HomeworkPanel->SetConfirmEnabled(false);
     FreeSelectPanel();
 }

@@ -6,6 +6,7 @@
 // that homework. The deadline page ("作业延期"): the teacher's homework ten to a page, one
 // chosen shows its details and gets a later end (39).
 
+#include "Clock.h"
 #include "TeacherUnit.h"
 
 #include "CheckHomeworkUnit.h"
@@ -364,7 +365,7 @@ QWidget* TTeacherFrame::PrepareDelayHomeworkPanel(const TPageEntry&)
         DelayHomeworkPanel = Page;
         FPages.insert(DelayField, Page);
     }
-    DelayHomeworkPanel->InitAll(QDate::currentDate());
+    DelayHomeworkPanel->InitAll(TClock::Today());
     return DelayHomeworkPanel;
 }
 
@@ -378,7 +379,7 @@ void TTeacherFrame::InitDelayHomeworkPanel(qint64 Preselect)
     if (!DelayHomeworkPanel)
         return;
     SingleDelayID = Preselect;
-    DelayHomeworkPanel->InitAll(QDate::currentDate());
+    DelayHomeworkPanel->InitAll(TClock::Today());
     OldHomeworkInfoList.clear();
     TotalOldHomework = 0;
     FreeRows(DelayHomeworkList);
@@ -505,7 +506,7 @@ void TTeacherFrame::NextDelayPage()
 {
     if (!DelayHomeworkPanel || !FCanChange)
         return;
-    DelayHomeworkPanel->InitAll(QDate::currentDate());
+    DelayHomeworkPanel->InitAll(TClock::Today());
     ++FPaging.CurPageCount;
     if (OldHomeworkInfoList.size() >= TotalOldHomework) {
         ShowDelayHomework();
@@ -520,7 +521,7 @@ void TTeacherFrame::PreDelayPage()
 {
     if (!DelayHomeworkPanel || !FCanChange || FPaging.CurPageCount < 2)
         return;
-    DelayHomeworkPanel->InitAll(QDate::currentDate());
+    DelayHomeworkPanel->InitAll(TClock::Today());
     --FPaging.CurPageCount;
     ShowDelayHomework();
 }

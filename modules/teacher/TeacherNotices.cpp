@@ -3,6 +3,7 @@
 // classes and an MP3 checked and uploaded under the teacher's own folder, then
 // registered; the list of published materials with deleting).
 
+#include "Clock.h"
 #include "TeacherUnit.h"
 
 #include "AnnouncementUnit.h"
@@ -129,7 +130,7 @@ void TTeacherFrame::ConfirmAnnounceClick()
     if (Classes.isEmpty() || Text.trimmed().isEmpty())
         return;
     AnnouncePanel->ConfirmAnnounce->setEnabled(false);
-    Send(PublishAnnounceRequest(Uid(), Text, Classes, QDate::currentDate()));
+    Send(PublishAnnounceRequest(Uid(), Text, Classes, TClock::Today()));
 }
 
 void TTeacherFrame::PublishAnnounceReply(const QJsonObject& Reply)

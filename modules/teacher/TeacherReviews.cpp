@@ -14,6 +14,7 @@
 // would hide the comment window and take its clicks. The message and transfer dialogs
 // still announce themselves.
 
+#include "Clock.h"
 #include "TeacherUnit.h"
 
 #include "AppPath.h"
@@ -550,7 +551,7 @@ void TTeacherFrame::UpdateReview(qint64 CommentId)
         return;
     const bool ClassMode = ReviewClassMode();
     QList<TClassReviewInfo>& List = ClassMode ? ClassReviewInfo : StudentsReviewInfo;
-    const TReviewUpdate U = ::UpdateReview(List, RecentCommentInfo, CommentId, QDateTime::currentDateTime());
+    const TReviewUpdate U = ::UpdateReview(List, RecentCommentInfo, CommentId, TClock::Now());
     if (U.VoiceGone)
         QFile::remove(ReviewFile(ReviewCacheName(U.CommentId)));
     if (U.HadText)

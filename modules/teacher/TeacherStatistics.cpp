@@ -6,6 +6,7 @@
 // Every export writes through SheetWriter: a failure shows the failure text and leaves no
 // partial file; a cancelled save dialog writes nothing.
 
+#include "Clock.h"
 #include "TeacherUnit.h"
 
 #include "ComboUnit.h"
@@ -107,7 +108,7 @@ void TTeacherFrame::InitStudentScorePanel()
     for (const TClassInfo& C : std::as_const(ClassList))
         Combo->AddItem(C.ClassName);
     Combo->raise();
-    const QDate Today = QDate::currentDate();
+    const QDate Today = TClock::Today();
     Page->SetDates(Today.addDays(-DefaultDays), Today);
     Page->ConfirmSearch->setEnabled(false);
     Page->ExportExcel->hide();
@@ -283,7 +284,7 @@ void TTeacherFrame::InitHomeworkScorePanel()
     THomeworkScoreFrame* Page = HomeworkScorePanel;
     Page->ExportExcel->hide();
     Page->ConfirmSearch->setEnabled(false);
-    const QDate Today = QDate::currentDate();
+    const QDate Today = TClock::Today();
     Page->SetDates(Today.addDays(-DefaultDays), Today);
     FreeScoreRows();
     Page->SetPage(PageLabel(0, 0), false, false);

@@ -2,6 +2,7 @@
 // service, reports the bound ports, and runs until it is stopped.
 
 #include "AppPath.h"
+#include "Clock.h"
 #include "CloudEvalService.h"
 #include "EvalScorer.h"
 #include "ProgramSettings.h"
@@ -57,6 +58,8 @@ int main(int argc, char** argv)
     case TParseResult::Run:
         break;
     }
+    if (Options.ClockStart.isValid())
+        TClock::Set(Options.ClockStart);
     // Seven tenths of what may be opened for the message service, two for the file storage,
     // one for the evaluator.
     Options.Limits.MaxConnections = int(std::min<qint64>(Options.Limits.MaxConnections, FileBudget * 7 / 10));

@@ -2,6 +2,7 @@
 
 #include "AccountStore.h"
 #include "ClassStore.h"
+#include "Clock.h"
 #include "ExamResults.h"
 #include "ExamStore.h"
 #include "IFileStorage.h"
@@ -51,7 +52,7 @@ const QString AnswerFolder = QStringLiteral("examAnswer/");
 
 QString Now()
 {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return TClock::Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 // A number the client wrote as a JSON number or as its text; NaN when it is neither.

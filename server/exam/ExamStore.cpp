@@ -1,5 +1,6 @@
 #include "ExamStore.h"
 
+#include "Clock.h"
 #include "ExamResults.h"
 #include "ServerDatabase.h"
 
@@ -147,7 +148,7 @@ const QString SeedCreated = QStringLiteral("2024-09-01 08:00:00");
 // A time of a seed row, relative ones read against today (ExamRules::SeedTime).
 QString SeedTimeOf(const QJsonObject& O, const char* Key, const QString& Default = {})
 {
-    return ExamRules::SeedTime(SeedText(O, Key, Default), QDate::currentDate());
+    return ExamRules::SeedTime(SeedText(O, Key, Default), TClock::Today());
 }
 
 bool SameScore(double A, double B)

@@ -3,6 +3,7 @@
 #include "AccountStore.h"
 #include "AssistRequests.h"
 #include "ClassStore.h"
+#include "Clock.h"
 #include "ExamStore.h"
 #include "HomeStore.h"
 #include "RequestRouter.h"
@@ -220,7 +221,7 @@ QJsonObject THomeRequests::ClassRankingPage(const TCaller& Caller, const QJsonOb
     if (TimeType != QLatin1String("week") && TimeType != QLatin1String("month"))
         return Refuse(ecBadRequest, QStringLiteral("timeType 应为 week 或 month"));
     // From the first day of this week (Monday) or month, for as long as it lasts.
-    const QDate Today = QDate::currentDate();
+    const QDate Today = TClock::Today();
     const QDate First = TimeType == QLatin1String("week") ? Today.addDays(1 - Today.dayOfWeek())
                                                           : QDate(Today.year(), Today.month(), 1);
     const QDate Next = TimeType == QLatin1String("week") ? First.addDays(7) : First.addMonths(1);
@@ -387,7 +388,7 @@ QJsonObject THomeRequests::ExamItem(const TExamRow& E, const TAccount& Viewer, b
 QList<TListed> THomeRequests::Assignments(const TAccount& Viewer, const QString& Type, bool Ended,
                                           bool WithScores) const
 {
-    const QDateTime Now = QDateTime::currentDateTime();
+    const QDateTime Now = TClock::Now();
     const QString NowText = StudyTime::Text(Now);
     QList<TListed> Rows;
     if (Type != QLatin1String("E"))

@@ -1,5 +1,6 @@
 #include "HttpFileStore.h"
 
+#include "Clock.h"
 #include "FormDataReader.h"
 
 #include <QDateTime>
@@ -245,7 +246,7 @@ QString THttpFileStore::DownloadUrl(const QString& Key) const
         return {};
     QString url = BaseUrl() + QStringLiteral("/files/") + QString::fromLatin1(QUrl::toPercentEncoding(Key, "/"));
     if (IsPrivateKey(Key)) {
-        const qint64 expires = QDateTime::currentSecsSinceEpoch() + DownloadLifetimeSeconds;
+        const qint64 expires = TClock::SecsSinceEpoch() + DownloadLifetimeSeconds;
         url += QStringLiteral("?expires=%1&signature=%2").arg(expires).arg(QString::fromLatin1(SignDownload(Key, expires)));
     }
     return url;
@@ -264,7 +265,7 @@ QJsonObject THttpFileStore::IssueUpload(qint64 Uid, const QString& Key, QString*
             *Error = QStringLiteral("key not allowed for this user: ") + Key;
         return {};
     }
-    const qint64 expires = QDateTime::currentSecsSinceEpoch() + LifetimeSeconds;
+    const qint64 expires = TClock::SecsSinceEpoch() + LifetimeSeconds;
     QJsonObject fields;
     fields.insert(QStringLiteral("key"), Key);
     fields.insert(QStringLiteral("uid"), QString::number(Uid));
@@ -273,7 +274,7 @@ QJsonObject THttpFileStore::IssueUpload(qint64 Uid, const QString& Key, QString*
     {
         QMutexLocker lock(&FLock);
         QList<QPair<QByteArray, qint64>>& tickets = FTickets[Uid];
-        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        const qint64 now = TClock::SecsSinceEpoch();
         tickets.erase(std::remove_if(tickets.begin(), tickets.end(), [now](const auto& t) { return t.second < now; }),
                       tickets.end());
         tickets.append({Sign(Key, Uid, expires), expires});
@@ -515,7 +516,7 @@ void THttpFileStore::HandleFile(TConnection* C, bool Head)
         const qint64 expires = query.queryItemValue(QStringLiteral("expires")).toLongLong(&ok);
         const QByteArray given = query.queryItemValue(QStringLiteral("signature")).toLatin1();
         const QByteArray wanted = SignDownload(key, expires);
-        if (!ok || expires < QDateTime::currentSecsSinceEpoch() || !SameSignature(given, wanted)) {
+        if (!ok || expires < TClock::SecsSinceEpoch() || !SameSignature(given, wanted)) {
             Reply(C, 403);
             return;
         }
@@ -648,7 +649,7 @@ int THttpFileStore::TicketStatus(const QMap<QByteArray, QByteArray>& Fields, QSt
     // Only a ticket this server signed for this key and user, still valid and not ended
     // by a logout, is honoured.
     const QByteArray expected = Sign(*Key, *Uid, expires);
-    if (!SameSignature(signature, expected) || expires < QDateTime::currentSecsSinceEpoch()
+    if (!SameSignature(signature, expected) || expires < TClock::SecsSinceEpoch()
         || !IsKeyOfUser(*Key, *Uid))
         return 403;
     QMutexLocker lock(&FLock);

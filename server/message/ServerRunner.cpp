@@ -1,4 +1,5 @@
 #include "ServerRunner.h"
+#include "Clock.h"
 
 #include "AdminChannel.h"
 #include "ClassStore.h"
@@ -69,8 +70,9 @@ TParseResult ParseServerOptions(const QStringList& Arguments, TServerOptions& O,
     const QCommandLineOption MaxConnections(QStringLiteral("max-connections"), QStringLiteral("Message connections accepted at once, both ports together (default 4096)."), QStringLiteral("N"));
     const QCommandLineOption MaxPerAddress(QStringLiteral("max-per-address"), QStringLiteral("Message connections accepted at once from one address (default 512)."), QStringLiteral("N"));
     const QCommandLineOption Allowance(QStringLiteral("address-allowance"), QStringLiteral("What one address may try before it is held off: wrong passwords in 15 minutes, codes sent and wrong codes in an hour (default 1000,300,300: a school behind one address)."), QStringLiteral("LOGINS,CODES,WRONGCODES"));
+    const QCommandLineOption Clock(QStringLiteral("clock"), QStringLiteral("Start the server's clock at this local date and time and let it run on from there (tests): what it stamps, the seed's dates, deadlines and windows."), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
     P.addOptions({Help, Listen, Listen2, Http, Eval, Data, Seed, SeedExtra, Admin, Engine, Fault, Refuse, Idle, MaxFrame,
-                  MaxConnections, MaxPerAddress, Allowance});
+                  MaxConnections, MaxPerAddress, Allowance, Clock});
     if (!P.parse(Arguments))
     {
         Message = P.errorText();
@@ -145,6 +147,11 @@ TParseResult ParseServerOptions(const QStringList& Arguments, TServerOptions& O,
         O.Faults.append({Code, F});
     }
     O.Refuse = P.isSet(Refuse);
+    if (P.isSet(Clock) && !(O.ClockStart = TClock::FromText(P.value(Clock))).isValid())
+    {
+        Message = QStringLiteral("--clock: a local date and time like 2026-03-18T10:00:00, got \"%1\"").arg(P.value(Clock));
+        return TParseResult::Error;
+    }
     bool Ok = true;
     if (P.isSet(Idle) && ((O.SessionIdleSeconds = P.value(Idle).toInt(&Ok)), !Ok || O.SessionIdleSeconds < 0))
     {

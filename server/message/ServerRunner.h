@@ -8,6 +8,7 @@
 #include "MessageService.h"
 #include "ServerContext.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QList>
@@ -52,6 +53,8 @@ struct TServerOptions
     QList<QPair<qint64, TFault>> Faults;
     bool Refuse = false;
     int SessionIdleSeconds = 600;
+    // The instant the server's clock starts from (tests); invalid: the system clock.
+    QDateTime ClockStart;
     qsizetype MaxFrameBytes = 1024 * 1024;
     // The message service's bounds (connections, time-outs, reply backlog, slow work).
     TMessageLimits Limits;

@@ -3,6 +3,7 @@
 // units, lessons, sentences and words, and who may open a book. Reads only; every
 // statement bound. One object per module is enough: it holds nothing but the database.
 
+#include "Clock.h"
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -71,7 +72,7 @@ inline QString Text(const QDateTime& At)
 }
 inline QString Now()
 {
-    return Text(QDateTime::currentDateTime());
+    return Text(TClock::Now());
 }
 // A time as the requests send it; invalid when Text is not one.
 inline QDateTime Parse(const QString& Text)

@@ -2,6 +2,7 @@
 
 #include "AccountStore.h"
 #include "ClassStore.h"
+#include "Clock.h"
 #include "IFileStorage.h"
 #include "RequestRouter.h"
 #include "ServerContext.h"
@@ -392,7 +393,7 @@ QJsonObject TStudyRequests::QueryAssignmentState(const TCaller& Caller, const QJ
     if (!FCatalogue.Book(BookId, Book))
         return Refuse(ecNotFound, NoBookText);
     const QString Type = TextOf(Req, Key("assignType"));
-    const QDateTime Now = QDateTime::currentDateTime();
+    const QDateTime Now = TClock::Now();
     const QList<TAssignment> Assignments =
         Caller.User.Role == 2 ? FHomework.OfTeacher(Caller.User.Uid, TAssignmentWindow::Current, Now, BookId)
                               : FHomework.OfStudent(Caller.User.Uid, TAssignmentWindow::Current, Now, BookId);

@@ -1,5 +1,6 @@
 #include "StudySeed.h"
 
+#include "Clock.h"
 #include "ServerDatabase.h"
 #include "StudyCatalogue.h"
 #include "StudyResultStore.h"
@@ -413,7 +414,7 @@ QString SeedTime(const QString& Text)
     const QString Given = Text.trimmed();
     if (const QRegularExpressionMatch M = Relative.match(Given); M.hasMatch())
     {
-        const QDate Day = QDate::currentDate().addDays(M.captured(1).isEmpty() ? 0 : M.captured(1).toInt());
+        const QDate Day = TClock::Today().addDays(M.captured(1).isEmpty() ? 0 : M.captured(1).toInt());
         const QTime At = QTime::fromString(M.captured(2), QStringLiteral("HH:mm:ss"));
         return At.isValid() ? StudyTime::Text(QDateTime(Day, At)) : QString();
     }

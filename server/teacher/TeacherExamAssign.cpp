@@ -1,6 +1,7 @@
 #include "TeacherExamAssign.h"
 
 #include "ClassStore.h"
+#include "Clock.h"
 #include "ExamStore.h"
 #include "IFileStorage.h"
 #include "RequestRouter.h"
@@ -52,7 +53,7 @@ constexpr qint64 MaxPageNum = 1000000;
 
 QString Now()
 {
-    return QDateTime::currentDateTime().toString(TimeFormat);
+    return TClock::Now().toString(TimeFormat);
 }
 
 QJsonValue IdValue(qint64 Id)

@@ -8,6 +8,7 @@
 
 #include "AccountStore.h"
 #include "ClassStore.h"
+#include "Clock.h"
 #include "RequestRouter.h"
 #include "ServerContext.h"
 #include "ServerDatabase.h"
@@ -59,7 +60,7 @@ constexpr int MaxStudents = 1000;
 
 QString Now()
 {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return TClock::Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 // A day of a request: "yyyy-MM-dd HH:mm:ss" (or the day alone); empty when it is neither.

@@ -1,4 +1,5 @@
 #include "TeacherHomework.h"
+#include "Clock.h"
 #include "TeacherStatistics.h"
 
 #include "AssistRequests.h"
@@ -379,7 +380,7 @@ QJsonObject TTeacherHomework::QueryAssignments(const TCaller& Caller, const QJso
         return Refuse(ecForbidden, QStringLiteral("只能查看自己班级的作业"));
     QList<TAssignment> Rows;
     for (const TAssignment& A :
-         d->Homework.OfTeacher(Caller.User.Uid, TAssignmentWindow::All, QDateTime::currentDateTime()))
+         d->Homework.OfTeacher(Caller.User.Uid, TAssignmentWindow::All, TClock::Now()))
         if (ClassId == 0 || A.ClassIds.contains(ClassId))
             Rows.append(A);
     // Newest first: by when they were given.

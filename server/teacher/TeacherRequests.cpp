@@ -1,5 +1,6 @@
 #include "TeacherRequests.h"
 
+#include "Clock.h"
 #include "ExamStore.h"
 #include "RequestRouter.h"
 #include "ServerContext.h"
@@ -46,7 +47,7 @@ constexpr int MaxTitleLength = 200;
 
 QString Now()
 {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return TClock::Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 QJsonValue IdValue(qint64 Id)

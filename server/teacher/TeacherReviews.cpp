@@ -1,6 +1,7 @@
 #include "TeacherReviews.h"
 
 #include "ClassStore.h"
+#include "Clock.h"
 #include "IFileStorage.h"
 #include "RequestRouter.h"
 #include "ServerContext.h"
@@ -57,7 +58,7 @@ QString Stored(const QString& Text)
 
 QString Now()
 {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return TClock::Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 // The uid a "review/<uid>/..." key is filed under; 0 for any other form.

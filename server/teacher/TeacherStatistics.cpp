@@ -1,5 +1,6 @@
 #include "TeacherStatistics.h"
 
+#include "Clock.h"
 #include "RequestRouter.h"
 #include "ServerContext.h"
 #include "ServerDatabase.h"
@@ -122,7 +123,7 @@ QJsonObject TTeacherStatistics::QueryStudyCount(const TCaller& Caller, const QJs
     TWindow W;
     if (QJsonObject Refusal = ReadWindow(Request, W); !Refusal.isEmpty())
         return Refusal;
-    const QDateTime Now = QDateTime::currentDateTime();
+    const QDateTime Now = TClock::Now();
     const QList<TMember> Members = d->Members(Int64Of(Request, Key("classesId")));
     const qint64 Num = std::clamp<qint64>(Int64Of(Request, Key("pageNum")), 1, 1000000);
     qint64 Size = Int64Of(Request, Key("pageSize"));
@@ -348,7 +349,7 @@ bool SeedLogins(TServerDatabase& Db, const QString& Folder, QString* Error)
         *Error = Db.LastError();
         return false;
     }
-    const QDate Today = QDate::currentDate();
+    const QDate Today = TClock::Today();
     for (qsizetype s = 0; s < Students.size(); ++s)
     {
         const QJsonObject St = Students.at(s).toObject();
