@@ -4,6 +4,7 @@
 // statement bound. One object per module is enough: it holds nothing but the database.
 
 #include "Clock.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>

@@ -4,13 +4,14 @@
 
 #include "AppPath.h"
 #include "AudioFakes.h"
-#include "BASSEngine.h"
 #include "Bass.h"
 #include "BassBackend.h"
+#include "BASSEngine.h"
+#include "Clock.h"
 #include "IniFile.h"
+#include "OneShotHttp.h"
 #include "RecordStream.h"
 #include "SndCfgForm.h"
-#include "OneShotHttp.h"
 #include "SoundFixtures.h"
 
 #include <QApplication>
@@ -482,7 +483,7 @@ TEST_F(SoundEngine, NetSoundsPlayAndFailuresAreLogged)
 
     TOneShotServer missing("HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n");
     Engine.PlayNetSound(missing.Url("/none.mp3"), false);
-    QFile log(Dir.filePath("Log/" + QDate::currentDate().toString("yyyy-MM-dd") + ".txt"));
+    QFile log(Dir.filePath("Log/" + TClock::Today().toString("yyyy-MM-dd") + ".txt"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains("error:CreateNetStream( error code + 2)"));
 }

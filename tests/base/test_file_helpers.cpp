@@ -2,6 +2,7 @@
 // MP3 conversion with the real lame and with stand-ins that hang or fail.
 
 #include "AppPath.h"
+#include "Clock.h"
 #include "CommonFunction.h"
 #include "JclArchive.h"
 #include "Rectangle.h"
@@ -113,7 +114,7 @@ TEST_F(ProgramFolderTest, CleaningTouchesOnlyPlainOwnFiles)
 
 TEST_F(ProgramFolderTest, DeleteFileByWriteDateCountsWholeDays)
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = TClock::Now();
     struct Case
     {
         const char* name;
@@ -134,7 +135,7 @@ TEST_F(ProgramFolderTest, DeleteFileByWriteDateCountsWholeDays)
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         ASSERT_TRUE(f.setFileTime(now.addSecs(-c.ageSeconds), QFileDevice::FileModificationTime));
     }
-    DeleteFileByWriteDate(Path("old/"), 30, ".png");
+    DeleteFileByWriteDate(Path("old/"), 30, ".png", now);
     for (const Case& c : cases)
         EXPECT_EQ(QFileInfo::exists(Path(QString("old/") + c.name)), c.kept) << c.name;
 }

@@ -2,6 +2,7 @@
 // line in the program's log.
 
 #include "AppPath.h"
+#include "Clock.h"
 #include "KeyFileName.h"
 
 #include <QDate>
@@ -20,7 +21,7 @@ protected:
     QStringList Refusals() const
     {
         QFile f(TAppPath::ProgramPath(QStringLiteral("Log/")) +
-                QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".txt"));
+                TClock::Today().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".txt"));
         if (!f.open(QIODevice::ReadOnly))
             return {};
         return QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n")).filter(QStringLiteral("error:KeyFileName"));

@@ -1,6 +1,7 @@
 // The day log and the waits.
 
 #include "AppPath.h"
+#include "Clock.h"
 #include "tools.h"
 
 #include <QDate>
@@ -20,7 +21,7 @@ protected:
     void TearDown() override { TAppPath::SetProgramFolder(QString()); }
     QString DayFile() const
     {
-        return Dir.path() + QStringLiteral("/Log/") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
+        return Dir.path() + QStringLiteral("/Log/") + TClock::Today().toString(QStringLiteral("yyyy-MM-dd")) +
                QStringLiteral(".txt");
     }
     QTemporaryDir Dir;

@@ -7,6 +7,7 @@
 //   build/bench/bench_center_classmates [runs]
 
 #include "CenterKit.h"
+#include "Clock.h"
 
 #include "ServerProcess.h"
 
@@ -32,7 +33,7 @@ constexpr qint64 Student1 = 30001, FirstId = 4700001;
 bool WriteSeed(const QString& Folder)
 {
     QJsonArray Results;
-    const QDateTime Start = QDateTime(QDate::currentDate(), QTime(0, 0, 1));
+    const QDateTime Start = QDateTime(TClock::Today(), QTime(0, 0, 1));
     for (int r = 0; r < Voices; ++r)
         Results.append(QJsonObject{{"id", FirstId + r}, {"uid", Student1}, {"achiveType", "L"}, {"pointCaseType", 5},
                                    {"objectId", 120111 + (r % 2)}, {"score", 60 + r % 40},

@@ -6,6 +6,7 @@
 // year (1057) and its detail over a month (1157). Goal: each under 50 ms.
 //   build/bench/bench_teacher_queries [requests]
 
+#include "Clock.h"
 #include "ServerProcess.h"
 
 #include <QCoreApplication>
@@ -32,7 +33,7 @@ bool WriteSeed(const QString& Folder)
 {
     const qint64 lessons[] = {120111, 120112, 120121, 120122, 120131, 120132, 120141, 120142};
     QJsonArray results;
-    const QDateTime start = QDateTime::currentDateTime().addDays(-360);
+    const QDateTime start = TClock::Now().addDays(-360);
     for (int r = 0; r < Results; ++r) {
         const qint64 uid = 30001 + r % 28;
         const QString created = start.addSecs(qint64(r) * 600).toString("yyyy-MM-dd HH:mm:ss");
@@ -78,7 +79,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot log in\n");
         return 1;
     }
-    const QDate today = QDate::currentDate();
+    const QDate today = TClock::Today();
     const QString from = today.addDays(-365).toString("yyyy-MM-dd") + " 00:00:00";
     const QString to = today.toString("yyyy-MM-dd") + " 23:59:59";
     auto timed = [&](const QJsonObject& request, std::vector<double>& ms, int* items) {

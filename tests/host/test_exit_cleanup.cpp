@@ -3,7 +3,9 @@
 // install marker is).
 
 #include "AppPath.h"
+#include "Clock.h"
 #include "ExitCleanup.h"
+#include "tools.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -17,7 +19,13 @@ namespace {
 class ProgramFolder
 {
 public:
-    ProgramFolder() { TAppPath::SetProgramFolder(Dir.path()); }
+    ProgramFolder()
+    {
+        TAppPath::SetProgramFolder(Dir.path());
+        // Ages are measured against the clock that stamps the files (the day log the
+        // clean-up writes is such a file).
+        FileNow = FileSystemNow(Dir.path());
+    }
     ~ProgramFolder() { TAppPath::SetProgramFolder(QString()); }
 
     QString Make(const QString& Relative, int DaysOld = 0)
@@ -28,17 +36,18 @@ public:
         EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
         f.write("x");
         f.flush(); // the write must not stamp the file after its time is set
-        f.setFileTime(QDateTime::currentDateTime().addDays(-DaysOld).addSecs(-60), QFileDevice::FileModificationTime);
+        f.setFileTime(FileNow.addDays(-DaysOld).addSecs(-60), QFileDevice::FileModificationTime);
         return path;
     }
     bool Has(const QString& Relative) const { return QFileInfo::exists(Dir.filePath(Relative)); }
     QString DayLog() const
     {
-        QFile f(Dir.filePath("Log/" + QDate::currentDate().toString("yyyy-MM-dd") + ".txt"));
+        QFile f(Dir.filePath("Log/" + TClock::Today().toString("yyyy-MM-dd") + ".txt"));
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
 
     QTemporaryDir Dir;
+    QDateTime FileNow;
 };
 
 } // namespace
@@ -77,7 +86,7 @@ TEST(ExitCleanup, OldFilesGoByTheAgesOfTheTable)
     EXPECT_EQ(TAppPath::ProgramPath("log\\"), TAppPath::ProgramPath("Log/"));
     EXPECT_EQ(TAppPath::ProgramPath("data\\"), TAppPath::ProgramPath("Data/"));
 
-    RunExitCleanup();
+    RunExitCleanup(p.FileNow);
     for (const auto& row : table)
         EXPECT_EQ(p.Has(QString::fromLatin1(row.file)), row.stays) << row.file;
 
@@ -92,7 +101,7 @@ TEST(ExitCleanup, MissingFoldersDoNotStopTheRest)
 {
     ProgramFolder p;
     p.Make("backups/b.bak", 400); // the last row, with every other folder missing
-    RunExitCleanup();
+    RunExitCleanup(p.FileNow);
     EXPECT_FALSE(p.Has("backups/b.bak"));
 }
 

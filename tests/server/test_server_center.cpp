@@ -4,6 +4,7 @@
 // shared recordings with their names and contest places, the time line's months, the
 // honour levels, the study group search, a join request and the user's groups.
 
+#include "Clock.h"
 #include "ServerProcess.h"
 #include "ServerTestKit.h"
 
@@ -25,7 +26,7 @@ constexpr qint64 OpenNet = 701, Lesson1 = 120111, Student4 = 30004;
 
 QString Today(const char* Time)
 {
-    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + QLatin1String(Time);
+    return TClock::Today().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + QLatin1String(Time);
 }
 
 QJsonObject Range(qint64 Uid, int Code, QJsonObject Extra = {})
@@ -255,7 +256,7 @@ TEST_F(CenterServer, TimeLineCountsTheMonthsOfAYear)
 {
     TWireClient Pupil;
     ASSERT_TRUE(LoggedIn(Pupil, "student4"));
-    const int Year = QDate::currentDate().year(), Month = QDate::currentDate().month();
+    const int Year = TClock::Today().year(), Month = TClock::Today().month();
     const QJsonObject Ask = Req(1119, Student4, {{"startTime", QStringLiteral("%1-01-01 00:00:00").arg(Year)},
                                                  {"endTime", QStringLiteral("%1-12-31 23:59:59").arg(Year)}});
     auto ThisMonth = [&](const QJsonObject& Reply) {

@@ -7,6 +7,7 @@
 // contest lists, details, own best, rank list, joined and past pages and the score query
 // of the session's user, with the seed's finished contests and their recordings.
 
+#include "Clock.h"
 #include "ServerProcess.h"
 #include "ServerTestKit.h"
 
@@ -378,7 +379,7 @@ TEST_F(ContestServer, TheScoreQueryPagesTheUsersOwnAttempts)
     ASSERT_TRUE(LoggedIn(One, "student1"));
     for (int I = 0; I < 12; ++I)
         ASSERT_EQ(Err(One.Request(Attempt(Student1, OpenNet, 60 + I, QString::number(I)))), 0);
-    const QString Today = QDate::currentDate().toString("yyyy-MM-dd");
+    const QString Today = TClock::Today().toString("yyyy-MM-dd");
     auto Query = [&](int Page, const QString& Start) {
         return One.Request(Req(2047, Student1, {{"queryType", "list"}, {"userId", Student1}, {"startTime", Start},
                                                 {"endTime", Today + " 23:59:59"}, {"pageSize", 10}, {"pageNum", Page}}));

@@ -4,10 +4,12 @@
 #include "ServerProcess.h"
 #include "ServerTestKit.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -80,7 +82,7 @@ TEST(ServerCommandLine, HelpErrorsAndSwitches)
     EXPECT_EQ(P.exitCode(), 0);
     const QString Help = QString::fromUtf8(P.readAllStandardOutput());
     for (const char* Switch : {"--listen", "--listen2", "--http", "--data", "--seed", "--seed-extra", "--admin", "--engine",
-                               "--fault", "--refuse", "--session-idle", "--max-frame", "--address-allowance"})
+                               "--fault", "--refuse", "--session-idle", "--max-frame", "--address-allowance", "--clock"})
         EXPECT_TRUE(Help.contains(Switch)) << Switch;
 
     QTemporaryDir Temp;
@@ -98,6 +100,8 @@ TEST(ServerCommandLine, HelpErrorsAndSwitches)
         {"--data", Data, "stray"},
         {"--data", Data, "--seed", Temp.filePath("no-seed")},
         {"--data", Data, "--seed-extra", Temp.filePath("no-seed")},
+        {"--data", Data, "--clock", "yesterday"},
+        {"--data", Data, "--clock", "2026-02-30T10:00:00"},
     };
     for (const QStringList& Args : Bad)
     {
@@ -117,6 +121,31 @@ TEST(ServerCommandLine, HelpErrorsAndSwitches)
     EXPECT_EQ(C.Request(Req(1, 0)).value("apiCode").toInt(), 2);
     EXPECT_TRUE(C.Chunks().first().endsWith("$"));
     EXPECT_EQ(C.Login("student1", "study123", 1).value("engineType").toString(), "skegn");
+}
+
+TEST(ServerCommandLine, TheClockStartsWhereItIsSetAndRunsOn)
+{
+    // A year's last minutes: the server's time runs into the next year, as the seed's
+    // and the stamps' dates do.
+    TServerProcess S;
+    ASSERT_TRUE(S.Start({"--clock", "2026-12-31T23:59:58"})) << S.Error().toStdString();
+    TWireClient C;
+    ASSERT_TRUE(C.Connect(S.Port()));
+    ASSERT_EQ(Err(C.Login("student1", "study123", 1)), 0);
+    auto ServerTime = [&] {
+        return QDateTime::fromString(C.Request(Req(1129, Student1)).value("nowTime").toString(), "yyyy-MM-dd HH:mm:ss");
+    };
+    const QDateTime First = ServerTime();
+    ASSERT_TRUE(First.isValid());
+    EXPECT_GE(First, QDateTime(QDate(2026, 12, 31), QTime(23, 59, 58)));
+    EXPECT_LT(First, QDateTime(QDate(2027, 1, 1), QTime(0, 1)));
+    QDeadlineTimer Wait(10000);
+    QDateTime Later = First;
+    while (Later.date() == QDate(2026, 12, 31) && !Wait.hasExpired()) {
+        QThread::msleep(200);
+        Later = ServerTime();
+    }
+    EXPECT_EQ(Later.date(), QDate(2027, 1, 1));
 }
 
 TEST(ServerRestart, AccountsAndSessionsOutliveARestart)

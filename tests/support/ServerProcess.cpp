@@ -1,4 +1,5 @@
 #include "ServerProcess.h"
+#include "Clock.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -41,6 +42,10 @@ bool TServerProcess::Start(const QStringList& Extra, const QString& DataDir)
     QStringList Args{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"),  QStringLiteral("--listen2"),
                      QStringLiteral("127.0.0.1:0"), QStringLiteral("--admin"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--http"), QStringLiteral("127.0.0.1:0"),
                      QStringLiteral("--data"),      FDataDir};
+    // The server goes by the test's clock, so that what it stamps and the seed's dates
+    // agree with the program's.
+    if (TClock::IsSet() && !Extra.contains(QStringLiteral("--clock")))
+        Args << QStringLiteral("--clock") << TClock::ToText(TClock::Now());
     FProcess.start(ProgramPath(), Args + Extra);
     if (!FProcess.waitForStarted(StartTimeoutMs))
     {

@@ -8,6 +8,7 @@
 // goes book -> units -> lessons in the chooser, then "确定" and "搜索". student2, who
 // represents nobody, is told so, and the server refuses its requests for the class.
 
+#include "Clock.h"
 #include "ProgramKit.h"
 
 #include "CustomClass_Vxk.h"
@@ -65,7 +66,7 @@ qint64 Prepare(TProgramKit& Kit)
     if (!LoggedIn(Teacher, Kit, "teacher1", true) || !LoggedIn(Two, Kit, "student2") || !LoggedIn(Four, Kit, "student4"))
         return 0;
     const QString Format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-    const QDateTime Now = QDateTime::currentDateTime();
+    const QDateTime Now = TClock::Now();
     QJsonArray Lessons;
     for (const qint64 L : {Lesson1, Lesson2})
         Lessons.append(QJsonObject{{"unitId", Unit1}, {"lessonId", L}, {"assignType", "L"}});

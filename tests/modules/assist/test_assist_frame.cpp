@@ -6,6 +6,7 @@
 // the open chooser.
 
 #include "AssistKit.h"
+#include "Clock.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -212,8 +213,8 @@ TEST(AssistFrame, ScoreModeFromTheChooserToASearch)
     Started(Kit);
     QTest::mouseClick(Kit.Find<QPushButton>("ScoreButton"), Qt::LeftButton);
     ASSERT_TRUE(Kit.Frame()->ScoreMode());
-    EXPECT_EQ(Kit.Find<QDateEdit>("EndDate")->date(), QDate::currentDate());
-    EXPECT_EQ(Kit.Find<QDateEdit>("StartDate")->date(), QDate::currentDate().addDays(-7));
+    EXPECT_EQ(Kit.Find<QDateEdit>("EndDate")->date(), TClock::Today());
+    EXPECT_EQ(Kit.Find<QDateEdit>("StartDate")->date(), TClock::Today().addDays(-7));
     EXPECT_TRUE(Kit.Find<QRadioButton>("BookRadio")->isChecked());
     EXPECT_FALSE(Kit.Find("SelectedBookNote")->isHidden());
     EXPECT_FALSE(Kit.Find("ConfirmSearch")->isEnabled());
@@ -263,8 +264,8 @@ TEST(AssistFrame, ScoreModeFromTheChooserToASearch)
     EXPECT_EQ(Search.value("queryType").toString(), "unit");
     EXPECT_EQ(Search.value("ids").toArray(), (QJsonArray{QJsonObject{{"id", 12011}}, QJsonObject{{"id", 12013}}}));
     EXPECT_EQ(Search.value("startTime").toString(),
-              QDate::currentDate().addDays(-7).toString("yyyy-MM-dd") + " 00:00:00");
-    EXPECT_EQ(Search.value("endTime").toString(), QDate::currentDate().toString("yyyy-MM-dd") + " 23:59:59");
+              TClock::Today().addDays(-7).toString("yyyy-MM-dd") + " 00:00:00");
+    EXPECT_EQ(Search.value("endTime").toString(), TClock::Today().toString("yyyy-MM-dd") + " 23:59:59");
     EXPECT_TRUE(Kit.Frame()->Busy());
     EXPECT_FALSE(Kit.Find("ConfirmSearch")->isEnabled());
     TAssistKit::Settle();

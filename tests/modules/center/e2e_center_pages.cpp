@@ -9,6 +9,7 @@
 // the server then holds. The demo teacher's centre shows the class chooser. Every page is
 // rendered to build/artefacts/screens/e2e-center-*.png.
 
+#include "Clock.h"
 #include "ProgramKit.h"
 #include "RawHttp.h"
 #include "ServerProcess.h"
@@ -49,7 +50,7 @@ int Err(const QJsonObject& R)
 
 QString Today(const char* Time)
 {
-    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + QLatin1String(Time);
+    return TClock::Today().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + QLatin1String(Time);
 }
 
 // The scorer's passage result on a learner recording, as the grade engine hands it over.
@@ -102,11 +103,11 @@ protected:
     }
     QJsonObject ThisMonth(TWireClient& C)
     {
-        const int Y = QDate::currentDate().year();
+        const int Y = TClock::Today().year();
         const QJsonObject R = C.Request(Req(1119, Student1, {{"startTime", QStringLiteral("%1-01-01 00:00:00").arg(Y)},
                                                              {"endTime", QStringLiteral("%1-12-31 23:59:59").arg(Y)}}));
         for (const QJsonValue& V : R.value("items").toArray())
-            if (V.toObject().value("month").toInt() == QDate::currentDate().month())
+            if (V.toObject().value("month").toInt() == TClock::Today().month())
                 return V.toObject();
         return {};
     }
@@ -243,7 +244,7 @@ TEST_F(CenterRoad, StudentWalksItsCentre)
     EXPECT_EQ(Classmates13(), 3) << "one address per portrait not yet on disk";
 
     // 3. This month's dot and the honour card.
-    QWidget* Dot = In(QStringLiteral("Circle%1").arg(QDate::currentDate().month()));
+    QWidget* Dot = In(QStringLiteral("Circle%1").arg(TClock::Today().month()));
     ASSERT_NE(Dot, nullptr);
     QEnterEvent Enter(QPointF(3, 3), QPointF(3, 3), QPointF(3, 3));
     QCoreApplication::sendEvent(Dot, &Enter);

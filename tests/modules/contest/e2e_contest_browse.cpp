@@ -8,6 +8,7 @@
 // place, the welcome sound, the music and the rank-voice mode, student2's recording
 // played from the trumpet, the past contests and one of their pages, and the score query.
 
+#include "Clock.h"
 #include "ProgramKit.h"
 
 #include "CommonFunction.h"
@@ -205,8 +206,8 @@ TEST(ContestRoad, AStudentBrowsesTheContestsAndHearsTheWinner)
     ASSERT_EQ(Kit.Received(1087).size(), 1);
     EXPECT_EQ(Kit.Received(1087).first().value("raceId").toInt(), Spring);
     EXPECT_EQ(Text(Kit, "Organizer"), "Vocendo 英语");
-    const QString Start = QDate::currentDate().addDays(-7).toString("yyyy-MM-dd");
-    const QString End = QDate::currentDate().addDays(21).toString("yyyy-MM-dd");
+    const QString Start = TClock::Today().addDays(-7).toString("yyyy-MM-dd");
+    const QString End = TClock::Today().addDays(21).toString("yyyy-MM-dd");
     EXPECT_EQ(Text(Kit, "RaceDate"), Start + " 至 " + End);
     EXPECT_EQ(Text(Kit, "MyRank"), "您未参加过此比赛");
     EXPECT_EQ(Text(Kit, "JoinedMenCount"), "参赛人数： 1");

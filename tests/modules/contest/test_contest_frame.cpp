@@ -5,6 +5,7 @@
 // close handshake's wiring. The home panel, both overlays, the welcome page and the
 // score query are rendered to build/artefacts/screens.
 
+#include "Clock.h"
 #include "ContestKit.h"
 
 #include "ContestItems.h"
@@ -27,8 +28,8 @@
 
 namespace {
 
-const QString Today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-const QString Tomorrow = QDate::currentDate().addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
+const QString Today = TClock::Today().toString(QStringLiteral("yyyy-MM-dd"));
+const QString Tomorrow = TClock::Today().addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
 
 QJsonObject Lists()
 {
@@ -398,7 +399,7 @@ TEST(ContestFrame, TheScoreQueryPagesAndKeepsItsPageOnARefusal)
     QTest::mouseClick(Kit.Find("Label_ContestHomeQueryScore"), Qt::LeftButton);
     TContestScoreQueryFrame* Query = Kit.Frame()->ScoreQuery();
     ASSERT_NE(Query, nullptr);
-    EXPECT_EQ(Query->StartDate(), QDate::currentDate());
+    EXPECT_EQ(Query->StartDate(), TClock::Today());
     EXPECT_EQ(Kit.SentCount(2047), 0) << "nothing is asked before 查询";
     // The start never lies after the end.
     Query->SetDates(QDate(2024, 5, 10), QDate(2024, 5, 20));

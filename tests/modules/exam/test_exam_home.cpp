@@ -5,6 +5,7 @@
 // jump, and the score sheet's queries and pages. The screens are rendered to
 // build/artefacts/screens.
 
+#include "Clock.h"
 #include "ExamFrameKit.h"
 
 #include "AppPath.h"
@@ -695,7 +696,7 @@ TEST(ExamScoreSheet, QueriesPagesAndNumbersTwentyFiveResults)
     EXPECT_EQ(sheet->parentWidget(), Find(frame.get(), QStringLiteral("Panel_Home")));
     EXPECT_EQ(sheet->LineCount(), 10);
     EXPECT_TRUE(sheet->RadioButton_AllScore->isChecked());
-    EXPECT_EQ(sheet->DateEdit_Start->date(), QDate::currentDate());
+    EXPECT_EQ(sheet->DateEdit_Start->date(), TClock::Today());
     EXPECT_EQ(sheet->CustomHint(), kit.Hint);
 
     // The period: a start after the end moves the end, an end before the start moves the start.

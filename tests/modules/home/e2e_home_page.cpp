@@ -8,6 +8,7 @@
 // lists against the server's own, a course tile, a homework card, the exam card and the
 // details panel. A teacher's page shows its own assignments without state labels.
 
+#include "Clock.h"
 #include "ProgramKit.h"
 
 #include "CustomClass_Vxk.h"
@@ -38,7 +39,7 @@ const QString HomeworkText = QStringLiteral("朗读第一课，注意连读");
 
 QString Day(int Offset, const char* Time)
 {
-    return QDate::currentDate().addDays(Offset).toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
+    return TClock::Today().addDays(Offset).toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
            QLatin1String(Time);
 }
 
@@ -231,8 +232,8 @@ TEST(HomeRoad, AStudentsPageLoadsShowsTheSchoolAndOpensWhatItOffers)
     // Column 1's first card: the new homework, its dates, not done.
     QWidget* card = kit.Find(QStringLiteral("HLesson0"));
     EXPECT_EQ(LabelText(card, "HomeworkNoteLabel"), QStringLiteral("1. ") + HomeworkText);
-    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"));
-    const QString end = QDate::currentDate().addDays(3).toString(QStringLiteral("yyyy/MM/dd"));
+    const QString today = TClock::Today().toString(QStringLiteral("yyyy/MM/dd"));
+    const QString end = TClock::Today().addDays(3).toString(QStringLiteral("yyyy/MM/dd"));
     EXPECT_EQ(LabelText(card, "HomeworkTimeLabel"), today + QStringLiteral(" 00:00~") + end + QStringLiteral(" 23:59"));
     EXPECT_EQ(LabelText(card, "FinishLabel"), QStringLiteral("未完成"));
 

@@ -9,6 +9,7 @@
 // has loaded, the question comes (the fake message service answers Yes), the re-judging
 // frame shows while the evaluator judges the answer, and everything is delivered.
 
+#include "Clock.h"
 #include "ProgramKit.h"
 
 #include "AgainJudgeUnit.h"
@@ -208,7 +209,7 @@ TEST(HomeResendRoad, EverythingLeftOnDiskReachesTheServer)
     study.SetobjectId(Lesson);
     study.Setscore(PrecisionChange(OverallOf(reading)));
     study.Setcontent(Compact(reading));
-    const QString stamp = QDateTime::currentDateTime().toString("yyMMddHHmmss");
+    const QString stamp = TClock::Now().toString("yyMMddHHmmss");
     const QString studyBase = QStringLiteral("%1-%2-%3").arg(Student1).arg(stamp).arg(Lesson);
     QDir().mkpath(kit.Path("Fail/Study"));
     ASSERT_TRUE(study.SaveToUTF8File(kit.Path("Fail/Study/" + studyBase + ".stypt")));
@@ -226,7 +227,7 @@ TEST(HomeResendRoad, EverythingLeftOnDiskReachesTheServer)
     word.score = 85;
     word.accuracy = 85;
     word.content = Compact(Scored("word.eval", "red", Wav("000050047")));
-    ASSERT_TRUE(SaveSingleWordResultFile(word, NewSingleWordFileName(kit.Path("Fail/Study"), QDateTime::currentDateTime())));
+    ASSERT_TRUE(SaveSingleWordResultFile(word, NewSingleWordFileName(kit.Path("Fail/Study"), TClock::Now())));
     // An exam result with an unjudged answer, and a listening result.
     const QString examBase = WriteUnjudgedExam(kit, Student1);
     TListenScoreRecord listen;

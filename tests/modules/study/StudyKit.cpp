@@ -1,6 +1,7 @@
 #include "StudyKit.h"
 
 #include "AppPath.h"
+#include "Clock.h"
 #include "IniFile.h"
 #include "JclArchive.h"
 #include "LoginInfo.h"
@@ -466,7 +467,7 @@ QJsonObject TStudyKit::BookTree(int Units, int Lessons, const QString& Version, 
 
 QStringList TStudyKit::LogLines() const
 {
-    QFile log(Path(QStringLiteral("Log/") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
+    QFile log(Path(QStringLiteral("Log/") + TClock::Today().toString(QStringLiteral("yyyy-MM-dd")) +
                    QStringLiteral(".txt")));
     if (!log.open(QIODevice::ReadOnly))
         return {};

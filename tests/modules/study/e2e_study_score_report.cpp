@@ -5,6 +5,7 @@
 // the next page numbers its rows from 11; "只显示最高成绩单" asks for the best of each
 // lesson and kind; the return button removes the page.
 
+#include "Clock.h"
 #include "MainUnit.h"
 #include "ModuleHost.h"
 #include "ProgramKit.h"
@@ -80,20 +81,20 @@ TEST(StudyScoreReportRoad, ThreeWeeksPagedAndTheBestOfEachLesson)
 
     auto* start = kit.Find<QDateEdit>(QStringLiteral("DateEdit_Start"));
     ASSERT_NE(start, nullptr);
-    start->setDate(QDate::currentDate().addDays(-21));
+    start->setDate(TClock::Today().addDays(-21));
     ASSERT_TRUE(kit.Click(QStringLiteral("CornerButton_Query")));
     ASSERT_TRUE(kit.WaitFor([&kit] { return Rows(kit).size() == 10; }, 10000));
     const QJsonObject asked = kit.Received(1061).last();
     EXPECT_EQ(asked.value("isMax").toInt(), 0);
     EXPECT_EQ(asked.value("pageSize").toInt(), 10);
-    EXPECT_EQ(asked.value("startTime").toString(), QDate::currentDate().addDays(-21).toString("yyyy-MM-dd") + " 00:00:00");
+    EXPECT_EQ(asked.value("startTime").toString(), TClock::Today().addDays(-21).toString("yyyy-MM-dd") + " 00:00:00");
     EXPECT_EQ(TextOf(kit, QStringLiteral("Label_TotalPage")), QStringLiteral("/2")) << "18 results, the sentence in none";
     const QList<QStringList> first = Rows(kit);
     EXPECT_EQ(first[0][0], QStringLiteral("1"));
     EXPECT_EQ(first[0][1], QStringLiteral("Vocendo 英语 八年级上册"));
     EXPECT_EQ(first[0][2], QStringLiteral("Unit 4 Hobbies Lesson 2 Music and Sports"));
     EXPECT_EQ(first[0][3], QStringLiteral("84"));
-    EXPECT_TRUE(first[0][4].startsWith(QDate::currentDate().addDays(-1).toString("yyyy-MM-dd")));
+    EXPECT_TRUE(first[0][4].startsWith(TClock::Today().addDays(-1).toString("yyyy-MM-dd")));
     EXPECT_EQ(first[0][5], QStringLiteral("朗读"));
     QSet<QString> kinds;
     for (const QStringList& row : first)

@@ -5,6 +5,7 @@
 // pager, a late reply, an error, the return). The screens are rendered to
 // build/artefacts/screens.
 
+#include "Clock.h"
 #include "StudyKit.h"
 
 #include "PlaySentenceUnit.h"
@@ -202,7 +203,7 @@ TEST(StudyScoreReportPage, QueryPagesLateRepliesErrorsAndReturn)
     frame->Label_StudyHomeQueryScoreClick();
     TStudyScoreQueryFrame* report = frame->StudyQueryFrame();
     ASSERT_NE(report, nullptr);
-    EXPECT_EQ(report->DateEdit_Start()->date(), QDate::currentDate());
+    EXPECT_EQ(report->DateEdit_Start()->date(), TClock::Today());
     EXPECT_TRUE(report->RadioButton_AllScore()->isChecked());
     EXPECT_EQ(kit.Sent->Count(1061), 0) << "nothing asked before the query button";
 

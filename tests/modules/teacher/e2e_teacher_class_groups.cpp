@@ -6,6 +6,7 @@
 // approved, two representatives added; then what the server stored, read over the wire.
 // Every tab and dialog is rendered to build/artefacts/screens/teacher-class-*.png.
 
+#include "Clock.h"
 #include "ProgramKit.h"
 #include "ServerProcess.h"
 
@@ -99,7 +100,7 @@ TEST_F(TeacherClassGroupsRoad, TheTeacherManagesItsClassGroupsRequestsAndReprese
 {
     // What another teacher of 八年级(3)班 (its head teacher) finds: the year's months and
     // the ranking, to compare with the pages.
-    const QDate today = QDate::currentDate();
+    const QDate today = TClock::Today();
     QJsonArray months, ranking, roster;
     {
         TWireClient head;

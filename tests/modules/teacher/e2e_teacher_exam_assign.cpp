@@ -12,13 +12,14 @@
 // student finds them in its exam list. The screens are rendered to
 // build/artefacts/screens/teacher-exam-assign-*.png.
 
+#include "Clock.h"
 #include "ModuleHost.h"
 #include "ProgramKit.h"
-#include "TeacherRoadKit.h"
 #include "ProgramSettings.h"
 #include "Rectangle.h"
 #include "ScaledLayout.h"
 #include "SevenZip.h"
+#include "TeacherRoadKit.h"
 #include "TestWait.h"
 
 #include <QApplication>
@@ -331,7 +332,7 @@ TEST_F(TeacherExamAssignRoad, TheTeacherPreviewsPapersAndAssignsExams)
     ClickIn(Kit->Find(QStringLiteral("ComboItems0"))->findChild<QWidget*>(QStringLiteral("Rectangle1")));
     ASSERT_TRUE(Kit->WaitFor([this] { return !Kit->Received(2291).isEmpty() && !Covered() && Kit->Find("spot0"); }, 10000));
     EXPECT_EQ(Kit->Find(QStringLiteral("spot0"))->property("Text").toString(),
-              QDate::currentDate().toString(QStringLiteral("yyyy年M月d日")));
+              TClock::Today().toString(QStringLiteral("yyyy年M月d日")));
     int Today = 0;
     for (int i = 0; i < 40; ++i)
         if (QWidget* L = Kit->Find(QStringLiteral("exampaperinfo") + QString::number(i)))

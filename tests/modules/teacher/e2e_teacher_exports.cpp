@@ -13,11 +13,12 @@
 // failure text and leaves nothing. The screens are rendered to
 // build/artefacts/screens/teacher-stats-*.png.
 
+#include "Clock.h"
 #include "FileDialogs.h"
 #include "ModuleHost.h"
 #include "ProgramKit.h"
-#include "TeacherRoadKit.h"
 #include "SheetWriter.h"
+#include "TeacherRoadKit.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -37,6 +38,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -210,7 +213,7 @@ TEST_F(TeacherExportsRoad, StatisticsScoresAndResultsExportedAndReadBack)
     ASSERT_TRUE(Shown(QStringLiteral("StudentScorePanel")));
     const QString Stats = QStringLiteral("StudentScorePanel");
     ChooseClass0();
-    const QDate Today = QDate::currentDate();
+    const QDate Today = TClock::Today();
     In<QDateEdit>(Stats, QStringLiteral("StartDate"))->setDate(Today.addDays(-29));
     ClickIn(In(Stats, QStringLiteral("ConfirmSearch")));
     ASSERT_TRUE(Kit->WaitFor([this] { return Shown(QStringLiteral("StudyCount0")) && !Covered(); }, 10000))
@@ -245,7 +248,10 @@ TEST_F(TeacherExportsRoad, StatisticsScoresAndResultsExportedAndReadBack)
 
     Kit->FakeMessages()->Answer = mrYes;
     ASSERT_TRUE(Export(StatsExport, QStringLiteral("detail.xlsx"))) << Kit->Messages().join('|').toStdString();
-    EXPECT_EQ(Kit->Received(1157).last().value("endTime").toString(), Today.toString("yyyy-MM-dd") + " 23:59:59");
+    // The detail covers at most a month from the start: 29 days back may be more than a
+    // month when February lies between.
+    const QDate DetailEnd = std::min(Today, Today.addDays(-29).addMonths(1));
+    EXPECT_EQ(Kit->Received(1157).last().value("endTime").toString(), DetailEnd.toString("yyyy-MM-dd") + " 23:59:59");
     const QJsonObject Detail = ReadBack(Dialogs.Path);
     EXPECT_EQ(Detail.value("name").toString(), ClassName);
     const QJsonArray Merges = Detail.value("merges").toArray();

@@ -13,10 +13,11 @@
 // try). The teacher's and the student's lists of the server agree at the end. The screens
 // are rendered to build/artefacts/screens/teacher-homework-*.png.
 
+#include "Clock.h"
 #include "ModuleHost.h"
 #include "ProgramKit.h"
-#include "TeacherRoadKit.h"
 #include "RawHttp.h"
+#include "TeacherRoadKit.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCheckBox>
@@ -253,7 +254,7 @@ TEST_F(TeacherHomeworkRoad, GivenCheckedExtendedAndDeleted)
     EXPECT_TRUE(Today->property("ShownText").toString().contains(QStringLiteral("作业详情：\n  ") + BookTitle + "\n    " + Unit1Title));
     EXPECT_FALSE(Today->property("StopShown").toBool());
     EXPECT_EQ(Kit->Find(QStringLiteral("spot0"))->property("Text").toString(),
-              QDate::currentDate().toString(QStringLiteral("yyyy年M月d日")));
+              TClock::Today().toString(QStringLiteral("yyyy年M月d日")));
     Kit->Screenshot(QStringLiteral("teacher-homework-check"));
     ClickIn(Today);
     ASSERT_TRUE(Kit->WaitFor([this] { return Kit->Find(QStringLiteral("HomeResult3")) && !Covered(); }, 10000));

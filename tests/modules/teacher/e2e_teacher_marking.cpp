@@ -15,6 +15,7 @@
 
 #include "AppPath.h"
 #include "ChivoxEngine.h"
+#include "Clock.h"
 #include "CommonConst.h"
 #include "CustomClass_Vxk.h"
 #include "EvalResult.h"
@@ -26,10 +27,10 @@
 #include "ExitForm.h"
 #include "ModuleHost.h"
 #include "ProgramKit.h"
-#include "TeacherRoadKit.h"
 #include "ProgramSettings.h"
 #include "ScaledLayout.h"
 #include "SevenZip.h"
+#include "TeacherRoadKit.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -313,7 +314,7 @@ TEST_F(TeacherMarkingRoad, TheTeacherMarksAStudentsSpokenAnswersAndStopsTheExam)
     EXPECT_TRUE(StopShown(Official)) << "it runs for a week";
     EXPECT_FALSE(StopShown(Mock)) << "it ended last month";
     EXPECT_EQ(Kit->Find(QStringLiteral("spot0"))->property("Text").toString(),
-              QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy年M月d日")));
+              TClock::Today().addDays(-1).toString(QStringLiteral("yyyy年M月d日")));
     EXPECT_GT(DesignRect(Mock).y(), DesignRect(Official).y()) << "newest first";
     Kit->Screenshot(QStringLiteral("teacher-examcheck-timeline"));
 
@@ -393,7 +394,7 @@ TEST_F(TeacherMarkingRoad, TheTeacherMarksAStudentsSpokenAnswersAndStopsTheExam)
     EXPECT_FALSE(StopShown(Stopped));
 
     // 6. The sheet again: both packages come from the cache, unchanged.
-    const QDateTime Old = QDateTime::currentDateTime().addDays(-2);
+    const QDateTime Old = TClock::Now().addDays(-2);
     for (const QString& File : {PaperPackage, AnswerPackage}) {
         QFile F(File);
         ASSERT_TRUE(F.open(QIODevice::ReadWrite));

@@ -12,10 +12,11 @@
 // is the program's MP3); another teacher is refused. The window is rendered to
 // build/artefacts/screens/teacher-review-*.png.
 
+#include "Clock.h"
 #include "ModuleHost.h"
 #include "ProgramKit.h"
-#include "TeacherRoadKit.h"
 #include "RawHttp.h"
+#include "TeacherRoadKit.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -159,7 +160,7 @@ TEST_F(TeacherReviewRoad, ClassTextAndPersonalVoiceCommentsAreSentPlayedAndRevok
     ASSERT_TRUE(Kit->WaitFor([this] { return !Items(QStringLiteral("reviewtext")).isEmpty(); }, 5000))
         << Kit->Messages().join('|').toStdString();
     EXPECT_TRUE(Label(Items(QStringLiteral("reviewtext")).first(), "ReviewText").startsWith(SeededText + "\n"));
-    const QDate Seeded = QDate::currentDate().addDays(-5);
+    const QDate Seeded = TClock::Today().addDays(-5);
     EXPECT_EQ(Label(Items(QStringLiteral("reviewtime")).first(), "ReviewTime"),
               QStringLiteral("%1年%2月%3日").arg(Seeded.year()).arg(Seeded.month()).arg(Seeded.day()));
     Kit->Screenshot(QStringLiteral("teacher-review-class"));

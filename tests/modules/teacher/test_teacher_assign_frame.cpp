@@ -17,6 +17,7 @@
 #include "SkinFolderArchive.h"
 #include "TeacherFakes.h"
 #include "TeacherFrameKit.h"
+#include "TestClock.h"
 #include "TestWait.h"
 #include "UserInfo.h"
 
@@ -391,13 +392,15 @@ TEST_F(TeacherAssignFrame, TheQuickSearchShowsMatchingRows)
 
 TEST_F(TeacherAssignFrame, TheTimeWindowIsCorrectedWhileEdited)
 {
+    // Mid-morning: a window on a later day stays on its day.
+    const QDate Today(2026, 3, 18);
+    const TClockAt Morning(QDateTime(Today, QTime(10, 0)));
     Click(QStringLiteral("ExamSpeakTitle"));
     Receive(PaperPage(0, 1));
     auto* StartDate = Find<QDateEdit>(QStringLiteral("StartDate"));
     auto* StartTime = Find<QTimeEdit>(QStringLiteral("StartTime"));
     auto* EndDate = Find<QDateEdit>(QStringLiteral("EndDate"));
     auto* EndTime = Find<QTimeEdit>(QStringLiteral("EndTime"));
-    const QDate Today = QDate::currentDate();
     EXPECT_EQ(StartDate->date(), Today);
     EXPECT_EQ(EndDate->date(), Today.addDays(7));
 
@@ -420,6 +423,33 @@ TEST_F(TeacherAssignFrame, TheTimeWindowIsCorrectedWhileEdited)
     EndDate->setDate(Today);
     EXPECT_EQ(EndDate->date(), Later.addDays(1));
     EXPECT_EQ(EndTime->time(), QTime(0, 10));
+}
+
+TEST_F(TeacherAssignFrame, AWindowOpenedInTheYearsLastMinutesEndsInTheNextYear)
+{
+    const TClockAt YearEnd(QDateTime(QDate(2026, 12, 31), QTime(23, 50)));
+    Click(QStringLiteral("ExamSpeakTitle"));
+    Receive(PaperPage(0, 1));
+    auto* StartDate = Find<QDateEdit>(QStringLiteral("StartDate"));
+    auto* StartTime = Find<QTimeEdit>(QStringLiteral("StartTime"));
+    auto* EndDate = Find<QDateEdit>(QStringLiteral("EndDate"));
+    auto* EndTime = Find<QTimeEdit>(QStringLiteral("EndTime"));
+    EXPECT_EQ(StartDate->date(), QDate(2026, 12, 31));
+    EXPECT_EQ(StartTime->time().hour(), 23);
+    EXPECT_EQ(EndDate->date(), QDate(2027, 1, 7));
+
+    // Back to the start's own day: the window's 30 minutes end in the next year.
+    StartDate->setDate(QDate(2026, 12, 29));
+    EXPECT_EQ(Messages->Shown.last(), "开始日期不能小于当天");
+    EXPECT_EQ(StartDate->date(), QDate(2026, 12, 31));
+    EXPECT_EQ(EndDate->date(), QDate(2027, 1, 1));
+    EXPECT_EQ(QDateTime(StartDate->date(), StartTime->time()).secsTo(QDateTime(EndDate->date(), EndTime->time())), 30 * 60);
+
+    // A past time today moves to the next minute, and the end follows.
+    StartTime->setTime(QTime(9, 0));
+    EXPECT_EQ(StartDate->date(), QDate(2026, 12, 31));
+    EXPECT_GE(StartTime->time(), QTime(23, 50));
+    EXPECT_EQ(EndDate->date(), QDate(2027, 1, 1));
 }
 
 TEST_F(TeacherAssignFrame, ThePreviewIsAskedOnceAndPlaysOneAudioAtATime)

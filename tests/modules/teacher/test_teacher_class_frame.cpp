@@ -7,6 +7,7 @@
 
 #include "AppPath.h"
 #include "ClassRegistry.h"
+#include "Clock.h"
 #include "LoginInfo.h"
 #include "ProgramFolder.h"
 #include "ScaledLayout.h"
@@ -363,8 +364,8 @@ TEST_F(TeacherClassFrame, TheCurveTabAndTheClassInformation)
     ASSERT_EQ(SentCodes(1059).size(), 1);
     const QJsonObject ask = SentCodes(1059).first();
     EXPECT_EQ(ask.value("startTime").toString(),
-              QDate::currentDate().addDays(-365).toString("yyyy-MM-dd") + QStringLiteral(" 00:00:00"));
-    EXPECT_EQ(ask.value("endTime").toString(), QDate::currentDate().toString("yyyy-MM-dd") + QStringLiteral(" 23:59:59"));
+              TClock::Today().addDays(-365).toString("yyyy-MM-dd") + QStringLiteral(" 00:00:00"));
+    EXPECT_EQ(ask.value("endTime").toString(), TClock::Today().toString("yyyy-MM-dd") + QStringLiteral(" 23:59:59"));
     EXPECT_FALSE(Find(QStringLiteral("SearchButton"))->isEnabled());
     Receive(Json({{"apiCode", 1060}, {"errorCode", 500}, {"errorText", "稍后再试"}}));
     EXPECT_TRUE(Find(QStringLiteral("SearchButton"))->isEnabled()) << "a refusal gives the button back";

@@ -5,6 +5,7 @@
 // answer content, the sums of the marks, and the download chain of the paper and answer
 // packages over a fake transfer form.
 
+#include "Clock.h"
 #include "ExamCheckCore.h"
 #include "MarkingCore.h"
 #include "MaterialDownloads.h"
@@ -115,7 +116,7 @@ TEST(ExamHistory, TheLabelPassGroupsExamsByTheirDay)
     EXPECT_EQ(L.Labels[0].Info, "期中口语考试");
     // A stop asked for before the pass ends it early.
     const std::atomic<bool> Stop{true};
-    EXPECT_TRUE(CreateExamTimeLabel(Exams, QDateTime::currentDateTime(), &Stop).Labels.isEmpty());
+    EXPECT_TRUE(CreateExamTimeLabel(Exams, TClock::Now(), &Stop).Labels.isEmpty());
 }
 
 TEST(ExamTimeline, DaysNewestFirstAndLabelsInRowsOfTwoNumberedDown)
@@ -146,7 +147,7 @@ TEST(ExamTimeline, OneHundredAndThirtyExamsGiveOneTimelineWithEveryLabel)
     QList<TExamInfo> Exams;
     for (int i = 0; i < 130; ++i)
         Exams << ReadExamInfo(Exam(i + 1, QDate(2024, 1, 1).addDays(i / 3).toString("yyyy-MM-dd") + " 08:00:00"));
-    const TExamLabels L = CreateExamTimeLabel(Exams, QDateTime::currentDateTime());
+    const TExamLabels L = CreateExamTimeLabel(Exams, TClock::Now());
     QHash<TMyDate, int> Counts;
     for (const TExamLabelData& D : L.Labels)
         ++Counts[D.Date];

@@ -6,6 +6,7 @@
 
 #include "AppPath.h"
 #include "ClassRegistry.h"
+#include "Clock.h"
 #include "FileDialogs.h"
 #include "LoginInfo.h"
 #include "ProgramFolder.h"
@@ -397,7 +398,7 @@ TEST_F(TeacherNoticesFrame, PublishingNeedsAClassAndTextAndSendsLineBreaksAndQuo
     EXPECT_EQ(P.value("content").toString(), "明天'口语'测试\\r\\n请准时");
     EXPECT_EQ(P.value("classess").toArray(),
               (QJsonArray{QJsonObject{{"classesId", 2001}}, QJsonObject{{"classesId", 2101}}}));
-    EXPECT_EQ(P.value("startTime").toString(), QDate::currentDate().toString("yyyy-MM-dd") + " 00:00:00");
+    EXPECT_EQ(P.value("startTime").toString(), TClock::Today().toString("yyyy-MM-dd") + " 00:00:00");
     EXPECT_FALSE(Enabled(QStringLiteral("ConfirmAnnounce")));
     // A refusal keeps everything; the next change enables "发布" again.
     Receive(Json({{"apiCode", 1012}, {"errorCode", 403}, {"errorText", "只能发布给自己的班级"}}));

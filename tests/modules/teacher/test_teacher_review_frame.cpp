@@ -7,6 +7,7 @@
 
 #include "AppPath.h"
 #include "ClassRegistry.h"
+#include "Clock.h"
 #include "LoginInfo.h"
 #include "ProgramFolder.h"
 #include "ScaledLayout.h"
@@ -248,7 +249,7 @@ TEST_F(TeacherReviewFrame, ATextIsSentAsEscapedAndAppendedAndARevocationLeavesOn
     Receive(Json({{"apiCode", 280}, {"errorCode", 0}, {"assignCommId", 9}}));
     EXPECT_EQ(Messages->Shown.last(), "点评成功");
     EXPECT_EQ(Items().mid(Items().size() - 3),
-              (QStringList{"day:" + QStringLiteral("%1年%2月%3日").arg(QDate::currentDate().year()).arg(QDate::currentDate().month()).arg(QDate::currentDate().day()),
+              (QStringList{"day:" + QStringLiteral("%1年%2月%3日").arg(TClock::Today().year()).arg(TClock::Today().month()).arg(TClock::Today().day()),
                            "text:大家读得'很好'\n继续努力", "day:"}));
     EXPECT_TRUE(P<QPlainTextEdit>("Content")->toPlainText().isEmpty());
     EXPECT_TRUE(Shown("ConfirmContent"));

@@ -8,6 +8,7 @@
 
 #include "AppPath.h"
 #include "ClassRegistry.h"
+#include "Clock.h"
 #include "FileDialogs.h"
 #include "LoginInfo.h"
 #include "ProgramFolder.h"
@@ -198,7 +199,7 @@ TEST_F(TeacherScoreFrame, StatisticsSearchPagesTwentyAndANewClassOrDateNeedsANew
     ASSERT_TRUE(OpenPage(QStringLiteral("Score"), QStringLiteral("StudentScorePanel")));
     const QString P = QStringLiteral("StudentScorePanel");
     auto* Search = In<QPushButton>(P, QStringLiteral("ConfirmSearch"));
-    const QDate Today = QDate::currentDate();
+    const QDate Today = TClock::Today();
     EXPECT_EQ(In<QDateEdit>(P, QStringLiteral("StartDate"))->date(), Today.addDays(-7));
     EXPECT_EQ(In<QDateEdit>(P, QStringLiteral("EndDate"))->date(), Today);
     EXPECT_FALSE(Search->isEnabled()) << "no class yet";

@@ -9,8 +9,9 @@
 // ended mock exam, and an announcement of teacher1. Writes in this file are made by
 // student4 and student5, whom the demo gives no history.
 
-#include "ServerProcess.h"
 #include "../ServerTestKit.h"
+#include "Clock.h"
+#include "ServerProcess.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -35,7 +36,7 @@ constexpr qint64 Lesson1 = 120111, Unit1 = 12011;
 
 QString Day(int Offset, const char* Time)
 {
-    return QDate::currentDate().addDays(Offset).toString("yyyy-MM-dd") + " " + Time;
+    return TClock::Today().addDays(Offset).toString("yyyy-MM-dd") + " " + Time;
 }
 
 void Write(const QString& Path, const QJsonObject& Object)
@@ -402,6 +403,6 @@ TEST_F(HomeServer, TheServerTellsItsTime)
     ASSERT_EQ(Err(R), 0);
     const QDateTime At = QDateTime::fromString(R.value("nowTime").toString(), "yyyy-MM-dd HH:mm:ss");
     ASSERT_TRUE(At.isValid());
-    EXPECT_LT(std::abs(At.secsTo(QDateTime::currentDateTime())), 60);
+    EXPECT_LT(std::abs(At.secsTo(TClock::Now())), 60);
 }
 }

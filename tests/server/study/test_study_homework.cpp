@@ -3,6 +3,7 @@
 // placed at the window's edges. Seeded through the study seed, as the server seeds it.
 
 #include "ClassStore.h"
+#include "Clock.h"
 #include "ServerDatabase.h"
 #include "StudyHomework.h"
 #include "StudySeed.h"
@@ -247,10 +248,10 @@ TEST(StudyHomeworkScores, HalvesRoundAsTheClientShowsScores)
 
 TEST_F(StudyHomework, SeedTimesAreRelativeToTheDayOfSeedingOrAbsolute)
 {
-    const QString Today = QDate::currentDate().toString("yyyy-MM-dd");
+    const QString Today = TClock::Today().toString("yyyy-MM-dd");
     EXPECT_EQ(StudySeed::SeedTime("today 08:00:00"), Today + " 08:00:00");
-    EXPECT_EQ(StudySeed::SeedTime("today-6 08:00:00"), QDate::currentDate().addDays(-6).toString("yyyy-MM-dd") + " 08:00:00");
-    EXPECT_EQ(StudySeed::SeedTime("today+8 23:59:59"), QDate::currentDate().addDays(8).toString("yyyy-MM-dd") + " 23:59:59");
+    EXPECT_EQ(StudySeed::SeedTime("today-6 08:00:00"), TClock::Today().addDays(-6).toString("yyyy-MM-dd") + " 08:00:00");
+    EXPECT_EQ(StudySeed::SeedTime("today+8 23:59:59"), TClock::Today().addDays(8).toString("yyyy-MM-dd") + " 23:59:59");
     EXPECT_EQ(StudySeed::SeedTime("2024-03-01 08:00:00"), "2024-03-01 08:00:00");
     for (const char* Bad : {"", "yesterday 08:00:00", "today-6", "2024-03-01", "today-6 25:00:00", "2024-02-30 08:00:00"})
         EXPECT_TRUE(StudySeed::SeedTime(Bad).isEmpty()) << Bad;

@@ -6,6 +6,7 @@
 // of the exams given: the exam check history (2291) and a student's exam list (1185). A
 // seed of the test's own puts an exam id beyond 32 bits before the new ones.
 
+#include "Clock.h"
 #include "ServerProcess.h"
 #include "ServerTestKit.h"
 
@@ -81,7 +82,7 @@ protected:
     // What both assignments share: a window from a minute ago to a week from now.
     static QJsonObject Base(const QString& Title, QJsonArray Classes = {QJsonObject{{"classesId", ClassTwo}}})
     {
-        const QDateTime Now = QDateTime::currentDateTime();
+        const QDateTime Now = TClock::Now();
         return {{"teacherId", Teacher1}, {"title", Title}, {"description", "按时完成\\r\\n认真作答"},
                 {"startTime", Stamp(Now.addSecs(-60))}, {"endTime", Stamp(Now.addDays(7))}, {"isRecommend", 0},
                 {"classess", Classes}};

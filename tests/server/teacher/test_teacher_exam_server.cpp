@@ -5,6 +5,7 @@
 // and the student side seeing the marked score. A test's own seed adds a second sitting
 // of a mock exam and a result id beyond 32 bits.
 
+#include "Clock.h"
 #include "ServerProcess.h"
 #include "ServerTestKit.h"
 
@@ -138,10 +139,10 @@ TEST_F(TeacherExamServer, TheExamsGivenToAClassComeByKindNewestFirstInPages)
     EXPECT_EQ(First.value("examPaperCount").toInt(), 1);
     EXPECT_EQ(First.value("isNetExam").toInt(), 0);
     // The seed's relative times: created and started yesterday, ending in a week.
-    const QString Yesterday = QDate::currentDate().addDays(-1).toString("yyyy-MM-dd");
+    const QString Yesterday = TClock::Today().addDays(-1).toString("yyyy-MM-dd");
     EXPECT_EQ(First.value("created").toString(), Yesterday + " 07:50:00");
     EXPECT_EQ(First.value("startTime").toString(), Yesterday + " 08:00:00");
-    EXPECT_EQ(First.value("endTime").toString(), QDate::currentDate().addDays(7).toString("yyyy-MM-dd") + " 18:00:00");
+    EXPECT_EQ(First.value("endTime").toString(), TClock::Today().addDays(7).toString("yyyy-MM-dd") + " 18:00:00");
     EXPECT_TRUE(First.value("description").toString().contains("\\r\\n"));
     // The two lists travel as the text of their JSON.
     ASSERT_TRUE(First.value("papersName").isString());
@@ -367,7 +368,7 @@ TEST_F(TeacherExamServer, ATeacherStopsItsOwnRunningExam)
     ASSERT_EQ(Err(R), 0) << R.value("errorText").toString().toStdString();
     EXPECT_EQ(R.value("apiCode").toInt(), 84);
     const QString At = R.value("endTime").toString();
-    EXPECT_TRUE(At.startsWith(QDate::currentDate().toString("yyyy-MM-dd"))) << At.toStdString();
+    EXPECT_TRUE(At.startsWith(TClock::Today().toString("yyyy-MM-dd"))) << At.toStdString();
     const QJsonObject Stopped = Item(History("teacher1", Teacher1, ClassTwo, 1));
     EXPECT_EQ(Stopped.value("title").toString(), Title);
     EXPECT_EQ(Stopped.value("endTime").toString(), At) << "the server's now, not the one sent";

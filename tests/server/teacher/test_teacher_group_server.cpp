@@ -5,6 +5,7 @@
 // of a student's password (1077 "reset"); each with its refusals for another teacher's
 // class or student, and the re-send guard on a write.
 
+#include "Clock.h"
 #include "ServerProcess.h"
 #include "ServerTestKit.h"
 
@@ -23,7 +24,7 @@ constexpr qint64 Student5 = 30005;
 
 QString Day(int DaysBack, bool End)
 {
-    return QDate::currentDate().addDays(-DaysBack).toString("yyyy-MM-dd") + (End ? " 23:59:59" : " 00:00:00");
+    return TClock::Today().addDays(-DaysBack).toString("yyyy-MM-dd") + (End ? " 23:59:59" : " 00:00:00");
 }
 
 QJsonArray Items(const QJsonObject& Reply)

@@ -2,6 +2,7 @@
 // the book chooser (1051), assigning (1017), removing (1019), extending (39), the teacher's
 // forms of 2039 and the results of one homework (1063), with who may ask each.
 
+#include "Clock.h"
 #include "DemoServerTest.h"
 
 #include <QDate>
@@ -27,7 +28,7 @@ constexpr qint64 LessonHomework = 701, WordHomework = 702, ExpiredHomework = 440
 
 QString Day(int Offset)
 {
-    return QDate::currentDate().addDays(Offset).toString("yyyy-MM-dd");
+    return TClock::Today().addDays(Offset).toString("yyyy-MM-dd");
 }
 
 QList<qint64> Values(const QJsonObject& Reply, const char* Key)

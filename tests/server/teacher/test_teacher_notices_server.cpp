@@ -2,8 +2,9 @@
 // (1011, 1013, 2063) and materials (1021, 1023, the teacher's 2021 "list") through the
 // real vocendo-server with the demo school, with who may ask each.
 
-#include "RawHttp.h"
+#include "Clock.h"
 #include "DemoServerTest.h"
+#include "RawHttp.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -27,7 +28,7 @@ using namespace ServerTestKit;
 
 QString Day(int Offset)
 {
-    return QDate::currentDate().addDays(Offset).toString("yyyy-MM-dd");
+    return TClock::Today().addDays(Offset).toString("yyyy-MM-dd");
 }
 
 QJsonObject RowOf(const QJsonObject& Reply, const char* Key, const QJsonValue& Value)
@@ -95,9 +96,9 @@ protected:
 TEST_F(TeacherNoticesServer, StudyCountAndDetailOverTheWindow)
 {
     // Far back, so the demo seed's own rows do not mix in: a window of two days.
-    const QString D1 = QDate::currentDate().addYears(-3).toString("yyyy-MM-dd");
-    const QString D2 = QDate::currentDate().addYears(-3).addDays(1).toString("yyyy-MM-dd");
-    const QString Before = QDate::currentDate().addYears(-3).addDays(-1).toString("yyyy-MM-dd");
+    const QString D1 = TClock::Today().addYears(-3).toString("yyyy-MM-dd");
+    const QString D2 = TClock::Today().addYears(-3).addDays(1).toString("yyyy-MM-dd");
+    const QString Before = TClock::Today().addYears(-3).addDays(-1).toString("yyyy-MM-dd");
     const QString Result = QStringLiteral(
         "INSERT INTO study_results(uid, achive_type, point_case_type, object_id, book_id, unit_id, lesson_id, score,"
         " created, digest) VALUES(%1, '%2', %3, %4, 1201, %5, %6, %7, '%8', '%9')");
