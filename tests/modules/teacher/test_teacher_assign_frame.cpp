@@ -118,6 +118,22 @@ protected:
         return All.isEmpty() ? nullptr : All.first();
     }
     void Receive(const QString& Text) { Module->ReceiveMsg(Text); }
+
+    // The spoken exam page with one paper, and its time window's four edits.
+    struct TWindowEdits
+    {
+        QDateEdit* StartDate;
+        QTimeEdit* StartTime;
+        QDateEdit* EndDate;
+        QTimeEdit* EndTime;
+    };
+    TWindowEdits OpenSpokenExamWindow()
+    {
+        Click(QStringLiteral("ExamSpeakTitle"));
+        Receive(PaperPage(0, 1));
+        return {Find<QDateEdit>(QStringLiteral("StartDate")), Find<QTimeEdit>(QStringLiteral("StartTime")),
+                Find<QDateEdit>(QStringLiteral("EndDate")), Find<QTimeEdit>(QStringLiteral("EndTime"))};
+    }
     bool Covered() const { return Find(QStringLiteral("DisableRect"))->isVisible(); }
     bool Shown(const QString& Name) const
     {
@@ -395,12 +411,7 @@ TEST_F(TeacherAssignFrame, TheTimeWindowIsCorrectedWhileEdited)
     // Mid-morning: a window on a later day stays on its day.
     const QDate Today(2026, 3, 18);
     const TClockAt Morning(QDateTime(Today, QTime(10, 0)));
-    Click(QStringLiteral("ExamSpeakTitle"));
-    Receive(PaperPage(0, 1));
-    auto* StartDate = Find<QDateEdit>(QStringLiteral("StartDate"));
-    auto* StartTime = Find<QTimeEdit>(QStringLiteral("StartTime"));
-    auto* EndDate = Find<QDateEdit>(QStringLiteral("EndDate"));
-    auto* EndTime = Find<QTimeEdit>(QStringLiteral("EndTime"));
+    const auto [StartDate, StartTime, EndDate, EndTime] = OpenSpokenExamWindow();
     EXPECT_EQ(StartDate->date(), Today);
     EXPECT_EQ(EndDate->date(), Today.addDays(7));
 
@@ -428,12 +439,7 @@ TEST_F(TeacherAssignFrame, TheTimeWindowIsCorrectedWhileEdited)
 TEST_F(TeacherAssignFrame, AWindowOpenedInTheYearsLastMinutesEndsInTheNextYear)
 {
     const TClockAt YearEnd(QDateTime(QDate(2026, 12, 31), QTime(23, 50)));
-    Click(QStringLiteral("ExamSpeakTitle"));
-    Receive(PaperPage(0, 1));
-    auto* StartDate = Find<QDateEdit>(QStringLiteral("StartDate"));
-    auto* StartTime = Find<QTimeEdit>(QStringLiteral("StartTime"));
-    auto* EndDate = Find<QDateEdit>(QStringLiteral("EndDate"));
-    auto* EndTime = Find<QTimeEdit>(QStringLiteral("EndTime"));
+    const auto [StartDate, StartTime, EndDate, EndTime] = OpenSpokenExamWindow();
     EXPECT_EQ(StartDate->date(), QDate(2026, 12, 31));
     EXPECT_EQ(StartTime->time().hour(), 23);
     EXPECT_EQ(EndDate->date(), QDate(2027, 1, 7));
