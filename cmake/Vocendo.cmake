@@ -29,6 +29,9 @@ function(vocendo_module NAME)
 endfunction()
 
 set(VOCENDO_TEST_BIN_DIR "${CMAKE_BINARY_DIR}/tests")
+# What every test and benchmark run by ctest finds in its environment: no display
+# needed, and the build's program folder.
+set(VOCENDO_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VOCENDO_BIN_DIR=${VOCENDO_BIN_DIR}")
 
 # vocendo_test(<name> SOURCES ... [LIBS ...] [LABELS ...])
 # A GoogleTest program outside the program folder; GUI tests run offscreen.
@@ -43,7 +46,7 @@ function(vocendo_test NAME)
     SHOTS_DIR="${CMAKE_BINARY_DIR}/artefacts/screens")
   add_test(NAME ${NAME} COMMAND ${NAME})
   set_tests_properties(${NAME} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VOCENDO_BIN_DIR=${VOCENDO_BIN_DIR}"
+    ENVIRONMENT "${VOCENDO_TEST_ENVIRONMENT}"
     TIMEOUT 300)
   if(ARG_LABELS)
     set_tests_properties(${NAME} PROPERTIES LABELS "${ARG_LABELS}")
