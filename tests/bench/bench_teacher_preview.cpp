@@ -163,6 +163,11 @@ public:
         Module->SetUserInfos(User);
         Module->ReceiveMsg(Json({{"apiCode", 2020}, {"errorCode", 0},
                                  {"items", QJsonArray{QJsonObject{{"classesId", 2001}, {"className", "八年级(2)班"}, {"classType", 1}}}}}));
+        // The homework page the first class list opens asks the teacher's homework; the
+        // page stays covered until it has the answer.
+        Module->ReceiveMsg(Json({{"apiCode", 2040}, {"errorCode", 0}, {"total", 1},
+                                 {"items", QJsonArray{QJsonObject{{"assignmentId", 701}, {"created", "2024-09-01 08:00:00"}}}}}));
+        Sent->clear();
         return true;
     }
     ~TTeacher()
@@ -240,6 +245,10 @@ bool PreviewBench(int Rounds)
             if (ColdRun)
                 SevenZip::ClearCache();
             QWidget* Row = T.Find(QStringLiteral("ExamPaper0"));
+            if (!Row) {
+                std::fprintf(stderr, "the paper list shows no paper\n");
+                return false;
+            }
             QEvent Enter(QEvent::Enter);
             QApplication::sendEvent(Row, &Enter);
             // The first preview asks the paper; later ones build from the kept text: the
