@@ -28,11 +28,11 @@ constexpr int Members = 60;
 constexpr int Voices = 500;
 constexpr qint64 Student1 = 30001, FirstId = 4700001;
 
-// 500 study results of student1 from today, by seed; their recordings named afterwards.
-bool WriteSeed(const QString& Folder)
+// 500 study results of student1 on Day, by seed; their recordings named afterwards.
+bool WriteSeed(const QString& Folder, const QDate& Day)
 {
     QJsonArray Results;
-    const QDateTime Start = QDateTime(QDate::currentDate(), QTime(0, 0, 1));
+    const QDateTime Start = QDateTime(Day, QTime(0, 0, 1));
     for (int r = 0; r < Voices; ++r)
         Results.append(QJsonObject{{"id", FirstId + r}, {"uid", Student1}, {"achiveType", "L"}, {"pointCaseType", 5},
                                    {"objectId", 120111 + (r % 2)}, {"score", 60 + r % 40},
@@ -102,9 +102,12 @@ int main(int argc, char** argv)
     }
     Print("60 cards, portraits cached", Cards, 1500);
 
-    // 2. 500 recordings from the server.
+    // 2. 500 recordings from the server, shared yesterday (never in the server's future);
+    // the page's clock is set to that day too (the kit's is pinned to a day of its own),
+    // as its search covers the last 30 days.
+    const QDate PageDay = QDate::currentDate().addDays(-1);
     QTemporaryDir Extra;
-    if (!WriteSeed(Extra.path())) {
+    if (!WriteSeed(Extra.path(), PageDay)) {
         std::fprintf(stderr, "cannot write the seed\n");
         return 1;
     }
@@ -128,6 +131,7 @@ int main(int argc, char** argv)
             return 1;
         }
         TCenterKit Kit;
+        Kit.Frame()->SetClock([PageDay] { return QDateTime(PageDay, QTime(23, 0)); });
         // The page's requests go over the wire; its replies come back as the host hands them.
         Kit.Module.SetSendMsg([&Wire](const QString& Text) { Wire.SendRaw(Text.toUtf8() + "$_"); });
         Kit.GiveUser();
