@@ -261,8 +261,8 @@ void AnswerLatency(const std::vector<TItem>& items, double pace) {
     const size_t words = WordCount(Join(said));
     // Two lines of other recordings' texts (from the middle of the list on), as long.
     for (std::vector<std::string>* line : {&other1, &other2})
-      for (size_t i = items.size() / 2 + (line == &other2 ? said.size() + 1 : 0); WordCount(Join(*line)) < words;
-           i = (i + 1) % items.size())
+      for (size_t i = (items.size() / 2 + (line == &other2 ? said.size() + 1 : 0)) % items.size();
+           WordCount(Join(*line)) < words; i = (i + 1) % items.size())
         line->push_back(items[i].Text);
     TScoreRequest r;
     r.CoreType = "open.eval";
