@@ -29,6 +29,9 @@ function(vocendo_module NAME)
 endfunction()
 
 set(VOCENDO_TEST_BIN_DIR "${CMAKE_BINARY_DIR}/tests")
+# What every test and benchmark run by ctest finds in its environment: no display
+# needed, and the build's program folder.
+set(VOCENDO_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VOCENDO_BIN_DIR=${VOCENDO_BIN_DIR}")
 
 # The instants at which the tests marked CLOCK_SWEEP run once more: a year's and
 # February's last minutes, where a date range, a deadline or a window crosses into the
@@ -87,7 +90,7 @@ function(vocendo_test NAME)
     set_property(DIRECTORY APPEND PROPERTY VOCENDO_CLOCK_SWEEP_TESTS ${NAME})
   endif()
   set_tests_properties(${NAME} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VOCENDO_BIN_DIR=${VOCENDO_BIN_DIR}"
+    ENVIRONMENT "${VOCENDO_TEST_ENVIRONMENT}"
     TIMEOUT 300)
   if(ARG_LABELS)
     set_tests_properties(${NAME} PROPERTIES LABELS "${ARG_LABELS}")

@@ -1,6 +1,6 @@
 #pragma once
 // Every number that shapes a score lives here, with the measurement that chose it.
-// The benchmark (build/tests/bench_skegn, source tests/bench/skegn) prints the
+// The benchmark (build/bench/bench_skegn, source tests/bench/skegn) prints the
 // figures these were tuned against on the learner recordings: own text vs another
 // recording's text (AUC), one word replaced, words scored 0, median overall,
 // integrity with an unread clause appended. "24 rec." below = its first 24

@@ -4,7 +4,10 @@
 //   2. 500 shared study recordings fetched from vocendo-server on loopback in 25 server
 //      pages of 20 and drawn (22 rows to a display page): from "查询" to the drawn list.
 // Goals: under 1.5 s and under 2 s.
-//   build/bench/bench_center_classmates [runs]
+//   build/bench/bench_center_classmates [--quick] [runs]
+// (--quick: one run, 60 recordings in 3 server pages.)
+
+#include "BenchRun.h"
 
 #include "CenterKit.h"
 #include "Clock.h"
@@ -26,14 +29,15 @@
 namespace {
 
 constexpr int Members = 60;
-constexpr int Voices = 500;
+constexpr int DisplayRows = 22;
 constexpr qint64 Student1 = 30001, FirstId = 4700001;
 
-// 500 study results of student1 from today, by seed; their recordings named afterwards.
-bool WriteSeed(const QString& Folder)
+// Study results of student1 on Day, one per recording, by seed; their recordings named
+// afterwards.
+bool WriteSeed(const QString& Folder, int Voices, const QDate& Day)
 {
     QJsonArray Results;
-    const QDateTime Start = QDateTime(TClock::Today(), QTime(0, 0, 1));
+    const QDateTime Start = QDateTime(Day, QTime(0, 0, 1));
     for (int r = 0; r < Voices; ++r)
         Results.append(QJsonObject{{"id", FirstId + r}, {"uid", Student1}, {"achiveType", "L"}, {"pointCaseType", 5},
                                    {"objectId", 120111 + (r % 2)}, {"score", 60 + r % 40},
@@ -44,7 +48,7 @@ bool WriteSeed(const QString& Folder)
            F.write(QJsonDocument(QJsonObject{{"results", Results}}).toJson(QJsonDocument::Compact)) > 0;
 }
 
-bool NameRecordings(const QString& DataDir)
+bool NameRecordings(const QString& DataDir, int Voices)
 {
     bool Ok = false;
     {
@@ -63,10 +67,10 @@ bool NameRecordings(const QString& DataDir)
     return Ok;
 }
 
-void Print(const char* What, std::vector<double> Ms, double Goal)
+void Print(const std::string& What, std::vector<double> Ms, double Goal)
 {
     std::sort(Ms.begin(), Ms.end());
-    std::printf("%-44s median %7.1f ms  max %7.1f ms  (goal %.0f ms, %zu runs)\n", What, Ms[Ms.size() / 2], Ms.back(), Goal,
+    std::printf("%-44s median %7.1f ms  max %7.1f ms  (goal %.0f ms, %zu runs)\n", What.c_str(), Ms[Ms.size() / 2], Ms.back(), Goal,
                 Ms.size());
 }
 
@@ -74,11 +78,10 @@ void Print(const char* What, std::vector<double> Ms, double Goal)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    TBenchRun Bench(argc, argv);
     QApplication App(argc, argv);
-    if (qEnvironmentVariableIsEmpty("VOCENDO_BIN_DIR"))
-        qputenv("VOCENDO_BIN_DIR", DEFAULT_BIN_DIR);
-    const int Runs = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    const int Runs = argc > 1 ? std::max(1, atoi(argv[1])) : Bench.Pick(3, 1);
+    const int Voices = Bench.Pick(500, 60);
 
     // 1. The class of 60.
     std::vector<double> Cards;
@@ -96,39 +99,44 @@ int main(int argc, char** argv)
         T.start();
         Kit.Items(2308, List);
         if (!WaitUntil([&] { return !Kit.SentWith(1119).isEmpty(); }, 20000) || Kit.Frame()->Classmates().size() != Members) {
-            std::fprintf(stderr, "the cards were not built\n");
-            return 1;
+            Bench.Fail("the cards were not built");
+            return Bench.Exit();
         }
         Cards.push_back(T.nsecsElapsed() / 1e6);
     }
-    Print("60 cards, portraits cached", Cards, 1500);
+    if (Bench.Positive(Cards, "60 cards"))
+        Print("60 cards, portraits cached", Cards, 1500);
 
-    // 2. 500 recordings from the server.
+    // 2. The recordings from the server, shared yesterday (never in the server's future);
+    // the page's clock is set to that day too (the kit's is pinned to a day of its own),
+    // as its search covers the last 30 days.
+    const QDate PageDay = TClock::Today().addDays(-1);
     QTemporaryDir Extra;
-    if (!WriteSeed(Extra.path())) {
-        std::fprintf(stderr, "cannot write the seed\n");
-        return 1;
+    if (!WriteSeed(Extra.path(), Voices, PageDay)) {
+        Bench.Fail("cannot write the seed");
+        return Bench.Exit();
     }
     TServerProcess Server;
     if (!Server.Start({"--seed-extra", Extra.path()})) {
-        std::fprintf(stderr, "%s\n", qPrintable(Server.Error()));
-        return 1;
+        Bench.Fail(Server.Error().toStdString());
+        return Bench.Exit();
     }
     const QString Data = Server.DataDir();
     Server.Stop();
-    if (!NameRecordings(Data) || !Server.Start({"--seed-extra", Extra.path()}, Data)) {
-        std::fprintf(stderr, "cannot name the recordings: %s\n", qPrintable(Server.Error()));
-        return 1;
+    if (!NameRecordings(Data, Voices) || !Server.Start({"--seed-extra", Extra.path()}, Data)) {
+        Bench.Fail("cannot name the recordings: " + Server.Error().toStdString());
+        return Bench.Exit();
     }
     std::vector<double> Lists;
     for (int Run = 0; Run < Runs; ++Run) {
         TWireClient First, Wire;
         if (!First.Connect(Server.Port()) || First.Login("student1", "study123", 1).value("errorCode").toInt(-1) != 0 ||
             !Wire.Connect(Server.Port2())) {
-            std::fprintf(stderr, "no login\n");
-            return 1;
+            Bench.Fail("no login");
+            return Bench.Exit();
         }
         TCenterKit Kit;
+        Kit.Frame()->SetClock([PageDay] { return QDateTime(PageDay, QTime(23, 0)); });
         // The page's requests go over the wire; its replies come back as the host hands them.
         Kit.Module.SetSendMsg([&Wire](const QString& Text) { Wire.SendRaw(Text.toUtf8() + "$_"); });
         Kit.GiveUser();
@@ -142,18 +150,21 @@ int main(int argc, char** argv)
         while (!Kit.Find("GoodVoiceSearch")->isEnabled()) {
             const auto Reply = Wire.NextRaw(5000);
             if (!Reply) {
-                std::fprintf(stderr, "no reply\n");
-                return 1;
+                Bench.Fail("no reply");
+                return Bench.Exit();
             }
             Kit.Module.ReceiveMsg(QString::fromUtf8(*Reply));
         }
-        if (Kit.Frame()->Core().SelfStudyGoodVoiceInfoList.size() != Voices || Kit.Frame()->VoiceRows().size() != 22) {
-            std::fprintf(stderr, "%lld recordings, %lld rows\n", qint64(Kit.Frame()->Core().SelfStudyGoodVoiceInfoList.size()),
-                         qint64(Kit.Frame()->VoiceRows().size()));
-            return 1;
+        if (Kit.Frame()->Core().SelfStudyGoodVoiceInfoList.size() != Voices ||
+            Kit.Frame()->VoiceRows().size() != std::min(Voices, DisplayRows)) {
+            Bench.Fail(std::to_string(Kit.Frame()->Core().SelfStudyGoodVoiceInfoList.size()) + " recordings, " +
+                       std::to_string(Kit.Frame()->VoiceRows().size()) + " rows");
+            return Bench.Exit();
         }
         Lists.push_back(T.nsecsElapsed() / 1e6);
     }
-    Print("500 recordings, 25 pages on loopback, drawn", Lists, 2000);
-    return 0;
+    if (Bench.Positive(Lists, "the recordings' list"))
+        Print(QStringLiteral("%1 recordings, %2 pages on loopback, drawn").arg(Voices).arg((Voices + 19) / 20).toStdString(),
+              Lists, 2000);
+    return Bench.Exit();
 }

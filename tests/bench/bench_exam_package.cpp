@@ -3,7 +3,9 @@
 // encrypted headers, the package password), one entry read by exact name through the
 // exam transfers' reader into a file, cold (first use in the process) and warm (the
 // package read before). Goal: under 300 ms each.
-//   build/bench/bench_exam_package [megabytes] [rounds]
+//   build/bench/bench_exam_package [--quick] [megabytes] [rounds]   (--quick: 2 MB, one round)
+
+#include "BenchRun.h"
 
 #include "ExamTransfers.h"
 
@@ -36,16 +38,18 @@ void Print(const char* What, std::vector<double> Ms)
 
 int main(int argc, char** argv)
 {
+    TBenchRun bench(argc, argv);
     QCoreApplication app(argc, argv);
-    const int megabytes = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
-    const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
+    const int megabytes = argc > 1 ? std::max(1, atoi(argv[1])) : bench.Pick(20, 2);
+    const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : bench.Pick(5, 1);
     const QString password = QStringLiteral("Bench7PackageQ2");
 
     QTemporaryDir dir;
     TAppPath::SetProgramFolder(dir.path());
     QDir().mkpath(dir.path() + "/config");
     QFile settings(dir.path() + "/config/Settings.ini");
-    settings.open(QIODevice::WriteOnly);
+    if (!bench.Expect(settings.open(QIODevice::WriteOnly), "cannot write the settings"))
+        return bench.Exit();
     settings.write("[Archives]\nPackagePassword=" + password.toUtf8() + "\n");
     settings.close();
 
@@ -64,8 +68,8 @@ int main(int argc, char** argv)
     const QString package = TAppPath::ProgramPath("tmp/ExamPaper/big.7z");
     QString error;
     if (!writer.Write(package, password, &error)) {
-        std::fprintf(stderr, "cannot write the package: %s\n", qPrintable(error));
-        return 1;
+        bench.Fail("cannot write the package: " + error.toStdString());
+        return bench.Exit();
     }
     std::printf("package: %d entries, %.1f MB, written in %lld ms\n", entries, QFileInfo(package).size() / 1048576.0,
                 static_cast<long long>(clock.elapsed()));
@@ -77,29 +81,39 @@ int main(int argc, char** argv)
     const QString middle = QStringLiteral("part%1.mp3").arg(entries / 2, 3, 10, QLatin1Char('0'));
     const QString last = QStringLiteral("part%1.mp3").arg(entries - 1, 3, 10, QLatin1Char('0'));
 
+    // One read into a fresh target, timed; -1 unless it wrote the whole entry.
+    auto timedRead = [&](const QString& name) {
+        QFile::remove(target);
+        clock.restart();
+        const bool ok = files.GetAudioFileBytePackage("examPaper/big.7z", name, target);
+        const double ms = clock.nsecsElapsed() / 1e6;
+        return bench.Expect(ok && QFileInfo(target).size() == 512 * 1024, "cannot read " + name.toStdString()) ? ms : -1;
+    };
     std::vector<double> coldFirst, coldLast, warm;
     for (int r = 0; r < rounds; ++r) {
         for (const QString& name : {first, last}) {
             SevenZip::ClearCache();
-            clock.restart();
-            if (!files.GetAudioFileBytePackage("examPaper/big.7z", name, target)) {
-                std::fprintf(stderr, "cannot read %s\n", qPrintable(name));
-                return 1;
-            }
-            (name == first ? coldFirst : coldLast).push_back(clock.nsecsElapsed() / 1e6);
+            const double ms = timedRead(name);
+            if (ms < 0)
+                return bench.Exit();
+            (name == first ? coldFirst : coldLast).push_back(ms);
         }
         // Warm: the package was read just before (listing and entries cached as the
         // archive layer keeps them).
         for (const QString& name : {middle, first, last}) {
-            clock.restart();
-            files.GetAudioFileBytePackage("examPaper/big.7z", name, target);
-            warm.push_back(clock.nsecsElapsed() / 1e6);
+            const double ms = timedRead(name);
+            if (ms < 0)
+                return bench.Exit();
+            warm.push_back(ms);
         }
     }
+    if (!bench.Positive(coldFirst, "cold, first entry") || !bench.Positive(coldLast, "cold, last entry") ||
+        !bench.Positive(warm, "warm"))
+        return bench.Exit();
     Print("cold, first entry:", coldFirst);
     Print("cold, last entry:", coldLast);
     Print("warm, any entry:", warm);
     std::printf("goal: under 300 ms cold and warm\n");
     TAppPath::SetProgramFolder(QString());
-    return 0;
+    return bench.Exit();
 }

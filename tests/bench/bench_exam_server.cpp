@@ -3,7 +3,10 @@
 // client's side of the wire, the exam list of the class scope (1185) and pages of the
 // score sheet (2085, all results and each exam's best). Goal: 99th percentile under
 // 20 ms.
-//   build/bench/bench_exam_server [requests]
+//   build/bench/bench_exam_server [--quick] [requests]
+// (--quick: 50 exams, 1,000 results, 10 requests.)
+
+#include "BenchRun.h"
 
 #include "ServerProcess.h"
 
@@ -22,12 +25,10 @@
 
 namespace {
 
-constexpr int Exams = 500;
-constexpr int Answers = 10000;
 constexpr qint64 Student = 30001;
 constexpr qint64 FirstExam = 600000;
 
-bool WriteSeed(const QString& Folder)
+bool WriteSeed(const QString& Folder, int Exams, int Answers)
 {
     QJsonArray exams, answers;
     for (int e = 0; e < Exams; ++e)
@@ -61,27 +62,27 @@ void Print(const char* What, std::vector<double> Ms)
 
 int main(int argc, char** argv)
 {
+    TBenchRun bench(argc, argv);
     QCoreApplication app(argc, argv);
-    if (qEnvironmentVariableIsEmpty("VOCENDO_BIN_DIR"))
-        qputenv("VOCENDO_BIN_DIR", DEFAULT_BIN_DIR);
-    const int requests = argc > 1 ? std::max(10, atoi(argv[1])) : 300;
+    const int requests = argc > 1 ? std::max(10, atoi(argv[1])) : bench.Pick(300, 10);
+    const int Exams = bench.Pick(500, 50), Answers = bench.Pick(10000, 1000);
     QTemporaryDir extra;
-    if (!WriteSeed(extra.path()))
-        return 1;
+    if (!bench.Expect(WriteSeed(extra.path(), Exams, Answers), "cannot write the seed"))
+        return bench.Exit();
     QElapsedTimer clock;
     clock.start();
     TServerProcess server;
     if (!server.Start({"--seed-extra", extra.path()})) {
-        std::fprintf(stderr, "server: %s\n%s\n", qPrintable(server.Error()), qPrintable(server.Output()));
-        return 1;
+        bench.Fail("server: " + server.Error().toStdString() + "\n" + server.Output().toStdString());
+        return bench.Exit();
     }
     std::printf("server with %d exams and %d results ready in %lld ms\n", Exams, Answers, static_cast<long long>(clock.elapsed()));
 
     TWireClient login, wire;
     if (!login.Connect(server.Port()) || login.Login("student1", "study123", 1).value("errorCode").toInt(-1) != 0 ||
         !wire.Connect(server.Port2())) {
-        std::fprintf(stderr, "cannot log in\n");
-        return 1;
+        bench.Fail("cannot log in");
+        return bench.Exit();
     }
     auto timed = [&](const QJsonObject& request, std::vector<double>& ms, int* items) {
         clock.restart();
@@ -105,14 +106,17 @@ int main(int argc, char** argv)
                                {"isMax", isMax}, {"pageSize", 10}, {"pageNum", 1 + (i * 37) % 100}, {"isOral", 1}};
         };
         if (!timed(l, list, &listed) || !timed(sheet(0), page, &rows) || !timed(sheet(1), best, nullptr)) {
-            std::fprintf(stderr, "a request was refused\n");
-            return 1;
+            bench.Fail("a request was refused");
+            return bench.Exit();
         }
     }
     std::printf("1185 lists %d exams; a sheet page holds %d results\n", listed, rows);
+    // Lists of nothing would time nothing but the wire.
+    if (!bench.Expect(listed > 0, "1185 listed no exam") || !bench.Expect(rows > 0, "2085 gave an empty page"))
+        return bench.Exit();
     Print("1185 class scope, spoken:", list);
     Print("2085 page of all results:", page);
     Print("2085 page of each exam's best:", best);
     std::printf("goal: p99 under 20 ms\n");
-    return 0;
+    return bench.Exit();
 }

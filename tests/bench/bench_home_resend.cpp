@@ -2,7 +2,10 @@
 // 100 KB recording, left in Fail/Study/ and sent to a local vocendo-server (request 41,
 // the recording's upload form and its post through base's transfer form, request 1083),
 // on the program's own timers. Prints results per second. Goal: 5 or more on loopback.
-//   build/bench/bench_home_resend [results]
+//   build/bench/bench_home_resend [--quick] [results]     (--quick: 10 results)
+// Fails when a result is left undelivered.
+
+#include "BenchRun.h"
 
 #include "AppPath.h"
 #include "CustomClass_Vxk.h"
@@ -16,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -33,23 +37,27 @@ constexpr int RecordingBytes = 100 * 1024;
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("VOCENDO_BIN_DIR"))
-        qputenv("VOCENDO_BIN_DIR", DEFAULT_BIN_DIR);
+    TBenchRun bench(argc, argv);
     QApplication app(argc, argv);
-    const int results = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
+    const int results = argc > 1 ? std::max(1, atoi(argv[1])) : bench.Pick(200, 10);
 
     TServerProcess server;
     if (!server.Start()) {
-        std::fprintf(stderr, "server: %s\n", qPrintable(server.Error()));
-        return 1;
+        bench.Fail("server: " + server.Error().toStdString());
+        return bench.Exit();
     }
     TWireClient first, wire;
     if (!first.Connect(server.Port()) || first.Login("student1", "study123", 1).value("errorCode").toInt(-1) != 0 ||
         !wire.Connect(server.Port2())) {
-        std::fprintf(stderr, "login failed\n");
-        return 1;
+        bench.Fail("login failed");
+        return bench.Exit();
     }
+
+    // What the server stored: the results the run delivers come on top.
+    auto stored = [&server] {
+        return server.Admin({{"cmd", "studyResults"}, {"uid", Student}, {"pointCaseType", 5}}).value("items").toArray().size();
+    };
+    const qsizetype storedBefore = stored();
 
     QTemporaryDir program;
     TAppPath::SetProgramFolder(program.path());
@@ -67,11 +75,11 @@ int main(int argc, char** argv)
         score.Setscore(60 + i % 40);
         score.Setcontent(QStringLiteral("{\"parts\":[{\"overall\":%1}],\"n\":%2}").arg(60 + i % 40).arg(i));
         const QString base = QStringLiteral("%1-2403%2-%3").arg(Student).arg(i, 8, 10, QLatin1Char('0')).arg(Lesson);
-        if (!score.SaveToUTF8File(program.filePath("Fail/Study/" + base + ".stypt")))
-            return 1;
         QFile mp3(program.filePath("Fail/Study/" + base + ".mp3"));
-        if (!mp3.open(QIODevice::WriteOnly) || mp3.write(recording) != recording.size())
-            return 1;
+        if (!bench.Expect(score.SaveToUTF8File(program.filePath("Fail/Study/" + base + ".stypt")) &&
+                              mp3.open(QIODevice::WriteOnly) && mp3.write(recording) == recording.size(),
+                          "cannot write the backlog"))
+            return bench.Exit();
     }
 
     THomeExit exit;
@@ -105,14 +113,18 @@ int main(int argc, char** argv)
     clock.start();
     run.RepairUpload();
     if (!WaitUntil([&] { return exit.WorkState == 2; }, 30 * 60 * 1000)) {
-        std::fprintf(stderr, "the run did not end\n");
-        return 1;
+        bench.Fail("the run did not end");
+        return bench.Exit();
     }
     const double seconds = clock.elapsed() / 1000.0;
     const int left = QDir(program.filePath("Fail/Study")).entryList(QDir::Files).size();
     std::printf("re-sent %d study results with %d KB recordings in %.1f s (%d requests): %.1f results/s; "
                 "%d files left\n",
                 results, RecordingBytes / 1024, seconds, requests, results / seconds, left);
+    bench.Expect(left == 0, std::to_string(left) + " files of the backlog were not delivered");
+    bench.Expect(stored() - storedBefore == results,
+                 "the server stored " + std::to_string(stored() - storedBefore) + " of the results");
+    bench.Positive(seconds, "the re-send run's time");
     TAppPath::SetProgramFolder(QString());
-    return left == 0 ? 0 : 1;
+    return bench.Exit();
 }

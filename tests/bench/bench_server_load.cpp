@@ -5,7 +5,11 @@
 // takeovers of the normal users' sessions, bad frames, requests never read, frames never
 // finished. Prints the normal clients' requests per second, latency percentiles and
 // refusals, and what the hostile ones got.
-// Usage: bench_server_load [CLIENTS] [SECONDS] [HOSTILE]
+// Usage: bench_server_load [--quick] [CLIENTS] [SECONDS] [HOSTILE]
+// (--quick: 10 clients for 2 s against 5 hostile ones.) Fails when a normal client cannot
+// log in, when no normal request was answered or when one was refused or dropped.
+
+#include "BenchRun.h"
 
 #include "ServerProcess.h"
 
@@ -91,24 +95,23 @@ bool AwaitReply(QTcpSocket& Socket, QByteArray& Buffer, QByteArray* Reply)
 
 int main(int argc, char** argv)
 {
+    TBenchRun Bench(argc, argv);
     QCoreApplication App(argc, argv);
-    const int Clients = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
-    const int Seconds = argc > 2 ? std::max(1, atoi(argv[2])) : 10;
-    const int Hostile = argc > 3 ? std::max(0, atoi(argv[3])) : 50;
-    if (qEnvironmentVariableIsEmpty("VOCENDO_BIN_DIR"))
-        qputenv("VOCENDO_BIN_DIR", DEFAULT_BIN_DIR);
+    const int Clients = argc > 1 ? std::max(1, atoi(argv[1])) : Bench.Pick(200, 10);
+    const int Seconds = argc > 2 ? std::max(1, atoi(argv[2])) : Bench.Pick(10, 2);
+    const int Hostile = argc > 3 ? std::max(0, atoi(argv[3])) : Bench.Pick(50, 5);
 
     QTemporaryDir Seed;
     if (!WriteSeed(Seed.path(), Clients))
     {
-        std::fprintf(stderr, "cannot write the extra seed\n");
-        return 1;
+        Bench.Fail("cannot write the extra seed");
+        return Bench.Exit();
     }
     TServerProcess Server;
     if (!Server.Start({"--seed-extra", Seed.path()}))
     {
-        std::fprintf(stderr, "cannot start the server: %s\n", qPrintable(Server.Error()));
-        return 1;
+        Bench.Fail("cannot start the server: " + Server.Error().toStdString());
+        return Bench.Exit();
     }
 
     // Every normal client logs in on the first port and moves to the second, as the client does.
@@ -121,8 +124,8 @@ int main(int argc, char** argv)
         if (!Login.Connect(Server.Port())
             || Login.Login(QStringLiteral("bench%1").arg(i + 1), Password, 1).value("errorCode").toInt(-1) != 0)
         {
-            std::fprintf(stderr, "client %d cannot log in\n", i + 1);
-            return 1;
+            Bench.Fail("client " + std::to_string(i + 1) + " cannot log in");
+            return Bench.Exit();
         }
         auto C = std::make_unique<TLoadClient>();
         C->Uid = FirstUid + i;
@@ -131,8 +134,8 @@ int main(int argc, char** argv)
         if (!C->Socket.waitForConnected(5000) || C->Socket.write(RequestBytes(C->Uid, 0)) <= 0
             || !AwaitReply(C->Socket, C->Buffer, &Reply) || !Reply.contains("\"errorCode\":0"))
         {
-            std::fprintf(stderr, "client %d cannot move to the second port: %s\n", i + 1, Reply.constData());
-            return 1;
+            Bench.Fail("client " + std::to_string(i + 1) + " cannot move to the second port: " + Reply.toStdString());
+            return Bench.Exit();
         }
         Pool.push_back(std::move(C));
     }
@@ -248,5 +251,9 @@ int main(int argc, char** argv)
     std::printf("hostile             %lld replies read (%lld bytes), %lld connections dropped\n",
                 static_cast<long long>(HostileReplies), static_cast<long long>(HostileBytes),
                 static_cast<long long>(HostileDropped));
-    return 0;
+    Bench.Expect(!LatenciesNs.empty(), "no normal request was answered");
+    // The figures are of requests served: a refusal or a dropped connection of a normal
+    // client is the hostile ones getting through.
+    Bench.Expect(Refused == 0, std::to_string(Refused) + " normal requests refused or dropped");
+    return Bench.Exit();
 }

@@ -1,7 +1,9 @@
 // How long loading skin pictures takes: 300 entries of a UI.data of realistic size,
 // loaded the way screens load them (a new archive object per picture, then decoded
 // into a rectangle), cold (first use in the process) and warm.
-//   build/bench/bench_skin_archive [entries]
+//   build/bench/bench_skin_archive [--quick] [entries]    (--quick: 20 entries)
+
+#include "BenchRun.h"
 
 #include "AppPath.h"
 #include "JclArchive.h"
@@ -52,16 +54,17 @@ QByteArray Picture(int index, QRandomGenerator& random)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    TBenchRun bench(argc, argv);
     QApplication app(argc, argv);
-    const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 300;
+    const int count = argc > 1 ? std::max(1, atoi(argv[1])) : bench.Pick(300, 20);
     const QString password = QStringLiteral("bench-skin");
 
     QTemporaryDir dir;
     TAppPath::SetProgramFolder(dir.path());
     QDir().mkpath(dir.path() + "/config");
     QFile settings(dir.path() + "/config/Settings.ini");
-    settings.open(QIODevice::WriteOnly);
+    if (!bench.Expect(settings.open(QIODevice::WriteOnly), "cannot write the settings"))
+        return bench.Exit();
     settings.write("[Archives]\nSkinPassword=" + password.toUtf8() + "\n");
     settings.close();
 
@@ -85,8 +88,8 @@ int main(int argc, char** argv)
                 names << QString(name).replace('/', '\\');
         }
         if (!writer.UpdateArchive()) {
-            std::fprintf(stderr, "cannot write the archive: %s\n", qPrintable(writer.LastError()));
-            return 1;
+            bench.Fail("cannot write the archive: " + writer.LastError().toStdString());
+            return bench.Exit();
         }
     }
     std::printf("archive: %d entries, %.1f MB of pictures, %.1f MB packed, made in %lld ms\n", 2 * count,
@@ -105,14 +108,21 @@ int main(int argc, char** argv)
         const double ms = clock.nsecsElapsed() / 1e6;
         std::printf("%s: %d of %d pictures in %.1f ms, %.3f ms per entry\n", pass, loaded, int(names.size()), ms,
                     ms / names.size());
+        bench.Expect(loaded == int(names.size()), std::string(pass) + ": not every picture loaded");
+        bench.Positive(ms, pass);
     }
 
     // The archive alone, without decoding: one shared object, as the host hands it out.
     auto shared = OpenArchive(dir.path() + "/UI.data", password);
     clock.restart();
-    for (const QString& name : names)
-        shared->ExtractFileToStream(name);
+    int extracted = 0;
+    for (const QString& name : names) {
+        const std::unique_ptr<QBuffer> entry = shared ? shared->ExtractFileToStream(name) : nullptr;
+        extracted += entry && entry->size() > 0 ? 1 : 0;
+    }
     std::printf("extract only (cached): %.3f ms per entry\n", clock.nsecsElapsed() / 1e6 / names.size());
+    bench.Expect(extracted == int(names.size()), "extract only: " + std::to_string(extracted) + " of " +
+                                                std::to_string(names.size()) + " entries read");
     TAppPath::SetProgramFolder(QString());
-    return 0;
+    return bench.Exit();
 }

@@ -7,7 +7,10 @@
 //      sheet's answer content and the tree (TeacherCore). Goal: 5 ms a mark.
 //   4. vocendo-server's 2085 "list" for a class of 60 over 10,000 sheets, from the
 //      client's side of the wire. Goal: 20 ms.
-//   build/bench/bench_teacher_exam_check [rounds]
+//   build/bench/bench_teacher_exam_check [--quick] [rounds]
+// (--quick: one round, 1,000 sheets.)
+
+#include "BenchRun.h"
 
 #include "ClassRegistry.h"
 #include "LoginInfo.h"
@@ -107,7 +110,8 @@ public:
         }
     }
 
-    // The history of 300 exams: from the last reply to the timeline on show, in ms.
+    // The history of 300 exams: from the last reply to the timeline on show, in ms; -1
+    // when it did not come on show.
     double Timeline()
     {
         Click(Find(QStringLiteral("CheckSpeakTitle")));
@@ -135,10 +139,12 @@ public:
         QElapsedTimer Clock;
         Clock.start();
         Module->ReceiveMsg(Json({{"apiCode", 2292}, {"errorCode", 0}, {"items", QJsonArray{}}}));
-        WaitUntil([this] { return !Covered() && Find(QStringLiteral("exampaperinfo299")) &&
-                                  Find(QStringLiteral("exampaperinfo299"))->isVisible(); },
-                  20000);
+        const bool Shown = WaitUntil([this] { return !Covered() && Find(QStringLiteral("exampaperinfo299")) &&
+                                                     Find(QStringLiteral("exampaperinfo299"))->isVisible(); },
+                                     20000);
         const double Ms = Clock.nsecsElapsed() / 1e6;
+        if (!Shown)
+            return -1;
         // The timeline as it looks once revealed, to compare by eye after a change.
         QDir().mkpath(QStringLiteral(SHOTS_DIR));
         Host.grab().save(QStringLiteral(SHOTS_DIR "/bench-teacher-examcheck-timeline.png"));
@@ -175,7 +181,7 @@ public:
 
 // ---- 3: marks ----
 
-void Marks(int Rounds)
+void Marks(int Rounds, TBenchRun& Bench)
 {
     // Ten type-3 parts of four questions each.
     QJsonArray Parts, Content;
@@ -219,18 +225,21 @@ void Marks(int Rounds)
             }
             Mark.push_back(Clock.nsecsElapsed() / 1e6);
         }
-        if (HumanScoreOf(Tree, A.Answers) != 140)
-            std::fprintf(stderr, "marks: the sum is %g, not 140\n", HumanScoreOf(Tree, A.Answers));
+        if (!Bench.Expect(HumanScoreOf(Tree, A.Answers) == 140,
+                          "marks: the sum is " + std::to_string(HumanScoreOf(Tree, A.Answers)) + ", not 140"))
+            return;
     }
+    if (!Bench.Positive(Parse, "a paper and sheet read") || !Bench.Expect(Mark.size() == size_t(40 * Rounds), "not 40 marks a round"))
+        return;
     Print("a 40-question paper and sheet read", Parse, "-");
     Print("one mark of 40", Mark, "5 ms");
 }
 
 // ---- 4: the server ----
 
-bool WriteSeed(const QString& Folder)
+bool WriteSeed(const QString& Folder, int Sheets)
 {
-    // A class of 60 of teacher1, and 10,000 sheets of its students over 50 exams.
+    // A class of 60 of teacher1, and its students' sheets over 50 exams.
     QJsonArray Accounts, Members;
     for (int i = 0; i < 60; ++i) {
         const qint64 Uid = 39001 + i;
@@ -246,7 +255,7 @@ bool WriteSeed(const QString& Folder)
         Exams.append(QJsonObject{{"examId", 650000 + e}, {"examType", "S"}, {"isOral", 1}, {"title", QStringLiteral("练习 %1").arg(e)},
                                  {"objectType", 1}, {"classes", QJsonArray{2900}}, {"papers", QJsonArray{9001}},
                                  {"startTime", "2024-09-01 08:00:00"}, {"endTime", "2030-07-15 18:00:00"}});
-    for (int a = 0; a < 10000; ++a) {
+    for (int a = 0; a < Sheets; ++a) {
         const double Points = (a * 7) % 28;
         Answers.append(QJsonObject{{"examAnswerId", 950000 + a}, {"userId", 39001 + a % 60}, {"examId", 650000 + (a / 60) % 50},
                                    {"examPaperId", 9001}, {"origiScore", 28}, {"trueScore", Points}, {"humanScore", -1},
@@ -260,19 +269,20 @@ bool WriteSeed(const QString& Folder)
            E.write(QJsonDocument(QJsonObject{{"exams", Exams}, {"answers", Answers}}).toJson(QJsonDocument::Compact)) > 0;
 }
 
-void Server(int Requests)
+void Server(int Requests, int Sheets, TBenchRun& Bench)
 {
     QTemporaryDir Extra;
-    if (!WriteSeed(Extra.path()))
+    if (!Bench.Expect(WriteSeed(Extra.path(), Sheets), "cannot write the seed"))
         return;
     TServerProcess S;
     if (!S.Start({"--seed-extra", Extra.path()})) {
-        std::fprintf(stderr, "server: %s\n%s\n", qPrintable(S.Error()), qPrintable(S.Output()));
+        Bench.Fail("server: " + S.Error().toStdString() + "\n" + S.Output().toStdString());
         return;
     }
     TWireClient Login, Wire;
-    if (!Login.Connect(S.Port()) || Login.Login("teacher1", "teach123", 2).value("errorCode").toInt(-1) != 0 ||
-        !Wire.Connect(S.Port2()))
+    if (!Bench.Expect(Login.Connect(S.Port()) && Login.Login("teacher1", "teach123", 2).value("errorCode").toInt(-1) == 0 &&
+                          Wire.Connect(S.Port2()),
+                      "teacher1 cannot log in"))
         return;
     std::vector<double> Ms;
     for (int r = 0; r < Requests; ++r) {
@@ -283,37 +293,38 @@ void Server(int Requests)
         const QJsonObject R = Wire.Request(Q);
         Ms.push_back(Clock.nsecsElapsed() / 1e6);
         if (R.value("items").toArray().size() != 60) {
-            std::fprintf(stderr, "2085: %s\n", QJsonDocument(R).toJson(QJsonDocument::Compact).left(300).constData());
+            Bench.Fail("2085: " + QJsonDocument(R).toJson(QJsonDocument::Compact).left(300).toStdString());
             return;
         }
     }
-    Print("server 2085 list, 60 members, 10,000 sheets", Ms, "20 ms");
+    Print(QStringLiteral("server 2085 list, 60 members, %1 sheets").arg(Sheets).toUtf8().constData(), Ms, "20 ms");
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("VOCENDO_BIN_DIR"))
-        qputenv("VOCENDO_BIN_DIR", DEFAULT_BIN_DIR);
+    TBenchRun Bench(argc, argv);
     QApplication App(argc, argv);
-    const int Rounds = argc > 1 ? std::max(3, atoi(argv[1])) : 10;
+    const int Rounds = argc > 1 ? std::max(3, atoi(argv[1])) : Bench.Pick(10, 1);
 
     std::vector<double> Timeline, Results;
     for (int r = 0; r < Rounds; ++r) {
         TFrameBench Frame;
         if (!Frame.Start()) {
-            std::fprintf(stderr, "the teacher module did not load\n");
-            return 1;
+            Bench.Fail("the teacher module did not load");
+            return Bench.Exit();
         }
         Timeline.push_back(Frame.Timeline());
+        if (!Bench.Positive(Timeline.back(), "300 exams to a revealed timeline (not on show in 20 s)"))
+            return Bench.Exit();
         Results.push_back(Frame.Results());
     }
-    Print("300 exams to a revealed timeline", Timeline, "300 ms");
-    Print("results of 60 students on show", Results, "-");
-    Marks(Rounds);
-    Server(Rounds * 30);
-    return 0;
+    if (Bench.Positive(Results, "results of 60 students on show")) {
+        Print("300 exams to a revealed timeline", Timeline, "300 ms");
+        Print("results of 60 students on show", Results, "-");
+    }
+    Marks(Rounds, Bench);
+    Server(Rounds * Bench.Pick(30, 10), Bench.Pick(10000, 1000), Bench);
+    return Bench.Exit();
 }

@@ -1,7 +1,9 @@
 // The statistics exports: the detail sheet of a class of 40 over 60 lessons each (2,400
 // rows, 40 merged name runs) and a summary of 500 students, built as cell grids and
 // written as .xlsx files. Goal: the detail under 1 s.
-//   build/bench/bench_teacher_exports [rounds]
+//   build/bench/bench_teacher_exports [--quick] [rounds]    (--quick: one round)
+
+#include "BenchRun.h"
 
 #include "ExportGrids.h"
 #include "SheetWriter.h"
@@ -18,8 +20,9 @@
 
 int main(int argc, char** argv)
 {
+    TBenchRun bench(argc, argv);
     QCoreApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : bench.Pick(5, 1);
     QTemporaryDir dir;
     QJsonArray items;
     for (int s = 0; s < 40; ++s)
@@ -39,17 +42,19 @@ int main(int argc, char** argv)
     for (int r = 0; r < rounds; ++r) {
         clock.start();
         const TCellGrid detail = ExportGrids::StudyDetail("八年级(2)班", {2026, 3, 1}, {2026, 4, 1}, reply);
-        if (!SheetWriter::Write(detail, dir.filePath("detail.xlsx")))
-            return 1;
+        if (!bench.Expect(SheetWriter::Write(detail, dir.filePath("detail.xlsx")), "cannot write the detail"))
+            return bench.Exit();
         detailMs.push_back(clock.nsecsElapsed() / 1e6);
         clock.start();
         const TCellGrid summary = ExportGrids::StudySummary("八年级(2)班", {2026, 3, 1}, {2026, 4, 1}, rows);
-        if (!SheetWriter::Write(summary, dir.filePath("summary.xlsx")))
-            return 1;
+        if (!bench.Expect(SheetWriter::Write(summary, dir.filePath("summary.xlsx")), "cannot write the summary"))
+            return bench.Exit();
         summaryMs.push_back(clock.nsecsElapsed() / 1e6);
     }
     detailBytes = QFileInfo(dir.filePath("detail.xlsx")).size();
     summaryBytes = QFileInfo(dir.filePath("summary.xlsx")).size();
+    if (!bench.Positive(double(detailBytes), "the detail's size") || !bench.Positive(double(summaryBytes), "the summary's size"))
+        return bench.Exit();
     std::sort(detailMs.begin(), detailMs.end());
     std::sort(summaryMs.begin(), summaryMs.end());
     std::printf("detail 40 x 60 rows with merges: median %.1f ms, max %.1f ms, %lld bytes (%d rounds)\n",
@@ -57,5 +62,5 @@ int main(int argc, char** argv)
     std::printf("summary of 500 students:         median %.1f ms, max %.1f ms, %lld bytes\n",
                 summaryMs[summaryMs.size() / 2], summaryMs.back(), static_cast<long long>(summaryBytes));
     std::printf("goal: the detail under 1000 ms\n");
-    return 0;
+    return bench.Exit();
 }

@@ -6,7 +6,10 @@
 //      lessons request per unit, one after another as the page sends them, from
 //      vocendo-server through the wire. Goal: 1.5 s.
 //   3. vocendo-server's 1063 "assignment" for a class of 60 over 50,000 results. Goal: 30 ms.
-//   build/bench/bench_teacher_homework [rounds]
+//   build/bench/bench_teacher_homework [--quick] [rounds]
+// (--quick: one round, 5,000 results.)
+
+#include "BenchRun.h"
 
 #include "AppPath.h"
 #include "ClassRegistry.h"
@@ -39,7 +42,7 @@ namespace {
 
 constexpr qint64 Teacher1 = 20001;
 constexpr qint64 BenchClass = 2950, BenchBook = 44900, BenchHomework = 44900;
-constexpr int Units = 30, LessonsPerUnit = 5, Students = 60, Results = 50000;
+constexpr int Units = 30, LessonsPerUnit = 5, Students = 60;
 
 QString Json(const QJsonObject& O)
 {
@@ -48,8 +51,6 @@ QString Json(const QJsonObject& O)
 
 void Print(const char* What, std::vector<double> Ms, const char* Goal)
 {
-    if (Ms.empty())
-        return;
     std::sort(Ms.begin(), Ms.end());
     auto At = [&](double P) { return Ms[std::min(Ms.size() - 1, size_t(P * Ms.size()))]; };
     std::printf("%-48s p50 %7.2f ms  p90 %7.2f ms  max %7.2f ms  (%zu runs; goal %s)\n", What, At(0.5), At(0.9), Ms.back(),
@@ -127,6 +128,7 @@ public:
         }
     }
 
+    // From the last reply to the 200 cards on show, in ms; -1 when they did not come on show.
     double Timeline()
     {
         Click(Find(QStringLiteral("CheckHomeworkTitle")));
@@ -141,10 +143,10 @@ public:
         QElapsedTimer Clock;
         Clock.start();
         Module->ReceiveMsg(Json({{"apiCode", 1056}, {"errorCode", 0}, {"classesId", 2001}, {"items", Members}}));
-        WaitUntil([this] { return !Covered() && Find(QStringLiteral("homeworkinfo199")) &&
-                                  Find(QStringLiteral("homeworkinfo199"))->isVisible(); },
-                  20000);
-        return Clock.nsecsElapsed() / 1e6;
+        const bool Shown = WaitUntil([this] { return !Covered() && Find(QStringLiteral("homeworkinfo199")) &&
+                                                     Find(QStringLiteral("homeworkinfo199"))->isVisible(); },
+                                     20000);
+        return Shown ? Clock.nsecsElapsed() / 1e6 : -1;
     }
 
     TProgramFolder Folder{TProgramFolder::TLay::Window};
@@ -157,10 +159,10 @@ public:
 
 // ---- 2 and 3: the server ----
 
-bool WriteSeed(const QString& Folder)
+bool WriteSeed(const QString& Folder, int Results)
 {
     // A class of 60 of teacher1, a book of 30 units of 5 lessons they all hold, a homework
-    // of its first two units, and 50,000 whole-text readings of the book's lessons.
+    // of its first two units, and whole-text readings of the book's lessons.
     QJsonArray Accounts, Members, UnitRows, LessonRows, Details, ResultRows;
     QList<qint64> Uids{Teacher1};
     for (int i = 0; i < Students; ++i) {
@@ -210,19 +212,20 @@ bool WriteSeed(const QString& Folder)
            S.open(QIODevice::WriteOnly) && S.write(QJsonDocument(Study).toJson(QJsonDocument::Compact)) > 0;
 }
 
-void Server(int Rounds)
+void Server(int Rounds, int Results, TBenchRun& Bench)
 {
     QTemporaryDir Extra;
-    if (!WriteSeed(Extra.path()))
+    if (!Bench.Expect(WriteSeed(Extra.path(), Results), "cannot write the seed"))
         return;
     TServerProcess S;
     if (!S.Start({"--seed-extra", Extra.path()})) {
-        std::fprintf(stderr, "server: %s\n%s\n", qPrintable(S.Error()), qPrintable(S.Output()));
+        Bench.Fail("server: " + S.Error().toStdString() + "\n" + S.Output().toStdString());
         return;
     }
     TWireClient Login, Wire;
-    if (!Login.Connect(S.Port()) || Login.Login("teacher1", "teach123", 2).value("errorCode").toInt(-1) != 0 ||
-        !Wire.Connect(S.Port2()))
+    if (!Bench.Expect(Login.Connect(S.Port()) && Login.Login("teacher1", "teach123", 2).value("errorCode").toInt(-1) == 0 &&
+                          Wire.Connect(S.Port2()),
+                      "teacher1 cannot log in"))
         return;
     auto Ask = [&](qint64 Parameter) {
         return Wire.Request({{"apiCode", 1051}, {"uid", Teacher1}, {"comboName", "Lesson"}, {"parameter", Parameter}});
@@ -237,7 +240,7 @@ void Server(int Rounds)
             Lessons += int(Ask(U.toObject().value("value").toInteger()).value("items").toArray().size());
         Walks.push_back(Clock.nsecsElapsed() / 1e6);
         if (Got.size() != Units || Lessons != Units * LessonsPerUnit) {
-            std::fprintf(stderr, "1051: %lld units, %d lessons\n", qlonglong(Got.size()), Lessons);
+            Bench.Fail("1051: " + std::to_string(Got.size()) + " units, " + std::to_string(Lessons) + " lessons");
             return;
         }
     }
@@ -248,35 +251,34 @@ void Server(int Rounds)
                                             {"ids", QJsonArray{QJsonObject{{"id", BenchHomework}}}}, {"pageNum", 1}, {"pageSize", Students}});
         Scores.push_back(Clock.nsecsElapsed() / 1e6);
         if (R.value("items").toArray().size() != Students) {
-            std::fprintf(stderr, "1063: %s\n", QJsonDocument(R).toJson(QJsonDocument::Compact).left(300).constData());
+            Bench.Fail("1063: " + QJsonDocument(R).toJson(QJsonDocument::Compact).left(300).toStdString());
             return;
         }
     }
     Print("chooser walk of a 30-unit book (31 requests)", Walks, "1500 ms");
-    Print("server 1063, 60 members, 50,000 results", Scores, "30 ms");
+    Print(QStringLiteral("server 1063, 60 members, %1 results").arg(Results).toUtf8().constData(), Scores, "30 ms");
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("VOCENDO_BIN_DIR"))
-        qputenv("VOCENDO_BIN_DIR", DEFAULT_BIN_DIR);
+    TBenchRun Bench(argc, argv);
     QApplication App(argc, argv);
-    const int Rounds = argc > 1 ? std::max(3, atoi(argv[1])) : 10;
+    const int Rounds = argc > 1 ? std::max(3, atoi(argv[1])) : Bench.Pick(10, 1);
 
     std::vector<double> Timeline;
     for (int r = 0; r < Rounds; ++r) {
         TFrameBench Frame;
         if (!Frame.Start()) {
-            std::fprintf(stderr, "the teacher module did not load\n");
-            return 1;
+            Bench.Fail("the teacher module did not load");
+            return Bench.Exit();
         }
         Timeline.push_back(Frame.Timeline());
+        if (!Bench.Positive(Timeline.back(), "200 homework to a revealed timeline (not on show in 20 s)"))
+            return Bench.Exit();
     }
     Print("200 homework to a revealed timeline", Timeline, "500 ms");
-    Server(Rounds);
-    return 0;
+    Server(Rounds, Bench.Pick(50000, 5000), Bench);
+    return Bench.Exit();
 }

@@ -7,7 +7,10 @@
 //   2. A paper list of 300 papers over loopback: vocendo-server with 300 papers of the
 //      demo school, the real ModDocent.so, from the menu click to the 300 rows on show
 //      (ten pages of 30 asked one after another over the wire). Goal: 1.5 s.
-//   build/bench/bench_teacher_preview [rounds]
+//   build/bench/bench_teacher_preview [--quick] [rounds]
+// (--quick: one round, 2 MB of audio in the package.)
+
+#include "BenchRun.h"
 
 #include "AppPath.h"
 #include "ClassRegistry.h"
@@ -163,6 +166,11 @@ public:
         Module->SetUserInfos(User);
         Module->ReceiveMsg(Json({{"apiCode", 2020}, {"errorCode", 0},
                                  {"items", QJsonArray{QJsonObject{{"classesId", 2001}, {"className", "八年级(2)班"}, {"classType", 1}}}}}));
+        // The homework page the first class list opens asks the teacher's homework; the
+        // page stays covered until it has the answer.
+        Module->ReceiveMsg(Json({{"apiCode", 2040}, {"errorCode", 0}, {"total", 1},
+                                 {"items", QJsonArray{QJsonObject{{"assignmentId", 701}, {"created", "2024-09-01 08:00:00"}}}}}));
+        Sent->clear();
         return true;
     }
     ~TTeacher()
@@ -193,23 +201,23 @@ public:
 
 // ---- 1: the preview ----
 
-bool PreviewBench(int Rounds)
+bool PreviewBench(int Rounds, int AudioEntries, TBenchRun& Bench)
 {
     QStringList Sent;
     TTeacher T;
     if (!T.Start(&Sent)) {
-        std::fprintf(stderr, "the teacher module did not start\n");
+        Bench.Fail("the teacher module did not start");
         return false;
     }
     // The package in the preview's cache: 40 pictures and 20 MB of audio (which does not
-    // compress, like MP3).
+    // compress, like MP3) in 40 entries of half a megabyte.
     QElapsedTimer Clock;
     Clock.start();
     TPackageWriter Writer;
     for (int i = 0; i < 40; ++i)
         Writer.Add(QStringLiteral("pic%1.png").arg(i, 2, 10, QLatin1Char('0')), Png(i));
     QRandomGenerator Random(46);
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < AudioEntries; ++i) {
         QByteArray Audio(512 * 1024, Qt::Uninitialized);
         Random.fillRange(reinterpret_cast<quint32*>(Audio.data()), Audio.size() / 4);
         Writer.Add(QStringLiteral("audio%1.mp3").arg(i, 2, 10, QLatin1Char('0')), Audio);
@@ -217,15 +225,16 @@ bool PreviewBench(int Rounds)
     const QString Package = TAppPath::ProgramPath(QStringLiteral("tmp/bench-preview.7z"));
     QString Error;
     if (!Writer.Write(Package, TProgramSettings::Load().PackagePassword(), &Error)) {
-        std::fprintf(stderr, "cannot write the package: %s\n", qPrintable(Error));
+        Bench.Fail("cannot write the package: " + Error.toStdString());
         return false;
     }
     QFile F(Package);
-    F.open(QIODevice::ReadOnly);
+    if (!Bench.Expect(F.open(QIODevice::ReadOnly), "cannot read the package back"))
+        return false;
     const QString Md5 = QString::fromLatin1(QCryptographicHash::hash(F.readAll(), QCryptographicHash::Md5).toHex().toUpper());
     F.close();
-    std::printf("package: 80 entries, %.1f MB, written in %lld ms\n", QFileInfo(Package).size() / 1048576.0,
-                static_cast<long long>(Clock.elapsed()));
+    std::printf("package: %d entries, %.1f MB, written in %lld ms\n", 40 + AudioEntries,
+                QFileInfo(Package).size() / 1048576.0, static_cast<long long>(Clock.elapsed()));
 
     const QString Reply = Json({{"apiCode", 2290}, {"errorCode", 0},
                                 {"items", QJsonArray{QJsonObject{{"examPaperId", 46900}, {"title", "Bench paper"},
@@ -240,6 +249,10 @@ bool PreviewBench(int Rounds)
             if (ColdRun)
                 SevenZip::ClearCache();
             QWidget* Row = T.Find(QStringLiteral("ExamPaper0"));
+            if (!Row) {
+                Bench.Fail("the paper list shows no paper");
+                return false;
+            }
             QEvent Enter(QEvent::Enter);
             QApplication::sendEvent(Row, &Enter);
             // The first preview asks the paper; later ones build from the kept text: the
@@ -251,16 +264,20 @@ bool PreviewBench(int Rounds)
                 T.Module->ReceiveMsg(Reply);
             QWidget* Preview = T.Find(QStringLiteral("PaperReviewWindow"));
             if (!Preview || !T.Find(QStringLiteral("PaperPart59"))) {
-                std::fprintf(stderr, "the preview was not built\n");
+                Bench.Fail("the preview was not built");
                 return false;
             }
             T.Settle();
             T.Host.grab();
             (ColdRun ? Cold : Warm).push_back(Clock.nsecsElapsed() / 1e6);
             QTest::mouseClick(Preview->findChild<QWidget*>(QStringLiteral("CloseButton")), Qt::LeftButton);
-            WaitUntil([&] { return !T.Find(QStringLiteral("PaperReviewWindow")); }, 2000);
+            if (!Bench.Expect(WaitUntil([&] { return !T.Find(QStringLiteral("PaperReviewWindow")); }, 2000),
+                              "the preview did not close"))
+                return false;
         }
     }
+    if (!Bench.Positive(Cold, "preview, cold") || !Bench.Positive(Warm, "preview, warm"))
+        return false;
     Print("preview, 60 parts, 40 pictures, cold:", Cold, "800 ms");
     Print("preview, 60 parts, 40 pictures, warm:", Warm, "800 ms");
     return true;
@@ -268,7 +285,7 @@ bool PreviewBench(int Rounds)
 
 // ---- 2: the paper list over loopback ----
 
-bool ListBench(int Rounds)
+bool ListBench(int Rounds, TBenchRun& Bench)
 {
     QTemporaryDir Extra;
     QDir().mkpath(Extra.filePath("exam"));
@@ -280,24 +297,28 @@ bool ListBench(int Rounds)
                                                         {"content", QJsonArray{QJsonObject{{"partType", 1}, {"guid", "b-read"}, {"title", "一、朗读"},
                                                                                            {"text", "Hello."}, {"origiscore", 5}}}}}}});
     QFile F(Extra.filePath("exam/bench-papers.json"));
-    F.open(QIODevice::WriteOnly);
-    F.write(QJsonDocument(QJsonObject{{"papers", Papers}}).toJson(QJsonDocument::Compact));
+    if (!Bench.Expect(F.open(QIODevice::WriteOnly) &&
+                          F.write(QJsonDocument(QJsonObject{{"papers", Papers}}).toJson(QJsonDocument::Compact)) > 0,
+                      "cannot write the seed"))
+        return false;
     F.close();
     TServerProcess S;
     if (!S.Start({"--seed-extra", Extra.path()})) {
-        std::fprintf(stderr, "the server did not start: %s\n", qPrintable(S.Error()));
+        Bench.Fail("the server did not start: " + S.Error().toStdString());
         return false;
     }
     TWireClient Login, Wire;
     if (!Login.Connect(S.Port()) || Login.Login("teacher1", "teach123", 2).value("errorCode").toInt(-1) != 0 ||
         !Wire.Connect(S.Port2())) {
-        std::fprintf(stderr, "the teacher did not log in\n");
+        Bench.Fail("the teacher did not log in");
         return false;
     }
     QStringList Sent;
     TTeacher T;
-    if (!T.Start(&Sent))
+    if (!T.Start(&Sent)) {
+        Bench.Fail("the teacher module did not start");
         return false;
+    }
     std::vector<double> Ms;
     int Rows = 0;
     for (int r = 0; r < Rounds; ++r) {
@@ -323,10 +344,12 @@ bool ListBench(int Rounds)
         while (T.Find(QStringLiteral("ExamPaper") + QString::number(Rows)))
             ++Rows;
         if (T.Covered() || Rows < 300) {
-            std::fprintf(stderr, "the list holds %d rows\n", Rows);
+            Bench.Fail("the list holds " + std::to_string(Rows) + " rows");
             return false;
         }
     }
+    if (!Bench.Positive(Ms, "paper list of 300"))
+        return false;
     std::printf("paper list: %d rows in %d pages\n", Rows, (Rows + 29) / 30);
     Print("paper list of 300 over loopback:", Ms, "1.5 s");
     return true;
@@ -336,12 +359,10 @@ bool ListBench(int Rounds)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("VOCENDO_BIN_DIR"))
-        qputenv("VOCENDO_BIN_DIR", DEFAULT_BIN_DIR);
+    TBenchRun Bench(argc, argv);
     QApplication App(argc, argv);
-    const int Rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
-    const bool Ok = PreviewBench(Rounds) && ListBench(Rounds * 2);
-    return Ok ? 0 : 1;
+    const int Rounds = argc > 1 ? std::max(1, atoi(argv[1])) : Bench.Pick(3, 1);
+    if (PreviewBench(Rounds, Bench.Pick(40, 4), Bench))
+        ListBench(Rounds * 2, Bench);
+    return Bench.Exit();
 }

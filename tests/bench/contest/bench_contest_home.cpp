@@ -3,7 +3,9 @@
 // HTTP through the screen's own downloader. The server's replies come as soon as asked
 // (queued, as the link delivers them). Uncached: an empty program folder; cached: the
 // badges of the run before are on disk, so no address is asked. Prints the median of each.
-//   bench_contest_home [runs]   (default 5)
+//   bench_contest_home [--quick] [runs]   (default 5; --quick: one)
+
+#include "BenchRun.h"
 
 #include "ContestKit.h"
 #include "PictureHttp.h"
@@ -73,10 +75,9 @@ double Median(QList<double> Values)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TBenchRun bench(argc, argv);
     QApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : bench.Pick(5, 1);
     TPictureServer server(150, 150);
     QList<double> uncached, cached;
     int asked = 0;
@@ -84,19 +85,21 @@ int main(int argc, char** argv)
         QTemporaryDir cache;
         const double cold = BuildOnce(server.Port(), cache.path(), &asked);
         if (cold < 0 || asked != Contests) {
-            std::printf("uncached run %d failed (%d addresses asked)\n", r, asked);
-            return 1;
+            bench.Fail("uncached run " + std::to_string(r) + " failed (" + std::to_string(asked) + " addresses asked)");
+            return bench.Exit();
         }
         uncached << cold;
         const double warm = BuildOnce(server.Port(), cache.path(), &asked);
         if (warm < 0 || asked != 0) {
-            std::printf("cached run %d failed (%d addresses asked)\n", r, asked);
-            return 1;
+            bench.Fail("cached run " + std::to_string(r) + " failed (" + std::to_string(asked) + " addresses asked)");
+            return bench.Exit();
         }
         cached << warm;
     }
     std::printf("contest home grid, reply 2010 to the sorted grid, %d contests, %d runs\n", Contests, runs);
     std::printf("  uncached (%d addresses, %d downloads): median %.1f ms  (goal 3000 ms)\n", Contests, Contests, Median(uncached));
     std::printf("  cached   (no address asked):           median %.1f ms  (goal 300 ms)\n", Median(cached));
-    return 0;
+    bench.Positive(Median(uncached), "uncached grid");
+    bench.Positive(Median(cached), "cached grid");
+    return bench.Exit();
 }

@@ -5,7 +5,9 @@
 // skin), the rest warm; then the time to scroll each column to its end, which makes the
 // rest of the 600 tiles. Goal: under 300 ms.
 //
-//   bench_exam_home [runs]        (QT_QPA_PLATFORM=offscreen to run without a display)
+//   bench_exam_home [--quick] [runs]     (default 6; --quick: 2, one cold and one warm)
+
+#include "BenchRun.h"
 
 #include "BookIcon.h"
 #include "ExamFrameKit.h"
@@ -23,10 +25,9 @@
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TBenchRun bench(argc, argv);
     QApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 6;
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : bench.Pick(6, 2);
 
     QList<TListEntry> simulateds, officials;
     for (int i = 0; i < 300; ++i) {
@@ -52,6 +53,8 @@ int main(int argc, char** argv)
         const size_t tiles = frame->Tiles(false, ecSpoken).size() + frame->Tiles(true, ecSpoken).size();
         std::printf("run %d%s: %zu tiles made and shown in %.1f ms (reply handled in %.1f ms, then layout and paint)\n", run + 1,
                     run == 0 ? " (cold)" : "", tiles, ms, built);
+        if (!bench.Expect(tiles > 0, "the reply showed no tile"))
+            return bench.Exit();
     }
     // Both columns scrolled to their ends in steps of a row: every tile made.
     QElapsedTimer clock;
@@ -63,13 +66,15 @@ int main(int argc, char** argv)
         bar->setValue(bar->maximum());
         QCoreApplication::processEvents();
     }
-    std::printf("scrolling both columns to their ends: %zu tiles made in %.1f ms\n",
-                frame->Tiles(false, ecSpoken).size() + frame->Tiles(true, ecSpoken).size(), clock.nsecsElapsed() / 1e6);
+    const size_t all = frame->Tiles(false, ecSpoken).size() + frame->Tiles(true, ecSpoken).size();
+    std::printf("scrolling both columns to their ends: %zu tiles made in %.1f ms\n", all, clock.nsecsElapsed() / 1e6);
+    bench.Expect(all == 600, "scrolled to their ends, the columns hold " + std::to_string(all) + " tiles, not 600");
+    bench.Positive(times, "reply to tiles shown");
 
     std::vector<double> warm(times.begin() + (times.size() > 1 ? 1 : 0), times.end());
     std::sort(warm.begin(), warm.end());
     std::printf("1186 with 300 entries per column, reply to tiles shown: cold %.1f ms, warm median %.1f ms "
                 "(goal under 300 ms)\n",
                 times.front(), warm[warm.size() / 2]);
-    return 0;
+    return bench.Exit();
 }

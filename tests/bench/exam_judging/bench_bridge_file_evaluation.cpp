@@ -4,7 +4,11 @@
 // WAV and from its MP3. Prints the wall and CPU time of each and its score; the bridge's
 // own wait for a live answer is 5 s. Set [BridgeEngine] FileWaitMs in the program
 // folder's settings high enough for the longest answer measured here.
-//   build/bench/bench_bridge_file_evaluation [--data DIR] [--seconds 30,60,120]
+//   build/bench/bench_bridge_file_evaluation [--quick] [--data DIR] [--seconds 30,60,120]
+// (--quick: a 10 s answer.) Fails without recordings, without the engine, or when an
+// answer gets no score.
+
+#include "BenchRun.h"
 
 #include "AppPath.h"
 #include "ProgramSettings.h"
@@ -15,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -67,11 +72,14 @@ double CpuMs()
     return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
 }
 
+// The score of a result; -1 when it holds none.
 double Score(const QString& Result)
 {
     const QJsonObject o = QJsonDocument::fromJson(Result.toUtf8()).object();
-    if (o.contains(QStringLiteral("lines")))
-        return o.value(QStringLiteral("lines")).toArray().first().toObject().value(QStringLiteral("score")).toDouble();
+    if (o.contains(QStringLiteral("lines"))) {
+        const QJsonArray lines = o.value(QStringLiteral("lines")).toArray();
+        return lines.isEmpty() ? -1 : lines.first().toObject().value(QStringLiteral("score")).toDouble(-1);
+    }
     const QJsonObject r = QJsonDocument::fromJson(o.value(QStringLiteral("result")).toString().toUtf8()).object();
     return r.value(QStringLiteral("overall")).toDouble(-1);
 }
@@ -80,9 +88,10 @@ double Score(const QString& Result)
 
 int main(int argc, char** argv)
 {
+    TBenchRun bench(argc, argv);
     QCoreApplication app(argc, argv);
     QString data = QStringLiteral(LEARNER_SPEECH_DIR);
-    QList<int> lengths = {30, 60, 120};
+    QList<int> lengths = bench.Pick(QList<int>{30, 60, 120}, QList<int>{10});
     for (int i = 1; i + 1 < argc; i += 2) {
         if (QString::fromLocal8Bit(argv[i]) == QLatin1String("--data"))
             data = QString::fromLocal8Bit(argv[i + 1]);
@@ -94,15 +103,16 @@ int main(int argc, char** argv)
     }
     const QList<TLearner> learners = Learners(data);
     if (learners.isEmpty()) {
-        std::fprintf(stderr, "no learner recordings in %s\n", qPrintable(data));
-        return 2;
+        bench.Fail("no learner recordings in " + data.toStdString());
+        return bench.Exit();
     }
     QTemporaryDir dir;
     TAppPath::SetProgramFolder(dir.path());
+    const QString bin = qEnvironmentVariable("VOCENDO_BIN_DIR") + QLatin1Char('/');
     for (const char* lib : {"Scorlink.so", "libskegn.so"})
-        QFile::copy(QStringLiteral(BIN_DIR "/") + QLatin1String(lib), dir.filePath(QLatin1String(lib)));
+        QFile::copy(bin + QLatin1String(lib), dir.filePath(QLatin1String(lib)));
     // The shipped settings, with a wait long enough for any answer measured here.
-    const TProgramSettings shipped = TProgramSettings::LoadFrom(QStringLiteral(BIN_DIR "/config/Settings.ini"));
+    const TProgramSettings shipped = TProgramSettings::LoadFrom(bin + QStringLiteral("config/Settings.ini"));
     QDir().mkpath(dir.filePath(QStringLiteral("config")));
     QFile ini(dir.filePath(QStringLiteral("config/Settings.ini")));
     if (ini.open(QIODevice::WriteOnly))
@@ -113,8 +123,8 @@ int main(int argc, char** argv)
     TSkegnEngine engine;
     engine.InitializeEngine();
     if (!engine.GetReady()) {
-        std::fprintf(stderr, "the bridge-backed engine is not ready\n");
-        return 2;
+        bench.Fail("the bridge-backed engine is not ready");
+        return bench.Exit();
     }
     std::printf("%-8s %-7s %-5s %10s %10s %8s\n", "seconds", "type", "file", "wall ms", "cpu ms", "score");
     for (int seconds : lengths) {
@@ -133,8 +143,9 @@ int main(int argc, char** argv)
         all.resize(seconds * 16000);
         const QString wav = dir.filePath(QStringLiteral("answer%1.wav").arg(seconds));
         const QString mp3 = dir.filePath(QStringLiteral("answer%1.mp3").arg(seconds));
-        SoundFixtures::WriteWav(wav, 16000, 1, all);
-        SoundFixtures::MakeMp3(wav, mp3);
+        if (!bench.Expect(SoundFixtures::WriteWav(wav, 16000, 1, all) && SoundFixtures::MakeMp3(wav, mp3),
+                          "cannot write the answer's WAV and MP3 (is lame installed?)"))
+            break;
         struct TRun
         {
             const char* Type;
@@ -155,8 +166,12 @@ int main(int argc, char** argv)
                             file.endsWith("mp3") ? "mp3" : "wav", static_cast<long long>(clock.elapsed()), used,
                             Score(result), result.isEmpty() ? "  (no result)" : "");
                 std::fflush(stdout);
+                bench.Expect(Score(result) >= 0, QStringLiteral("%1 s %2 answer from the %3: no score")
+                                                     .arg(seconds).arg(QLatin1String(run.Type), QFileInfo(file).suffix())
+                                                     .toStdString());
+                bench.Positive(used, "CPU time of the scoring");
             }
     }
     engine.FinalizeEngine();
-    return 0;
+    return bench.Exit();
 }

@@ -6,7 +6,9 @@
 // the run lays it out before its start countdown.
 // Printed per run, the first cold, the rest warm. Goal: under 500 ms.
 //
-//   bench_exam_listening_page [runs]     (QT_QPA_PLATFORM=offscreen to run without a display)
+//   bench_exam_listening_page [--quick] [runs]    (default 6; --quick: 2, one cold and one warm)
+
+#include "BenchRun.h"
 
 #include "ExamFrameKit.h"
 #include "ExamPaperDecoder.h"
@@ -105,10 +107,9 @@ QString PaperReply()
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TBenchRun bench(argc, argv);
     QApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 6;
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : bench.Pick(6, 2);
 
     TExamFrameKit kit;
     auto frame = kit.MakeFrame(false);
@@ -120,13 +121,13 @@ int main(int argc, char** argv)
                                  {QStringLiteral("pic1.png"), {}, Png(QColor(0x4C, 0xAF, 0x50))},
                                  {QStringLiteral("pic2.png"), {}, Png(QColor(0x3F, 0x7F, 0xBF))}},
                                 &error)) {
-        std::printf("the package cannot be written: %s\n", qPrintable(error));
-        return 1;
+        bench.Fail("the package cannot be written: " + error.toStdString());
+        return bench.Exit();
     }
     TSpokenPaperResult decoded = DecodeSpokenExamPaper(PaperReply());
     if (!decoded.Paper) {
-        std::printf("the paper does not decode: %s\n", qPrintable(decoded.Error));
-        return 1;
+        bench.Fail("the paper does not decode: " + decoded.Error.toStdString());
+        return bench.Exit();
     }
     frame->State().ExamPaper = std::move(decoded.Paper);
     TeduExam exam;
@@ -168,10 +169,17 @@ int main(int argc, char** argv)
                     "page %d high\n",
                     run + 1, run == 0 ? " (cold)" : "", ms, built, questions, radios, widgets,
                     int(frame->State().curTop_AllDisplay));
+        // The paper holds 40 questions of three options and 12 objective items.
+        if (!bench.Expect(questions == 40 && radios == 120 && widgets == 12,
+                          "the page was not laid out whole: " + std::to_string(questions) + " questions, " +
+                              std::to_string(radios) + " options, " + std::to_string(widgets) + " widgets"))
+            return bench.Exit();
     }
+    if (!bench.Positive(times, "empty page to the paper shown"))
+        return bench.Exit();
     std::sort(times.begin() + (times.size() > 1 ? 1 : 0), times.end());
     const double warm = times.size() > 1 ? times[1 + (times.size() - 1) / 2] : times[0];
     std::printf("median warm: %.1f ms (goal: under 500 ms)\n", warm);
     frame->State().SelectedExamPaper = nullptr;
-    return 0;
+    return bench.Exit();
 }

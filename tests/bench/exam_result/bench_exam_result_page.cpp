@@ -5,7 +5,9 @@
 // pending layout and paint events). Printed per run, the first cold, the rest warm, and
 // the views' and labels' count. Goal: under 300 ms.
 //
-//   bench_exam_result_page [runs]        (QT_QPA_PLATFORM=offscreen to run without a display)
+//   bench_exam_result_page [--quick] [runs]    (default 6; --quick: 2, one cold and one warm)
+
+#include "BenchRun.h"
 
 #include "ExamFrameKit.h"
 #include "ExamJudges.h"
@@ -153,17 +155,16 @@ void Answer(TeduExamPaper& Paper, TeduExamScore& Score)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TBenchRun bench(argc, argv);
     QApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 6;
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : bench.Pick(6, 2);
 
     TExamFrameKit kit;
     auto frame = kit.MakeFrame(false);
     TSpokenPaperResult decoded = DecodeSpokenExamPaper(PaperReply());
     if (!decoded.Paper) {
-        std::printf("the paper does not decode: %s\n", qPrintable(decoded.Error));
-        return 1;
+        bench.Fail("the paper does not decode: " + decoded.Error.toStdString());
+        return bench.Exit();
     }
     frame->State().ExamPaper = std::move(decoded.Paper);
     frame->State().ExamScore = std::make_unique<TeduExamScore>();
@@ -186,9 +187,13 @@ int main(int argc, char** argv)
             labels += view->findChildren<QLabel*>().size();
         std::printf("run %d%s: %.1f ms to the page shown (%.1f ms built), %zu views, %d labels\n", run + 1,
                     run == 0 ? " (cold)" : "", ms, built, frame->ScoreViews().size(), labels);
+        if (!bench.Expect(!frame->ScoreViews().empty() && labels > 0, "the result page shows no score view"))
+            return bench.Exit();
     }
+    if (!bench.Positive(times, "records to the page shown"))
+        return bench.Exit();
     std::sort(times.begin() + (times.size() > 1 ? 1 : 0), times.end());
     const double warm = times.size() > 1 ? times[1 + (times.size() - 1) / 2] : times[0];
     std::printf("median warm: %.1f ms (goal: under 300 ms)\n", warm);
-    return 0;
+    return bench.Exit();
 }

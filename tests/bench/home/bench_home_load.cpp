@@ -3,7 +3,9 @@
 // downloader. The replies of the server come as soon as asked (queued, as the link
 // delivers them). Uncached: an empty program folder; cached: the pictures of the run
 // before are on disk, so no address is asked. Prints the median of each.
-//   bench_home_load [runs]   (default 5)
+//   bench_home_load [--quick] [runs]   (default 5; --quick: one)
+
+#include "BenchRun.h"
 
 #include "HomeKit.h"
 #include "PictureHttp.h"
@@ -81,10 +83,9 @@ double Median(QList<double> Values)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TBenchRun bench(argc, argv);
     QApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : bench.Pick(5, 1);
     TPictureServer server(320, 180);
     QList<double> uncached, cached;
     int asked = 0;
@@ -92,19 +93,21 @@ int main(int argc, char** argv)
         QTemporaryDir cache;
         const double cold = LoadOnce(server.Port(), cache.path(), &asked);
         if (cold < 0 || asked != 15) {
-            std::printf("uncached run %d failed (%d addresses asked)\n", r, asked);
-            return 1;
+            bench.Fail("uncached run " + std::to_string(r) + " failed (" + std::to_string(asked) + " addresses asked)");
+            return bench.Exit();
         }
         uncached << cold;
         const double warm = LoadOnce(server.Port(), cache.path(), &asked);
         if (warm < 0 || asked != 0) {
-            std::printf("cached run %d failed (%d addresses asked)\n", r, asked);
-            return 1;
+            bench.Fail("cached run " + std::to_string(r) + " failed (" + std::to_string(asked) + " addresses asked)");
+            return bench.Exit();
         }
         cached << warm;
     }
     std::printf("home load, user record to HomeOK, 10 courses and 5 messages, %d runs\n", runs);
     std::printf("  uncached (15 addresses, 15 downloads): median %.1f ms  (goal 2000 ms)\n", Median(uncached));
     std::printf("  cached   (no address asked):           median %.1f ms  (goal 1000 ms)\n", Median(cached));
-    return 0;
+    bench.Positive(Median(uncached), "uncached load");
+    bench.Positive(Median(cached), "cached load");
+    return bench.Exit();
 }

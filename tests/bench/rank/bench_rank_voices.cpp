@@ -2,7 +2,9 @@
 // list and page 1 of 40 rows, then nine more pages, each asked by a downward scroll and
 // answered at once (as the link delivers a reply, queued). Prints the time of each page
 // from its reply to its rows shown, and the median. Goal: under 100 ms a page.
-//   bench_rank_voices [runs]   (default 3)
+//   bench_rank_voices [--quick] [runs]   (default 3; --quick: one)
+
+#include "BenchRun.h"
 
 #include "RankKit.h"
 
@@ -16,9 +18,9 @@
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    TBenchRun Bench(argc, argv);
     QApplication App(argc, argv);
-    const int Runs = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    const int Runs = argc > 1 ? std::max(1, atoi(argv[1])) : Bench.Pick(3, 1);
     constexpr int Pages = 10;
     constexpr int PageRows = 40;
     QList<double> All;
@@ -34,8 +36,8 @@ int main(int argc, char** argv)
                 Bar->setValue(Bar->maximum());
                 QApplication::processEvents();
                 if (Kit.Last().value("pageNum").toInt() != Page + 1) {
-                    std::fprintf(stderr, "page %d was not asked\n", Page + 1);
-                    return 1;
+                    Bench.Fail("page " + std::to_string(Page + 1) + " was not asked");
+                    return Bench.Exit();
                 }
             }
             QElapsedTimer Clock;
@@ -50,8 +52,8 @@ int main(int argc, char** argv)
             }
         }
         if (Kit.Frame()->VoiceRows().size() != Pages * PageRows) {
-            std::fprintf(stderr, "%lld rows instead of %d\n", qint64(Kit.Frame()->VoiceRows().size()), Pages * PageRows);
-            return 1;
+            Bench.Fail(std::to_string(Kit.Frame()->VoiceRows().size()) + " rows instead of " + std::to_string(Pages * PageRows));
+            return Bench.Exit();
         }
         std::printf("run %d:", Run + 1);
         for (double T : Times)
@@ -59,8 +61,10 @@ int main(int argc, char** argv)
         std::printf(" ms\n");
         All << Times;
     }
+    if (!Bench.Positive(std::vector<double>(All.begin(), All.end()), "reply to rows shown"))
+        return Bench.Exit();
     std::sort(All.begin(), All.end());
     std::printf("good-voice page of %d rows: median %.1f ms, worst %.1f ms (goal: under 100 ms)\n", PageRows,
                 All.at(All.size() / 2), All.last());
-    return 0;
+    return Bench.Exit();
 }

@@ -19,6 +19,11 @@
 // Open answers: each recording against its own text among two others, and against
 // three others; long answers (retellings) through the engine with the latency figures.
 // Latency after stop, CPU real-time factor and peak memory through the engine.
+// --quick: three recordings scored (among six, whose texts serve as the other texts),
+// one short passage, a 12 s reading and a 10 s answer through the engine, no flite
+// passages; it fails when a section scored nothing, never on a goal missed.
+
+#include "BenchRun.h"
 
 #include "Decoder.h"
 #include "Engine.h"
@@ -147,19 +152,28 @@ std::vector<int16_t> RoomNoise(double seconds, uint32_t seed) {
   return out;
 }
 
-// Runs tasks on `jobs` threads, each with its own decoder and scorer.
-void Parallel(int jobs, std::vector<std::function<void(TScorer&)>>& tasks) {
-  std::atomic<size_t> next{0};
+// Runs tasks on `jobs` threads, each with its own decoder and scorer. Fails the run
+// unless every task ran.
+void Parallel(int jobs, std::vector<std::function<void(TScorer&)>>& tasks, TBenchRun& bench) {
+  std::atomic<size_t> next{0}, done{0};
+  std::mutex errorLock;
+  std::string error;
   auto work = [&] {
     TDecoder decoder;
     std::string err;
-    if (!decoder.Open(DefaultModelDir(nullptr), &err)) return;
+    if (!decoder.Open(DefaultModelDir(nullptr), &err)) {
+      std::lock_guard<std::mutex> g(errorLock);
+      error = err;
+      return;
+    }
     TScorer scorer(decoder);
-    for (size_t i; (i = next++) < tasks.size();) tasks[i](scorer);
+    for (size_t i; (i = next++) < tasks.size(); ++done) tasks[i](scorer);
   };
   std::vector<std::thread> pool;
   for (int t = 0; t < jobs; ++t) pool.emplace_back(work);
   for (std::thread& t : pool) t.join();
+  bench.Expect(done == tasks.size(), std::to_string(done) + " of " + std::to_string(tasks.size()) +
+                                         " scorings ran (" + error + ")");
 }
 
 std::string PassageText(const std::vector<std::string>& texts);
@@ -235,9 +249,9 @@ std::vector<int16_t> Joined(const std::vector<TItem>& items, size_t first, doubl
 
 // Latency through the engine: recordings joined to the given lengths, read as a
 // passage. Run before the quality figures, so the peak memory is that of one engine.
-void Latency(const std::vector<TItem>& items, double pace) {
+void Latency(const std::vector<TItem>& items, double pace, const std::vector<double>& lengths, TBenchRun& bench) {
   std::printf("length_s  latency_after_stop_s  cpu_rtf  peak_rss_mb  overall  integrity  (goal at 180 s: <= 2 s, <= 0.15, < 200 MB)\n");
-  for (double seconds : {10.0, 30.0, 90.0, 180.0}) {
+  for (double seconds : lengths) {
     std::vector<std::string> texts;
     const std::vector<int16_t> audio = Joined(items, 0, seconds, &texts);
     TScoreRequest r;
@@ -246,35 +260,40 @@ void Latency(const std::vector<TItem>& items, double pace) {
     const TEngineRun run = EngineRun(r, audio, pace);
     std::printf("%8.0f  %20.2f  %7.3f  %11.0f  %7d  %9d\n", seconds, run.After, run.Rtf, run.PeakMb, run.Reading.Overall,
                 run.Reading.Integrity);
+    bench.Positive(run.Rtf, "the engine's CPU per audio second");
+    bench.Expect(!run.Reading.Words.empty(), "the engine's reading of " + std::to_string(int(seconds)) + " s scored no word");
   }
   std::printf("\n");
 }
 
 // Long open answers (retellings) through the engine: the recordings said against three
 // answer lines, the texts said and two of other recordings' texts of about as many words.
-void AnswerLatency(const std::vector<TItem>& items, double pace) {
+void AnswerLatency(const std::vector<TItem>& items, double pace, const std::vector<double>& lengths, TBenchRun& bench) {
   std::printf("Open answers through the engine (three answer lines, the first said; goal as above)\n");
   std::printf("length_s  words_per_line  latency_after_stop_s  cpu_rtf  peak_rss_mb  overall\n");
-  for (double seconds : {10.0, 30.0, 120.0, 180.0}) {
+  for (double seconds : lengths) {
     std::vector<std::string> said, other1, other2;
     const std::vector<int16_t> audio = Joined(items, 0, seconds, &said);
     const size_t words = WordCount(Join(said));
     // Two lines of other recordings' texts (from the middle of the list on), as long.
     for (std::vector<std::string>* line : {&other1, &other2})
-      for (size_t i = items.size() / 2 + (line == &other2 ? said.size() + 1 : 0); WordCount(Join(*line)) < words;
-           i = (i + 1) % items.size())
+      for (size_t i = (items.size() / 2 + (line == &other2 ? said.size() + 1 : 0)) % items.size();
+           WordCount(Join(*line)) < words; i = (i + 1) % items.size())
         line->push_back(items[i].Text);
     TScoreRequest r;
     r.CoreType = "open.eval";
     r.RefText = Join(said) + "|" + Join(other1) + "|" + Join(other2);
     const TEngineRun run = EngineRun(r, audio, pace);
     std::printf("%8.0f  %14zu  %20.2f  %7.3f  %11.0f  %7d\n", seconds, words, run.After, run.Rtf, run.PeakMb, run.OpenOverall);
+    bench.Positive(run.Rtf, "the engine's CPU per audio second");
+    bench.Positive(run.OpenOverall, "the engine's open answer of " + std::to_string(int(seconds)) + " s (said, scored 0)");
   }
   std::printf("\n");
 }
 
-void Sentences(const std::vector<TItem>& items, int jobs, std::vector<int>* ownOverall) {
-  const size_t n = items.size();
+// The first `scored` recordings are scored; the others' texts serve as other texts.
+void Sentences(const std::vector<TItem>& items, size_t scored, int jobs, std::vector<int>* ownOverall, TBenchRun& bench) {
+  const size_t n = std::min(scored, items.size());
   // Per recording: own text, another recording's text, one word replaced, an unread
   // clause appended.
   struct TOutcome {
@@ -291,8 +310,8 @@ void Sentences(const std::vector<TItem>& items, int jobs, std::vector<int>* ownO
       TOutcome& o = outcomes[i];
       o.Mine = Score(scorer, "sent.eval", it.Text, it.Audio);
       // Another recording's text (a different one).
-      size_t j = (i + 7) % n;
-      while (items[j].Text == it.Text) j = (j + 1) % n;
+      size_t j = (i + 7) % items.size();
+      while (items[j].Text == it.Text) j = (j + 1) % items.size();
       o.Theirs = Score(scorer, "sent.eval", items[j].Text, it.Audio);
       // One word replaced by a word of another text.
       std::vector<std::string> ref = Words(it.Text);
@@ -318,7 +337,7 @@ void Sentences(const std::vector<TItem>& items, int jobs, std::vector<int>* ownO
       o.IntegrityErr = std::abs(l.Integrity - 100.0 * ref.size() / longer.size());
     });
   const double cpu0 = CpuSeconds();
-  Parallel(jobs, tasks);
+  Parallel(jobs, tasks, bench);
   const double cpu = CpuSeconds() - cpu0;
 
   std::vector<double> own, other;
@@ -362,6 +381,10 @@ void Sentences(const std::vector<TItem>& items, int jobs, std::vector<int>* ownO
   std::printf("median overall against own text          %.0f     (goal >= 60)\n", Median(own));
   std::printf("integrity error, unread clause appended  %.1f    (goal <= 10 points mean absolute error)\n", integrityErr / double(n));
   std::printf("CPU per audio second, 4 passes each      %.3f  (each recording scored 4 times)\n\n", cpu / (4 * audioSeconds));
+  // Figures of nothing: no word scored, every reading of its own text scored 0.
+  bench.Expect(words > 0, "sentences: no word scored");
+  bench.Positive(*std::max_element(own.begin(), own.end()), "sentences: the best overall against the own text");
+  bench.Positive(cpu / (4 * audioSeconds), "sentences: CPU per audio second");
 }
 
 // A passage: sentences read one after another.
@@ -415,8 +438,10 @@ struct TPassageOutcome {
   double HalfShare = 0, SkipShare = 0;
 };
 
-void Passages(const char* title, std::vector<TPassage>& passages, int jobs, bool compareWhole) {
+void Passages(const char* title, std::vector<TPassage>& passages, int jobs, bool compareWhole, TBenchRun& bench) {
   const size_t n = passages.size();
+  if (!bench.Expect(n > 0, std::string(title) + ": no passage to score"))
+    return;
   std::vector<TPassageOutcome> out(n);
   std::vector<std::function<void(TScorer&)>> tasks;
   std::atomic<long> scoredSamples{0};
@@ -474,7 +499,7 @@ void Passages(const char* title, std::vector<TPassage>& passages, int jobs, bool
       o.Restart = score(text, PassageAudio(restarted, order));
     });
   const double cpu0 = CpuSeconds();
-  Parallel(jobs, tasks);
+  Parallel(jobs, tasks, bench);
   const double cpu = CpuSeconds() - cpu0;
 
   std::vector<double> own, half, intOwn, intHalf, seconds, passageOverall, sentenceOverall, nearSentences, wholeDiff,
@@ -555,6 +580,8 @@ void Passages(const char* title, std::vector<TPassage>& passages, int jobs, bool
   std::printf("overall change: other speech / silence  %+.1f / %+.1f (mean; lowest %+.0f / %+.0f)\n", Mean(extraD), Mean(silenceD),
               minOf(extraD), minOf(silenceD));
   std::printf("CPU per audio second, all passes         %.3f\n\n", cpu / (double(scoredSamples) / kRate));
+  bench.Positive(maxOf(own), std::string(title) + ": the best overall of an own passage");
+  bench.Positive(cpu / (double(scoredSamples) / kRate), std::string(title) + ": CPU per audio second");
 }
 
 // Runs a program with arguments, quietly; true when it succeeded.
@@ -608,8 +635,8 @@ std::vector<std::string> SimilarTexts(const std::vector<TItem>& items, size_t i,
   return texts;
 }
 
-void Choices(const std::vector<TItem>& items, int jobs) {
-  const size_t n = items.size();
+void Choices(const std::vector<TItem>& items, size_t scored, int jobs, TBenchRun& bench) {
+  const size_t n = std::min(scored, items.size());
   auto similar = [&](size_t i, size_t count) { return SimilarTexts(items, i, count); };
   // Per option of the choices with the option read: whether it is the one read, overall,
   // pronunciation, integrity, fluency, extra-speech factor, sum of word scores, words,
@@ -644,11 +671,11 @@ void Choices(const std::vector<TItem>& items, int jobs) {
       out[i].NoneConf = scorer.ChoiceConfidence();
     });
   const double cpu0 = CpuSeconds();
-  Parallel(jobs, tasks);
+  Parallel(jobs, tasks, bench);
   const double cpu = CpuSeconds() - cpu0;
   if (dump) std::fclose(dump);
   double audioSeconds = 0;
-  for (const TItem& it : items) audioSeconds += 2 * it.Audio.size() / kRate;
+  for (size_t i = 0; i < n; ++i) audioSeconds += 2 * items[i].Audio.size() / kRate;
   std::vector<double> read, none;
   size_t named = 0, noneAbove = 0, readBelow = 0;
   for (const TChoice& c : out) {
@@ -665,12 +692,14 @@ void Choices(const std::vector<TItem>& items, int jobs) {
   std::printf("below 30 when read / 30 or more for none %.1f%% / %.1f%%\n", 100.0 * readBelow / double(n),
               100.0 * noneAbove / double(n));
   std::printf("CPU per audio second, four options       %.3f\n\n", cpu / audioSeconds);
+  bench.Expect(named > 0, "choices: no option named");
+  bench.Positive(cpu / audioSeconds, "choices: CPU per audio second");
 }
 
 // Open answers: each recording against three answer lines, its own text and two
 // others of similar length, and against three other texts (none said).
-void Answers(const std::vector<TItem>& items, int jobs) {
-  const size_t n = items.size();
+void Answers(const std::vector<TItem>& items, size_t scored, int jobs, TBenchRun& bench) {
+  const size_t n = std::min(scored, items.size());
   std::vector<double> own(n), none(n);
   std::vector<std::function<void(TScorer&)>> tasks;
   for (size_t i = 0; i < n; ++i)
@@ -684,10 +713,10 @@ void Answers(const std::vector<TItem>& items, int jobs) {
       none[i] = scorer.OpenOverall();
     });
   const double cpu0 = CpuSeconds();
-  Parallel(jobs, tasks);
+  Parallel(jobs, tasks, bench);
   const double cpu = CpuSeconds() - cpu0;
   double audioSeconds = 0;
-  for (const TItem& it : items) audioSeconds += 2 * it.Audio.size() / kRate;
+  for (size_t i = 0; i < n; ++i) audioSeconds += 2 * items[i].Audio.size() / kRate;
   size_t ownBelow = 0, noneAbove = 0;
   for (size_t i = 0; i < n; ++i) {
     ownBelow += own[i] < 30;
@@ -699,15 +728,19 @@ void Answers(const std::vector<TItem>& items, int jobs) {
   std::printf("below 30 with own line / 30 or more none %.1f%% / %.1f%%\n", 100.0 * ownBelow / double(n),
               100.0 * noneAbove / double(n));
   std::printf("CPU per audio second, three lines        %.3f\n\n", cpu / audioSeconds);
+  bench.Positive(*std::max_element(own.begin(), own.end()), "open answers: the best overall with the own line");
+  bench.Positive(cpu / audioSeconds, "open answers: CPU per audio second");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  TBenchRun bench(argc, argv);
   // The learner recordings: --data, else the environment's VOCENDO_LEARNER_SPEECH_DIR,
   // else the folder the build was configured with (cmake -DVOCENDO_LEARNER_SPEECH_DIR=...).
   std::string data = std::getenv("VOCENDO_LEARNER_SPEECH_DIR") ? std::getenv("VOCENDO_LEARNER_SPEECH_DIR") : LEARNER_SPEECH_DIR;
-  size_t limit = 1000;
+  size_t limit = bench.Pick<size_t>(1000, 6);
+  const size_t scored = bench.Pick<size_t>(1000, 3);
   bool latency = true;
   std::string only;  // sentences, passages, flite or choices: that section alone
   double pace = 4.0;  // feeding speed for the latency runs, times real time
@@ -722,7 +755,7 @@ int main(int argc, char** argv) {
     else if (a == "--jobs" && i + 1 < argc) jobs = std::max(1, std::stoi(argv[++i]));
     else {
       std::fprintf(stderr,
-                   "usage: bench_skegn [--data DIR] [--limit N] [--jobs N] [--no-latency] [--pace X] "
+                   "usage: bench_skegn [--quick] [--data DIR] [--limit N] [--jobs N] [--no-latency] [--pace X] "
                    "[--only sentences|passages|flite|choices|answers|latency|retell]\n");
       return 2;
     }
@@ -736,20 +769,26 @@ int main(int argc, char** argv) {
     if (LoadWav(data + "/wav/" + it.Id + ".wav", &it.Audio)) items.push_back(std::move(it));
   }
   if (items.size() < 3) {
-    std::fprintf(stderr, "bench_skegn: no recordings in %s\n", data.c_str());
-    return 1;
+    bench.Fail("fewer than three recordings in " + data);
+    return bench.Exit();
   }
   std::string error;
   {
     TDecoder probe;
     if (!probe.Open(DefaultModelDir(nullptr), &error)) {
-      std::fprintf(stderr, "bench_skegn: %s\n", error.c_str());
-      return 1;
+      bench.Fail(error);
+      return bench.Exit();
     }
   }
-  auto want = [&](const char* section) { return only.empty() || only == section; };
-  if (latency && want("latency")) Latency(items, pace);
-  if (latency && (want("latency") || only == "retell")) AnswerLatency(items, pace);
+  // The quick run leaves out the flite readings (two programs run per recording).
+  auto want = [&](const std::string& section) {
+    return only.empty() ? !(bench.Quick() && section == "flite") : only == section;
+  };
+  // Above 10 s a reading is scored as a passage.
+  const std::vector<double> readingLengths = bench.Pick(std::vector<double>{10, 30, 90, 180}, std::vector<double>{12});
+  const std::vector<double> answerLengths = bench.Pick(std::vector<double>{10, 30, 120, 180}, std::vector<double>{10});
+  if (latency && want("latency")) Latency(items, pace, readingLengths, bench);
+  if (latency && (want("latency") || only == "retell")) AnswerLatency(items, pace, answerLengths, bench);
 
   // Each recording scored alone: the sentence figures, and the passages' sentences one by one.
   std::vector<int> oneByOne;
@@ -757,13 +796,16 @@ int main(int argc, char** argv) {
   // looking into them; the sentences are then not scored (their medians read 0).
   const char* pick = std::getenv("BENCH_SKEGN_PICK");
   if (pick) oneByOne.assign(items.size(), 0);
-  else if (want("sentences") || want("passages")) Sentences(items, jobs, &oneByOne);
+  else if (want("sentences") || want("passages")) Sentences(items, scored, jobs, &oneByOne, bench);
 
   if (want("passages")) {
-    // A speaker's recordings (the first five digits of the name name the speaker),
-    // cycled until there are at least four and 20 s, at most ten.
+    // A speaker's scored recordings (the first five digits of the name name the
+    // speaker), cycled until there are at least four and 20 s, at most ten (the quick
+    // run: three pieces).
+    const size_t minPieces = bench.Pick<size_t>(4, 3);
+    const double minSeconds = bench.Pick(20.0, 0.0);
     std::map<std::string, std::vector<size_t>> bySpeaker;
-    for (size_t i = 0; i < items.size(); ++i) bySpeaker[items[i].Speaker].push_back(i);
+    for (size_t i = 0; i < oneByOne.size(); ++i) bySpeaker[items[i].Speaker].push_back(i);
     std::vector<TPassage> passages;
     size_t shortest = 0;
     for (size_t i = 1; i < items.size(); ++i)
@@ -773,7 +815,7 @@ int main(int argc, char** argv) {
       TPassage p;
       p.Name = speaker;
       double seconds = 0;
-      for (size_t k = 0; p.Pieces.size() < 10 && (p.Pieces.size() < 4 || seconds < 20); ++k) {
+      for (size_t k = 0; p.Pieces.size() < 10 && (p.Pieces.size() < minPieces || seconds < minSeconds); ++k) {
         const TItem& it = items[idx[k % idx.size()]];
         p.Texts.push_back(it.Text);
         p.Pieces.push_back(it.Audio);
@@ -795,21 +837,23 @@ int main(int argc, char** argv) {
         if (list.find("," + std::to_string(i) + ",") != std::string::npos) chosen.push_back(passages[i]);
       passages.swap(chosen);
     }
-    Passages("Passages: a learner's recordings joined with 0.5 s pauses", passages, jobs, true);
+    // The quick run: one passage, enough to see the passage figures come out.
+    if (bench.Quick() && passages.size() > 1) passages.resize(1);
+    Passages("Passages: a learner's recordings joined with 0.5 s pauses", passages, jobs, true, bench);
   }
 
   if (want("flite")) {
     const std::vector<std::vector<int16_t>> readings = FliteReadings(items);
     if (readings.empty()) {
-      std::fprintf(stderr, "bench_skegn: flite and sox are needed for the flite passages\n");
-      return 1;
+      bench.Fail("flite and sox are needed for the flite passages");
+      return bench.Exit();
     }
     // Each sentence scored alone, then passages of 60-180 s from consecutive texts.
     std::vector<int> alone(items.size());
     std::vector<std::function<void(TScorer&)>> tasks;
     for (size_t i = 0; i < items.size(); ++i)
       tasks.push_back([&, i](TScorer& s) { alone[i] = Score(s, "sent.eval", items[i].Text, readings[i]).Overall; });
-    Parallel(jobs, tasks);
+    Parallel(jobs, tasks, bench);
     std::vector<TPassage> passages;
     uint32_t seed = 12345;
     size_t start = 0;
@@ -836,10 +880,10 @@ int main(int argc, char** argv) {
       p.Extra = items[start % items.size()].Audio;  // a learner's voice: not the reader, not the text
       passages.push_back(std::move(p));
     }
-    Passages("Passages: flite readings with pauses of 0.3-2 s", passages, jobs, false);
+    Passages("Passages: flite readings with pauses of 0.3-2 s", passages, jobs, false, bench);
   }
 
-  if (want("choices")) Choices(items, jobs);
-  if (want("answers")) Answers(items, jobs);
-  return 0;
+  if (want("choices")) Choices(items, scored, jobs, bench);
+  if (want("answers")) Answers(items, scored, jobs, bench);
+  return bench.Exit();
 }

@@ -8,8 +8,11 @@
 //     50 ms a page; the whole book's 12 pages well under 1 s);
 //   - opening a 40 MB lesson package written as the content tool writes them: its
 //     data.json read and the book's tree built (goal 2 s).
-//   build/bench/bench_study_home [rounds] [home|pages|package|shots]
-// ("shots" saves the course home of 300 tiles, each section, to artefacts/screens.)
+//   build/bench/bench_study_home [--quick] [rounds] [home|pages|package|shots]
+// ("shots" saves the course home of 300 tiles, each section, to artefacts/screens;
+// --quick: one round, a 4 MB package.)
+
+#include "BenchRun.h"
 
 #include "StudyKit.h"
 
@@ -149,7 +152,7 @@ void SeeEveryTile(TStudyFrame& Frame)
     scroll("VertScrollBox_Recommand");
 }
 
-bool BenchCourseList(int Rounds)
+bool BenchCourseList(int Rounds, TBenchRun& Bench)
 {
     std::vector<double> ms, every;
     for (int r = 0; r < Rounds; ++r) {
@@ -171,7 +174,7 @@ bool BenchCourseList(int Rounds)
             std::printf("  reply handled %.1f ms, laid out and painted %.1f ms, processor %.1f ms, %d tiles made\n",
                         taken, ms.back() - taken, (std::clock() - cpu) * 1000.0 / CLOCKS_PER_SEC, made);
         if (made == 0 || shown != made) {
-            std::fprintf(stderr, "%d of the %d tiles made show their picture\n", shown, made);
+            Bench.Fail(std::to_string(shown) + " of the " + std::to_string(made) + " tiles made show their picture");
             return false;
         }
         // The rest of the tiles as they come into view, each with the picture the chain gave it.
@@ -181,10 +184,13 @@ bool BenchCourseList(int Rounds)
         every.push_back(all.nsecsElapsed() / 1e6);
         const auto [total, pictures] = TilesWithPictures(*frame);
         if (total != 300 || pictures != 300) {
-            std::fprintf(stderr, "every section seen: %d tiles made, %d with their picture, of 300\n", total, pictures);
+            Bench.Fail("every section seen: " + std::to_string(total) + " tiles made, " + std::to_string(pictures) +
+                       " with their picture, of 300");
             return false;
         }
     }
+    if (!Bench.Positive(ms, "course list of 300 tiles") || !Bench.Positive(every, "every section scrolled"))
+        return false;
     Print("course list of 300 tiles, pictures cached:", ms, "300 ms");
     Print("  then every section scrolled to its end:", every, "-");
     return true;
@@ -224,7 +230,7 @@ void ShotCourseList()
     shot("recommended");
 }
 
-bool BenchPaging(int Rounds)
+bool BenchPaging(int Rounds, TBenchRun& Bench)
 {
     constexpr int Units = 60;
     std::vector<double> pages, books;
@@ -237,7 +243,7 @@ bool BenchPaging(int Rounds)
         const QString file = kit.Path(QStringLiteral("Data/vocendo-english-8a.7z"));
         if (!kit.WritePackage(file, TStudyKit::BookTree(Units, 4, QStringLiteral("1.0.0"))) ||
             !frame->Core().Packages().OpenPackage(file)) {
-            std::fprintf(stderr, "cannot write or open the 60-unit book\n");
+            Bench.Fail("cannot write or open the 60-unit book");
             return false;
         }
         TStudyTileInfo tile;
@@ -273,26 +279,28 @@ bool BenchPaging(int Rounds)
         }
         books.push_back(whole.nsecsElapsed() / 1e6);
         if (frame->LessonDisplays().size() != 5) {
-            std::fprintf(stderr, "the last page holds %lld units\n", static_cast<long long>(frame->LessonDisplays().size()));
+            Bench.Fail("the last page holds " + std::to_string(frame->LessonDisplays().size()) + " units");
             return false;
         }
     }
+    if (!Bench.Positive(pages, "one page of a book") || !Bench.Positive(books, "all pages of a book"))
+        return false;
     Print("one page of a 60-unit book:", pages, "50 ms");
     Print("all 12 pages of a 60-unit book:", books, "1 s");
     return true;
 }
 
-bool BenchPackage(int Rounds)
+bool BenchPackage(int Rounds, int Recordings, TBenchRun& Bench)
 {
     TStudyKit kit;
     kit.UsePackagePassword();
     // The tree of a large book, and its recordings: pieces of half a megabyte that do not
-    // compress, like MP3.
+    // compress, like MP3 (80 of them: 40 MB).
     TPackageWriter writer;
     writer.Add(QStringLiteral("data.json"),
                QJsonDocument(TStudyKit::BookTree(40, 8, QStringLiteral("2.3.1"))).toJson(QJsonDocument::Compact));
     QRandomGenerator random(40);
-    for (int i = 0; i < 80; ++i) {
+    for (int i = 0; i < Recordings; ++i) {
         QByteArray audio(512 * 1024, Qt::Uninitialized);
         random.fillRange(reinterpret_cast<quint32*>(audio.data()), audio.size() / 4);
         writer.Add(QStringLiteral("%1/%2.mp3").arg(i / 8).arg(i), audio);
@@ -300,7 +308,7 @@ bool BenchPackage(int Rounds)
     const QString file = kit.Path(QStringLiteral("Data/big-book.7z"));
     QString error;
     if (!writer.Write(file, TProgramSettings::Load().PackagePassword(), &error)) {
-        std::fprintf(stderr, "cannot write the package: %s\n", qPrintable(error));
+        Bench.Fail("cannot write the package: " + error.toStdString());
         return false;
     }
     std::printf("package: %.1f MB\n", QFileInfo(file).size() / 1048576.0);
@@ -310,19 +318,21 @@ bool BenchPackage(int Rounds)
         // Cold: a copy of its own each round, so nothing of an earlier read is kept.
         const QString copy = kit.Path(QStringLiteral("Data/big-book-%1.7z").arg(r));
         if (!QFile::copy(file, copy)) {
-            std::fprintf(stderr, "cannot copy the package\n");
+            Bench.Fail("cannot copy the package");
             return false;
         }
         QElapsedTimer clock;
         clock.start();
         if (!core->Packages().OpenPackage(copy) || core->State().PackBook->Pack_Units().size() != 40) {
-            std::fprintf(stderr, "cannot open the package\n");
+            Bench.Fail("cannot open the package");
             return false;
         }
         ms.push_back(clock.nsecsElapsed() / 1e6);
         QFile::remove(copy);
     }
-    Print("opening a 40 MB package, cold:", ms, "2 s");
+    if (!Bench.Positive(ms, "opening a package"))
+        return false;
+    Print(QStringLiteral("opening a %1 MB package, cold:").arg(Recordings / 2).toUtf8().constData(), ms, "2 s");
     return true;
 }
 
@@ -330,16 +340,20 @@ bool BenchPackage(int Rounds)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    TBenchRun bench(argc, argv);
     QApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : bench.Pick(5, 1);
     const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     auto wanted = [&only](const char* Part) { return only.isEmpty() || only == QLatin1String(Part); };
     if (only == QLatin1String("shots")) {
         ShotCourseList();
         return 0;
     }
-    const bool ok = (!wanted("home") || BenchCourseList(rounds)) && (!wanted("pages") || BenchPaging(rounds)) &&
-                    (!wanted("package") || BenchPackage(rounds));
-    return ok ? 0 : 1;
+    if (wanted("home"))
+        BenchCourseList(rounds, bench);
+    if (wanted("pages"))
+        BenchPaging(rounds, bench);
+    if (wanted("package"))
+        BenchPackage(rounds, bench.Pick(80, 8), bench);
+    return bench.Exit();
 }

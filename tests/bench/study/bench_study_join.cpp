@@ -1,8 +1,10 @@
 // How fast a whole-text attempt becomes the MP3 it is submitted and shared with: the
 // joiner over 11 part recordings of 10 minutes in all (16 kHz mono 16-bit, about 19 MB),
 // then the conversion of the joined WAV to MP3 with lame (as the submission runs it).
-//   build/bench/bench_study_join [rounds]
-// Goal: the join under 0.5 s.
+//   build/bench/bench_study_join [--quick] [rounds]
+// Goal: the join under 0.5 s. (--quick: 30 s of recordings, one round.)
+
+#include "BenchRun.h"
 
 #include "StudyKit.h"
 
@@ -58,16 +60,20 @@ void Print(const char* What, std::vector<double> Ms, const char* Goal)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    TBenchRun bench(argc, argv);
     QApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : bench.Pick(5, 1);
+    const double seconds = bench.Pick(600.0, 30.0);
     TStudyKit kit;
     QDir().mkpath(kit.Path("tmp/part"));
+    qint64 audioBytes = 0; // the parts' samples, without their headers
     for (int i = 0; i < 11; ++i) {
         QFile f(kit.Path(QStringLiteral("tmp/part/%1.wav").arg(i)));
-        if (!f.open(QIODevice::WriteOnly) || f.write(Recording(600.0 / 11, i)) < 0) {
-            std::fprintf(stderr, "cannot write the recordings\n");
-            return 1;
+        const QByteArray part = Recording(seconds / 11, i);
+        audioBytes += part.size() - 44;
+        if (!f.open(QIODevice::WriteOnly) || f.write(part) != part.size()) {
+            bench.Fail("cannot write the recordings");
+            return bench.Exit();
         }
     }
     std::vector<double> join, mp3;
@@ -76,25 +82,32 @@ int main(int argc, char** argv)
         QElapsedTimer t;
         t.start();
         if (!MergeWavePart(TAppPath::ProgramFolder())) {
-            std::fprintf(stderr, "the join failed\n");
-            return 1;
+            bench.Fail("the join failed");
+            return bench.Exit();
         }
         join.push_back(t.nsecsElapsed() / 1e6);
     }
-    std::printf("joined: %.1f MB of recordings\n", QFileInfo(kit.Path("tmp/temp.wav")).size() / 1e6);
+    const qint64 joined = QFileInfo(kit.Path("tmp/temp.wav")).size();
+    std::printf("joined: %.1f MB of recordings\n", joined / 1e6);
+    // One header and every sample of the parts.
+    const qint64 want = 44 + audioBytes;
+    if (!bench.Expect(joined == want, "the joined file holds " + std::to_string(joined) + " bytes, not " + std::to_string(want)))
+        return bench.Exit();
     for (int r = 0; r < std::min(rounds, 2); ++r) {
         const QString target = kit.Path(QStringLiteral("Fail/Study/bench-%1.mp3").arg(r));
         QDir().mkpath(QFileInfo(target).absolutePath());
         const bool stop = false;
         QElapsedTimer t;
         t.start();
-        if (!waveToMp3(kit.Path("tmp/temp.wav"), target, &stop)) {
-            std::fprintf(stderr, "the conversion failed (is lame installed?)\n");
-            return 1;
+        if (!waveToMp3(kit.Path("tmp/temp.wav"), target, &stop) || QFileInfo(target).size() == 0) {
+            bench.Fail("the conversion failed (is lame installed?)");
+            return bench.Exit();
         }
         mp3.push_back(t.nsecsElapsed() / 1e6);
     }
-    Print("join 11 recordings of 10 minutes (MergeWavePart)", join, "< 500 ms");
+    if (!bench.Positive(join, "the join") || !bench.Positive(mp3, "the conversion"))
+        return bench.Exit();
+    Print(QStringLiteral("join 11 recordings of %1 s (MergeWavePart)").arg(seconds).toUtf8().constData(), join, "< 500 ms");
     Print("convert the joined WAV to MP3 (waveToMp3, lame)", mp3, "(reported)");
-    return 0;
+    return bench.Exit();
 }

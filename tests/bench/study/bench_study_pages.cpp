@@ -7,7 +7,9 @@
 //   - a coloured text label of 1,000 words: SetText (the flow of word labels), then
 //     SetColor stepping through the text ten words at a time, as a part's playback
 //     highlights its sentences (goal 5 ms a step).
-//   build/bench/bench_study_pages [rounds] [sentences|display|label]
+//   build/bench/bench_study_pages [--quick] [rounds] [sentences|display|label]   (--quick: one round)
+
+#include "BenchRun.h"
 
 #include "StudyKit.h"
 
@@ -51,7 +53,7 @@ QString Compact(const QJsonObject& O)
     return QString::fromUtf8(QJsonDocument(O).toJson(QJsonDocument::Compact));
 }
 
-bool BenchSentences(int Rounds)
+bool BenchSentences(int Rounds, TBenchRun& Bench)
 {
     TStudyKit kit;
     kit.UsePackagePassword();
@@ -76,7 +78,7 @@ bool BenchSentences(int Rounds)
     QDir().mkpath(kit.Path("Data"));
     if (!kit.WritePackage(kit.Path("Data/long.7z"),
                           {{"lessonName", "Book"}, {"version", "1"}, {"UnitCount", 1}, {"Units", QJsonArray{unit}}}, entries)) {
-        std::fprintf(stderr, "cannot write the package\n");
+        Bench.Fail("cannot write the package");
         return false;
     }
     auto frame = kit.MakeFrame(false);
@@ -96,15 +98,17 @@ bool BenchSentences(int Rounds)
         Settle();
         ms.push_back(t.nsecsElapsed() / 1e6);
         if (!frame->StudySentenceFrame() || frame->StudySentenceFrame()->SentenceContent().size() != 300) {
-            std::fprintf(stderr, "the page was not built\n");
+            Bench.Fail("the sentence page was not built");
             return false;
         }
     }
+    if (!Bench.Positive(ms, "sentence page"))
+        return false;
     Print("sentence page of 300 sentences", ms, "300 ms");
     return true;
 }
 
-bool BenchDisplay(int Rounds)
+bool BenchDisplay(int Rounds, TBenchRun& Bench)
 {
     TStudyKit kit;
     QWidget host;
@@ -135,7 +139,7 @@ bool BenchDisplay(int Rounds)
         Settle();
         shown.push_back(t.nsecsElapsed() / 1e6);
         if (display->SentenceContent().size() != 200) {
-            std::fprintf(stderr, "the rows were not built\n");
+            Bench.Fail("the rows were not built");
             return false;
         }
         t.restart();
@@ -143,16 +147,18 @@ bool BenchDisplay(int Rounds)
         Settle();
         opened.push_back(t.nsecsElapsed() / 1e6);
         if (display->WordTablesList().size() != 5) {
-            std::fprintf(stderr, "the sentence did not open\n");
+            Bench.Fail("the sentence did not open");
             return false;
         }
     }
+    if (!Bench.Positive(shown, "result display") || !Bench.Positive(opened, "opening a sentence"))
+        return false;
     Print("result display of 200 sentences", shown, "100 ms");
     Print("opening a sentence of 40 words", opened, "200 ms");
     return true;
 }
 
-bool BenchLabel(int Rounds)
+bool BenchLabel(int Rounds, TBenchRun& Bench)
 {
     QWidget host;
     SetDesignFrame(&host, {900, 600});
@@ -172,15 +178,21 @@ bool BenchLabel(int Rounds)
         Settle();
         set.push_back(t.nsecsElapsed() / 1e6);
         label->SetSelStart(0);
+        int found = 0; // the steps that found their ten words where the last one ended
         for (int s = 0; s < 100; ++s) {
             t.restart();
             const int next = label->SetColor(words.mid(s * 10, 10).join(QLatin1Char(' ')), 0xFFFFA417u);
             label->SetSelStart(next);
             Settle();
             step.push_back(t.nsecsElapsed() / 1e6);
+            found += next == (s + 1) * 10 ? 1 : 0;
         }
         delete label;
+        if (!Bench.Expect(found == 100, "only " + std::to_string(found) + " of 100 highlight steps found their words"))
+            return false;
     }
+    if (!Bench.Positive(set, "coloured label SetText") || !Bench.Positive(step, "coloured label step"))
+        return false;
     Print("coloured label of 1,000 words: SetText", set, "300 ms");
     Print("coloured label: one highlight step of ten words", step, "5 ms");
     return true;
@@ -190,12 +202,16 @@ bool BenchLabel(int Rounds)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    TBenchRun bench(argc, argv);
     QApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : bench.Pick(5, 1);
     const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     auto wanted = [&only](const char* Part) { return only.isEmpty() || only == QLatin1String(Part); };
-    const bool ok = (!wanted("sentences") || BenchSentences(rounds)) && (!wanted("display") || BenchDisplay(rounds)) &&
-                    (!wanted("label") || BenchLabel(rounds));
-    return ok ? 0 : 1;
+    if (wanted("sentences"))
+        BenchSentences(rounds, bench);
+    if (wanted("display"))
+        BenchDisplay(rounds, bench);
+    if (wanted("label"))
+        BenchLabel(rounds, bench);
+    return bench.Exit();
 }

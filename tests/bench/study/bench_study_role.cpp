@@ -2,7 +2,9 @@
 // a lesson of 80 lines among 10 roles, from its package; each round fills the role tiles
 // and builds the dialogue's bubbles (with their photos, sides and texts) as "开 始" does,
 // then shows every bubble in turn as the turns do (goal under 300 ms for the build).
-//   build/bench/bench_study_role [rounds]
+//   build/bench/bench_study_role [--quick] [rounds]    (--quick: one round)
+
+#include "BenchRun.h"
 
 #include "StudyKit.h"
 
@@ -14,6 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdio>
@@ -32,9 +35,9 @@ void Print(const char* What, std::vector<double> Ms, const char* Goal)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    TBenchRun bench(argc, argv);
     QApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : bench.Pick(10, 1);
 
     TStudyKit kit;
     kit.UsePackagePassword();
@@ -51,13 +54,18 @@ int main(int argc, char** argv)
     const QJsonObject data{{"lessonName", "Book"}, {"version", "1"}, {"UnitCount", 1}, {"Units", QJsonArray{unit}}};
     QDir().mkpath(kit.Path("Data"));
     if (!kit.WritePackage(kit.Path("Data/role.7z"), data)) {
-        std::fprintf(stderr, "bench_study_role: cannot write the package\n");
-        return 1;
+        bench.Fail("cannot write the package");
+        return bench.Exit();
     }
     auto core = kit.MakeCore();
     auto book = std::make_unique<TeduPack_Book>();
     book->funcDecodeResourceFile(kit.Path("Data/role.7z"));
     core->State().PackBook = std::move(book);
+    const TeduPack_Lesson* played = StudyLessonAt(core->State().PackBook.get(), 0, 0);
+    if (!bench.Expect(played && RoleDialogue(played, QStringLiteral("Role 3")).size() == 80,
+                      "the package's lesson does not hold the 80 lines"))
+        return bench.Exit();
+    const QRegularExpression bubbleName(QStringLiteral("^SentenceObject\\d+$"));
 
     QWidget host;
     host.resize(862, 578);
@@ -71,12 +79,11 @@ int main(int argc, char** argv)
         page->show();
         QCoreApplication::processEvents();
         TRoleSlots tiles;
-        const TeduPack_Lesson* l = StudyLessonAt(core->State().PackBook.get(), 0, 0);
         QElapsedTimer t;
         t.start();
-        FillRoleSlots(tiles, l);
+        FillRoleSlots(tiles, played);
         page->ShowRoleSlots(tiles);
-        page->BuildDialogue(RoleDialogue(l, QStringLiteral("Role 3")));
+        page->BuildDialogue(RoleDialogue(played, QStringLiteral("Role 3")));
         QCoreApplication::processEvents();
         build.push_back(t.nsecsElapsed() / 1e6);
         t.restart();
@@ -84,9 +91,16 @@ int main(int argc, char** argv)
             page->ShowBubble(i);
         QCoreApplication::processEvents();
         reveal.push_back(t.nsecsElapsed() / 1e6);
+        int shown = 0;
+        for (const QWidget* bubble : page->findChildren<QWidget*>(bubbleName))
+            shown += bubble->isVisible() ? 1 : 0;
         delete page;
+        if (!bench.Expect(shown == 80, std::to_string(shown) + " of 80 bubbles on show"))
+            return bench.Exit();
     }
+    if (!bench.Positive(build, "the dialogue's build") || !bench.Positive(reveal, "every bubble shown"))
+        return bench.Exit();
     Print("80-line dialogue: tiles and bubbles built", build, "< 300 ms");
     Print("80-line dialogue: every bubble shown in turn", reveal, "-");
-    return 0;
+    return bench.Exit();
 }

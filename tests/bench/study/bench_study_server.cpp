@@ -3,7 +3,9 @@
 // Times, against the real vocendo-server on loopback, the course lists (2003 -> 2004), a
 // book's unit progress (2129 -> 2130) and page 50 of the score report (1061 -> 1062, all
 // results and best only), and prints milliseconds per reply. Goal: under 20 ms each.
-// Usage: bench_study_server [ROUNDS]   (default 50)
+// Usage: bench_study_server [--quick] [ROUNDS]   (default 50; --quick: 5 rounds, 1,000 results)
+
+#include "BenchRun.h"
 
 #include "ServerProcess.h"
 
@@ -22,7 +24,7 @@
 namespace
 {
 constexpr qint64 Student = 48001;
-constexpr int Books = 50, UnitsPerBook = 6, LessonsPerUnit = 2, Results = 10000;
+constexpr int Books = 50, UnitsPerBook = 6, LessonsPerUnit = 2;
 
 qint64 BookId(int B) { return 5001 + B; }
 qint64 UnitId(int B, int U) { return BookId(B) * 10 + U + 1; }
@@ -36,7 +38,7 @@ bool WriteJson(const QString& Path, const QJsonObject& Object)
 }
 
 // The student (in the demo's 八年级(2)班), its books and its history.
-bool WriteSeed(const QString& Root)
+bool WriteSeed(const QString& Root, int Results)
 {
     const QJsonObject Account{{"accounts", QJsonArray{QJsonObject{{"uid", Student}, {"login", "heavy1"}, {"password", "bench123"},
                                                                   {"role", 1}, {"schoolId", 1001}, {"classesId", 2001},
@@ -79,7 +81,15 @@ struct TFigure
 {
     const char* Name;
     QJsonObject Request;
+    const char* Rows; // the reply's list, which must not be empty
 };
+
+// The rows of a reply's list, sent as an array or as JSON text.
+qsizetype RowsOf(const QJsonObject& Reply, const char* Key)
+{
+    const QJsonValue V = Reply.value(QLatin1String(Key));
+    return V.isString() ? QJsonDocument::fromJson(V.toString().toUtf8()).array().size() : V.toArray().size();
+}
 
 double Percentile(std::vector<double> Ms, double P)
 {
@@ -90,28 +100,30 @@ double Percentile(std::vector<double> Ms, double P)
 
 int main(int argc, char** argv)
 {
+    TBenchRun Bench(argc, argv);
     QCoreApplication App(argc, argv);
-    const int Rounds = argc > 1 ? std::max(1, QString(argv[1]).toInt()) : 50;
+    const int Rounds = argc > 1 ? std::max(1, QString(argv[1]).toInt()) : Bench.Pick(50, 5);
+    const int Results = Bench.Pick(10000, 1000);
     QTemporaryDir Seed;
-    if (!WriteSeed(Seed.path()))
+    if (!WriteSeed(Seed.path(), Results))
     {
-        std::fprintf(stderr, "bench_study_server: cannot write the seed\n");
-        return 1;
+        Bench.Fail("cannot write the seed");
+        return Bench.Exit();
     }
     QElapsedTimer Clock;
     Clock.start();
     TServerProcess Server;
     if (!Server.Start({"--seed-extra", Seed.path()}))
     {
-        std::fprintf(stderr, "bench_study_server: %s\n", qPrintable(Server.Error()));
-        return 1;
+        Bench.Fail(Server.Error().toStdString());
+        return Bench.Exit();
     }
     std::printf("server ready with %d books and %d results in %.1f s\n", Books, Results, Clock.elapsed() / 1000.0);
     TWireClient C;
     if (!C.Connect(Server.Port()) || C.Login("heavy1", "bench123", 1).value("errorCode").toInt(-1) != 0)
     {
-        std::fprintf(stderr, "bench_study_server: login failed\n");
-        return 1;
+        Bench.Fail("login failed");
+        return Bench.Exit();
     }
     auto Request = [](int Code, QJsonObject Keys) {
         Keys.insert("apiCode", Code);
@@ -124,10 +136,10 @@ int main(int argc, char** argv)
     Best.insert("isMax", 1);
     Best.insert("pageNum", 5);
     const TFigure Figures[] = {
-        {"2003 -> 2004 course lists", Request(2003, {{"actionType", 2}})},
-        {"2129 -> 2130 a book's progress", Request(2129, {{"userId", Student}, {"bookId", BookId(7)}})},
-        {"1061 -> 1062 page 50 of 10", Request(1061, Year)},
-        {"1061 -> 1062 best only, page 5", Request(1061, Best)},
+        {"2003 -> 2004 course lists", Request(2003, {{"actionType", 2}}), "userBooks"},
+        {"2129 -> 2130 a book's progress", Request(2129, {{"userId", Student}, {"bookId", BookId(7)}}), "items"},
+        {"1061 -> 1062 page 50 of 10", Request(1061, Year), "items"},
+        {"1061 -> 1062 best only, page 5", Request(1061, Best), "items"},
     };
     bool AllUnder = true;
     for (const TFigure& F : Figures)
@@ -142,12 +154,14 @@ int main(int argc, char** argv)
             if (I >= 3)  // the first few warm the statement cache
                 Ms.push_back(T.nsecsElapsed() / 1e6);
         }
-        if (Reply.value("errorCode").toInt(-1) != 0)
+        if (Reply.value("errorCode").toInt(-1) != 0 || RowsOf(Reply, F.Rows) == 0)
         {
-            std::fprintf(stderr, "bench_study_server: %s failed: %s\n", F.Name,
-                         QJsonDocument(Reply).toJson(QJsonDocument::Compact).constData());
-            return 1;
+            Bench.Fail(std::string(F.Name) + " failed or listed nothing: " +
+                       QJsonDocument(Reply).toJson(QJsonDocument::Compact).left(300).toStdString());
+            return Bench.Exit();
         }
+        if (!Bench.Positive(Ms, F.Name))
+            return Bench.Exit();
         double Sum = 0;
         for (const double M : Ms)
             Sum += M;
@@ -158,5 +172,5 @@ int main(int argc, char** argv)
                     static_cast<long long>(QJsonDocument(Reply).toJson(QJsonDocument::Compact).size()));
     }
     std::printf("goal under 20 ms per reply: %s\n", AllUnder ? "met" : "NOT met");
-    return 0;
+    return Bench.Exit();
 }

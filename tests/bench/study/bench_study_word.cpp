@@ -5,7 +5,10 @@
 //     word-study page does when a word unit is opened (goal under 1 s), cold;
 //   - the media of one word: its picture, its audio and its example's audio taken from
 //     the open package into tmp/, as the run does before each word (goal under 100 ms).
-//   build/bench/bench_study_word [rounds]
+//   build/bench/bench_study_word [--quick] [rounds]
+// (--quick: one round, media a tenth of the size: a 6 MB package.)
+
+#include "BenchRun.h"
 
 #include "StudyKit.h"
 
@@ -52,9 +55,11 @@ QByteArray Noise(QRandomGenerator& Random, int Size)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    TBenchRun bench(argc, argv);
     QApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : bench.Pick(5, 1);
+    const int scale = bench.Pick(1, 10);
+    const int pictureBytes = 60 * 1024 / scale, audioBytes = 40 * 1024 / scale, exampleBytes = 100 * 1024 / scale;
 
     TStudyKit kit;
     kit.UsePackagePassword();
@@ -75,10 +80,10 @@ int main(int argc, char** argv)
                                       {"phonetic", "/wɜːd/"}, {"translate", "单词"}, {"picture", content + ".png"},
                                       {"example1", example + "."}});
             const QString folder = QStringLiteral("%1/%2/").arg(u + 1).arg(wordId);
-            writer.Add(folder + content + QStringLiteral(".png"), Noise(random, 60 * 1024));
-            writer.Add(folder + content + QStringLiteral(".mp3"), Noise(random, 40 * 1024));
+            writer.Add(folder + content + QStringLiteral(".png"), Noise(random, pictureBytes));
+            writer.Add(folder + content + QStringLiteral(".mp3"), Noise(random, audioBytes));
             writer.Add(folder + TeduPack_Sentence::CleanContent(example + ".") + QStringLiteral(".mp3"),
-                       Noise(random, 100 * 1024));
+                       Noise(random, exampleBytes));
         }
         units.append(QJsonObject{{"lessonId", unitId}, {"lessonName", QStringLiteral("Unit %1").arg(u + 1)},
                                  {"orderId", u + 1}, {"Count", count}, {"LessonCount", 0}, {"Lessons", QJsonArray()},
@@ -89,8 +94,8 @@ int main(int argc, char** argv)
     const QString file = kit.Path(QStringLiteral("Data/big-word-book.7z"));
     QString error;
     if (!writer.Write(file, TProgramSettings::Load().PackagePassword(), &error)) {
-        std::fprintf(stderr, "cannot write the package: %s\n", qPrintable(error));
-        return 1;
+        bench.Fail("cannot write the package: " + error.toStdString());
+        return bench.Exit();
     }
     std::printf("package: %.1f MB, %lld entries\n", QFileInfo(file).size() / 1048576.0, static_cast<long long>(writer.Count()));
 
@@ -101,8 +106,8 @@ int main(int argc, char** argv)
         // Cold: a copy of its own each round, so nothing of an earlier read is kept.
         const QString copy = kit.Path(QStringLiteral("Data/big-word-book-%1.7z").arg(r));
         if (!QFile::copy(file, copy)) {
-            std::fprintf(stderr, "cannot copy the package\n");
-            return 1;
+            bench.Fail("cannot copy the package");
+            return bench.Exit();
         }
         QElapsedTimer clock;
         clock.start();
@@ -111,8 +116,8 @@ int main(int argc, char** argv)
         run.SetUnit(unit, 1301, UnitId + 1);
         run.SetPackageFile(copy, TProgramSettings::Load().PackagePassword());
         if (run.Count() != Words || !core->State().WordPackage) {
-            std::fprintf(stderr, "cannot open the unit\n");
-            return 1;
+            bench.Fail("cannot open the unit");
+            return bench.Exit();
         }
         open.push_back(clock.nsecsElapsed() / 1e6);
 
@@ -123,15 +128,18 @@ int main(int argc, char** argv)
             const QByteArray picture = run.WordPicture(word);
             const bool audio = run.ExtractWordAudio(word, true);
             media.push_back(clock.nsecsElapsed() / 1e6);
-            if (picture.size() != 60 * 1024 || !audio || QFileInfo(run.ExampleAudioFile()).size() != 100 * 1024) {
-                std::fprintf(stderr, "the media of %s are missing\n", qPrintable(word.value("content").toString()));
-                return 1;
+            if (picture.size() != pictureBytes || !audio || QFileInfo(run.ExampleAudioFile()).size() != exampleBytes) {
+                bench.Fail("the media of " + word.value("content").toString().toStdString() + " are missing");
+                return bench.Exit();
             }
         }
         core->State().WordPackage.reset();
         QFile::remove(copy);
     }
-    Print("opening a 300-word unit of a 60 MB package:", open, "1 s");
+    if (!bench.Positive(open, "opening the unit") || !bench.Positive(media, "the media of one word"))
+        return bench.Exit();
+    Print(QStringLiteral("opening a 300-word unit of a %1 MB package:").arg(QFileInfo(file).size() >> 20).toUtf8().constData(),
+          open, "1 s");
     Print("the media of one word:", media, "100 ms");
-    return 0;
+    return bench.Exit();
 }
