@@ -40,12 +40,16 @@ bool Verify(const QString& Password, const QString& Stored)
     const QByteArray Salt = QByteArray::fromBase64(Parts[2].toLatin1());
     const QByteArray Expected = QByteArray::fromBase64(Parts[3].toLatin1());
     const QByteArray Actual = Derive(Password, Salt, Iterations);
-    if (Expected.size() != Actual.size() || Expected.isEmpty())
+    return !Expected.isEmpty() && ConstantTimeEqual(Actual, Expected);
+}
+
+bool ConstantTimeEqual(const QByteArray& A, const QByteArray& B)
+{
+    if (A.size() != B.size())
         return false;
-    // Compare every byte so the time taken says nothing about where they differ.
     unsigned char Diff = 0;
-    for (qsizetype i = 0; i < Actual.size(); ++i)
-        Diff |= static_cast<unsigned char>(Actual[i] ^ Expected[i]);
+    for (qsizetype i = 0; i < A.size(); ++i)
+        Diff |= static_cast<unsigned char>(A[i] ^ B[i]);
     return Diff == 0;
 }
 }
