@@ -13,6 +13,10 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <tuple>
@@ -86,6 +90,18 @@ QJsonObject MaskSecrets(QJsonObject Request)
         if (Request.contains(QLatin1String(Key)))
             Request.insert(QLatin1String(Key), QStringLiteral("***"));
     return Request;
+}
+
+// Slow work runs below the event thread's priority: a flood of password hashes may
+// keep every worker busy, and the thread that answers all clients must still get a core
+// at once when a request comes.
+void YieldToTheEventThread()
+{
+    thread_local bool Lowered = false;
+    if (Lowered)
+        return;
+    Lowered = true;
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 10);
 }
 
 QByteArray KeyDigest(const QString& Key)
@@ -641,6 +657,7 @@ void TMessageService::StartLater(TMessageConnection* C, TLink& Link, const TAnsw
             ReadConnection(Guard);
     };
     QueueWork(Key, [this, Work, Done] {
+        YieldToTheEventThread();
         bool Failed = false;
         try
         {

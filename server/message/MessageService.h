@@ -30,7 +30,9 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
+#include <QThread>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 
@@ -66,9 +68,11 @@ struct TMessageLimits
     int FramesPerTurn = 8;
     int RequestsPerSecond = 100;
     int RequestBurst = 200;
-    int Workers = 2;                      // threads for slow work
+    // Threads for slow work: half the cores, the other half for the event thread and
+    // whatever else the machine runs.
+    int Workers = std::max(2, QThread::idealThreadCount() / 2);
     int MaxQueuedWork = 256;              // slow jobs waiting or running, in all
-    int MaxQueuedWorkPerAddress = 32;
+    int MaxQueuedWorkPerAddress = 64;     // a class of 50 logging in at once, one address
 };
 
 class TMessageService : public QObject
