@@ -46,6 +46,7 @@ THostDispatcher::THostDispatcher(TServerLink* Link, ILoginInfoPtr LoginInfos, IU
     connect(FLink, &TServerLink::MessageArrived, this, &THostDispatcher::HandleServerMessage);
     connect(FLink, &TServerLink::LinkConnected, this, &THostDispatcher::HandleLinkConnected);
     connect(FLink, &TServerLink::LinkConnectFailed, this, &THostDispatcher::HandleLinkConnectFailed);
+    connect(FLink, &TServerLink::SessionRefused, this, &THostDispatcher::HandleSessionRefused);
 }
 
 THostDispatcher::~THostDispatcher()
@@ -246,6 +247,18 @@ void THostDispatcher::HandleLinkConnectFailed(bool FirstOfOutage)
     const QString key = FGate && FGate->HasModule() ? FGate->ModuleKey() : QString();
     if (FirstOfOutage && !ModuleQuietOnConnectFailure(key))
         ShowText(QStringLiteral("连接服务器时出错"));
+}
+
+void THostDispatcher::HandleSessionRefused(const QString& ErrorText)
+{
+    FLink->SetLoggedIn(false);
+    FUserCardFailures = 0;
+    FCardRefresh = false;
+    // The next login's card is the first again (the host asks for it when no name is kept).
+    FUserInfos->SetTruename(QString());
+    ShowText(ErrorText.isEmpty() ? QStringLiteral("未登录或登录已过期，请重新登录") : ErrorText);
+    if (FView)
+        FView->ReturnToLogin();
 }
 
 void THostDispatcher::HandleUserCard(const QJsonObject& Reply)

@@ -65,6 +65,8 @@ public:
     void HandleServerMessage(const QString& Text, TLinkParty Party, int RequestCode);
     void HandleLinkConnected();
     void HandleLinkConnectFailed(bool FirstOfOutage);
+    // The server would not go on with the session on a new connection: a full login.
+    void HandleSessionRefused(const QString& ErrorText);
 
     // The avatar steps after the user card.
     void FetchAvatar();

@@ -787,6 +787,13 @@ void TMainForm::StartMenuArrival()
 
 void TMainForm::ReturnToLogin()
 {
+    // From a module in use (the session ended under it) as well as from the login's own
+    // steps: the next login starts with an empty user block, so its card fills it again.
+    HidePanels();
+    HideAccountDialog();
+    ModuleHost()->ShowLogin();
+    FUserName->clear();
+    FUserName->setToolTip(QString());
     for (TMainMenuFrame* item : FMenu)
         item->hide();
     FUserLayout->hide();

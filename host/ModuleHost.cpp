@@ -271,6 +271,19 @@ void TModuleHost::ShowMoreModule(const QString& Key)
     }
 }
 
+void TModuleHost::ShowLogin()
+{
+    if (FModName == QLatin1String("Login") && FModule)
+        return;
+    UnloadModule();
+    FModName = QStringLiteral("Login");
+    FLastModName.clear();
+    FCanChangeMod = false;
+    FMoreClicked = false;
+    FLastMsg.clear();
+    FSuccessLoadMod = LoadModule();
+}
+
 void TModuleHost::DeliverToModule(const QString& Text)
 {
     if (FModule)

@@ -116,6 +116,10 @@ public:
     void ModimgClick(int Index, bool Consent = false);
     // A switch from the user panel.
     void ShowMoreModule(const QString& Key);
+    // The session ended while a module was in use: that module goes (whatever it would
+    // say about leaving: the server takes nothing more from it) and the login module
+    // comes back.
+    void ShowLogin();
 
     // The host-job channel given to modules, services and the grade engine.
     void DoFormJob(const QString& Command);

@@ -13,12 +13,32 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 namespace {
 
 const char* const NoAnswerText = "{\"apiCode\":99999,\"errorCode\":0}";
 const char* const ConnectFailedText = "{\"apiCode\":88888,\"errorCode\":0}$_";
 constexpr int HeartbeatCode = 1;
+const QString SessionKeyName = QStringLiteral("sessionKey");
+
+// The reply's text without its "sessionKey" member: the key stays with the link, and
+// the text handed on stays the server's own otherwise.
+QString WithoutSessionKey(const QString& Text)
+{
+    static const QString Member = QStringLiteral("\"sessionKey\"\\s*:\\s*\"[^\"\\\\]*\"");
+    static const QRegularExpression Forms[] = {
+        QRegularExpression(Member + QStringLiteral("\\s*,\\s*")), // a member follows
+        QRegularExpression(QStringLiteral("\\s*,\\s*") + Member), // the last member
+        QRegularExpression(Member),                                // the only member
+    };
+    for (const QRegularExpression& Form : Forms) {
+        const QRegularExpressionMatch m = Form.match(Text);
+        if (m.hasMatch())
+            return Text.left(m.capturedStart()) + Text.mid(m.capturedEnd());
+    }
+    return Text;
+}
 
 } // namespace
 
@@ -75,6 +95,11 @@ TServerLink::TServerLink(ILoginInfoPtr LoginInfos, QObject* Parent)
         else if (FConnected && FOutstanding.empty())
             SendHeartbeat();
     });
+    FResumeTimeOut.setSingleShot(true);
+    connect(&FResumeTimeOut, &QTimer::timeout, this, [this] {
+        procSaveLog(QStringLiteral("error:TServerLink: no answer to the session's resume; connecting again"));
+        Reconnect();
+    });
     SetTimings(FTimings);
 }
 
@@ -94,6 +119,13 @@ bool TServerLink::HostRequestPending() const
 {
     return FHostHold || std::any_of(FOutstanding.begin(), FOutstanding.end(),
                        [](const TRequest& r) { return r.Party == TLinkParty::Host; });
+}
+
+void TServerLink::SetLoggedIn(bool Value)
+{
+    FLoggedIn = Value;
+    if (!Value)
+        FSessionKey.clear();
 }
 
 void TServerLink::SetHeartbeatEnabled(bool Enabled)
@@ -192,8 +224,9 @@ void TServerLink::CheckTimeOuts()
         }
         it->TimeOuts += 1;
         if (it->TimeOuts == 1) {
-            // First time-out: one re-send, except inside the modules that run their own waits.
-            if (QuietModule() && it->Party != TLinkParty::Host) {
+            // First time-out: one re-send, except inside the modules that run their own waits
+            // and while a new connection is being made (the kept request goes out on it).
+            if ((QuietModule() && it->Party != TLinkParty::Host) || FConnecting) {
                 it->Deadline = now + FTimings.ReplyTimeoutMs;
                 ++it;
             } else {
@@ -217,7 +250,7 @@ void TServerLink::CheckTimeOuts()
             FEndedHostCodes.push_back(ended.Code + 1);
         emit MessageArrived(QString::fromLatin1(NoAnswerText), ended.Party, ended.Code);
     }
-    if (reconnect && !FClosing)
+    if (reconnect && !FClosing && !FConnecting)
         Reconnect();
     else
         ArmTimeOutTimer();
@@ -232,6 +265,8 @@ void TServerLink::ConnectServer()
     FConnectingErr = false;
     FConnecting = true;
     FConnected = false;
+    FResuming = false;
+    FResumeTimeOut.stop();
     FSplitter.Clear();
     FFrames.clear();
     const QString host = FLoginInfos ? FLoginInfos->GetServerAddress() : QString();
@@ -248,8 +283,60 @@ void TServerLink::ConnectServer()
 
 void TServerLink::OnLinkUp(quint64 ConnId)
 {
-    if (ConnId != FConnId || !FConnecting)
+    if (ConnId != FConnId || !FConnecting || FResuming)
         return;
+    // A session goes on on this connection only once the server has taken its key.
+    if (FLoggedIn && !FSessionKey.isEmpty()) {
+        StartResume();
+        return;
+    }
+    LinkUp();
+}
+
+void TServerLink::StartResume()
+{
+    const qint64 uid = FLoginInfos ? FLoginInfos->GetUID() : 0;
+    QJsonObject beat{{QStringLiteral("apiCode"), HeartbeatCode}, {QStringLiteral("uid"), uid}};
+    beat.insert(SessionKeyName, FSessionKey);
+    if (!FClient->Send(EncodeServerFrame(QString::fromUtf8(QJsonDocument(beat).toJson(QJsonDocument::Compact))))) {
+        procSaveLog(QStringLiteral("error:TServerLink: the session's resume could not be sent; connecting again"));
+        Reconnect();
+        return;
+    }
+    FResuming = true;
+    FResumeTimeOut.start(FTimings.ReplyTimeoutMs);
+}
+
+void TServerLink::ResumeAnswered(const QJsonObject& Reply)
+{
+    FResuming = false;
+    FResumeTimeOut.stop();
+    const int errorCode = JsonInt(Reply, QStringLiteral("errorCode"));
+    if (JsonInt(Reply, QStringLiteral("apiCode")) == HeartbeatCode + 1 && errorCode == 0) {
+        LinkUp();
+        return;
+    }
+    // The session is over on the server: nothing waiting belongs to anyone any more, and
+    // the next login starts from a fresh connection.
+    procSaveLog(QStringLiteral("error:TServerLink: the server did not go on with the session (%1); back to the login")
+                    .arg(errorCode));
+    FSessionKey.clear();
+    FLoggedIn = false;
+    FConnecting = false;
+    FConnected = false;
+    FClient->Stop();
+    FKept.reset();
+    FOutstanding.clear();
+    FEndedHostCodes.clear();
+    FFrames.clear();
+    FSplitter.Clear();
+    ArmTimeOutTimer();
+    SetHeartbeatEnabled(false);
+    emit SessionRefused(JsonString(Reply, QStringLiteral("errorText")));
+}
+
+void TServerLink::LinkUp()
+{
     FConnecting = false;
     FConnected = true;
     FOutage = false;
@@ -293,7 +380,7 @@ void TServerLink::HandleConnectFailure()
 
 void TServerLink::OnLinkReceive(quint64 ConnId, const QByteArray& Bytes)
 {
-    if (ConnId != FConnId || !FConnected)
+    if (ConnId != FConnId || (!FConnected && !FResuming))
         return;
     if (!FSplitter.Append(Bytes)) {
         procSaveLog(QStringLiteral("error:TServerLink: a message without end grew too large; reconnecting"));
@@ -320,6 +407,15 @@ void TServerLink::OnLinkClosed(quint64 ConnId, int Operation, int ErrorCode)
         return;
     }
     FConnected = false;
+    if (FResuming) {
+        // Closed before the server answered the key: tried again with the next beat.
+        FResuming = false;
+        FResumeTimeOut.stop();
+        FConnecting = false;
+        FConnectingErr = true;
+        SetHeartbeatEnabled(true);
+        return;
+    }
     if (FLoggedIn)
         FConnectingErr = true; // the next beat repairs the link
 }
@@ -335,10 +431,21 @@ void TServerLink::DispatchPending()
 
 void TServerLink::HandleFrame(const QByteArray& Frame)
 {
-    const QString text = QString::fromUtf8(Frame);
+    QString text = QString::fromUtf8(Frame);
     QJsonObject message;
     if (!ReadServerMessage(text, &message)) {
         procSaveLog(QStringLiteral("error:TServerLink HandleFrame: not a message: ") + text.left(500));
+        return;
+    }
+    if (message.contains(SessionKeyName)) {
+        const QString key = message.value(SessionKeyName).toString();
+        if (!key.isEmpty())
+            FSessionKey = key;
+        message.remove(SessionKeyName);
+        text = WithoutSessionKey(text);
+    }
+    if (FResuming) {
+        ResumeAnswered(message);
         return;
     }
     const int replyCode = JsonInt(message, QStringLiteral("apiCode"));
@@ -369,6 +476,8 @@ void TServerLink::Reconnect()
 {
     FConnected = false;
     FConnecting = false;
+    FResuming = false;
+    FResumeTimeOut.stop();
     FClient->Stop();
     LogDisconnect();
 }
@@ -385,6 +494,8 @@ void TServerLink::LogDisconnect()
 void TServerLink::Shutdown()
 {
     FHeartbeat.stop();
+    FResumeTimeOut.stop();
+    FResuming = false;
     FTimeOut.stop();
     FDispatch.stop();
     if (FClient)

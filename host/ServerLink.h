@@ -8,6 +8,15 @@
 // and delivered to that party, so a module's reply never reaches the host's handlers
 // and the other way round. Everything here runs on the main thread; the TCP client's
 // callbacks are queued to it.
+//
+// The session's key: the login reply (and a password change's) carries "sessionKey",
+// which the link takes out of the reply before anyone else sees it and keeps in memory
+// only. Every connection it opens while logged in (the move to the server the login
+// reply names, every reconnect after a lost link) starts with a heartbeat presenting
+// the key; the kept request and the host's "connected" step follow once the server has
+// answered it. When the server refuses the key (the session ended: logout elsewhere, a
+// password change, expiry, a restart that lost it) the link says so and the host goes
+// back to the login screen.
 
 #include "CommonInterface.h"
 #include "ServerMessage.h"
@@ -53,8 +62,8 @@ public:
     void SetTimings(const TLinkTimings& Timings);
     TLinkTimings Timings() const { return FTimings; }
 
-    // State the host keeps and the link acts on.
-    void SetLoggedIn(bool Value) { FLoggedIn = Value; }
+    // State the host keeps and the link acts on. Logging out forgets the session's key.
+    void SetLoggedIn(bool Value);
     bool LoggedIn() const { return FLoggedIn; }
     // Nothing is sent while closing; a disconnect while closing asks for the exit.
     void SetClosing(bool Value) { FClosing = Value; }
@@ -83,6 +92,8 @@ public:
     bool HeartbeatEnabled() const { return FHeartbeat.isActive(); }
 
     bool Connected() const { return FConnected; }
+    // A session key is held (the login reply carried one).
+    bool HasSessionKey() const { return !FSessionKey.isEmpty(); }
     bool ConnectFailed() const { return FConnectingErr; }
     // Requests sent whose reply has not come yet.
     int Outstanding() const { return static_cast<int>(FOutstanding.size()); }
@@ -106,6 +117,9 @@ signals:
     void LinkConnectFailed(bool FirstOfOutage);
     // The link went down while closing, or a send failed after the exit was confirmed.
     void ExitRequested();
+    // The server refused to go on with the session on a new connection (ErrorText: its
+    // reason). The link has dropped the key, the connection and what was waiting.
+    void SessionRefused(const QString& ErrorText);
 
 private:
     struct TRequest
@@ -126,7 +140,11 @@ private:
     Q_INVOKABLE void OnLinkReceive(quint64 ConnId, const QByteArray& Bytes);
     Q_INVOKABLE void OnLinkClosed(quint64 ConnId, int Operation, int ErrorCode);
 
+    // The connection is up and (when a session goes on) the server took the key.
+    void LinkUp();
     void AfterConnected();
+    void StartResume();
+    void ResumeAnswered(const QJsonObject& Reply);
     void HandleConnectFailure();
     // Puts a request on the wire; a re-send keeps its place among the outstanding.
     void Transmit(const TRequest& Request, bool Resend);
@@ -151,7 +169,9 @@ private:
     bool FClosing = false;
     bool FExitConfirmed = false;
     bool FHostHold = false;
+    bool FResuming = false; // the new connection's heartbeat with the key awaits its answer
     QString FModuleName;
+    QString FSessionKey;
 
     // The last request handed to Send, re-sent after a connect (ConnectingErrMsg).
     std::unique_ptr<TRequest> FKept;
@@ -166,5 +186,6 @@ private:
     QTimer FDispatch;
     QTimer FTimeOut;
     QTimer FHeartbeat;
+    QTimer FResumeTimeOut;
     QElapsedTimer FClock;
 };

@@ -198,8 +198,9 @@ QJsonObject TAccountRequests::LoggedIn(const TCaller& Caller, const TAccount& A,
     }
 
     // One session per user: a new login replaces the old one and its connections.
-    Caller.Link->OpenSession(A.Uid);
+    const QString SessionKey = Caller.Link->OpenSession(A.Uid);
     QJsonObject R = Ok();
+    R.insert(QStringLiteral("sessionKey"), SessionKey);
     R.insert(QStringLiteral("server"), Caller.Link->ReconnectHost());
     R.insert(QStringLiteral("port"), Caller.Link->ReconnectPort());
     R.insert(QStringLiteral("uid"), A.Uid);
@@ -539,7 +540,7 @@ QJsonObject TAccountRequests::ChangeUserAccount(const TCaller& Caller, const QJs
                 if (Result->Matches && ValidNew)
                     Result->NewHash = PasswordHash::Make(NewPassword);
             },
-            [this, Result, Uid = A.Uid, Login = A.Login, Address, ValidNew](const TCaller&) {
+            [this, Result, Uid = A.Uid, Login = A.Login, Address, ValidNew](const TCaller& Caller) {
                 if (!Result->Matches)
                 {
                     FLimits.WrongPasswords.Add(Login, FNowMs());
@@ -550,7 +551,13 @@ QJsonObject TAccountRequests::ChangeUserAccount(const TCaller& Caller, const QJs
                     return Refuse(ecBadPassword, BadNewPasswordText);
                 if (!FAccounts.SetPasswordHash(Uid, Result->NewHash))
                     return Refuse(ecInternal, SaveFailedText);
-                return Ok();
+                // Whoever held the session's key with the old password holds nothing now;
+                // this connection goes on with a new key.
+                QJsonObject R = Ok();
+                const QString SessionKey = Caller.Link->RenewSessionKey(Uid);
+                if (!SessionKey.isEmpty())
+                    R.insert(QStringLiteral("sessionKey"), SessionKey);
+                return R;
             });
         return AnswerLater();
     }
@@ -574,6 +581,8 @@ QJsonObject TAccountRequests::ResetPassword(const TCaller& Caller, qint64 Studen
                        [this, Hash, Student, Password](const TCaller& Again) {
                            if (!FAccounts.ResetPasswordHash(Student.Uid, *Hash))
                                return Refuse(ecInternal, SaveFailedText);
+                           // The student's session ended with its password.
+                           Again.Link->CloseSession(Student.Uid);
                            // Told to whoever runs the server, as the codes it sends are.
                            Again.Link->ReportCode(QJsonObject{{QStringLiteral("kind"), QStringLiteral("resetPassword")},
                                                               {QStringLiteral("uid"), Student.Uid},
@@ -653,6 +662,8 @@ QJsonObject TAccountRequests::SetNewPassword(const TCaller& Caller, const QJsonO
                            if (!FAccounts.SetPasswordHash(Uid, *Hash))
                                return Refuse(ecInternal, SaveFailedText);
                            Caller.Link->SetResetUid(0);
+                           // A session opened with the old password ends with it.
+                           Caller.Link->CloseSession(Uid);
                            return Ok();
                        });
     return AnswerLater();

@@ -74,7 +74,8 @@ TAccountStore::TAccountStore(TServerDatabase& Database) : FDb(Database)
 
 bool TAccountStore::CreateTables(QString* Error)
 {
-    return FDb.Run(Schema, Error);
+    return FDb.Run(Schema, Error)
+        && FDb.AddColumn(QStringLiteral("sessions"), QStringLiteral("key_digest"), QStringLiteral("TEXT"), Error);
 }
 
 bool TAccountStore::HasUid(qint64 Uid) const
@@ -246,9 +247,11 @@ bool TAccountStore::AddStats(qint64 Uid, const QList<QPair<QString, double>>& De
         == 1;
 }
 
-bool TAccountStore::SaveSession(qint64 Uid, const QString& Peer)
+bool TAccountStore::SaveSession(qint64 Uid, const QString& Peer, const QByteArray& KeyDigest)
 {
-    return FDb.Exec(QStringLiteral("INSERT OR REPLACE INTO sessions(uid, peer) VALUES(?, ?)"), {Uid, Peer}) != nullptr;
+    return FDb.Exec(QStringLiteral("INSERT OR REPLACE INTO sessions(uid, peer, key_digest) VALUES(?, ?, ?)"),
+                    {Uid, Peer, QString::fromLatin1(KeyDigest.toHex())})
+        != nullptr;
 }
 
 bool TAccountStore::DeleteSession(qint64 Uid)
@@ -258,7 +261,11 @@ bool TAccountStore::DeleteSession(qint64 Uid)
 
 QList<TStoredSession> TAccountStore::Sessions() const
 {
-    return FDb.All<TStoredSession>(QStringLiteral("SELECT uid, peer FROM sessions"), {}, [](const QSqlQuery& Q) {
-        return TStoredSession{Q.value(0).toLongLong(), Q.value(1).toString()};
-    });
+    // A session kept by an older server has no key: nobody could resume it.
+    return FDb.All<TStoredSession>(
+        QStringLiteral("SELECT uid, peer, key_digest FROM sessions WHERE key_digest IS NOT NULL AND key_digest <> ''"), {},
+        [](const QSqlQuery& Q) {
+            return TStoredSession{Q.value(0).toLongLong(), Q.value(1).toString(),
+                                  QByteArray::fromHex(Q.value(2).toString().toLatin1())};
+        });
 }

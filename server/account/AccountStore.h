@@ -4,6 +4,7 @@
 // server still knows who is logged in). Classes and their members are the class store's
 // (router/ClassStore.h). Every statement is bound.
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QList>
 #include <QPair>
@@ -30,10 +31,12 @@ struct TAccount
     QJsonObject Stats;      // medals, cups, coins, levels and study counters of the user card
 };
 
+// A live session as kept across a restart: the digest of its key, never the key itself.
 struct TStoredSession
 {
     qint64 Uid = 0;
     QString Peer;
+    QByteArray KeyDigest;
 };
 
 class TAccountStore
@@ -68,7 +71,7 @@ public:
     // medals); a counter not there yet starts at 0.
     bool AddStats(qint64 Uid, const QList<QPair<QString, double>>& Deltas);
 
-    bool SaveSession(qint64 Uid, const QString& Peer);
+    bool SaveSession(qint64 Uid, const QString& Peer, const QByteArray& KeyDigest);
     bool DeleteSession(qint64 Uid);
     QList<TStoredSession> Sessions() const;
 

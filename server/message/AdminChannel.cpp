@@ -138,6 +138,11 @@ QJsonObject TAdminChannel::Execute(const QJsonObject& Command)
     }
     if (Cmd == QLatin1String("expire"))
         return Answer(FService.ExpireSession(static_cast<qint64>(Command.value(QLatin1String("uid")).toDouble())));
+    if (Cmd == QLatin1String("cut"))
+    {
+        const bool Cut = FService.CutConnections(static_cast<qint64>(Command.value(QLatin1String("uid")).toDouble()));
+        return Answer(Cut, Cut ? QString() : QStringLiteral("no connection is bound to that user"));
+    }
     if (const auto It = FCommands.constFind(Cmd); It != FCommands.cend())
         return It.value()(Command);
     return Answer(false, QStringLiteral("unknown command \"%1\"").arg(Cmd));

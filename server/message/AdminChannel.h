@@ -8,6 +8,7 @@
 //   {"cmd":"codes"}                                      phone and reset codes issued
 //   {"cmd":"engine","value":"skegn"|"cloud"}            the run's engine type
 //   {"cmd":"expire","uid":N}                            end a user's session
+//   {"cmd":"cut","uid":N}                               reset the user's connections
 //   {"cmd":"evalFault","value":"none"|"500"|"garbage"|"delay:MS"}  the cloud evaluator's answers
 //   {"cmd":"advanceClock","ms":N}                        the server's clock moved on N ms
 // and the commands the server's modules add (AddCommand), such as the exam module's

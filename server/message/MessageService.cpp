@@ -1,26 +1,30 @@
 #include "MessageService.h"
 
 #include "FrameCodec.h"
+#include "PasswordHash.h"
 #include "RequestRouter.h"
 #include "ServerJson.h"
 
+#include <QCryptographicHash>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThreadPool>
 #include <QTimer>
 
-#include <sys/socket.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <tuple>
 
 using namespace ServerJson;
 
 // One client connection: its bytes not yet framed and the frames not yet answered, the
-// user whose session it adopted, the user the reset road cleared it for (a successful 303
+// user whose session it holds, the user the reset road cleared it for (a successful 303
 // or a 510 login), and the times its bounds are measured from.
 class TMessageConnection : public QObject
 {
@@ -77,36 +81,32 @@ constexpr qint64 SocketReadBuffer = 64 * 1024;
 const QString NoSessionText = QStringLiteral("未登录或登录已过期，请重新登录");
 const QString BusyText = QStringLiteral("服务器繁忙，请稍后再试");
 
-bool SamePeer(const QHostAddress& A, const QHostAddress& B)
-{
-    return A.isEqual(B, QHostAddress::ConvertV4MappedToIPv4);
-}
+const QString SessionKeyName = QStringLiteral("sessionKey");
+constexpr int SessionKeyBytes = 32;
 
 QJsonObject MaskSecrets(QJsonObject Request)
 {
-    for (const char* Key : {"password", "newPassword", "oldPassword"})
+    for (const char* Key : {"password", "newPassword", "oldPassword", "sessionKey"})
         if (Request.contains(QLatin1String(Key)))
             Request.insert(QLatin1String(Key), QStringLiteral("***"));
     return Request;
 }
 
-// Whether the other end of a connection Qt still thinks open is there. A client that
-// reconnects closes its old connection first, but the new one's request may be read
-// before the old one's end: the end then waits unread in the kernel.
-bool PeerStillThere(QTcpSocket* Socket)
+// Slow work runs below the event thread's priority: a flood of password hashes may
+// keep every worker busy, and the thread that answers all clients must still get a core
+// at once when a request comes.
+void YieldToTheEventThread()
 {
-    if (Socket->state() != QAbstractSocket::ConnectedState)
-        return false;
-    const qintptr Fd = Socket->socketDescriptor();
-    if (Fd < 0)
-        return false;
-    char Byte = 0;
-    const ssize_t N = ::recv(static_cast<int>(Fd), &Byte, 1, MSG_PEEK | MSG_DONTWAIT);
-    if (N == 0)
-        return false;
-    if (N < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
-        return false;
-    return true;
+    thread_local bool Lowered = false;
+    if (Lowered)
+        return;
+    Lowered = true;
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 10);
+}
+
+QByteArray KeyDigest(const QString& Key)
+{
+    return QCryptographicHash::hash(Key.toUtf8(), QCryptographicHash::Sha256);
 }
 }
 
@@ -117,21 +117,22 @@ class TMessageService::TLink : public IRequestLink
 public:
     TLink(TMessageService& Service, TMessageConnection* C) : S(Service), C(C) {}
 
-    void OpenSession(qint64 Uid) override
+    QString OpenSession(qint64 Uid) override
     {
-        const qint64 Now = S.NowMs();
         TSession Session;
         Session.Id = S.FNextSessionId++;
         Session.Peer = C->Peer;
-        Session.LastSeenMs = Now;
-        Session.Holder = C;
-        Session.LoginMs = Now;
-        Session.Moved = false;
-        S.FSessions.insert(Uid, Session);
-        S.FStore.SaveSession(Uid, C->Peer.toString());
-        C->BoundUid = Uid;
-        C->BoundSession = Session.Id;
+        Session.LastSeenMs = S.NowMs();
+        const QString Key = S.NewSessionKey(Uid, *S.FSessions.insert(Uid, Session), C);
         S.FRouter.Active(Uid, true);
+        return Key;
+    }
+    QString RenewSessionKey(qint64 Uid) override
+    {
+        TSession* Session = S.LiveSession(Uid);
+        if (!Session || Session->Holder != C)
+            return {};
+        return S.NewSessionKey(Uid, *Session, C);
     }
     void CloseSession(qint64 Uid) override
     {
@@ -189,8 +190,8 @@ TMessageService::TMessageService(TRequestRouter& Router, TAccountStore& Store, s
         TSession Session;
         Session.Id = FNextSessionId++;
         Session.Peer = QHostAddress(S.Peer);
+        Session.KeyDigest = S.KeyDigest;
         Session.LastSeenMs = NowMs();
-        Session.ReleasedMs = NowMs();
         FSessions.insert(S.Uid, Session);
     }
     FRealTime.start();
@@ -306,6 +307,21 @@ bool TMessageService::ExpireSession(qint64 Uid)
     return FSessions.remove(Uid) > 0;
 }
 
+bool TMessageService::CutConnections(qint64 Uid)
+{
+    bool Cut = false;
+    const QList<TMessageConnection*> All = FConnections;
+    for (TMessageConnection* C : All)
+        if (!C->Closed && C->BoundUid == Uid)
+        {
+            Log(QStringLiteral("cut conn %1 of user %2").arg(C->Id).arg(Uid));
+            C->Socket->abort();
+            ConnectionClosed(C);
+            Cut = true;
+        }
+    return Cut;
+}
+
 QJsonArray TMessageService::IssuedCodes() const
 {
     QJsonArray Items;
@@ -386,13 +402,13 @@ void TMessageService::ConnectionClosed(TMessageConnection* C)
     FConnections.removeOne(C);
     if (--FPerAddress[C->PeerKey] <= 0)
         FPerAddress.remove(C->PeerKey);
-    // The session it held is let go: the client may reconnect for it within the grace time.
-    for (TSession& S : FSessions)
-        if (S.Holder == C)
-        {
-            S.Holder = nullptr;
-            S.ReleasedMs = NowMs();
-        }
+    // The session it held waits for the client's next connection, which presents its key.
+    if (C->BoundUid != 0)
+    {
+        auto It = FSessions.find(C->BoundUid);
+        if (It != FSessions.end() && It->Holder == C)
+            It->Holder = nullptr;
+    }
     C->deleteLater();
 }
 
@@ -567,7 +583,7 @@ QJsonObject TMessageService::Answer(TMessageConnection* C, TLink& Link, const TA
     if (!Open)
     {
         QString Why;
-        QJsonObject Refusal = CheckIdentity(C, A.Uid, &Why);
+        QJsonObject Refusal = CheckIdentity(C, A.Uid, Req.value(SessionKeyName), &Why);
         // The session's user: the account, read afresh for every request.
         if (Refusal.isEmpty() && !FStore.FindByUid(A.Uid, Caller.User))
         {
@@ -641,6 +657,7 @@ void TMessageService::StartLater(TMessageConnection* C, TLink& Link, const TAnsw
             ReadConnection(Guard);
     };
     QueueWork(Key, [this, Work, Done] {
+        YieldToTheEventThread();
         bool Failed = false;
         try
         {
@@ -689,7 +706,7 @@ void TMessageService::StartWaitingWork()
     }
 }
 
-QJsonObject TMessageService::CheckIdentity(TMessageConnection* C, qint64 Uid, QString* Why)
+QJsonObject TMessageService::CheckIdentity(TMessageConnection* C, qint64 Uid, const QJsonValue& Key, QString* Why)
 {
     if (C->BoundUid != 0 && Uid != C->BoundUid)
     {
@@ -702,45 +719,63 @@ QJsonObject TMessageService::CheckIdentity(TMessageConnection* C, qint64 Uid, QS
         *Why = QStringLiteral("no session");
         return Refuse(ecNoSession, NoSessionText);
     }
-    const qint64 Now = NowMs();
-    if (S->Holder == C)
+    if (!Key.isUndefined())
     {
-        S->LastSeenMs = Now;
-        return {};
+        // The uid only says which session to check the key against; the key decides.
+        if (!Key.isString() || S->KeyDigest.isEmpty()
+            || !PasswordHash::ConstantTimeEqual(KeyDigest(Key.toString()), S->KeyDigest))
+        {
+            *Why = QStringLiteral("a wrong session key");
+            return Refuse(ecNoSession, NoSessionText);
+        }
+        if (S->Holder != C)
+            TakeOver(Uid, *S, C);
     }
-    // Adoption: only from the session's address, and only as the client does it.
-    if (!SamePeer(S->Peer, C->Peer))
+    if (S->Holder != C)
     {
-        *Why = QStringLiteral("the session was opened from another address");
+        *Why = C->BoundUid == Uid ? QStringLiteral("the session went on on another connection")
+                                  : QStringLiteral("no session key presented");
         return Refuse(ecNoSession, NoSessionText);
     }
-    const bool Move = !S->Moved && C->OpenedMs >= S->LoginMs && Now - S->LoginMs <= FLimits.MoveWindowMs;
-    if (!Move)
-    {
-        if (S->Holder && PeerStillThere(S->Holder->Socket))
-        {
-            *Why = QStringLiteral("the session is held by conn %1").arg(S->Holder->Id);
-            return Refuse(ecNoSession, NoSessionText);
-        }
-        if (S->Holder)
-        {
-            // Its client has gone; Qt had not read the end yet.
-            TMessageConnection* Gone = S->Holder;
-            Gone->Socket->abort();
-            ConnectionClosed(Gone);
-        }
-        if (Now - S->ReleasedMs > FLimits.AdoptGraceMs)
-        {
-            *Why = QStringLiteral("the session was let go %1 s ago").arg((Now - S->ReleasedMs) / 1000);
-            return Refuse(ecNoSession, NoSessionText);
-        }
-    }
-    S->Moved = true;
-    S->Holder = C;
-    S->LastSeenMs = Now;
-    C->BoundUid = Uid;
-    C->BoundSession = S->Id;
+    S->LastSeenMs = NowMs();
     return {};
+}
+
+QString TMessageService::NewSessionKey(qint64 Uid, TSession& Session, TMessageConnection* C)
+{
+    QByteArray Raw(SessionKeyBytes, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(Raw.data()), SessionKeyBytes / 4);
+    const QString Key = QString::fromLatin1(Raw.toHex());
+    // A connection that logs in as another user lets go of the session it held.
+    if (C->BoundUid != 0 && C->BoundUid != Uid)
+    {
+        auto Held = FSessions.find(C->BoundUid);
+        if (Held != FSessions.end() && Held->Holder == C)
+            Held->Holder = nullptr;
+    }
+    Session.KeyDigest = KeyDigest(Key);
+    Session.Holder = C;
+    C->BoundUid = Uid;
+    C->BoundSession = Session.Id;
+    FStore.SaveSession(Uid, Session.Peer.toString(), Session.KeyDigest);
+    return Key;
+}
+
+void TMessageService::TakeOver(qint64 Uid, TSession& Session, TMessageConnection* C)
+{
+    TMessageConnection* Old = Session.Holder;
+    Session.Holder = C;
+    C->BoundUid = Uid;
+    C->BoundSession = Session.Id;
+    // The client left that connection for this one: whatever it still sends is not the
+    // client's, and nothing more is answered on it.
+    if (Old && Old != C && !Old->Closed)
+    {
+        Log(QStringLiteral("conn %1 took the session of user %2 over from conn %3").arg(C->Id).arg(Uid).arg(Old->Id));
+        Old->BoundUid = 0;
+        Old->Socket->abort();
+        ConnectionClosed(Old);
+    }
 }
 
 TMessageService::TSession* TMessageService::LiveSession(qint64 Uid)

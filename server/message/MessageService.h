@@ -1,17 +1,17 @@
 #pragma once
 // The TCP message service of vocendo-server: JSON requests framed by "$_", one reply per
 // request with "apiCode" = request code + 1. It keeps one session per logged-in user,
-// held by one connection at a time. The client never logs in again on the connections
-// it opens after the login (the one it moves to right after the login reply, and the
-// ones it opens after a lost link), so such a connection adopts the user's session by
-// naming its uid, and only in the ways the client does it:
-//  - the move right after the login: once per login, from the login's address, by a
-//    connection opened after the login, within seconds of it, even while the login's
-//    connection is still closing;
-//  - the reconnect: from the session's address, when no live connection holds the
-//    session any more and it was let go a short grace time ago at most.
-// Anything else is refused as not logged in and recorded. What a request means is the
-// request router's business: the service finds the session's user and asks the router
+// held by one connection at a time. The login reply carries the session's key (random,
+// 256 bits, kept here only as a digest); the client never logs in again on the
+// connections it opens afterwards (the move right after the login, the reconnects after
+// a lost link) but presents the key ("sessionKey") on the first request of each, and
+// that alone binds a connection to the session: not the uid it names, not the address
+// it comes from. A connection that presents the key takes the session over at once and
+// the connection that held it is closed (the client holds one connection at a time, so
+// the old one is dead to it, whether or not its end has reached the server). Logout ends
+// the key; a password change ends it and hands the connection a new one. Anything else
+// is refused as not logged in and recorded. What a request means is the request
+// router's business: the service finds the session's user and asks the router
 // (router/RequestRouter.h).
 // Every connection is bounded (TMessageLimits): how many in all and per address, how long
 // it may stay silent or leave a frame unfinished, how many reply bytes may wait for a
@@ -19,8 +19,8 @@
 // dropped). Slow work (password hashes) runs on a few worker threads; the requests after
 // it on the same connection wait, so replies keep their order.
 // For tests it injects faults per request code, records what it received (marking what
-// was refused) and tells the phone and reset codes it issued. Everything but the slow
-// work runs on the thread that owns it.
+// was refused, session keys and passwords masked) and tells the phone and reset codes it
+// issued. Everything but the slow work runs on the thread that owns it.
 
 #include "AccountStore.h"
 
@@ -30,7 +30,9 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
+#include <QThread>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 
@@ -61,16 +63,16 @@ struct TMessageLimits
     qint64 StuckReaderMs = 60 * 1000;     // replies waiting and none taken
     qsizetype ReplyHighWater = 256 * 1024;       // above it the connection's requests wait
     qsizetype MaxReplyBacklog = 8 * 1024 * 1024; // above it the client is dropped
-    qint64 AdoptGraceMs = 30 * 1000;      // a reconnect after the holder closed
-    qint64 MoveWindowMs = 10 * 1000;      // the move after the login
     // Fairness: a connection's frames are answered a few at a time, taking turns with the
     // others, and no faster than a client ever sends (beyond that its frames wait).
     int FramesPerTurn = 8;
     int RequestsPerSecond = 100;
     int RequestBurst = 200;
-    int Workers = 2;                      // threads for slow work
+    // Threads for slow work: half the cores, the other half for the event thread and
+    // whatever else the machine runs.
+    int Workers = std::max(2, QThread::idealThreadCount() / 2);
     int MaxQueuedWork = 256;              // slow jobs waiting or running, in all
-    int MaxQueuedWorkPerAddress = 32;
+    int MaxQueuedWorkPerAddress = 64;     // a class of 50 logging in at once, one address
 };
 
 class TMessageService : public QObject
@@ -114,6 +116,10 @@ public:
     QJsonArray IssuedCodes() const;
     // Ends a user's session as if it had run out.
     bool ExpireSession(qint64 Uid);
+    // Cuts the connections bound to a user (the one holding its session, and any left
+    // from an earlier login) as a broken link would: reset, no reply. The session stays
+    // for the client's next connection. False when there was none.
+    bool CutConnections(qint64 Uid);
 
     // Told each code line as it is issued (the program prints them for the demo user).
     void SetCodeReporter(std::function<void(const QString&)> Reporter) { FCodeReporter = std::move(Reporter); }
@@ -127,12 +133,10 @@ private:
     struct TSession
     {
         qint64 Id = 0;
-        QHostAddress Peer;
+        QHostAddress Peer;                     // where it logged in (kept, never checked)
+        QByteArray KeyDigest;                  // SHA-256 of its key
         qint64 LastSeenMs = 0;
         TMessageConnection* Holder = nullptr;  // the live connection acting for it, if any
-        qint64 ReleasedMs = 0;                 // when the last holder closed
-        qint64 LoginMs = 0;
-        bool Moved = true;                     // the move after the login is spent
     };
     struct TRecorded
     {
@@ -168,7 +172,10 @@ private:
     qint64 Record(TMessageConnection* C, qint64 ApiCode, qint64 Uid, const QJsonValue& Request, qsizetype Bytes);
     void MarkRefused(TMessageConnection* C, qint64 Recorded, qint64 ApiCode, qint64 Uid, const QString& Why);
     void Log(const QString& Line);
-    QJsonObject CheckIdentity(TMessageConnection* C, qint64 Uid, QString* Why);
+    QJsonObject CheckIdentity(TMessageConnection* C, qint64 Uid, const QJsonValue& Key, QString* Why);
+    // A new key for Uid's session (held by C from now on); the old key, if any, ends.
+    QString NewSessionKey(qint64 Uid, TSession& Session, TMessageConnection* C);
+    void TakeOver(qint64 Uid, TSession& Session, TMessageConnection* C);
     TSession* LiveSession(qint64 Uid);
     qint64 NowMs() const { return FNowMs(); }
 

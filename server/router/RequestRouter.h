@@ -114,7 +114,13 @@ class IRequestLink
 public:
     virtual ~IRequestLink() = default;
     // A new session for Uid, held by this connection; the user's earlier session ends.
-    virtual void OpenSession(qint64 Uid) = 0;
+    // Returns the session's key: the login reply hands it to the client, which presents
+    // it on every connection it opens afterwards to go on with the session.
+    virtual QString OpenSession(qint64 Uid) = 0;
+    // The user's password changed on this connection: the session's key ends and the
+    // session goes on with the new key returned (empty when this connection holds no
+    // session of Uid).
+    virtual QString RenewSessionKey(qint64 Uid) = 0;
     // Ends Uid's session for every connection that held it.
     virtual void CloseSession(qint64 Uid) = 0;
     // The user the password-reset road cleared this connection for (0: none).

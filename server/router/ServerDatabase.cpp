@@ -44,6 +44,19 @@ bool TServerDatabase::Open(const QString& DatabaseFile, QString* Error)
             *Error = QStringLiteral("cannot open %1: %2").arg(DatabaseFile, Db.lastError().text());
         return false;
     }
+    // Every request reads and many write, on the thread that serves all clients: with a
+    // write-ahead log a commit is one append (synced at checkpoints, so a crash of the
+    // server loses nothing and a power cut at most the last moments, never the file's
+    // consistency), and reads take no file locks. Tests may open the file beside the
+    // server; they wait a little for its writes instead of failing at once.
+    QSqlQuery Q(Db);
+    for (const char* Pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA busy_timeout=5000"})
+        if (!Q.exec(QLatin1String(Pragma)))
+        {
+            if (Error)
+                *Error = QStringLiteral("%1 on %2: %3").arg(QLatin1String(Pragma), DatabaseFile, Q.lastError().text());
+            return false;
+        }
     return true;
 }
 

@@ -130,8 +130,10 @@ int main(int argc, char** argv)
     std::vector<double> Lists;
     for (int Run = 0; Run < Runs; ++Run) {
         TWireClient First, Wire;
+        // The move to the second port presents the login's session key, as the client does.
         if (!First.Connect(Server.Port()) || First.Login("student1", "study123", 1).value("errorCode").toInt(-1) != 0 ||
-            !Wire.Connect(Server.Port2())) {
+            !Wire.Connect(Server.Port2()) ||
+            Wire.Request(QJsonObject{{"apiCode", 1}, {"uid", Student1}}).value("errorCode").toInt(-1) != 0) {
             Bench.Fail("no login");
             return Bench.Exit();
         }

@@ -1,10 +1,12 @@
 // Load on vocendo-server: N normal clients on loopback (default 200), each a user of its
-// own who logged in and moved to the second port as the client does, sending heartbeats
-// and user-card requests one after another for a while (default 10 s), while H hostile
-// clients (default 50) from another address flood it: wrong logins of made-up names,
-// takeovers of the normal users' sessions, bad frames, requests never read, frames never
-// finished. Prints the normal clients' requests per second, latency percentiles and
-// refusals, and what the hostile ones got.
+// own, who log in as a school's classes do at the start of a lesson (a class of 50 at
+// once, from one address) and move to the second port with their session keys as the
+// client does, then send heartbeats and user-card requests one after another for a while
+// (default 10 s), while H hostile clients (default 50) from another address flood it:
+// wrong logins of made-up names, takeovers of the normal users' sessions, bad frames,
+// requests never read, frames never finished. Prints how long the classes' logins took,
+// the normal clients' requests per second, latency percentiles and refusals, and what
+// the hostile ones got. Passwords are hashed at the shipped cost.
 // Usage: bench_server_load [--quick] [CLIENTS] [SECONDS] [HOSTILE]
 // (--quick: 10 clients for 2 s against 5 hostile ones.) Fails when a normal client cannot
 // log in, when no normal request was answered or when one was refused or dropped.
@@ -114,32 +116,68 @@ int main(int argc, char** argv)
         return Bench.Exit();
     }
 
-    // Every normal client logs in on the first port and moves to the second, as the client does.
+    // The normal clients log in a class at a time, all of a class together, on the first
+    // port; each then moves to the second with its key, as the client does.
+    constexpr int ClassSize = 50;
     std::vector<std::unique_ptr<TLoadClient>> Pool;
     QElapsedTimer SetUp;
     SetUp.start();
-    for (int i = 0; i < Clients; ++i)
+    double SlowestClassMs = 0;
+    for (int First = 0; First < Clients; First += ClassSize)
     {
-        TWireClient Login;
-        if (!Login.Connect(Server.Port())
-            || Login.Login(QStringLiteral("bench%1").arg(i + 1), Password, 1).value("errorCode").toInt(-1) != 0)
+        const int Count = std::min(ClassSize, Clients - First);
+        std::vector<std::unique_ptr<QTcpSocket>> Logins;
+        QElapsedTimer Class;
+        Class.start();
+        for (int i = First; i < First + Count; ++i)
         {
-            Bench.Fail("client " + std::to_string(i + 1) + " cannot log in");
-            return Bench.Exit();
+            auto L = std::make_unique<QTcpSocket>();
+            L->connectToHost(QHostAddress::LocalHost, Server.Port());
+            if (!L->waitForConnected(5000)
+                || L->write(Frame({{"apiCode", 5}, {"username", QStringLiteral("bench%1").arg(i + 1)},
+                                   {"password", Password}, {"clientType", 1}, {"userType", 1}}))
+                       <= 0)
+            {
+                Bench.Fail("client " + std::to_string(i + 1) + " cannot reach the server");
+                return Bench.Exit();
+            }
+            Logins.push_back(std::move(L));
         }
-        auto C = std::make_unique<TLoadClient>();
-        C->Uid = FirstUid + i;
-        C->Socket.connectToHost(QHostAddress::LocalHost, Server.Port2());
-        QByteArray Reply;
-        if (!C->Socket.waitForConnected(5000) || C->Socket.write(RequestBytes(C->Uid, 0)) <= 0
-            || !AwaitReply(C->Socket, C->Buffer, &Reply) || !Reply.contains("\"errorCode\":0"))
+        std::vector<QString> Keys;
+        for (int i = 0; i < Count; ++i)
         {
-            Bench.Fail("client " + std::to_string(i + 1) + " cannot move to the second port: " + Reply.toStdString());
-            return Bench.Exit();
+            QByteArray Buffer, Reply;
+            const QJsonObject Answer = AwaitReply(*Logins[size_t(i)], Buffer, &Reply)
+                                           ? QJsonDocument::fromJson(Reply).object()
+                                           : QJsonObject{};
+            if (Answer.value("errorCode").toInt(-1) != 0 || Answer.value("sessionKey").toString().isEmpty())
+            {
+                Bench.Fail("client " + std::to_string(First + i + 1) + " cannot log in: " + Reply.toStdString());
+                return Bench.Exit();
+            }
+            Keys.push_back(Answer.value("sessionKey").toString());
         }
-        Pool.push_back(std::move(C));
+        SlowestClassMs = std::max(SlowestClassMs, Class.nsecsElapsed() / 1e6);
+        for (int i = 0; i < Count; ++i)
+        {
+            auto C = std::make_unique<TLoadClient>();
+            C->Uid = FirstUid + First + i;
+            C->Socket.connectToHost(QHostAddress::LocalHost, Server.Port2());
+            QByteArray Reply;
+            const QByteArray Move = Frame({{"apiCode", 1}, {"uid", C->Uid}, {"sessionKey", Keys[size_t(i)]}});
+            if (!C->Socket.waitForConnected(5000) || C->Socket.write(Move) <= 0
+                || !AwaitReply(C->Socket, C->Buffer, &Reply) || !Reply.contains("\"errorCode\":0"))
+            {
+                Bench.Fail("client " + std::to_string(First + i + 1) + " cannot move to the second port: "
+                           + Reply.toStdString());
+                return Bench.Exit();
+            }
+            Pool.push_back(std::move(C));
+        }
     }
-    std::printf("set-up              %d logins and moves in %.1f s\n", Clients, SetUp.elapsed() / 1000.0);
+    std::printf("set-up              %d logins and moves in %.1f s; a class of %d logging in together waits %.2f s "
+                "at most\n",
+                Clients, SetUp.elapsed() / 1000.0, std::min(ClassSize, Clients), SlowestClassMs / 1000.0);
 
     QElapsedTimer Clock;
     Clock.start();

@@ -1,6 +1,6 @@
 // The link and the host's dispatcher against the real vocendo-server and its faults:
-// the login road to the second port, split and doubled frames, a lost reply, a refused
-// connect.
+// the login road to the second port with the session's key, split and doubled frames, a
+// lost reply, a refused connect, a reconnect whose key has ended.
 
 #include "AppPath.h"
 #include "FakeHostViews.h"
@@ -94,6 +94,40 @@ TEST_F(LinkWithServerTest, LoginMovesToTheSecondPortAndFetchesCardAndAvatar)
     EXPECT_TRUE(QFileInfo(View.Avatar).isFile()) << View.Avatar.toStdString();
     EXPECT_TRUE(View.Avatar.startsWith(Program.path() + QStringLiteral("/pics/photos/")));
     EXPECT_EQ(Gate.Codes.count(6), 1);
+
+    // The login reply's session key stayed with the link: the module read the reply
+    // without it, and the move's first request presented it (the server records it masked).
+    EXPECT_TRUE(Link->HasSessionKey());
+    for (const QString& text : Gate.Received)
+        EXPECT_FALSE(text.contains(QStringLiteral("sessionKey"))) << text.toStdString();
+    int moveConn = 0;
+    QList<int> codesOnMove;
+    for (const QJsonValue& v : Server.Admin({{"cmd", "requests"}}).value("items").toArray()) {
+        const QJsonObject r = v.toObject();
+        if (r.value("request").toObject().value("sessionKey").toString() == QStringLiteral("***"))
+            moveConn = r.value("conn").toInt();
+        if (moveConn != 0 && r.value("conn").toInt() == moveConn)
+            codesOnMove << r.value("apiCode").toInt();
+    }
+    ASSERT_FALSE(codesOnMove.isEmpty());
+    EXPECT_EQ(codesOnMove.first(), 1);
+    EXPECT_TRUE(codesOnMove.contains(2015));
+}
+
+TEST_F(LinkWithServerTest, AReconnectWhoseKeyEndedGoesBackToTheLogin)
+{
+    LogIn();
+    Gate.Key = QStringLiteral("Home");
+    Link->SetModuleName(QStringLiteral("Home"));
+    ASSERT_TRUE(Server.Admin({{"cmd", "expire"}, {"uid", Login->GetUID()}}).value("ok").toBool());
+    Link->Reconnect();
+    ASSERT_TRUE(WaitUntil([this] { return View.BackToLogin == 1; }, 20000));
+    EXPECT_FALSE(Link->LoggedIn());
+    EXPECT_FALSE(Link->HasSessionKey());
+    EXPECT_FALSE(Link->Connected());
+    EXPECT_EQ(Link->Outstanding(), 0);
+    EXPECT_TRUE(User->GetTruename().isEmpty()) << "the next login asks for the card again";
+    EXPECT_TRUE(Messages->Shown.contains(QStringLiteral("未登录或登录已过期，请重新登录")));
 }
 
 TEST_F(LinkWithServerTest, ALostReplyIsSentOnceMoreThen99999AndTheLinkRecovers)

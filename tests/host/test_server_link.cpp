@@ -283,3 +283,57 @@ TEST_F(ServerLinkTest, NothingIsSentWhileClosingAndADisconnectThenAsksForTheExit
     EXPECT_TRUE(exit);
     EXPECT_EQ(QDir(Dir.path() + QStringLiteral("/Log")).entryList({QStringLiteral("disconnect_*.log")}).size(), 1);
 }
+
+TEST_F(ServerLinkTest, TheSessionKeyIsTakenOutOfRepliesAndPresentedFirstOnEveryNewConnection)
+{
+    // Wherever the key stands in a reply, it is taken out and the rest reads as before.
+    const char* const replies[] = {
+        R"({"sessionKey":"k1","apiCode":6,"errorCode":0,"uid":17})",
+        R"({"apiCode":6,"sessionKey":"k2","errorCode":0,"uid":17})",
+        R"({"apiCode":6,"errorCode":0,"uid":17, "sessionKey" : "k3"})",
+    };
+    bool refuse = false;
+    Server.SetRule([&](const QByteArray& request) {
+        const QJsonObject r = QJsonDocument::fromJson(request).object();
+        const int code = r.value(QStringLiteral("apiCode")).toInt();
+        if (code == 5)
+            return TFakeMessageServer::TAnswer{{QByteArray(replies[r.value(QStringLiteral("n")).toInt()]) + "$_"}};
+        if (code == 1 && r.contains(QStringLiteral("sessionKey")) && refuse)
+            return TFakeMessageServer::TAnswer{{R"({"apiCode":2,"errorCode":401,"errorText":"gone"}$_)"}};
+        return TFakeMessageServer::Echo(request);
+    });
+    for (int n = 0; n < 3; ++n) {
+        SCOPED_TRACE(replies[n]);
+        Arrivals.clear();
+        Link->Send(QStringLiteral(R"({"apiCode":5,"n":%1})").arg(n), TLinkParty::Neutral);
+        ASSERT_TRUE(WaitUntil([this] { return !Arrivals.empty(); }));
+        EXPECT_FALSE(Arrivals[0].Text.contains(QStringLiteral("sessionKey")));
+        const QJsonObject read = QJsonDocument::fromJson(Arrivals[0].Text.toUtf8()).object();
+        EXPECT_EQ(read, (QJsonObject{{"apiCode", 6}, {"errorCode", 0}, {"uid", 17}}));
+        EXPECT_TRUE(Link->HasSessionKey());
+    }
+
+    // Logged in, the link's new connection starts with the key; the kept request follows.
+    Link->SetLoggedIn(true);
+    const int before = Server.Requests().size();
+    Link->Reconnect();
+    Link->Send(QStringLiteral(R"({"apiCode":2015,"uid":17})"), TLinkParty::Module);
+    ASSERT_TRUE(WaitUntil([this] { return RequestsWithCode(2015) == 1; }));
+    const QList<QByteArray> sent = Server.Requests().mid(before);
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(QJsonDocument::fromJson(sent[0]).object(),
+              (QJsonObject{{"apiCode", 1}, {"uid", 17}, {"sessionKey", "k3"}}));
+    EXPECT_TRUE(Link->LoggedIn());
+
+    // A key the server refuses: told once, the key and the connection dropped.
+    refuse = true;
+    QStringList refusals;
+    QObject::connect(Link.get(), &TServerLink::SessionRefused, [&](const QString& text) { refusals << text; });
+    Link->Reconnect();
+    ASSERT_TRUE(WaitUntil([&] { return !refusals.isEmpty(); }));
+    EXPECT_EQ(refusals, QStringList{QStringLiteral("gone")});
+    EXPECT_FALSE(Link->LoggedIn());
+    EXPECT_FALSE(Link->HasSessionKey());
+    EXPECT_FALSE(Link->Connected());
+    EXPECT_EQ(Link->Outstanding(), 0);
+}

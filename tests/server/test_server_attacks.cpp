@@ -1,8 +1,9 @@
 // vocendo-server under attack, as a program on port 0: what an attacker on the school's
-// network tries (taking over a pupil's session from the same address, guessing codes and
-// passwords, flooding, holding connections, never reading) is refused, while the roads
-// the client walks (the move to the second port after login, the reconnect after a lost
-// link) keep working. Time windows are walked on the server's clock (advanceClock).
+// network tries (taking over a pupil's session by naming its uid from the same address,
+// guessing codes and passwords, flooding, holding connections, never reading) is refused,
+// while the roads the client walks (the move to the second port after login, the
+// reconnect after a lost link, both with the session's key) keep working. Time windows
+// are walked on the server's clock (advanceClock).
 
 #include "ServerProcess.h"
 #include "ServerTestKit.h"
@@ -10,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QThread>
 
@@ -50,25 +52,26 @@ protected:
     TServerProcess S;
 };
 
-TEST_F(Attack, ASessionIsAdoptedOnlyByTheClientsOwnMoveAndReconnect)
+TEST_F(Attack, NamingALoggedInUidGetsNothingWithoutTheSessionKey)
 {
     // A connection opened before the victim logs in, from the same address.
     TWireClient Early;
+    Early.SetPresentKeys(false);
     ASSERT_TRUE(Early.Connect(S.Port2()));
 
-    // The victim logs in and moves to the second port while its login connection is still open.
+    // The victim logs in; before it has moved to the second port, others from the same
+    // address name its uid (uids are sequential, a school shares one address).
     TWireClient Login;
     ASSERT_TRUE(Login.Connect(S.Port()));
-    ASSERT_EQ(Err(Login.Login("student1", "study123", 1)), 0);
-    TWireClient Victim;
-    ASSERT_TRUE(Victim.Connect(S.Port2()));
-    ASSERT_EQ(Err(Victim.Request(Req(2015, Student1, {{"userId", Student1}}))), 0);
-
-    // Others from the same address name the victim's uid: refused as not logged in, and
-    // recorded. Neither the connection from before the login, nor a second move, nor the
-    // login connection the client left behind takes the session over.
+    const QJsonObject Reply = Login.Login("student1", "study123", 1);
+    ASSERT_EQ(Err(Reply), 0);
+    const QString Key = Reply.value("sessionKey").toString();
+    EXPECT_TRUE(QRegularExpression("^[0-9a-f]{64}$").match(Key).hasMatch()) << Key.toStdString();
     TWireClient Attacker;
+    Attacker.SetPresentKeys(false);
     ASSERT_TRUE(Attacker.Connect(S.Port2()));
+    QString WrongKey = Key;
+    WrongKey[0] = Key[0] == '0' ? '1' : '0';
     struct TTry
     {
         const char* Name;
@@ -80,78 +83,88 @@ TEST_F(Attack, ASessionIsAdoptedOnlyByTheClientsOwnMoveAndReconnect)
         {"bind a phone", &Attacker, Req(295, Student1, {{"userId", Student1}, {"cellphone", "13912345678"}})},
         {"a heartbeat", &Attacker, Req(1, Student1)},
         {"opened before the login", &Early, Req(2017, Student1, {{"studentId", Student1}})},
-        {"the login connection", &Login, Req(2017, Student1, {{"studentId", Student1}})},
+        {"the key named with another user", &Attacker, Req(2017, Student2, {{"studentId", Student1}, {"sessionKey", Key}})},
+        {"a key that is no text", &Attacker, Req(2017, Student1, {{"studentId", Student1}, {"sessionKey", 1}})},
+        {"a key one digit off", &Attacker, Req(2017, Student1, {{"studentId", Student1}, {"sessionKey", WrongKey}})},
     };
     for (const TTry& Try : Tries)
     {
         const QJsonObject Reply = Try.From->Request(Try.Request);
         EXPECT_EQ(Err(Reply), 401) << Try.Name;
         EXPECT_EQ(Reply.value("errorText").toString(), QStringLiteral("未登录或登录已过期，请重新登录")) << Try.Name;
+        EXPECT_FALSE(Reply.contains("items")) << Try.Name;
         EXPECT_FALSE(LastRefusal(Try.Request.value("apiCode").toInt()).isEmpty()) << Try.Name;
     }
     EXPECT_TRUE(S.Admin({{"cmd", "codes"}}).value("items").toArray().isEmpty()) << "no code went to the attacker's phone";
-    // The victim is served all along.
-    EXPECT_EQ(Err(Victim.Request(Req(1, Student1))), 0);
+    EXPECT_TRUE(LastRefusal(2017).contains("wrong session key")) << LastRefusal(2017).toStdString();
+    // Neither the key nor a password reaches the record of what came in.
+    const QByteArray Recorded = QJsonDocument(S.Admin({{"cmd", "requests"}})).toJson();
+    EXPECT_FALSE(Recorded.contains(Key.toLatin1()));
+    EXPECT_FALSE(Recorded.contains(WrongKey.toLatin1()));
 
-    // Today's reconnect: the link drops (the server closes it after a reply), the client
-    // comes back from its address and goes on.
-    ASSERT_TRUE(S.Admin({{"cmd", "fault"}, {"fault", "2015:replyclose:0:1"}}).value("ok").toBool());
-    EXPECT_EQ(Err(Victim.Request(Req(2015, Student1, {{"userId", Student1}}))), 0);
-    ASSERT_TRUE(Victim.WaitClosed());
-    ASSERT_TRUE(Advance(20000));
-    TWireClient Back;
-    ASSERT_TRUE(Back.Connect(S.Port2()));
-    EXPECT_EQ(Err(Back.Request(Req(2015, Student1, {{"userId", Student1}}))), 0);
-    // The client closes and reconnects at once (its old connection's end not yet read).
-    Back.Close();
-    TWireClient Again;
-    ASSERT_TRUE(Again.Connect(S.Port2()));
-    EXPECT_EQ(Err(Again.Request(Req(1, Student1))), 0);
+    // The victim moves with its key and is served; the login connection it left is closed.
+    TWireClient Victim;
+    ASSERT_TRUE(Victim.Connect(S.Port2()));
+    EXPECT_EQ(Err(Victim.Request(Req(2015, Student1, {{"userId", Student1}, {"sessionKey", Key}}))), 0);
+    EXPECT_TRUE(Login.WaitClosed());
     EXPECT_EQ(Err(Attacker.Request(Req(1, Student1))), 401);
-
-    // Nobody reconnects within the grace time: the session is no one's to adopt.
-    Again.Close();
-    QThread::msleep(300);  // the server reads the close before its clock moves on
-    ASSERT_TRUE(Advance(31000));
-    TWireClient Late;
-    ASSERT_TRUE(Late.Connect(S.Port2()));
-    EXPECT_EQ(Err(Late.Request(Req(1, Student1))), 401);
-    EXPECT_TRUE(LastRefusal(1).contains("let go")) << LastRefusal(1).toStdString();
+    EXPECT_EQ(Err(Victim.Request(Req(1, Student1))), 0);
 }
 
-TEST_F(Attack, TheMoveAfterLoginIsOnceAndWithinSecondsAndFromTheLoginsAddress)
+TEST_F(Attack, TheSessionKeyResumesTheSessionAfterALostLinkUntilLogout)
 {
-    struct TCase
-    {
-        const char* Name;
-        qint64 AfterMs;      // from the login to the move
-        const char* From;    // the moving connection's address
-        bool CloseLogin;     // the login connection closed before the move
-        int First, Second;   // the move, then a second connection's try
-    };
-    const TCase Cases[] = {
-        {"at once, login still open", 0, "127.0.0.1", false, 0, 401},
-        {"at once, login closed", 0, "127.0.0.1", true, 0, 401},
-        {"nine seconds later", 9000, "127.0.0.1", false, 0, 401},
-        {"too late with the login open", 11000, "127.0.0.1", false, 401, 401},
-        {"late, but the login closed moments ago", 11000, "127.0.0.1", true, 0, 401},
-        {"from another address", 0, "127.0.0.2", false, 401, 0},
-    };
-    for (const TCase& Case : Cases)
-    {
-        SCOPED_TRACE(Case.Name);
-        auto LoginConn = std::make_unique<TWireClient>();
-        ASSERT_TRUE(LoginConn->Connect(S.Port()));
-        ASSERT_EQ(Err(LoginConn->Login("student2", "study123", 1)), 0);
-        ASSERT_TRUE(Advance(Case.AfterMs));
-        if (Case.CloseLogin)
-            LoginConn->Close();
-        TWireClient Move, Second;
-        ASSERT_TRUE(Move.Connect(S.Port2(), Case.From));
-        EXPECT_EQ(Err(Move.Request(Req(1, Student2))), Case.First);
-        ASSERT_TRUE(Second.Connect(S.Port2()));
-        EXPECT_EQ(Err(Second.Request(Req(1, Student2))), Case.Second);
-    }
+    TWireClient Login;
+    ASSERT_TRUE(Login.Connect(S.Port()));
+    ASSERT_EQ(Err(Login.Login("student2", "study123", 1)), 0);
+    const QString Key = TWireClient::SessionKey(Student2);
+    auto Resume = [&Key](TWireClient& C) { return Err(C.Request(Req(1, Student2, {{"sessionKey", Key}}))); };
+
+    // The server closed the link after a reply; the client comes back minutes later.
+    TWireClient First;
+    ASSERT_TRUE(First.Connect(S.Port2()));
+    ASSERT_EQ(Resume(First), 0);
+    ASSERT_TRUE(S.Admin({{"cmd", "fault"}, {"fault", "2015:replyclose:0:1"}}).value("ok").toBool());
+    EXPECT_EQ(Err(First.Request(Req(2015, Student2, {{"userId", Student2}}))), 0);
+    ASSERT_TRUE(First.WaitClosed());
+    ASSERT_TRUE(Advance(5 * 60 * 1000));
+    TWireClient Back;
+    ASSERT_TRUE(Back.Connect(S.Port2()));
+    EXPECT_EQ(Resume(Back), 0);
+
+    // The link died without a close (the server never saw its end): the client's next
+    // connection takes the session over at once, and the dead one is closed.
+    TWireClient Again;
+    ASSERT_TRUE(Again.Connect(S.Port2()));
+    EXPECT_EQ(Resume(Again), 0);
+    EXPECT_TRUE(Back.WaitClosed());
+    EXPECT_EQ(Err(Again.Request(Req(2015, Student2, {{"userId", Student2}}))), 0);
+    // From another address too: the key decides, not where it comes from.
+    TWireClient Moved;
+    ASSERT_TRUE(Moved.Connect(S.Port2(), "127.0.0.2"));
+    EXPECT_EQ(Resume(Moved), 0);
+    EXPECT_TRUE(Again.WaitClosed());
+
+    // A connection that logs in as someone else lets go of the session it held, which
+    // goes on with its key elsewhere.
+    ASSERT_EQ(Err(Moved.Login("student1", "study123", 1)), 0);
+    Moved.Close();
+    TWireClient Resumed;
+    ASSERT_TRUE(Resumed.Connect(S.Port2()));
+    EXPECT_EQ(Resume(Resumed), 0);
+    EXPECT_EQ(Err(Resumed.Request(Req(2015, Student2, {{"userId", Student2}}))), 0);
+
+    // Logout ends the key.
+    EXPECT_EQ(Err(Resumed.Request(Req(9, Student2))), 0);
+    TWireClient AfterLogout;
+    ASSERT_TRUE(AfterLogout.Connect(S.Port2()));
+    EXPECT_EQ(Resume(AfterLogout), 401);
+    // A new login hands out a new key; the old one stays ended.
+    ASSERT_TRUE(Login.Connect(S.Port()));
+    ASSERT_EQ(Err(Login.Login("student2", "study123", 1)), 0);
+    EXPECT_NE(TWireClient::SessionKey(Student2), Key);
+    TWireClient Old;
+    ASSERT_TRUE(Old.Connect(S.Port2()));
+    EXPECT_EQ(Resume(Old), 401);
 }
 
 TEST_F(Attack, CodeGuessingIsStoppedByTheLimits)

@@ -20,7 +20,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(S.Start()) << S.Error().toStdString(); }
 
     // A connection of a logged-in user, made the way the client makes it: log in on the
-    // first port, then reconnect to the second.
+    // first port, then reconnect to the second (its first request presents the key).
     bool LoggedIn(TWireClient& C, const QString& User, const QString& Password, int UserType)
     {
         TWireClient First;
@@ -32,7 +32,7 @@ protected:
     TServerProcess S;
 };
 
-TEST_F(Server, LoginNamesTheSecondPortWhereTheSessionIsAdopted)
+TEST_F(Server, LoginNamesTheSecondPortWhereTheSessionGoesOnByItsKey)
 {
     TWireClient A;
     ASSERT_TRUE(A.Connect(S.Port()));
@@ -48,6 +48,7 @@ TEST_F(Server, LoginNamesTheSecondPortWhereTheSessionIsAdopted)
     EXPECT_EQ(Login.value("username").toString(), "student1");
     EXPECT_EQ(Login.value("schoolUserId").toInteger(), 0);
     EXPECT_EQ(Login.value("engineType").toString(), "cloud");
+    EXPECT_EQ(Login.value("sessionKey").toString().size(), 64);
 
     TWireClient B;
     ASSERT_TRUE(B.Connect(S.Port2()));
@@ -61,7 +62,7 @@ TEST_F(Server, LoginNamesTheSecondPortWhereTheSessionIsAdopted)
     EXPECT_EQ(Item(Card).value("classLevel").toInt(), 8);
     EXPECT_EQ(Item(Card).value("goldMedalCount").toInt(), 3);
 
-    // Having adopted student1, the connection acts for no one else.
+    // Bound to student1, the connection acts for no one else.
     EXPECT_EQ(Err(B.Request(Req(2015, Student2, {{"userId", Student2}}))), 403);
     EXPECT_EQ(Err(B.Request(Req(1, Student1))), 0);
 
@@ -115,8 +116,9 @@ TEST_F(Server, RefusesWhatNoSessionCovers)
     TWireClient A;
     ASSERT_TRUE(LoggedIn(A, "student1", "study123", 1));
     EXPECT_EQ(Err(A.Request(Req(4242, Student1))), 404);
-    // Another address cannot take the session over.
+    // A stranger naming the uid without the key cannot take the session over.
     TWireClient Stranger;
+    Stranger.SetPresentKeys(false);
     ASSERT_TRUE(Stranger.Connect(S.Port2(), "127.0.0.2"));
     EXPECT_EQ(Err(Stranger.Request(Req(2015, Student1, {{"userId", Student1}}))), 401);
 
@@ -239,6 +241,7 @@ TEST_F(Server, PasswordChangeNeedsTheOldPasswordAndABoundPhone)
 
     TWireClient A;
     ASSERT_TRUE(LoggedIn(A, "student1", "study123", 1));
+    const QString OldKey = TWireClient::SessionKey(Student1);
     struct TCase
     {
         const char* Name;
@@ -260,7 +263,19 @@ TEST_F(Server, PasswordChangeNeedsTheOldPasswordAndABoundPhone)
         const QJsonObject Reply = A.Request(Req(1077, Student1, Case.Keys));
         EXPECT_EQ(Reply.value("apiCode").toInt(), 1078) << Case.Name;
         EXPECT_EQ(Err(Reply), Case.ErrorCode) << Case.Name;
+        EXPECT_EQ(Reply.contains("sessionKey"), Case.ErrorCode == 0) << Case.Name;
     }
+    // The change ended the session's key: the connection that made it goes on with a new
+    // one, and a connection presenting the old one gets nothing.
+    const QString NewKey = TWireClient::SessionKey(Student1);
+    EXPECT_EQ(NewKey.size(), 64);
+    EXPECT_NE(NewKey, OldKey);
+    EXPECT_EQ(Err(A.Request(Req(1, Student1))), 0);
+    TWireClient WithOld, WithNew;
+    ASSERT_TRUE(WithOld.Connect(S.Port2()));
+    EXPECT_EQ(Err(WithOld.Request(Req(2017, Student1, {{"studentId", Student1}, {"sessionKey", OldKey}}))), 401);
+    ASSERT_TRUE(WithNew.Connect(S.Port2()));
+    EXPECT_EQ(Err(WithNew.Request(Req(1, Student1))), 0);
     TWireClient Check;
     ASSERT_TRUE(Check.Connect(S.Port()));
     EXPECT_EQ(Err(Check.Login("student1", "study123", 1)), 1001);
@@ -278,6 +293,10 @@ TEST_F(Server, ResetRoadGoesInOrderOnOneConnection)
     auto SetNew = [](const QString& Password) {
         return QJsonObject{{"apiCode", 1195}, {"uid", 0}, {"username", "student1"}, {"password", Password}, {"userType", 1}};
     };
+    // student1 is logged in elsewhere while someone walks the road with its phone.
+    TWireClient Session;
+    ASSERT_TRUE(LoggedIn(Session, "student1", "study123", 1));
+    ASSERT_EQ(Err(Session.Request(Req(1, Student1))), 0);
     TWireClient X, Y;
     ASSERT_TRUE(X.Connect(S.Port()));
     ASSERT_TRUE(Y.Connect(S.Port()));
@@ -307,6 +326,7 @@ TEST_F(Server, ResetRoadGoesInOrderOnOneConnection)
     EXPECT_EQ(Done.value("apiCode").toInt(), 1196);
     EXPECT_EQ(Err(Done), 0);
     EXPECT_EQ(Err(X.Request(SetNew("again123"))), 1004) << "one new password per check";
+    EXPECT_EQ(Err(Session.Request(Req(1, Student1))), 401) << "the session ended with the old password";
     EXPECT_EQ(Err(Y.Login("student1", "reset123", 1)), 0);
 
     // Five wrong tries spend the code. (One code a minute: the next one a minute later.)

@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QHash>
 #include <QJsonDocument>
+#include <QMutex>
 #include <QRegularExpression>
 
 namespace
@@ -17,6 +19,9 @@ QByteArray Frame(const QJsonObject& Object)
     // As the server does: a "$" inside a string goes as \u0024 so "$_" only ends frames.
     return QJsonDocument(Object).toJson(QJsonDocument::Compact).replace("$", "\\u0024") + "$_";
 }
+
+QMutex KeysLock;
+QHash<qint64, QString> Keys;  // the last session key handed out per user
 }
 
 TServerProcess::TServerProcess()
@@ -119,6 +124,27 @@ QString TServerProcess::LastCode(const QString& Kind, const QString& Login)
     return Code;
 }
 
+QString TWireClient::SessionKey(qint64 Uid)
+{
+    QMutexLocker Lock(&KeysLock);
+    return Keys.value(Uid);
+}
+
+void TWireClient::KeepSessionKey(const QJsonObject& Reply)
+{
+    const QString Key = Reply.value(QLatin1String("sessionKey")).toString();
+    if (Key.isEmpty())
+        return;
+    // A login reply names its user; a password change's is the user its request named.
+    const qint64 Uid = Reply.contains(QLatin1String("uid")) ? Reply.value(QLatin1String("uid")).toInteger() : FLastUid;
+    {
+        QMutexLocker Lock(&KeysLock);
+        Keys.insert(Uid, Key);
+    }
+    if (!FPresented.contains(Uid))
+        FPresented.append(Uid);
+}
+
 bool TWireClient::Connect(quint16 Port, const QString& From)
 {
     Close();
@@ -133,6 +159,7 @@ void TWireClient::Close()
     FSocket.abort();
     FBuffer.clear();
     FChunks.clear();
+    FPresented.clear();
 }
 
 bool TWireClient::SendRaw(const QByteArray& Bytes)
@@ -144,7 +171,18 @@ bool TWireClient::SendRaw(const QByteArray& Bytes)
 
 bool TWireClient::Send(const QJsonObject& Request)
 {
-    return SendRaw(Frame(Request));
+    const QJsonValue UidValue = Request.value(QLatin1String("uid"));
+    FLastUid = UidValue.isString() ? UidValue.toString().toLongLong() : UidValue.toInteger();
+    if (!FPresentKeys || FLastUid == 0 || Request.contains(QLatin1String("sessionKey"))
+        || Request.value(QLatin1String("apiCode")).toInt() == 5 || FPresented.contains(FLastUid))
+        return SendRaw(Frame(Request));
+    const QString Key = SessionKey(FLastUid);
+    if (Key.isEmpty())
+        return SendRaw(Frame(Request));
+    FPresented.append(FLastUid);
+    QJsonObject WithKey = Request;
+    WithKey.insert(QLatin1String("sessionKey"), Key);
+    return SendRaw(Frame(WithKey));
 }
 
 bool TWireClient::ReadMore(int TimeoutMs)
@@ -179,7 +217,9 @@ std::optional<QJsonObject> TWireClient::Next(int TimeoutMs)
     const auto Raw = NextRaw(TimeoutMs);
     if (!Raw)
         return std::nullopt;
-    return QJsonDocument::fromJson(*Raw).object();
+    const QJsonObject Reply = QJsonDocument::fromJson(*Raw).object();
+    KeepSessionKey(Reply);
+    return Reply;
 }
 
 QJsonObject TWireClient::Request(const QJsonObject& Request, int TimeoutMs)

@@ -50,6 +50,10 @@ private:
     quint16 FPort = 0, FPort2 = 0, FAdminPort = 0, FHttpPort = 0, FEvalPort = 0;
 };
 
+// Session keys: the key of a login reply (or of a password change) is kept for its user,
+// process-wide, and the first request that names that user on any other connection
+// presents it ("sessionKey"), as the client does when it moves to the second port and
+// when it reconnects. A connection told not to present keys is a stranger's.
 class TWireClient
 {
 public:
@@ -75,8 +79,16 @@ public:
     // Logs in; the login reply (an empty object when none came).
     QJsonObject Login(const QString& User, const QString& Password, int UserType);
 
+    void SetPresentKeys(bool Present) { FPresentKeys = Present; }
+    // The key last handed out for Uid (empty: none).
+    static QString SessionKey(qint64 Uid);
+
 private:
     bool ReadMore(int TimeoutMs);
+    void KeepSessionKey(const QJsonObject& Reply);
+    bool FPresentKeys = true;
+    QList<qint64> FPresented;  // users whose key this connection presented or was given
+    qint64 FLastUid = 0;       // the user the last request named
 
     QTcpSocket FSocket;
     QByteArray FBuffer;

@@ -110,13 +110,14 @@ QString Submit(TProgramKit& Kit)
     return Best > 0 ? Share(Two, Kit, Uid2, Best) : QString();
 }
 
-// What the server counts for the class this week: uid -> count, in its order.
+// What the server counts for the class this week: uid -> count, in its order. Asked as
+// a classmate of student1: a login of the program's own user would end its session.
 QList<QPair<qint64, qint64>> ServerCounts(TProgramKit& Kit, int ListType)
 {
     TWireClient One;
     qint64 Uid = 0;
     QList<QPair<qint64, qint64>> Out;
-    if (!LoggedIn(One, Kit, "student1", &Uid))
+    if (!LoggedIn(One, Kit, "student2", &Uid))
         return Out;
     const QJsonObject R = One.Request({{"apiCode", 1065}, {"uid", Uid}, {"classesId", ClassTwo}, {"userId", Uid},
                                        {"listType", ListType}, {"pageSize", 10}, {"pageNum", 1}, {"timeType", "week"}});

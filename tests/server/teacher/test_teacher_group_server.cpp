@@ -294,8 +294,10 @@ TEST_F(TeacherGroupServer, ATeacherResetsItsStudentsPasswordAndTheStudentMustCha
     EXPECT_EQ(Err(As("teacher1").Request(Req(1077, Teacher1, {{"userId", Student5}, {"mode", "newPwd"},
                                                                {"oldPassword", "study123"}, {"newPassword", "abc12345"}}))),
               403);
+    ASSERT_EQ(Err(As("student5").Request(Req(1, Student5))), 0);
     const QJsonObject Done = Reset("teacher1", Teacher1, Student5);
     ASSERT_EQ(Err(Done), 0) << Done.value("errorText").toString().toStdString();
+    EXPECT_EQ(Err(As("student5").Request(Req(1, Student5))), 401) << "the student's session ended with its password";
     EXPECT_EQ(Server.LastCode("resetPassword", "student5"), QStringLiteral("reset123"));
     TWireClient Student;
     ASSERT_TRUE(Student.Connect(Server.Port()));
