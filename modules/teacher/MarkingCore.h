@@ -17,6 +17,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // One scoring tree item: a paper, a part, a question.
 struct TQuestion
 {
@@ -174,11 +176,13 @@ struct TPaperLine
 QList<TPaperLine> PaperLines(const QString& Items, int QType, int ItemWidth, int ItemHeight);
 
 // ---- typing a mark ----
+// A number above the maximum is refused: it is never taken as another mark, the box keeps
+// what was typed for the teacher to mend.
 struct TTypedMark
 {
-    bool Taken = false;    // the box holds a number
-    QString Message;       // "本题最多打 " max " 分" when it was above the maximum
-    QString BoxText;       // the box's text after the rule (the maximum, or as typed)
+    bool Taken = false;    // the box holds a number the item takes
+    bool Refused = false;  // the box holds a number above the maximum
+    QString Message;       // "本题最多打 " max " 分" when refused
     double Mark = 0;       // any fraction counts as a half: 2.3 gives 2.5
 };
 TTypedMark TypeMark(const QString& BoxText, double MaxScore);
@@ -191,6 +195,16 @@ bool ScoringAnswer(QStringList& StudentAnswer, const QString& Key, double Score)
 // An item's text after a mark: "Q1 得分：0" becomes "Q1 得分 √ 2.5分", a second mark
 // replaces only the number.
 QString MarkedTitle(const QString& Title, double Score);
+// The "trueScore" of the part with Guid (also inside a group) in one sheet's content;
+// nullopt when the content has no such part.
+std::optional<double> PartTotal(const QString& Content, const QString& Guid);
+// A part item's text with its total: "二、回答问题 得分：0" becomes "二、回答问题 得分：7.5".
+QString SubtotalTitle(const QString& Title, double Score);
+// Whether every item that takes a mark (a type-3 question or a type-4 part with an
+// answer) has been given its final one.
+bool FullyMarked(const TScoringTree& Tree, const QHash<QString, TAnswer>& Answers);
+// The key of an item that takes a mark, empty for any other item.
+QString MarkableKey(const TQuestion& Q);
 
 // ---- submitting ----
 // The sum of the marks of the open items (type-3 questions and type-4 parts) that have

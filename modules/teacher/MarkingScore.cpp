@@ -101,19 +101,25 @@ TTypedMark TypeMark(const QString& BoxText, double MaxScore)
     const double Value = C.toDouble(Text, &Ok);
     if (!Ok)
         return M;
-    M.Taken = true;
-    M.BoxText = BoxText;
     if (Value > MaxScore) {
+        M.Refused = true;
         M.Message = QStringLiteral("本题最多打 ") + ShortestNumber(MaxScore) + QStringLiteral(" 分");
-        M.BoxText = ShortestNumber(MaxScore);
+        return M;
     }
+    M.Taken = true;
     // Marks go in halves: with a point, whatever follows it counts as a half.
-    const QString Now = M.BoxText.trimmed();
+    const QString Now = BoxText.trimmed();
     const int Point = int(Now.indexOf(QLatin1Char('.')));
     if (Point < 0)
         M.Mark = C.toDouble(Now);
     else
         M.Mark = C.toDouble(Now.left(Point) + QStringLiteral(".5"));
+    // "4.5" with a maximum of 4 is above it as a half too.
+    if (M.Mark > MaxScore) {
+        M.Taken = false;
+        M.Refused = true;
+        M.Message = QStringLiteral("本题最多打 ") + ShortestNumber(MaxScore) + QStringLiteral(" 分");
+    }
     return M;
 }
 
@@ -185,18 +191,58 @@ QString MarkedTitle(const QString& Title, double Score)
     return T.left(Tick + 2) + Mark;
 }
 
+std::optional<double> PartTotal(const QString& Content, const QString& Guid)
+{
+    QJsonArray Parts;
+    if (!ParseJsonArray(Content, &Parts))
+        return std::nullopt;
+    for (const QJsonValue& V : std::as_const(Parts)) {
+        const QJsonObject Part = V.toObject();
+        if (JsonValueText(Part.value(QLatin1String("guid"))) == Guid)
+            return Part.value(KeyTrueScore).toDouble();
+        if (TypeOf(Part) == 0)
+            for (const QJsonValue& S : ReadList(Part, KeyContent).Items)
+                if (JsonValueText(S.toObject().value(QLatin1String("guid"))) == Guid)
+                    return S.toObject().value(KeyTrueScore).toDouble();
+    }
+    return std::nullopt;
+}
+
+QString SubtotalTitle(const QString& Title, double Score)
+{
+    const QString Label = QStringLiteral("得分：");
+    const int At = int(Title.indexOf(Label));
+    const QString Head = At < 0 ? Title + QLatin1Char(' ') + Label : Title.left(At + Label.size());
+    return Head + ShortestNumber(Score);
+}
+
+QString MarkableKey(const TQuestion& Q)
+{
+    if (Q.QType == 3 && Q.QID != -1)
+        return Q.GUID + QLatin1Char('-') + QString::number(Q.QID);
+    if (Q.QType == 4)
+        return Q.GUID;
+    return QString();
+}
+
+bool FullyMarked(const TScoringTree& Tree, const QHash<QString, TAnswer>& Answers)
+{
+    for (const int Node : Tree.DisplayOrder()) {
+        const QString Key = MarkableKey(Tree.Question(Node));
+        const auto It = Key.isEmpty() ? Answers.constEnd() : Answers.constFind(Key);
+        if (It != Answers.constEnd() && !It->Scored)
+            return false;
+    }
+    return true;
+}
+
 double HumanScoreOf(const TScoringTree& Tree, const QHash<QString, TAnswer>& Answers)
 {
     double Sum = 0;
     QSet<QString> Counted;
     for (const int Node : Tree.DisplayOrder()) {
-        const TQuestion& Q = Tree.Question(Node);
-        QString Key;
-        if (Q.QType == 3 && Q.QID != -1)
-            Key = Q.GUID + QLatin1Char('-') + QString::number(Q.QID);
-        else if (Q.QType == 4)
-            Key = Q.GUID;
-        else
+        const QString Key = MarkableKey(Tree.Question(Node));
+        if (Key.isEmpty())
             continue;
         // Every item of a type-4 part has the part's key: its mark counts once.
         if (Counted.contains(Key))

@@ -79,6 +79,13 @@ QString ReferenceAnswer(const TQuestion& Q)
             if (IsRight(V.toObject()))
                 Lines << Str(V.toObject(), "serialNo") + QLatin1Char(' ') + Str(V.toObject(), "content");
         break;
+    case 3:
+        // A spoken answer's references are sample answers, not lettered options: the
+        // option letter in front ("A Billy loves America.") would read as part of it.
+        for (const QJsonValue& V : A)
+            if (IsRight(V.toObject()))
+                Lines << Str(V.toObject(), "content");
+        break;
     default:
         for (const QJsonValue& V : A)
             if (IsRight(V.toObject()))

@@ -162,6 +162,11 @@ TScoringPanelFrame::TScoringPanelFrame(QWidget* Parent) : QWidget(Parent)
             FConfirm(ConfirmScore);
     });
     connect(Scoring, &QLineEdit::textChanged, this, &TScoringPanelFrame::Typed);
+    // Enter in the box is "确定".
+    connect(Scoring, &QLineEdit::returnPressed, this, [this] {
+        if (FConfirm && ConfirmScore->isEnabled())
+            FConfirm(ConfirmScore);
+    });
     connect(PaperTreeView, &QTreeWidget::itemClicked, this, [this] {
         if (FTreeClick)
             FTreeClick(PaperTreeView);

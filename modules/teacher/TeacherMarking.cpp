@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -41,7 +42,7 @@ namespace {
 
 const QString QVoice = QStringLiteral("qvoice.mp3");
 const QString AVoice = QStringLiteral("avoice.mp3");
-// The content text starts below a picture or the item frames.
+// The content text starts below a picture or the item frames: at least this many lines.
 constexpr int PushDownLines = 11;
 // The toggle that played rests this long before its stop follows.
 constexpr int PlayStopPauseMs = 100;
@@ -100,7 +101,7 @@ void TTeacherFrame::ScoringClick(TExamResultItemFrame* Row)
     auto* Panel = new TScoringPanelFrame(Details);
     Panel->setObjectName(QStringLiteral("ScoringPanel"));
     Panel->setGeometry(Details->rect());
-    Panel->SetCloseClick([this](QObject*) { ScoringClose(); });
+    Panel->SetCloseClick([this](QObject*) { LeaveScoring(); });
     Panel->SetQuestionPlayClick([this](QObject*) { QPlayClick(); });
     Panel->SetQuestionPlayStop([this](QObject*) { QPlayStop(); });
     Panel->SetAnswerPlayClick([this](QObject*) { APlayClick(); });
@@ -126,6 +127,9 @@ void TTeacherFrame::ScoringClick(TExamResultItemFrame* Row)
     PaperOriginScore.clear();
     StudentAnswer.clear();
     SelectedQA = TSelectedQnA();
+    FMarkNode = -1;
+    FMarkTyped = false;
+    FMarksUnsent = false;
     FDownloads->SetLists(&PaperMaterials, &PaperInfoList);
     FDownloads->PaperIndex = 0;
     FDownloads->PaperDownloadOK = false;
@@ -150,6 +154,9 @@ void TTeacherFrame::ScoringClose()
     PaperInfoList.clear();
     PaperOriginScore.clear();
     StudentAnswer.clear();
+    FMarkNode = -1;
+    FMarkTyped = false;
+    FMarksUnsent = false;
     // The back button's own click may be running: the panel goes once it has returned.
     ScoringPanel->hide();
     ScoringPanel->setObjectName(QString());
@@ -228,6 +235,10 @@ void TTeacherFrame::ExamScoreReply(const QJsonObject& Reply)
     PaperInfoList = Parsed.Infos;
     StudentAnswer = Parsed.StudentAnswer;
     AnswerList = Parsed.Answers;
+    // A sheet marked before has its final marks already: marking it again changes some.
+    if (const TClassExamResultInfo* R = SelectedResult(); R && R->HumanScore >= 0)
+        for (TAnswer& A : AnswerList)
+            A.Scored = true;
     LabelAnsweredItems(QuestionList, AnswerList);
     QTreeWidget* Tree = ScoringPanel->PaperTreeView;
     for (QTreeWidgetItemIterator It(Tree); *It; ++It)
@@ -277,6 +288,10 @@ void TTeacherFrame::PaperQuestionClick()
     if (!ScoringPanel || !FDownloads->PaperDownloadOK)
         return;
     TScoringPanelFrame* P = ScoringPanel;
+    // What was typed for the item left is taken (or refused) before the next one shows.
+    TakeTypedMark(false);
+    FMarkTyped = false;
+    FMarkNode = -1;
     FreePaperLines();
     P->QScrollBox->hide();
     P->AnswerText->clear();
@@ -328,8 +343,17 @@ void TTeacherFrame::PaperQuestionClick()
         CreatePaperLine(Package, Q.text2, Q.QType);
         PushDown = true;
     }
-    if (PushDown)
-        Content = QString(QStringLiteral("\r\n")).repeated(PushDownLines) + Content;
+    if (PushDown) {
+        // Below the lowest picture or item frame, however tall the text's lines are.
+        int Bottom = 0;
+        for (QWidget* Over : std::initializer_list<QWidget*>{P->QPic, P->QSPic, P->QScrollBox})
+            if (!Over->isHidden())
+                Bottom = std::max(Bottom, Over->geometry().bottom() + 1);
+        const int Line = std::max(1, P->Content->fontMetrics().lineSpacing());
+        const int Margin = int(P->Content->document()->documentMargin());
+        const int Lines = std::max(PushDownLines, (Bottom + Line / 2 - Margin + Line - 1) / Line);
+        Content = QString(QStringLiteral("\r\n")).repeated(Lines) + Content;
+    }
     P->Content->setPlainText(Shown(Content));
 
     if (View.HasAnswer) {
@@ -342,6 +366,7 @@ void TTeacherFrame::PaperQuestionClick()
         }
         SelectedQA.GUID = View.Selected.GUID;
         SelectedQA.MaxScore = View.Selected.MaxScore;
+        FMarkNode = Node;
         // The student's recording, out of the sheet's package.
         const QString Sheet = Q.PaperIndex < PaperInfoList.size() ? PaperInfoList.at(Q.PaperIndex).LocalFile : QString();
         if (!View.AnswerVoice.isEmpty() && DecompressMaterial(Sheet, View.AnswerVoice, TmpPath(AVoice))) {
@@ -476,49 +501,106 @@ void TTeacherFrame::StopPlaying()
 
 void TTeacherFrame::TypingScore()
 {
-    if (FTyping || !ScoringPanel || SelectedQA.GUID.isEmpty())
-        return;
-    QLineEdit* Box = ScoringPanel->Scoring;
-    const TTypedMark Mark = TypeMark(Box->text(), SelectedQA.MaxScore);
-    if (!Mark.Taken)
-        return;
-    // The box's own changes below are no new marks.
-    FTyping = true;
-    if (!Mark.Message.isEmpty()) {
+    // A mark is taken when the teacher confirms it (or moves on): what is being typed
+    // ("1" on the way to "12") is no mark yet.
+    if (!FTyping && ScoringPanel && !SelectedQA.GUID.isEmpty())
+        FMarkTyped = true;
+}
+
+bool TTeacherFrame::TakeTypedMark(bool Confirmed)
+{
+    if (!ScoringPanel || SelectedQA.GUID.isEmpty() || FMarkNode < 0 || ScoringPanel->Scoring->isHidden())
+        return true;
+    // Moving on takes only what was typed; "确定" takes the box as it stands (a 0 too).
+    if (!Confirmed && !FMarkTyped)
+        return true;
+    const TTypedMark Mark = TypeMark(ScoringPanel->Scoring->text(), SelectedQA.MaxScore);
+    FMarkTyped = false;
+    if (Mark.Refused) {
+        // Refused is refused: the item keeps the mark it had, the box what was typed.
         ShowText(Mark.Message);
-        if (ScoringPanel)
-            ScoringPanel->Scoring->setText(Mark.BoxText);
+        if (ScoringPanel && Confirmed) {
+            ScoringPanel->Scoring->setFocus();
+            ScoringPanel->Scoring->selectAll();
+        }
+        return false;
     }
+    if (!Mark.Taken)
+        return !Confirmed;
     SelectedQA.Score = Mark.Mark;
     ScoringAnswer();
-    FTyping = false;
+    return true;
+}
+
+QTreeWidgetItem* TTeacherFrame::TreeItemOf(int Node) const
+{
+    if (!ScoringPanel)
+        return nullptr;
+    for (QTreeWidgetItemIterator It(ScoringPanel->PaperTreeView); *It; ++It)
+        if (NodeOf(*It) == Node)
+            return *It;
+    return nullptr;
 }
 
 void TTeacherFrame::ScoringAnswer()
 {
-    if (!ScoringPanel)
+    if (!ScoringPanel || FMarkNode < 0)
         return;
     if (!::ScoringAnswer(StudentAnswer, SelectedQA.GUID, SelectedQA.Score))
         return;
-    QTreeWidgetItem* Item = ScoringPanel->PaperTreeView->currentItem();
-    const int Node = NodeOf(Item);
-    if (Node >= 0) {
-        QuestionList.SetText(Node, MarkedTitle(QuestionList.Text(Node), SelectedQA.Score));
-        Item->setText(0, QuestionList.Text(Node));
-    }
+    FMarksUnsent = true;
+    QuestionList.SetText(FMarkNode, MarkedTitle(QuestionList.Text(FMarkNode), SelectedQA.Score));
+    if (QTreeWidgetItem* Item = TreeItemOf(FMarkNode))
+        Item->setText(0, QuestionList.Text(FMarkNode));
     const auto It = AnswerList.find(SelectedQA.GUID);
     if (It != AnswerList.end()) {
         It->score = SelectedQA.Score;
         It->Scored = true;
     }
+    // A question's mark moves its part's total: the part's item and answer follow it.
+    const TQuestion& Q = QuestionList.Question(FMarkNode);
+    const int Part = QuestionList.Parent(FMarkNode);
+    if (Q.QID == -1 || Part < 0 || StudentAnswer.isEmpty())
+        return;
+    const TQuestion& P = QuestionList.Question(Part);
+    const auto Whole = AnswerList.find(P.GUID);
+    const std::optional<double> Total = PartTotal(StudentAnswer.first(), P.GUID);
+    if (P.QID != -1 || P.GUID != Q.GUID || Whole == AnswerList.end() || !Total)
+        return;
+    Whole->score = *Total;
+    QuestionList.SetText(Part, SubtotalTitle(QuestionList.Text(Part), *Total));
+    if (QTreeWidgetItem* Item = TreeItemOf(Part))
+        Item->setText(0, QuestionList.Text(Part));
 }
 
 void TTeacherFrame::ConfirmScore()
 {
-    if (!FServices.Msg)
+    if (!TakeTypedMark(true))
         return;
-    if (FServices.Msg->MessageDialog(QStringLiteral("是否提交考卷评分？"), mbYes | mbNo) == mrYes)
-        UploadScoringAnswer();
+    // The sheet goes once every answer that takes a mark has one; until then each
+    // "确定" only takes its item's mark.
+    if (FullyMarked(QuestionList, AnswerList))
+        AskToSubmit();
+}
+
+bool TTeacherFrame::AskToSubmit()
+{
+    if (!FServices.Msg)
+        return false;
+    if (FServices.Msg->MessageDialog(QStringLiteral("是否提交考卷评分？"), mbYes | mbNo) != mrYes)
+        return false;
+    UploadScoringAnswer();
+    return true;
+}
+
+void TTeacherFrame::LeaveScoring()
+{
+    // Marks given but not sent are offered once more before they would be lost.
+    if (!TakeTypedMark(false))
+        return;
+    if (FMarksUnsent && AskToSubmit())
+        return; // the reply closes the panel, or keeps it open for another try
+    ScoringClose();
 }
 
 void TTeacherFrame::UploadScoringAnswer()
@@ -537,6 +619,7 @@ void TTeacherFrame::SubmitScoreReply(const QJsonObject& Reply)
 {
     if (Refused(TeacherCode::SubmitExamScoreReply, Reply))
         return;
+    FMarksUnsent = false;
     ShowText(QStringLiteral("评分提交成功"));
     ScoringClose();
     if (ExamResultPanel && !ExamResultPanel->isHidden())

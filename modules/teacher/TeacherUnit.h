@@ -536,8 +536,12 @@ private:
     void PlayStopTimerTimer();
     void StopPlaying();
     void TypingScore();
+    bool TakeTypedMark(bool Confirmed);
+    QTreeWidgetItem* TreeItemOf(int Node) const;
     void ScoringAnswer();
     void ConfirmScore();
+    bool AskToSubmit();
+    void LeaveScoring();
     void UploadScoringAnswer();
     void FreePaperLines();
     QString TmpPath(const QString& Name) const;
@@ -788,7 +792,10 @@ private:
     TSelectedQnA SelectedQA;
     QList<TScoringLinePicFrame*> PaperLineList;
     std::unique_ptr<TMaterialDownloads> FDownloads; // the download step of stored files
-    bool FTyping = false;       // TypingScore is at work: the box's own changes start nothing
+    bool FTyping = false;       // the box's text is being set: its changes are no typing
+    int FMarkNode = -1;         // the tree item whose mark the box shows
+    bool FMarkTyped = false;    // the teacher typed into the box since it was shown
+    bool FMarksUnsent = false;  // marks were given since the sheet was opened or sent
     bool FStopQuestion = false;  // PlayStopTimer stops the question's playback, else the answer's
 
     // The exam assignment pages and the paper preview.

@@ -8,7 +8,8 @@
 // packed with the package password and uploaded, then 85). The teacher opens
 // "检查口语考试", picks 八年级(2)班, finds the exams under their dates (the running one
 // with its stop button), opens its results, marks student2's sheet (packages fetched and
-// checked, answer audio played, marks in halves, 85), stops the exam, opens the sheet
+// checked, answer audio played, a refused mark kept out, marks in halves, the part
+// totals following them, 85 once the sheet is complete), stops the exam, opens the sheet
 // again from the cache, and leaves for the home module while it is open. The student's
 // own score list then gives the marked score. The screens are rendered to
 // build/artefacts/screens/teacher-examcheck-*.png.
@@ -359,20 +360,31 @@ TEST_F(TeacherMarkingRoad, TheTeacherMarksAStudentsSpokenAnswersAndStopsTheExam)
     EXPECT_TRUE(Play->isChecked());
     ASSERT_TRUE(Kit->WaitFor([Play] { return !Play->isChecked(); }, 15000)) << "the end of the playback";
 
-    // Marks in halves: "2." is 2.5, the second question 3, 12 on the 10-point talk is 10.
-    Mark(QStringLiteral("2."));
-    EXPECT_EQ(Kit->Find<QLineEdit>(QStringLiteral("Scoring"))->text(), QStringLiteral("2.5"));
-    EXPECT_NE(Item(QStringLiteral("1 得分 √ 2.5分")), nullptr);
+    // A mark above the question's 5 points is refused and nothing is kept for it: the
+    // question stays unmarked, the box holds what was typed until the teacher mends it.
+    Mark(QStringLiteral("6"));
+    ASSERT_TRUE(Kit->Click(QStringLiteral("ConfirmScore")));
+    EXPECT_EQ(Kit->Messages().last(), QStringLiteral("本题最多打 5 分"));
+    EXPECT_EQ(Kit->Find<QLineEdit>(QStringLiteral("Scoring"))->text(), QStringLiteral("6"));
+    EXPECT_NE(Item(QStringLiteral("1 得分：0")), nullptr) << "still unmarked";
+    // Marks in halves: "3." is 3.5, taken by "确定"; the second question's 4 by moving on.
+    // The part's total follows its questions; nothing is asked while the talk waits.
+    Mark(QStringLiteral("3."));
+    EXPECT_EQ(Kit->Find<QLineEdit>(QStringLiteral("Scoring"))->text(), QStringLiteral("3.5"));
+    ASSERT_TRUE(Kit->Click(QStringLiteral("ConfirmScore")));
+    EXPECT_NE(Item(QStringLiteral("1 得分 √ 3.5分")), nullptr);
     Pick(QStringLiteral("2 得分"));
-    Mark(QStringLiteral("3"));
+    Mark(QStringLiteral("4"));
     Pick(QStringLiteral("三、话题简述"));
-    Mark(QStringLiteral("12"));
-    EXPECT_TRUE(Kit->Messages().contains(QStringLiteral("本题最多打 10 分")));
-    EXPECT_EQ(Kit->Find<QLineEdit>(QStringLiteral("Scoring"))->text(), QStringLiteral("10"));
+    EXPECT_NE(Item(QStringLiteral("2 得分 √ 4分")), nullptr);
+    EXPECT_NE(Item(QStringLiteral("二、回答问题 得分：7.5")), nullptr);
+    EXPECT_TRUE(Kit->FakeMessages()->Asked.isEmpty()) << Kit->FakeMessages()->Asked.join('|').toStdString();
+    Mark(QStringLiteral("8"));
     Kit->Screenshot(QStringLiteral("teacher-examcheck-marking"));
 
-    // "确定", yes: the marks go, the table shows them.
+    // "确定" on the last open answer: the sheet is complete and offered; yes sends it.
     ASSERT_TRUE(Kit->Click(QStringLiteral("ConfirmScore")));
+    EXPECT_EQ(Kit->FakeMessages()->Asked, QStringList{QStringLiteral("是否提交考卷评分？")});
     ASSERT_TRUE(Kit->WaitFor([this] { return Kit->Messages().contains(QStringLiteral("评分提交成功")); }, 10000));
     const QJsonObject Sent = Kit->Received(85).last();
     EXPECT_EQ(Sent.value("humanScore").toDouble(), 15.5);
@@ -406,7 +418,8 @@ TEST_F(TeacherMarkingRoad, TheTeacherMarksAStudentsSpokenAnswersAndStopsTheExam)
     ASSERT_FALSE(HasFatalFailure());
     for (const QString& File : {PaperPackage, AnswerPackage})
         EXPECT_EQ(QFileInfo(File).lastModified(), Old) << File.toStdString() << " was downloaded again";
-    EXPECT_NE(Item(QStringLiteral("三、话题简述 得分：10")), nullptr) << "the stored marks";
+    EXPECT_NE(Item(QStringLiteral("三、话题简述 得分：8")), nullptr) << "the stored marks";
+    EXPECT_NE(Item(QStringLiteral("二、回答问题 得分：7.5")), nullptr);
 
     // With the sheet open the module is not left at once: the host asks (10009), the
     // module answers with the same destination, and the host goes there.

@@ -490,6 +490,10 @@ TEST(MarkingView, TheReferenceAnswerOfEachKind)
         {10001, {QJsonObject{{"serialNo", "A."}, {"content", "Sun"}, {"isRight", "True"}}}, "A. Sun"},
         {5, {QJsonObject{{"orderId", "1"}, {"content", "dog"}}}, "1 dog"},
         {3, {}, "没有参考答案。"},
+        // A spoken answer's samples, without the letter an option list would carry.
+        {3, {QJsonObject{{"orderId", "A"}, {"content", "Billy loves America."}, {"isRight", "True"}},
+             QJsonObject{{"orderId", "B"}, {"content", "He loves America."}, {"isRight", "True"}}},
+         "Billy loves America.\r\nHe loves America."},
     };
     for (const TCase& C : Cases) {
         TQuestion Q;
@@ -592,7 +596,7 @@ TEST(MarkingView, ItemFramesOfMatchingOrderingAndFillingParts)
 
 // ---- marks ----
 
-TEST(MarkingMarks, ATypedMarkGoesInHalvesUpToTheMaximum)
+TEST(MarkingMarks, ATypedMarkGoesInHalvesUpToTheMaximumAndAboveItIsRefused)
 {
     struct TCase
     {
@@ -600,31 +604,32 @@ TEST(MarkingMarks, ATypedMarkGoesInHalvesUpToTheMaximum)
         double Max;
         bool Taken;
         double Mark;
-        const char* BoxAfter;
-        const char* Message;
+        const char* Message; // a refusal
     };
     const TCase Cases[] = {
-        {"3", 5, true, 3, "3", ""},
-        {"3.", 5, true, 3.5, "3.", ""},
-        {"3.5", 5, true, 3.5, "3.5", ""},
-        {"2.3", 5, true, 2.5, "2.3", ""},  // any fraction counts as a half
-        {"2.0", 5, true, 2.5, "2.0", ""},  // the box keeps what was typed
-        {"2.9", 5, true, 2.5, "2.9", ""},
-        {"12", 10, true, 10, "10", "本题最多打 10 分"},
-        {"3", 2.5, true, 2.5, "2.5", "本题最多打 2.5 分"},
-        {"0", 10, true, 0, "0", ""},
-        {"", 10, false, 0, "", ""},
-        {"abc", 10, false, 0, "", ""},
+        {"3", 5, true, 3, ""},
+        {"3.", 5, true, 3.5, ""},
+        {"3.5", 5, true, 3.5, ""},
+        {"2.3", 5, true, 2.5, ""}, // any fraction counts as a half
+        {"2.0", 5, true, 2.5, ""},
+        {"2.9", 5, true, 2.5, ""},
+        {"5", 5, true, 5, ""},
+        {"0", 10, true, 0, ""},
+        // Refused, never taken as the maximum.
+        {"12", 10, false, 0, "本题最多打 10 分"},
+        {"3", 2.5, false, 0, "本题最多打 2.5 分"},
+        {"5.", 5, false, 0, "本题最多打 5 分"}, // 5.5 as a half
+        {"", 10, false, 0, ""},
+        {"abc", 10, false, 0, ""},
     };
     for (const TCase& C : Cases) {
         const TTypedMark M = TypeMark(QString::fromUtf8(C.Box), C.Max);
         SCOPED_TRACE(C.Box);
         EXPECT_EQ(M.Taken, C.Taken);
-        if (!C.Taken)
-            continue;
-        EXPECT_EQ(M.Mark, C.Mark);
-        EXPECT_EQ(M.BoxText, QString::fromUtf8(C.BoxAfter));
+        EXPECT_EQ(M.Refused, *C.Message != 0);
         EXPECT_EQ(M.Message, QString::fromUtf8(C.Message));
+        if (C.Taken)
+            EXPECT_EQ(M.Mark, C.Mark);
     }
 }
 
@@ -675,6 +680,41 @@ TEST(MarkingMarks, AMarkedItemTellsItsMark)
     EXPECT_EQ(First, "Q1 得分 √ 2.5分");
     EXPECT_EQ(MarkedTitle(First, 3), "Q1 得分 √ 3分");
     EXPECT_EQ(MarkedTitle("Q2", 1), "Q2 √ 1分");
+}
+
+TEST(MarkingMarks, APartItemShowsTheTotalItsQuestionsMoved)
+{
+    QStringList Lines{Json(Content())};
+    ASSERT_TRUE(ScoringAnswer(Lines, "p-answer-1", 3.5));
+    EXPECT_EQ(PartTotal(Lines.first(), "p-answer"), 6.5);
+    ASSERT_TRUE(ScoringAnswer(Lines, "g-answer-7", 2));
+    EXPECT_EQ(PartTotal(Lines.first(), "g-answer"), PartOf(Lines, 7).value("content").toArray().at(0).toObject().value("trueScore").toDouble())
+        << "a part inside a group";
+    EXPECT_EQ(PartTotal(Lines.first(), "nothing"), std::nullopt);
+    EXPECT_EQ(PartTotal("not json", "p-answer"), std::nullopt);
+    EXPECT_EQ(SubtotalTitle("二、回答问题 得分：0", 7.5), "二、回答问题 得分：7.5");
+    EXPECT_EQ(SubtotalTitle("二、回答问题 得分：7.5", 3), "二、回答问题 得分：3");
+    EXPECT_EQ(SubtotalTitle("二、回答问题", 3), "二、回答问题 得分：3");
+}
+
+TEST(MarkingMarks, ASheetIsFullyMarkedWhenEveryAnsweredOpenItemHasItsMark)
+{
+    TScoringTree Tree;
+    ParsePaper(QJsonObject{{"items", QJsonArray{Paper()}}}, Tree, "/cache/");
+    QHash<QString, TAnswer> Answers;
+    const TAnswer Waiting{"", "", 0, 0, false};
+    TAnswer Given = Waiting;
+    Given.Scored = true;
+    Answers.insert("p-answer", Waiting); // a part's own total takes no mark
+    Answers.insert("p-read", Waiting);   // machine-scored
+    Answers.insert("p-answer-1", Given);
+    Answers.insert("p-answer-2", Waiting);
+    Answers.insert("p-talk", Given);
+    EXPECT_FALSE(FullyMarked(Tree, Answers));
+    Answers["p-answer-2"].Scored = true;
+    EXPECT_TRUE(FullyMarked(Tree, Answers));
+    Answers.remove("p-talk");
+    EXPECT_TRUE(FullyMarked(Tree, Answers)) << "an item without a recording takes no mark";
 }
 
 TEST(MarkingMarks, TheSumsOfRequest85)

@@ -481,7 +481,7 @@ TEST_F(TeacherMarkingFrame, ASheetIsMarkedFromItsCachedPackagesAndSent)
     // A type-3 question: its audio and the student's, its reference, the mark box.
     Pick("1 得分");
     EXPECT_EQ(Memo("Content"), "What?");
-    EXPECT_EQ(Memo("Answer1"), "A Billy loves America.");
+    EXPECT_EQ(Memo("Answer1"), "Billy loves America.") << "a sample answer, no option letter";
     EXPECT_EQ(Find<QLabel>(QStringLiteral("OriginScore"))->text(), "5分");
     EXPECT_TRUE(Shown(QStringLiteral("QPlay")));
     EXPECT_TRUE(Shown(QStringLiteral("APlay")));
@@ -502,30 +502,44 @@ TEST_F(TeacherMarkingFrame, ASheetIsMarkedFromItsCachedPackagesAndSent)
     ASSERT_TRUE(WaitUntil([this] { return Shown(QStringLiteral("QPlay")); }, 2000));
     EXPECT_TRUE(Sound->Calls.last().startsWith("StopSound") && Sound->Calls.last().endsWith("tmp/avoice.mp3"));
 
-    // "2." is 2.5; the item shows the mark taken.
+    // What is being typed is no mark yet; "确定" takes it: "2." is 2.5. The sheet is not
+    // offered for sending while other answers wait for their marks.
     Type("2.");
     EXPECT_EQ(Find<QLineEdit>(QStringLiteral("Scoring"))->text(), "2.5");
+    EXPECT_NE(Item("1 得分：0"), nullptr);
+    Click(QStringLiteral("ConfirmScore"));
     EXPECT_NE(Item("1 得分 √ 2.5分"), nullptr);
+    // The part's total follows its questions.
+    EXPECT_NE(Item("二、回答问题 得分：2.5"), nullptr);
+    EXPECT_TRUE(Messages->Asked.isEmpty()) << "asked while answers wait";
+    // Moving on takes what was typed: the second question 3.
     Pick("2 得分");
     Type("3");
-    EXPECT_NE(Item("2 得分 √ 3分"), nullptr);
-    // The type-4 part: above its 10 points the box is put back to 10.
     Pick("三、话题简述");
+    EXPECT_NE(Item("2 得分 √ 3分"), nullptr);
+    EXPECT_NE(Item("二、回答问题 得分：5.5"), nullptr);
+    // The type-4 part: 12 of its 10 points is refused, and nothing is taken for it.
     EXPECT_TRUE(Memo("Answer1").contains("My friend."));
     Type("12");
-    EXPECT_TRUE(Messages->Shown.contains("本题最多打 10 分"));
-    EXPECT_EQ(Find<QLineEdit>(QStringLiteral("Scoring"))->text(), "10");
-    EXPECT_NE(Item("三、话题简述 得分 √ 10分"), nullptr);
-    // A closed part takes no mark.
+    Click(QStringLiteral("ConfirmScore"));
+    EXPECT_EQ(Messages->Shown.last(), "本题最多打 10 分");
+    EXPECT_EQ(Find<QLineEdit>(QStringLiteral("Scoring"))->text(), "12") << "what was typed, to mend";
+    EXPECT_NE(Item("三、话题简述 得分：0"), nullptr) << "unmarked";
+    EXPECT_TRUE(Messages->Asked.isEmpty());
+    // A closed part takes no mark; leaving the refused box takes nothing either.
     Pick("一、朗读句子");
     EXPECT_FALSE(Shown(QStringLiteral("Scoring")));
     EXPECT_TRUE(Memo("Content").endsWith("本题是封闭题型，无需教师评分。"));
+    EXPECT_NE(Item("三、话题简述 得分：0"), nullptr);
 
     Sent.clear();
     Click(QStringLiteral("ConfirmScore")); // the closed part's "确定" is disabled
     EXPECT_TRUE(Sent.isEmpty());
+    // The last mark completes the sheet: now it is offered, once.
     Pick("三、话题简述");
+    Type("10");
     Click(QStringLiteral("ConfirmScore"));
+    EXPECT_EQ(Messages->Asked, QStringList{"是否提交考卷评分？"});
     const QJsonObject R = Last(85);
     ASSERT_FALSE(R.isEmpty());
     EXPECT_EQ(R.value("humanScore").toDouble(), 15.5);
@@ -569,6 +583,43 @@ TEST_F(TeacherMarkingFrame, AStalePackageIsNotMarkedAgainstAndTheTreeStaysInert)
     EXPECT_TRUE(SentCodes(2085).isEmpty() || Last(2085).value("queryType").toString() != "single");
     Pick("二、回答问题");
     EXPECT_EQ(Memo("Content"), "") << "no download, no item shown";
+}
+
+TEST_F(TeacherMarkingFrame, MarksNotSentAreOfferedOnTheWayBack)
+{
+    // Back without a mark closes at once.
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    Click(Find(QStringLiteral("ScoringPanel"))->findChild<QPushButton*>(QStringLiteral("Back")));
+    Pump(10);
+    EXPECT_TRUE(Messages->Asked.isEmpty());
+    EXPECT_FALSE(Shown(QStringLiteral("ScoringPanel")));
+
+    // With a mark given (typed, and taken on the way back), the sheet is offered; no keeps
+    // nothing and closes, yes sends it and the reply closes the panel.
+    for (const int Button : {mrCancel, mrYes}) {
+        SCOPED_TRACE(Button);
+        Messages->Asked.clear();
+        Messages->Answer = Button;
+        Open();
+        ASSERT_FALSE(HasFatalFailure());
+        Pick("1 得分");
+        Type("4");
+        Sent.clear();
+        Click(Find(QStringLiteral("ScoringPanel"))->findChild<QPushButton*>(QStringLiteral("Back")));
+        Pump(10);
+        EXPECT_EQ(Messages->Asked, QStringList{"是否提交考卷评分？"});
+        if (Button == mrCancel) {
+            EXPECT_TRUE(SentCodes(85).isEmpty());
+            EXPECT_FALSE(Shown(QStringLiteral("ScoringPanel")));
+            continue;
+        }
+        ASSERT_FALSE(SentCodes(85).isEmpty());
+        EXPECT_EQ(Last(85).value("humanScore").toDouble(), 4);
+        EXPECT_TRUE(Shown(QStringLiteral("ScoringPanel"))) << "until the reply";
+        Receive(Json({{"apiCode", 86}, {"errorCode", 0}, {"examAnswerId", "6000000001"}}));
+        EXPECT_FALSE(Shown(QStringLiteral("ScoringPanel")));
+    }
 }
 
 TEST_F(TeacherMarkingFrame, LeavingWithASheetOpenGoesThroughTheHandshake)
