@@ -192,6 +192,15 @@ int StudyTypeOf(int ComboIndex)
     }
 }
 
+int StudyTypeIndex(int StudyType)
+{
+    switch (StudyType) {
+    case 5: return 1;
+    case 7: return 2;
+    default: return 0;
+    }
+}
+
 QList<TApplyStudentInfo> ReadApplyList(const QJsonObject& Reply)
 {
     QList<TApplyStudentInfo> rows;

@@ -134,6 +134,8 @@ struct TStudentDetailInfo
 QList<TStudentDetailInfo> ReadStudyScores(const QJsonObject& Reply, int StudyType);
 // The study type of the details dialog's list: "单词" 3, "短文朗读" 5, "短文复诵" 7.
 int StudyTypeOf(int ComboIndex);
+// The combo's place of a study type.
+int StudyTypeIndex(int StudyType);
 
 struct TApplyStudentInfo
 {

@@ -53,6 +53,9 @@ TMemberDetailsFrame::TMemberDetailsFrame(QWidget* Parent) : QWidget(Parent)
     SearchCurve = new QRadioButton(QStringLiteral("成绩曲线"), this);
     SearchCurve->setObjectName(QStringLiteral("SearchCurve"));
     SetDesignRect(SearchCurve, {184, 50, 100, 26});
+    // The page's own size: a radio button takes no font from the sheet.
+    SetDesignFont(SearchScore, 13);
+    SetDesignFont(SearchCurve, 13);
     SearchScore->setChecked(true);
     Heading("学习类型", this, {290, 50, 60, 26});
     StudyTypeCombo = new QComboBox(this);

@@ -369,7 +369,8 @@ void TTeacherFrame::MemberDetailsClicked()
     {
         const QSignalBlocker quiet(dialog->StudyTypeCombo);
         dialog->StudyTypeCombo->addItems({QStringLiteral("单词"), QStringLiteral("短文朗读"), QStringLiteral("短文复诵")});
-        dialog->StudyTypeCombo->setCurrentIndex(-1);
+        // The box shows the type the query starts with: 单词.
+        dialog->StudyTypeCombo->setCurrentIndex(StudyTypeIndex(dialog->StudyType()));
     }
     StudentDetailStudyList.clear();
     MemberDetailsPanel = dialog;
