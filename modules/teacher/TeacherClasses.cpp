@@ -11,6 +11,7 @@
 #include "TeacherRequests.h"
 #include "TeacherWidgetKit.h"
 
+#include <QLineEdit>
 #include <QLabel>
 
 void TTeacherFrame::SendTeacherClassesFullInfo()
@@ -102,6 +103,8 @@ TComboFrame* TTeacherFrame::ClassCombo(QWidget* PageWidget, const QRect& Rect)
         MyComboBox->SetFontStr(TeacherFontFamily());
         MyComboBox->SetFontSize(TextFontSize());
         MyComboBox->SetArrowPicture(TeacherPicture(FServices.Archive, QStringLiteral("png\\teacher\\comboarrow.png")));
+        // A page starts with no class chosen: the chooser says what it waits for.
+        MyComboBox->Edit1->setPlaceholderText(QStringLiteral("请选择班级"));
     } else if (MyComboBox->parentWidget() != PageWidget) {
         MyComboBox->setParent(PageWidget);
     }
