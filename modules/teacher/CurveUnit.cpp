@@ -3,7 +3,7 @@
 #include "ScaledLayout.h"
 #include "TeacherWidgetKit.h"
 
-#include <QDateTimeAxis>
+#include <QCategoryAxis>
 #include <QLegend>
 #include <QLineSeries>
 #include <QImage>
@@ -88,7 +88,8 @@ TCurveFrame::TCurveFrame(QWidget* Parent) : QWidget(Parent)
     Series2 = new QLineSeries;
     Series2->setName(QStringLiteral("平均分"));
     Series2->setColor(QColor(0x5F, 0xB8, 0xFD));
-    for (QLineSeries* s : {Series1, Series2}) {
+    // The average first: the best is drawn over it, and stays seen where the two are equal.
+    for (QLineSeries* s : {Series2, Series1}) {
         QPen pen = s->pen();
         pen.setWidth(2);
         s->setPen(pen);
@@ -109,9 +110,9 @@ TCurveFrame::TCurveFrame(QWidget* Parent) : QWidget(Parent)
         s->setPointLabelsClipping(false);
         Chart1->addSeries(s);
     }
-    AxisX = new QDateTimeAxis;
-    AxisX->setFormat(QStringLiteral("yyyy年M月d日"));
-    AxisX->setTickCount(7);
+    // The data is monthly: one mark and label per month, on the month.
+    AxisX = new QCategoryAxis;
+    AxisX->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     AxisY = new QValueAxis;
     AxisY->setLabelFormat(QStringLiteral("%d"));
     AxisY->setRange(0, 100);
@@ -137,18 +138,25 @@ void TCurveFrame::SetPoints(const QList<TCurvePoint>& Points)
     Series1->clear();
     Series2->clear();
     double top = 0;
-    qint64 first = 0, last = 0;
-    for (const TCurvePoint& p : Points) {
-        const qint64 ms = p.At.toMSecsSinceEpoch();
-        Series1->append(double(ms), p.Max);
-        Series2->append(double(ms), p.Avg);
+    // A point's place along the bottom is its month (the year's months counted on).
+    auto MonthOf = [](const QDateTime& At) { return At.date().year() * 12 + At.date().month() - 1; };
+    int first = 0, last = 0;
+    for (int i = 0; i < Points.size(); ++i) {
+        const TCurvePoint& p = Points.at(i);
+        const int month = MonthOf(p.At);
+        Series1->append(double(month), p.Max);
+        Series2->append(double(month), p.Avg);
         top = std::max({top, p.Max, p.Avg});
-        first = first == 0 ? ms : std::min(first, ms);
-        last = std::max(last, ms);
+        first = i == 0 ? month : std::min(first, month);
+        last = i == 0 ? month : std::max(last, month);
     }
+    for (const QString& label : AxisX->categoriesLabels())
+        AxisX->remove(label);
+    for (int month = first; month <= last; ++month)
+        AxisX->append(QStringLiteral("%1年%2月").arg(month / 12).arg(month % 12 + 1), month);
     // Half a month either side, so the first and last marks are not cut.
-    constexpr qint64 margin = 15LL * 24 * 3600 * 1000;
-    AxisX->setRange(QDateTime::fromMSecsSinceEpoch(first - margin), QDateTime::fromMSecsSinceEpoch(last + margin));
+    AxisX->setStartValue(first - 0.5);
+    AxisX->setRange(first - 0.5, last + 0.5);
     AxisY->setRange(0, top > 100 ? std::ceil(top / 10) * 10 : 100);
     // What the chart shows, readable from outside the library.
     setProperty("Points", int(Points.size()));

@@ -1,7 +1,8 @@
 #pragma once
 // The score curve (TCurveFrame): one chart, Chart1, with the series "最高分" (the monthly
 // best) and "平均分" (the monthly average), points kept in the order they come, each a
-// circle of 8 x 8 with its value; dates along the bottom ("yyyy年M月d日"), whole numbers
+// circle of 8 x 8 with its value, the best drawn over the average; the months along the
+// bottom ("yyyy年M月", one mark each), whole numbers
 // up the side. Dragging with the right button zooms into the dragged box (a drag to the
 // left gives the whole curve back), with the left button scrolls. The module has one
 // and moves it between the class page and the member details dialog.
@@ -11,7 +12,7 @@
 #include <QChartView>
 #include <QWidget>
 
-class QDateTimeAxis;
+class QCategoryAxis;
 class QLineSeries;
 class QValueAxis;
 
@@ -49,6 +50,6 @@ public:
     TCurveView* ChartView;
     QLineSeries* Series1;
     QLineSeries* Series2;
-    QDateTimeAxis* AxisX;
+    QCategoryAxis* AxisX;
     QValueAxis* AxisY;
 };

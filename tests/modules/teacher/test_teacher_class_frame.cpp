@@ -20,7 +20,7 @@
 
 #include <QChartView>
 #include <QCheckBox>
-#include <QDateTimeAxis>
+#include <QCategoryAxis>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -384,25 +384,31 @@ TEST_F(TeacherClassFrame, TheCurveTabAndTheClassInformation)
     // A right drag zooms into the dragged box, a drag back shows all; a left drag scrolls.
     auto* view = curve->findChild<QChartView*>(QStringLiteral("ChartView"));
     ASSERT_NE(view, nullptr);
-    auto* axis = qobject_cast<QDateTimeAxis*>(view->chart()->axes(Qt::Horizontal).first());
+    auto* axis = qobject_cast<QCategoryAxis*>(view->chart()->axes(Qt::Horizontal).first());
     ASSERT_NE(axis, nullptr);
-    const qint64 wide = axis->min().msecsTo(axis->max());
+    // The data is monthly: one label per month, on its month.
+    EXPECT_EQ(axis->categoriesLabels(), (QStringList{QStringLiteral("2026年4月"), QStringLiteral("2026年5月")}));
+    // The best is drawn last, over the average where the two are equal.
+    const QList<QAbstractSeries*> drawn = view->chart()->series();
+    ASSERT_EQ(drawn.size(), 2);
+    EXPECT_EQ(drawn.last()->name(), QStringLiteral("最高分"));
+    const double wide = axis->max() - axis->min();
     QWidget* port = view->viewport();
     const QPoint from(port->width() / 3, port->height() / 3), to(port->width() / 2, port->height() / 2);
     QTest::mousePress(port, Qt::RightButton, {}, from);
     QTest::mouseMove(port, to);
     QTest::mouseRelease(port, Qt::RightButton, {}, to);
-    EXPECT_LT(axis->min().msecsTo(axis->max()), wide / 2);
+    EXPECT_LT(axis->max() - axis->min(), wide / 2);
     QTest::mousePress(port, Qt::RightButton, {}, to);
     QTest::mouseMove(port, from);
     QTest::mouseRelease(port, Qt::RightButton, {}, from);
-    EXPECT_EQ(axis->min().msecsTo(axis->max()), wide);
-    const QDateTime left = axis->min();
+    EXPECT_DOUBLE_EQ(axis->max() - axis->min(), wide);
+    const double left = axis->min();
     QTest::mousePress(port, Qt::LeftButton, {}, to);
     QTest::mouseMove(port, from);
     QTest::mouseRelease(port, Qt::LeftButton, {}, from);
-    EXPECT_GT(axis->min(), left) << "dragged to the left: later dates come in";
-    EXPECT_EQ(axis->min().msecsTo(axis->max()), wide);
+    EXPECT_GT(axis->min(), left) << "dragged to the left: later months come in";
+    EXPECT_DOUBLE_EQ(axis->max() - axis->min(), wide);
 
     // Another tab hides it.
     Click(QStringLiteral("InfosButton"));
