@@ -589,6 +589,7 @@ void TReviewFrame::SetContentHeight(int Height)
 void TReviewFrame::ShowInputs(bool Shown)
 {
     FInputsShown = Shown;
+    FTextSendRested = false;
     ConfirmContent->setVisible(Shown);
     if (!Shown) {
         RecButton->hide();
@@ -601,6 +602,10 @@ void TReviewFrame::StartRecordingArea()
 {
     FRecording.Start();
     RecButton->hide();
+    // While the recording's own "发送" shows, the text's "发送" beside it rests: two
+    // buttons of one name would leave the teacher guessing which one sends what.
+    FTextSendRested = !ConfirmContent->isHidden();
+    ConfirmContent->hide();
     ShowProgress();
     RecordingRect->show();
     RecTimer->start();
@@ -613,6 +618,16 @@ void TReviewFrame::ResetRecordingArea()
     SetRecordingVol(0);
     ShowProgress();
     RecButton->setVisible(FInputsShown);
+    if (FTextSendRested)
+        ConfirmContent->setVisible(FInputsShown);
+    FTextSendRested = false;
+}
+
+void TReviewFrame::RecordingRefused()
+{
+    // The device would not record: no bar counts up for a recording that is not made.
+    FRecording.Cancel();
+    ResetRecordingArea();
 }
 
 bool TReviewFrame::RecordingShown() const

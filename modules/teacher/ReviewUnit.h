@@ -193,6 +193,9 @@ public:
     // while the inputs are).
     void StartRecordingArea();
     void ResetRecordingArea();
+    // The recording could not start (the sound device refused it): the area goes back to
+    // the microphone without a cancel event.
+    void RecordingRefused();
     bool RecordingShown() const;
     // The level glyph for a meter step 0..4 (ReviewVolumeStep).
     void SetRecordingVol(int Step);
@@ -249,6 +252,7 @@ private:
     TReviewPictures FSkin;
     TReviewRecording FRecording;
     bool FInputsShown = false;
+    bool FTextSendRested = false; // the text's "发送" was hidden for a recording
     int FVolumeStep = 0;
     TEvent FClose, FTextSend, FRecord, FVoiceCancel, FVoiceSend, FClassMode, FStudentMode, FSearch;
 };
