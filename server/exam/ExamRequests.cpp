@@ -705,9 +705,18 @@ void RegisterExamRequests(TRequestRouter& Router, TServerContext& Context)
         const QJsonObject Refusal = Rules->Check(Rule, C, Q, &Why);
         return Refusal.isEmpty() ? Answer() : Refusal;
     };
-    // "officials" and "simulateds" of one scope and kind.
-    Router.Add(1185, QStringLiteral("QueryExamList"), R::Student().OwnRecord(QStringLiteral("studentId"), 0, TAbsent::Own),
-               [M](const TCaller& C, const QJsonObject& Q) { return M->QueryExamList(C, Q); });
+    // "officials" and "simulateds" of one scope and kind. A teacher sees the lists too, its
+    // class scope being the exams of the classes it teaches; the list's key keeps its name
+    // "studentId" and names the caller.
+    const R OwnList = R::Student().OwnRecord(QStringLiteral("studentId"), 0, TAbsent::Own);
+    Router.Add(1185, QStringLiteral("QueryExamList"), R::AnyUser(), [M, Branch, OwnList](const TCaller& C, const QJsonObject& Q) {
+        if (C.User.Role != 2)
+            return Branch(OwnList, C, Q, [&] { return M->QueryExamList(C, Q); });
+        const qint64 Named = Q.contains(QStringLiteral("studentId")) ? Int64Of(Q, QStringLiteral("studentId")) : C.User.Uid;
+        if (Named != C.User.Uid)
+            return Refuse(ecForbidden, QStringLiteral("无权查看或修改该用户的信息"));
+        return M->QueryExamList(C, Q);
+    });
     // "examAnswerCount": the caller's stored results of an exam.
     Router.Add(1135, QStringLiteral("QuerySpokenExamDone"), R::Student().OwnRecord(UserId, 0, TAbsent::Own),
                [M](const TCaller& C, const QJsonObject& Q) { return M->QueryExamDone(C, Q); });
@@ -721,7 +730,7 @@ void RegisterExamRequests(TRequestRouter& Router, TServerContext& Context)
         return Branch(R::Student(), C, Q, [&] { return M->QueryExamPaper(C, Q); });
     });
     // "items" with the listening paper of an exam the caller sees.
-    Router.Add(2147, QStringLiteral("QueryHearPaper"), R::Student(),
+    Router.Add(2147, QStringLiteral("QueryHearPaper"), R::AnyUser(),
                [M](const TCaller& C, const QJsonObject& Q) { return M->QueryHearPaper(C, Q); });
     // "examAnswerId" of the stored result (8501 with it when it was stored before); a
     // teacher's: the marks of a stored sheet, with the sheet's new "trueScore" and "score".

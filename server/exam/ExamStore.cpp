@@ -58,18 +58,22 @@ const char AnswerColumns[] = "a.id, a.kind, a.user_id, a.exam_id, a.paper_id, a.
                              " a.true_score, a.machine_score, a.human_score, a.score, a.content, a.paper_file,"
                              " a.md5, a.digest, a.package_md5, a.request, a.created";
 
-// Which exams a viewer sees, by scope: the values bound are the user (class), the school
-// and the area at its three levels, each -1 when the user has none.
+// Which exams a viewer sees, by scope: the values bound are the user (a class it is in,
+// or one it teaches), the school and the area at its three levels, each -1 when the user
+// has none.
 const char VisibleScopes[] =
     "(e.scope = 0"
     " OR (e.scope = 1 AND EXISTS(SELECT 1 FROM exam_classes c JOIN class_members m ON m.class_id = c.class_id"
     "                            WHERE c.exam_id = e.id AND m.uid = ?))"
+    " OR (e.scope = 1 AND EXISTS(SELECT 1 FROM exam_classes c JOIN classes k ON k.id = c.class_id"
+    "                            WHERE c.exam_id = e.id AND (k.teacher_uid = ? OR EXISTS(SELECT 1 FROM class_teachers t"
+    "                              WHERE t.class_id = k.id AND t.uid = ?))))"
     " OR (e.scope = 2 AND e.scope_id = ?) OR (e.scope = 3 AND e.scope_id = ?)"
     " OR (e.scope = 4 AND e.scope_id = ?) OR (e.scope = 5 AND e.scope_id = ?))";
 
 QVariantList ScopeValues(const TExamViewer& V)
 {
-    return {V.Uid, V.SchoolId > 0 ? V.SchoolId : -1, TExamStore::AreaScopeId(V.AreaId, 3),
+    return {V.Uid, V.Uid, V.Uid, V.SchoolId > 0 ? V.SchoolId : -1, TExamStore::AreaScopeId(V.AreaId, 3),
             TExamStore::AreaScopeId(V.AreaId, 4), TExamStore::AreaScopeId(V.AreaId, 5)};
 }
 

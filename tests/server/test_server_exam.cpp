@@ -211,17 +211,25 @@ TEST_F(ExamServer, ListsEachScopeAndKindTheStudentSees)
     EXPECT_EQ(Net.value("isOral").toInt(), -1);
     EXPECT_EQ(Net.value("hearPaperId").toInt(), 9007);
 
-    // Refusals: a scope that is not the caller's, values out of range, another student,
-    // a teacher.
+    // Refusals: a scope that is not the caller's, values out of range, another student.
     EXPECT_EQ(Err(List(One, Student1, 2, 1002, 1)), 403);
     EXPECT_EQ(Err(List(One, Student1, 3, 310104, 1)), 403);
     EXPECT_EQ(Err(List(One, Student1, 1, Student2, 1)), 403);
     EXPECT_EQ(Err(List(One, Student1, 9, 0, 1)), 400);
     EXPECT_EQ(Err(List(One, Student1, 1, 0, 4)), 400);
     EXPECT_EQ(Err(One.Request(Req(1185, Student1, {{"studentId", Student2}, {"objectType", 1}, {"objectId", 0}, {"isOral", 1}}))), 403);
+
+    // A teacher sees the lists too: its class scope holds the exams given to the classes
+    // it teaches (八年级(2)班's among them), the school's as any member of the school.
     TWireClient Teacher;
     ASSERT_TRUE(LoggedIn(Teacher, "teacher1", true));
-    EXPECT_EQ(Err(List(Teacher, Teacher1, 1, 0, 1)), 403);
+    const QJsonObject Taught = List(Teacher, Teacher1, 1, 0, 1);
+    ASSERT_EQ(Err(Taught), 0) << Taught.value("errorText").toString().toStdString();
+    EXPECT_TRUE(Ids(Taught, "simulateds").contains(7001));
+    EXPECT_TRUE(Ids(Taught, "officials").contains(7061));
+    EXPECT_EQ(Ids(List(Teacher, Teacher1, 2, 0, 1), "simulateds"), (QSet<qint64>{7021}));
+    EXPECT_EQ(Err(List(Teacher, Teacher1, 1, Student1, 1)), 403) << "a student's scope";
+    EXPECT_EQ(Err(Teacher.Request(Req(1185, Teacher1, {{"studentId", Student1}, {"objectType", 1}, {"isOral", 1}}))), 403);
 }
 
 TEST_F(ExamServer, PapersOfVisibleExamsWithTheirPackagesDigest)
