@@ -36,22 +36,33 @@ QString Number(double Value, const QLocale& Locale)
     return L.toString(Value, 'g', 15);
 }
 
-TCellGrid HomeworkResults(const QString& ClassName, const QList<THomeworkResultInfo>& Rows, const QLocale& Locale)
+TCellGrid HomeworkResults(const QString& ClassName, const QList<THomeworkResultInfo>& Rows, const QLocale& Locale,
+                          const QString& Homework)
 {
     TCellGrid G;
     G.SheetName = SheetName(ClassName);
+    int Row = 0;
+    if (!Homework.isEmpty())
+    {
+        G.Set(Row, 0, QStringLiteral("作业：") + Homework);
+        G.Merges << TCellRange{Row, 0, Row, 6};
+        ++Row;
+    }
     const bool Words = !Rows.isEmpty() && !Rows.first().FinishWords.isEmpty();
-    G.SetRow(0, {QStringLiteral("账号"), QStringLiteral("姓名"), QStringLiteral("平均分"), QStringLiteral("最高分"),
-                 Words ? QStringLiteral("单词完成量") : QStringLiteral("完成度"), QStringLiteral("学习次数"),
-                 QStringLiteral("完成时间")});
-    int Row = 1;
+    G.SetRow(Row++, {QStringLiteral("账号"), QStringLiteral("姓名"), QStringLiteral("平均分"), QStringLiteral("最高分"),
+                     Words ? QStringLiteral("单词完成量") : QStringLiteral("完成度"), QStringLiteral("学习次数"),
+                     QStringLiteral("完成时间")});
     for (const THomeworkResultInfo& R : Rows)
     {
         // The captions follow the first row; each row writes its own kind of progress.
         const QString Progress =
             R.FinishWords.isEmpty() ? QStringLiteral("%1/%2").arg(R.HowMuch).arg(R.TotalLessons) : R.FinishWords;
-        G.SetRow(Row++, {R.UserAccount, R.UserName, Number(R.AvgScore, Locale), Number(R.MaxScore, Locale), Progress,
-                         QString::number(R.Total), R.LastTime});
+        G.SetRow(Row, {R.UserAccount, R.UserName, QString(), QString(), Progress, QString(),
+                       R.LastTime.isEmpty() ? QStringLiteral("未完成") : R.LastTime});
+        G.SetNumber(Row, 2, R.AvgScore, Number(R.AvgScore, Locale));
+        G.SetNumber(Row, 3, R.MaxScore, Number(R.MaxScore, Locale));
+        G.SetNumber(Row, 5, R.Total, QString::number(R.Total));
+        ++Row;
     }
     return G;
 }
@@ -75,21 +86,31 @@ TCellGrid ExamResults(const QString& ClassName, TCheckExamType Kind, const QList
         const bool Absent = R.CreateTime.isEmpty() && R.ExamPaperID == 0;
         const QString Time = Absent ? QStringLiteral("未参加考试") : R.CreateTime;
         const QString Level = Absent ? QStringLiteral("无") : R.Level;
-        QStringList Cells{R.UserAccount, R.UserCode, R.UserName, Number(R.Score, Locale)};
+        G.SetRow(Row, {R.UserAccount, R.UserCode.isEmpty() ? QStringLiteral("无") : R.UserCode, R.UserName});
+        G.SetNumber(Row, 3, R.Score, Number(R.Score, Locale));
         if (Listen)
         {
-            Cells << (R.Score > 0 && R.TrueScore == 0 ? QStringLiteral("无") : Number(R.TrueScore, Locale)) << Time << Level;
+            if (R.Score > 0 && R.TrueScore == 0)
+                G.Set(Row, 4, QStringLiteral("无"));
+            else
+                G.SetNumber(Row, 4, R.TrueScore, Number(R.TrueScore, Locale));
+            G.Set(Row, 5, Time);
+            G.Set(Row, 6, Level);
         }
         else
         {
-            QString Human = Number(R.HumanScore, Locale);
+            G.SetNumber(Row, 4, R.TrueScore, Number(R.TrueScore, Locale));
+            G.SetNumber(Row, 5, R.MachineScore, Number(R.MachineScore, Locale));
             if (R.HumanScore == -1)
-                Human = QStringLiteral("未阅卷");
+                G.Set(Row, 6, QStringLiteral("未阅卷"));
             else if (R.HumanScore == -2)
-                Human = QStringLiteral("无需人评");
-            Cells << Number(R.TrueScore, Locale) << Number(R.MachineScore, Locale) << Human << Time << Level;
+                G.Set(Row, 6, QStringLiteral("无需人评"));
+            else
+                G.SetNumber(Row, 6, R.HumanScore, Number(R.HumanScore, Locale));
+            G.Set(Row, 7, Time);
+            G.Set(Row, 8, Level);
         }
-        G.SetRow(Row++, Cells);
+        ++Row;
     }
     return G;
 }
@@ -113,8 +134,13 @@ TCellGrid StudySummary(const QString& ClassName, const QDate& Start, const QDate
                  QStringLiteral("学习次数"), QStringLiteral("完成作业次数")});
     int Row = 2;
     for (const TStudentStudyCountInfo& R : Rows)
-        G.SetRow(Row++, {R.Account, R.Name, R.TotalTime, Number(R.AvgScore, Locale), QString::number(R.TotalLesson),
-                         QString::number(R.FinishCount)});
+    {
+        G.SetRow(Row, {R.Account, R.Name, R.TotalTime});
+        G.SetNumber(Row, 3, R.AvgScore, Number(R.AvgScore, Locale));
+        G.SetNumber(Row, 4, R.TotalLesson, QString::number(R.TotalLesson));
+        G.SetNumber(Row, 5, R.FinishCount, QString::number(R.FinishCount));
+        ++Row;
+    }
     return G;
 }
 
@@ -146,11 +172,15 @@ TCellGrid StudyDetail(const QString& ClassName, const QDate& Start, const QDate&
         }
         RunName = Name;
         const bool Word = O.value(QStringLiteral("lessonid")).toVariant().toLongLong() == 0;
-        G.SetRow(Row++, {Name, O.value(QStringLiteral("bookname")).toString(), O.value(QStringLiteral("unitname")).toString(),
-                         Word ? QStringLiteral("单词") : O.value(QStringLiteral("lessonname")).toString(),
-                         QString::number(O.value(QStringLiteral("howmuch")).toVariant().toLongLong()),
-                         Number(O.value(QStringLiteral("avgscore")).toDouble(), Locale),
-                         Number(O.value(QStringLiteral("maxscore")).toDouble(), Locale)});
+        G.SetRow(Row, {Name, O.value(QStringLiteral("bookname")).toString(), O.value(QStringLiteral("unitname")).toString(),
+                       Word ? QStringLiteral("单词") : O.value(QStringLiteral("lessonname")).toString()});
+        const qint64 Count = O.value(QStringLiteral("howmuch")).toVariant().toLongLong();
+        const double Avg = O.value(QStringLiteral("avgscore")).toDouble();
+        const double Max = O.value(QStringLiteral("maxscore")).toDouble();
+        G.SetNumber(Row, 4, double(Count), QString::number(Count));
+        G.SetNumber(Row, 5, Avg, Number(Avg, Locale));
+        G.SetNumber(Row, 6, Max, Number(Max, Locale));
+        ++Row;
     }
     if (Row > 2)
         CloseRun(Row - 1);

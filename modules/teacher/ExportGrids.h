@@ -2,7 +2,8 @@
 // The sheets the teacher's pages export, built as plain cell grids so that every sheet
 // can be checked as data before a file is written: the homework results (and the
 // homework scores, which have the same layout), the exam results, and the study
-// statistics as a summary or per lesson. All cells are text, as the teacher opens them.
+// statistics as a summary or per lesson. Scores and counts are number cells (a sheet
+// sums and sorts them); every cell also keeps the text the teacher sees.
 // Also the statistics page's rules: the time text, the month the detail may span, and
 // the announcement and material pages' checks.
 
@@ -28,11 +29,13 @@ struct TCellRange
     }
 };
 
-// One worksheet: its name, text cells by (row, column) from 0, merged ranges.
+// One worksheet: its name, text cells by (row, column) from 0, which of them are
+// numbers, merged ranges.
 struct TCellGrid
 {
     QString SheetName;
     std::map<std::pair<int, int>, QString> Cells;
+    std::map<std::pair<int, int>, double> Numbers;
     QList<TCellRange> Merges;
 
     void Set(int Row, int Column, const QString& Text) { Cells[{Row, Column}] = Text; }
@@ -41,6 +44,13 @@ struct TCellGrid
         for (int c = 0; c < Texts.size(); ++c)
             Set(Row, c, Texts.at(c));
     }
+    // A number cell, shown as Text.
+    void SetNumber(int Row, int Column, double Value, const QString& Text)
+    {
+        Cells[{Row, Column}] = Text;
+        Numbers[{Row, Column}] = Value;
+    }
+    bool IsNumber(int Row, int Column) const { return Numbers.count({Row, Column}) > 0; }
     QString At(int Row, int Column) const
     {
         const auto It = Cells.find({Row, Column});
@@ -70,8 +80,10 @@ QString SheetName(const QString& ClassName);
 QString Number(double Value, const QLocale& Locale = QLocale::system());
 
 // The homework results panel and the homework score page: captions from the first row.
+// With a Homework name (the results of one homework) row 0 names it and the table
+// starts at row 1. A row without a finishing time says "未完成".
 TCellGrid HomeworkResults(const QString& ClassName, const QList<THomeworkResultInfo>& Rows,
-                          const QLocale& Locale = QLocale::system());
+                          const QLocale& Locale = QLocale::system(), const QString& Homework = QString());
 // The exam results panel, by the kind of exam checked.
 TCellGrid ExamResults(const QString& ClassName, TCheckExamType Kind, const QList<TClassExamResultInfo>& Rows,
                       const QLocale& Locale = QLocale::system());

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/stat.h>
+
 namespace SheetWriter
 {
 namespace
@@ -54,8 +56,12 @@ bool Fill(lxw_worksheet* Sheet, const TCellGrid& Grid, QString* Why)
         if (Covered)
             continue;
         const QByteArray Utf8 = Text.toUtf8();
-        const lxw_error E =
-            worksheet_write_string(Sheet, lxw_row_t(Place.first), lxw_col_t(Place.second), Utf8.constData(), nullptr);
+        const auto Number = Grid.Numbers.find(Place);
+        const lxw_error E = Number != Grid.Numbers.end()
+                                ? worksheet_write_number(Sheet, lxw_row_t(Place.first), lxw_col_t(Place.second),
+                                                         Number->second, nullptr)
+                                : worksheet_write_string(Sheet, lxw_row_t(Place.first), lxw_col_t(Place.second),
+                                                         Utf8.constData(), nullptr);
         if (E != LXW_NO_ERROR)
         {
             *Why = QString::fromUtf8(lxw_strerror(E));
@@ -63,6 +69,23 @@ bool Fill(lxw_worksheet* Sheet, const TCellGrid& Grid, QString* Why)
         }
     }
     return true;
+}
+// The mode a new document of the user gets: 0666 less the process's umask (read from
+// the kernel's status: asking umask() would change it for every thread a moment).
+mode_t UsualMode()
+{
+    mode_t Mask = 022;
+    QFile Status(QStringLiteral("/proc/self/status"));
+    if (Status.open(QIODevice::ReadOnly))
+        for (const QByteArray& Line : Status.readAll().split('\n'))
+            if (Line.startsWith("Umask:"))
+            {
+                bool Ok = false;
+                const uint Value = Line.mid(6).trimmed().toUInt(&Ok, 8);
+                if (Ok)
+                    Mask = mode_t(Value);
+            }
+    return 0666 & ~Mask;
 }
 } // namespace
 
@@ -97,6 +120,18 @@ bool Write(const TCellGrid& Grid, const QString& Path, QString* Error)
     {
         QFile::remove(TempName);
         return Fail(Error, Filled ? QString::fromUtf8(lxw_strerror(Closed)) : Why);
+    }
+    // The temporary name was made private (0600); the document gets the mode of the file
+    // it replaces, or the user's usual one.
+    struct stat Old {};
+    const mode_t Mode = ::stat(QFile::encodeName(Target.absoluteFilePath()).constData(), &Old) == 0
+                            ? (Old.st_mode & 07777)
+                            : UsualMode();
+    if (::chmod(TempPath.constData(), Mode) != 0)
+    {
+        const QString Reason = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(TempName);
+        return Fail(Error, QStringLiteral("cannot set the mode of %1: %2").arg(TempName, Reason));
     }
     // rename() replaces the target in one step: readers see the old file or the new one.
     if (std::rename(TempPath.constData(), QFile::encodeName(Target.absoluteFilePath()).constData()) != 0)

@@ -9,6 +9,8 @@
 #include "Clock.h"
 #include "TeacherUnit.h"
 
+#include <QDir>
+
 #include "ComboUnit.h"
 #include "ExamResultUnit.h"
 #include "HomeworkResultUnit.h"
@@ -26,6 +28,7 @@
 #include "tools.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QDateEdit>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -64,6 +67,8 @@ bool TTeacherFrame::WriteSheet(const TCellGrid& Grid, const QString& Path, QWidg
     if (!Ok) {
         procSaveLog(QStringLiteral("error:TTeacherFrame export failed: ") + Error);
         ShowText(SheetWriter::FailedText);
+    } else {
+        ShowText(SheetWriter::SavedText + QDir::toNativeSeparators(Path));
     }
     return Ok;
 }
@@ -488,8 +493,9 @@ void TTeacherFrame::HomeworkResultExport()
     }
     if (!HomeworkResultPanel || HomeworkResultPanel->isHidden())
         return;
-    WriteSheet(ExportGrids::HomeworkResults(ChosenClassName(), HomeworkResultInfoList), HomeworkResultPanel->FExcelFile,
-               HomeworkResultPanel->ExportExcel);
+    // The results of one homework: the sheet names it.
+    WriteSheet(ExportGrids::HomeworkResults(ChosenClassName(), HomeworkResultInfoList, QLocale::system(), FHomeworkTitle),
+               HomeworkResultPanel->FExcelFile, HomeworkResultPanel->ExportExcel);
 }
 
 void TTeacherFrame::ExamResultExport()

@@ -41,6 +41,8 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr qint64 Student1 = 30001;
@@ -314,11 +316,29 @@ TEST_F(TeacherExportsRoad, StatisticsScoresAndResultsExportedAndReadBack)
     ClickIn(Kit->Find(QStringLiteral("homeworkinfo0")));
     ASSERT_TRUE(Kit->WaitFor([this] { return Shown(QStringLiteral("HomeResult0")) && !Covered(); }, 10000));
     Kit->Screenshot(QStringLiteral("teacher-stats-homework-results"));
+    Kit->ClearMessages();
     ASSERT_TRUE(Export(In(QStringLiteral("HomeworkResultPanel"), QStringLiteral("ExportExcel")), QStringLiteral("homework.xlsx")));
+    // The teacher is told where the file went; the file is an ordinary document of the
+    // user's (0666 less the umask), not the private mode of its temporary name.
+    ASSERT_TRUE(Kit->WaitFor([this] { return !Kit->Messages().isEmpty(); }, 5000));
+    EXPECT_EQ(Kit->Messages().last(), SheetWriter::SavedText + QDir::toNativeSeparators(Dialogs.Path));
+    const mode_t Mask = ::umask(0);
+    ::umask(Mask);
+    struct stat Written {};
+    ASSERT_EQ(::stat(QFile::encodeName(Dialogs.Path).constData(), &Written), 0);
+    EXPECT_EQ(Written.st_mode & 0777, 0666 & ~Mask);
     const QJsonObject HomeworkSheet = ReadBack(Dialogs.Path);
     EXPECT_EQ(HomeworkSheet.value("name").toString(), ClassName);
-    EXPECT_EQ(Column(HomeworkSheet, 0).value(0), "账号");
-    EXPECT_EQ(Column(HomeworkSheet, 0).size(), 5) << "the captions and the class's four students";
+    // The homework named above the table; scores and counts as numbers; an unfinished
+    // student's time says so.
+    EXPECT_TRUE(Column(HomeworkSheet, 0).value(0).startsWith(QStringLiteral("作业："))) << Column(HomeworkSheet, 0).value(0).toStdString();
+    EXPECT_EQ(Column(HomeworkSheet, 0).value(1), "账号");
+    EXPECT_EQ(Column(HomeworkSheet, 0).size(), 6) << "the homework, the captions and the class's four students";
+    const QJsonArray Numbers = HomeworkSheet.value("numbers").toArray();
+    for (const char* Cell : {"2,2", "2,3", "2,5"})
+        EXPECT_TRUE(Numbers.contains(QLatin1String(Cell))) << Cell;
+    EXPECT_FALSE(Numbers.contains(QLatin1String("2,6"))) << "a time is text";
+    EXPECT_TRUE(Column(HomeworkSheet, 6).values().contains(QStringLiteral("未完成")));
 
     // The results of the spoken mid-term: a sheet awaiting marking, students who did not sit.
     ClickIn(Kit->Find(QStringLiteral("CheckSpeakTitle")));

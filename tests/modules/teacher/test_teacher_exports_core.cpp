@@ -16,6 +16,8 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 namespace
 {
 const QLocale C(QLocale::C);
@@ -110,7 +112,20 @@ TEST(TeacherExports, HomeworkResultsCaptionsFromTheFirstRow)
     EXPECT_EQ(G.At(1, 4), "12/20");
     EXPECT_EQ(G.At(2, 2), "90");
     EXPECT_EQ(G.At(2, 4), "2/3");
-    EXPECT_EQ(G.At(2, 6), "");
+    EXPECT_EQ(G.At(2, 6), "未完成") << "no finishing time is said";
+    // Scores and counts are numbers; accounts, progress and times text.
+    for (const int Column : {2, 3, 5})
+        EXPECT_TRUE(G.IsNumber(2, Column)) << Column;
+    for (const int Column : {0, 1, 4, 6})
+        EXPECT_FALSE(G.IsNumber(2, Column)) << Column;
+    EXPECT_FALSE(G.IsNumber(0, 2)) << "a caption";
+    // One homework's results name it above the table.
+    const TCellGrid Named = ExportGrids::HomeworkResults("c", {Homework("s", 1, 2, 1, 2, 3, "t")}, C, "Unit 1 朗读");
+    EXPECT_EQ(Named.At(0, 0), "作业：Unit 1 朗读");
+    EXPECT_EQ(Named.Merges, (QList<TCellRange>{{0, 0, 0, 6}}));
+    EXPECT_EQ(Named.At(1, 0), "账号");
+    EXPECT_EQ(Named.At(2, 0), "s");
+    EXPECT_TRUE(Named.IsNumber(2, 2));
     const TCellGrid Lessons = ExportGrids::HomeworkResults("c", {Homework("s", 1, 2, 1, 2, 3, "t")}, C);
     EXPECT_EQ(Lessons.At(0, 4), "完成度");
     const TCellGrid Empty = ExportGrids::HomeworkResults("c", {}, C);
@@ -142,6 +157,9 @@ TEST(TeacherExports, ExamResultsByKind)
     EXPECT_EQ(Speak.At(0, 6), "开放题型");
     EXPECT_EQ(Speak.At(0, 8), "等级");
     EXPECT_EQ(Speak.At(1, 6), "5.7");
+    EXPECT_TRUE(Speak.IsNumber(1, 6));
+    EXPECT_FALSE(Speak.IsNumber(2, 6)) << "未阅卷 is text";
+    EXPECT_TRUE(Speak.IsNumber(1, 3) && Speak.IsNumber(1, 4) && Speak.IsNumber(1, 5));
     EXPECT_EQ(Speak.At(2, 6), "未阅卷");
     EXPECT_EQ(Speak.At(3, 6), "无需人评");
     EXPECT_EQ(Speak.At(4, 7), "未参加考试");
@@ -156,6 +174,8 @@ TEST(TeacherExports, ExamResultsByKind)
     EXPECT_EQ(Listen.At(0, 7), "");
     EXPECT_EQ(Listen.At(1, 4), "17.7");
     EXPECT_EQ(Listen.At(2, 4), "无");
+    EXPECT_TRUE(Listen.IsNumber(1, 4));
+    EXPECT_FALSE(Listen.IsNumber(2, 4));
     EXPECT_EQ(Listen.At(3, 5), "未参加考试");
     EXPECT_EQ(Listen.At(3, 6), "无");
 }
@@ -219,7 +239,7 @@ TEST(TeacherExports, WrittenFilesReadBackAsTheGrids)
                                                  DetailItem("李四", "Lesson 1", 11, 1, 50, 50)}}};
     const TCellGrid Grids[] = {
         ExportGrids::StudyDetail("八年级(2)班", {2017, 3, 1}, {2017, 4, 1}, Reply, C),
-        ExportGrids::HomeworkResults("a/b", {Homework("student1", 85.5, 92, 1, 2, 3, "2026-12-01 10:00:00")}, C),
+        ExportGrids::HomeworkResults("a/b", {Homework("student1", 85.5, 92, 1, 2, 3, "2026-12-01 10:00:00")}, C, "作业一"),
         ExportGrids::StudySummary("", {2026, 12, 1}, {2026, 12, 17}, {}, C)};
     for (const TCellGrid& G : Grids)
     {
@@ -231,6 +251,14 @@ TEST(TeacherExports, WrittenFilesReadBackAsTheGrids)
         EXPECT_EQ(Back.value("name").toString(), ExportGrids::SheetName(G.SheetName));
         EXPECT_EQ(QJsonDocument(Back.value("cells").toObject()).toJson(QJsonDocument::Compact).toStdString(),
                   QJsonDocument(CellsOf(G)).toJson(QJsonDocument::Compact).toStdString());
+        QStringList Numbers;
+        for (const auto& [Place, Value] : G.Numbers)
+            Numbers << QStringLiteral("%1,%2").arg(Place.first).arg(Place.second);
+        Numbers.sort();
+        QStringList NumbersRead;
+        for (const QJsonValue& V : Back.value("numbers").toArray())
+            NumbersRead << V.toString();
+        EXPECT_EQ(NumbersRead, Numbers);
         QStringList Merges;
         for (const TCellRange& M : G.Merges)
             Merges << QStringLiteral("%1%2:%3%4")
@@ -244,6 +272,27 @@ TEST(TeacherExports, WrittenFilesReadBackAsTheGrids)
     }
     // Only the file: no temporary left beside it.
     EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.xlsx"});
+}
+
+TEST(TeacherExports, AWrittenFileHasTheUsersModeOrKeepsTheOneItReplaces)
+{
+    QTemporaryDir Dir;
+    ASSERT_TRUE(Dir.isValid());
+    const TCellGrid G = ExportGrids::StudySummary("c", {2026, 3, 1}, {2026, 3, 18}, {}, C);
+    const QString Path = Dir.filePath("new.xlsx");
+    // Under a umask of 027 a new document is rw-r-----, not the temporary file's rw-------.
+    const mode_t Before = ::umask(027);
+    const bool Written = SheetWriter::Write(G, Path);
+    ::umask(Before);
+    ASSERT_TRUE(Written);
+    struct stat S {};
+    ASSERT_EQ(::stat(QFile::encodeName(Path).constData(), &S), 0);
+    EXPECT_EQ(S.st_mode & 07777, 0640u);
+    // Replacing a file keeps its mode.
+    ASSERT_EQ(::chmod(QFile::encodeName(Path).constData(), 0604), 0);
+    ASSERT_TRUE(SheetWriter::Write(G, Path));
+    ASSERT_EQ(::stat(QFile::encodeName(Path).constData(), &S), 0);
+    EXPECT_EQ(S.st_mode & 07777, 0604u);
 }
 
 TEST(TeacherExports, FailedWritesLeaveNoFile)
