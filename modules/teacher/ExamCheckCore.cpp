@@ -111,7 +111,12 @@ QString ExamLabelContent(const TExamInfo& Exam)
     else
         C += QStringLiteral("起止时间：") + CardTime(Exam.startTime) + QLatin1Char('~') + CardTime(Exam.endTime) + Crlf;
     C += QStringLiteral("原始试卷名称：") + Crlf;
-    for (const QString& Title : PaperTitles(Exam.PapersName))
+    QStringList Titles = PaperTitles(Exam.PapersName);
+    Titles.removeAll(QString());
+    // A heading over nothing reads as a fault: say there is none.
+    if (Titles.isEmpty())
+        Titles << QStringLiteral("无");
+    for (const QString& Title : std::as_const(Titles))
         C += QStringLiteral("    ") + Title + Crlf;
     C += Crlf;
     C += QStringLiteral("考试要求：") + Crlf;
@@ -197,7 +202,8 @@ TExamResultRowText ExamResultRow(const TClassExamResultInfo& Row, int Number)
     const QString Points = QStringLiteral("分");
     TExamResultRowText T;
     T.No = QString::number(Number);
-    T.UserCode = Row.UserCode;
+    // A student without the school's number has none to show.
+    T.UserCode = Row.UserCode.isEmpty() ? QStringLiteral("无") : Row.UserCode;
     T.UserName = Row.UserName;
     T.Score = ShortestNumber(Row.Score) + Points;
     T.TrueScore = Row.Score > 0 && Row.TrueScore == 0 ? QStringLiteral("无") : ShortestNumber(Row.TrueScore) + Points;

@@ -49,6 +49,23 @@ int THomeworkLabelFrame::TextHeight() const
     return FTextHeight;
 }
 
+QRect THomeworkLabelFrame::ShownTextArea() const
+{
+    // Whole lines only: a line cut in half at the bottom reads as a fault.
+    QRect Area = Scaled(TextRect());
+    const int Line = std::max(1, QFontMetrics(FontOf(FFontSize)).lineSpacing());
+    Area.setHeight(std::max(Line, Area.height() / Line * Line));
+    return Area;
+}
+
+int THomeworkLabelFrame::MaxScroll() const
+{
+    // Scrolled by whole lines, so that the last one ends at the area's bottom too.
+    const int Line = std::max(1, QFontMetrics(FontOf(FFontSize)).lineSpacing());
+    const int Over = TextHeight() - ShownTextArea().height();
+    return Over <= 0 ? 0 : (Over + Line - 1) / Line * Line;
+}
+
 void THomeworkLabelFrame::ForgetLayout()
 {
     FTextHeight = -1;
@@ -195,10 +212,14 @@ void THomeworkLabelFrame::mouseReleaseEvent(QMouseEvent* Event)
 
 void THomeworkLabelFrame::wheelEvent(QWheelEvent* Event)
 {
-    const QRect Area = Scaled(TextRect());
+    const QRect Area = ShownTextArea();
     if (Area.contains(Event->position().toPoint())) {
         const int Before = FScroll;
-        FScroll = std::clamp(FScroll - Event->angleDelta().y() / 4, 0, TextHeight() - Area.height());
+        const int Line = std::max(1, QFontMetrics(FontOf(FFontSize)).lineSpacing());
+        // A notch moves a line; the text stays on whole lines.
+        const int Delta = Event->angleDelta().y();
+        const int Notches = Delta / 120 != 0 ? Delta / 120 : (Delta > 0) - (Delta < 0);
+        FScroll = std::clamp(FScroll - Notches * Line, 0, MaxScroll());
         if (FScroll != Before) {
             update();
             Event->accept();
@@ -212,7 +233,7 @@ void THomeworkLabelFrame::wheelEvent(QWheelEvent* Event)
 void THomeworkLabelFrame::resizeEvent(QResizeEvent*)
 {
     FTextHeight = -1;
-    FScroll = std::clamp(FScroll, 0, std::max(0, TextHeight() - Scaled(TextRect()).height()));
+    FScroll = std::clamp(FScroll, 0, MaxScroll());
 }
 
 void THomeworkLabelFrame::paintEvent(QPaintEvent*)
@@ -246,7 +267,7 @@ void THomeworkLabelFrame::paintEvent(QPaintEvent*)
     P.drawText(TagArea, Qt::AlignCenter, FHomeworksType);
 
     // The text, clipped to its area and moved up by the scroll.
-    const QRect Area = Scaled(TextRect());
+    const QRect Area = ShownTextArea();
     P.save();
     P.setClipRect(Area);
     P.setFont(FontOf(FFontSize));
@@ -255,7 +276,7 @@ void THomeworkLabelFrame::paintEvent(QPaintEvent*)
     P.restore();
 
     // Where a long text is scrolled to: a thin bar at the text's right.
-    const int Full = TextHeight();
+    const int Full = Area.height() + MaxScroll();
     if (Full > Area.height() && Area.height() > 0) {
         const double Bar = std::max(12.0 * S, Area.height() * double(Area.height()) / Full);
         const double Top = Area.top() + (Area.height() - Bar) * FScroll / double(Full - Area.height());

@@ -101,6 +101,8 @@ private:
     // The height of the whole text at the text area's width, laid out on first need
     // and kept until the text, its font or the card's size changes.
     int TextHeight() const;
+    QRect ShownTextArea() const; // the text area cut to whole lines
+    int MaxScroll() const;
     void ForgetLayout();
     void SetStopHot(bool Hot);
 

@@ -160,9 +160,14 @@ QJsonObject TTeacherRequests::QueryExamHistory(const QJsonObject& Request) const
     {
         QJsonArray Papers, Names;
         for (const qint64 Id : E.Papers)
+            Papers.append(QJsonObject{{QStringLiteral("paperId"), IdValue(Id)}});
+        // The names of the papers it draws from; a listening exam's one is a listening paper.
+        QList<qint64> Drawn = E.Papers;
+        if (Drawn.isEmpty() && E.HearPaperId > 0)
+            Drawn << E.HearPaperId;
+        for (const qint64 Id : Drawn)
         {
             TPaperRow P;
-            Papers.append(QJsonObject{{QStringLiteral("paperId"), IdValue(Id)}});
             Names.append(QJsonObject{{KeyTitle, FExams.FindPaper(Id, P) ? P.Title : QString()}});
         }
         Items.append(QJsonObject{{KeyExamId, IdValue(E.Id)},

@@ -36,7 +36,8 @@ TClassMember ReadMember(const QSqlQuery& Q)
     M.Uid = Q.value(0).toLongLong();
     M.Login = Q.value(1).toString();
     const qint64 Number = Q.value(2).toLongLong();
-    M.Code = Number > 0 ? QString::number(Number) : M.Login;
+    // The school's number of the student; none is none (an account name is no number).
+    M.Code = Number > 0 ? QString::number(Number) : QString();
     M.Truename = Q.value(3).toString();
     M.Delegate = Q.value(4).toInt() == 1;
     return M;

@@ -323,13 +323,18 @@ TEST(HomeworkLabelFrame, ALongTextScrollsWithTheWheelAndAShortOneLetsTheTimeline
     for (int i = 0; i < 30; ++i)
         Lines << QStringLiteral("第%1行").arg(i + 1);
     card->SetContent(Lines.join(QStringLiteral("\r\n")));
+    // A notch moves one whole line, so no line is ever shown cut in half.
     EXPECT_TRUE(Wheel({100, 80}, -120));
-    EXPECT_EQ(card->TextScroll(), 30);
+    const int Line = card->TextScroll();
+    EXPECT_GT(Line, 0);
+    EXPECT_TRUE(Wheel({100, 80}, -120));
+    EXPECT_EQ(card->TextScroll(), 2 * Line);
     EXPECT_FALSE(Wheel({200, 170}, -120)) << "the caption does not scroll the text";
     for (int i = 0; i < 100; ++i)
         Wheel({100, 80}, -120);
     const int End = card->TextScroll();
-    EXPECT_GT(End, 30);
+    EXPECT_GT(End, 2 * Line);
+    EXPECT_EQ(End % Line, 0);
     EXPECT_FALSE(Wheel({100, 80}, -120)) << "at its end the text lets the timeline scroll on";
     EXPECT_EQ(card->TextScroll(), End);
     EXPECT_TRUE(Wheel({100, 80}, 120));

@@ -128,7 +128,7 @@ TEST_F(TeacherServer, MembersComeInAStableOrderAndInPages)
     EXPECT_EQ(Six.value("studentId").toInteger(), Student6);
     EXPECT_EQ(Six.value("recognizeCode").toString(), "student6");
     EXPECT_EQ(Six.value("truename").toString(), "孙雨桐");
-    EXPECT_EQ(Six.value("code").toString(), "student6");
+    EXPECT_EQ(Six.value("code").toString(), "") << "no school number: no account name in its place";
     EXPECT_EQ(Six.value("isDelegate").toInt(), 1);
     EXPECT_EQ(Item(All).value("isDelegate").toInt(), 0);
 
