@@ -6,9 +6,11 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextLayout>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -18,7 +20,6 @@ const QColor Tag(0xFF, 0x8A, 0x12);
 const QColor MockTag(0x4A, 0x90, 0xD9);
 const QColor TextColour(0x44, 0x44, 0x44);
 const QColor CaptionColour(0xFF, 0x8A, 0x12);
-constexpr int TextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
 
 } // namespace
 
@@ -39,13 +40,46 @@ QFont THomeworkLabelFrame::FontOf(int DesignPx) const
     return ScaledFont(this, F, DesignPx);
 }
 
+namespace {
+// The card's text laid out in lines of Width; the lines' tops, then the text's end.
+QList<int> LayOut(QTextLayout& Layout, const QString& Shown, int Width)
+{
+    QString Text = Shown;
+    Text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    Layout.setText(Text);
+    QTextOption Option;
+    Option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    Layout.setTextOption(Option);
+    QList<int> Tops;
+    Layout.beginLayout();
+    qreal Y = 0;
+    for (QTextLine Line = Layout.createLine(); Line.isValid(); Line = Layout.createLine()) {
+        Line.setLineWidth(Width);
+        Line.setPosition(QPointF(0, Y));
+        Tops << qRound(Y);
+        Y += Line.height();
+    }
+    Layout.endLayout();
+    Tops << int(std::ceil(Y));
+    return Tops;
+}
+} // namespace
+
+QList<int> THomeworkLabelFrame::LineTops() const
+{
+    // The lines as they are drawn: a Chinese line may be taller than the text font's own
+    // line (its glyphs come from another font), so no fixed line height is assumed.
+    if (FLineTops.isEmpty()) {
+        QTextLayout Layout(QString(), FontOf(FFontSize));
+        FLineTops = LayOut(Layout, FShown, Scaled(TextRect()).width());
+    }
+    return FLineTops;
+}
+
 int THomeworkLabelFrame::TextHeight() const
 {
-    if (FTextHeight < 0) {
-        const QRect Area = Scaled(TextRect());
-        const QFontMetrics M(FontOf(FFontSize));
-        FTextHeight = std::max(Area.height(), M.boundingRect(QRect(0, 0, Area.width(), 1 << 20), TextFlags, FShown).height());
-    }
+    if (FTextHeight < 0)
+        FTextHeight = std::max(Scaled(TextRect()).height(), LineTops().last());
     return FTextHeight;
 }
 
@@ -53,22 +87,31 @@ QRect THomeworkLabelFrame::ShownTextArea() const
 {
     // Whole lines only: a line cut in half at the bottom reads as a fault.
     QRect Area = Scaled(TextRect());
-    const int Line = std::max(1, QFontMetrics(FontOf(FFontSize)).lineSpacing());
-    Area.setHeight(std::max(Line, Area.height() / Line * Line));
+    const QList<int> Tops = LineTops();
+    int Shown = 0;
+    for (int i = 1; i < Tops.size(); ++i)
+        if (Tops.at(i) - FScroll <= Area.height())
+            Shown = Tops.at(i) - FScroll;
+    if (Shown > 0)
+        Area.setHeight(Shown);
     return Area;
 }
 
 int THomeworkLabelFrame::MaxScroll() const
 {
-    // Scrolled by whole lines, so that the last one ends at the area's bottom too.
-    const int Line = std::max(1, QFontMetrics(FontOf(FFontSize)).lineSpacing());
-    const int Over = TextHeight() - ShownTextArea().height();
-    return Over <= 0 ? 0 : (Over + Line - 1) / Line * Line;
+    // The first line from which the rest fits: the last line then ends inside too.
+    const int Room = Scaled(TextRect()).height();
+    const QList<int> Tops = LineTops();
+    for (int i = 0; i + 1 < Tops.size(); ++i)
+        if (Tops.last() - Tops.at(i) <= Room)
+            return Tops.at(i);
+    return Tops.size() > 1 ? Tops.at(Tops.size() - 2) : 0;
 }
 
 void THomeworkLabelFrame::ForgetLayout()
 {
     FTextHeight = -1;
+    FLineTops.clear();
     update();
 }
 
@@ -215,11 +258,13 @@ void THomeworkLabelFrame::wheelEvent(QWheelEvent* Event)
     const QRect Area = ShownTextArea();
     if (Area.contains(Event->position().toPoint())) {
         const int Before = FScroll;
-        const int Line = std::max(1, QFontMetrics(FontOf(FFontSize)).lineSpacing());
         // A notch moves a line; the text stays on whole lines.
         const int Delta = Event->angleDelta().y();
         const int Notches = Delta / 120 != 0 ? Delta / 120 : (Delta > 0) - (Delta < 0);
-        FScroll = std::clamp(FScroll - Notches * Line, 0, MaxScroll());
+        const QList<int> Tops = LineTops();
+        int At = int(std::lower_bound(Tops.begin(), Tops.end(), FScroll) - Tops.begin());
+        At = std::clamp(At - Notches, 0, int(Tops.size()) - 1);
+        FScroll = std::clamp(Tops.at(At), 0, MaxScroll());
         if (FScroll != Before) {
             update();
             Event->accept();
@@ -233,6 +278,7 @@ void THomeworkLabelFrame::wheelEvent(QWheelEvent* Event)
 void THomeworkLabelFrame::resizeEvent(QResizeEvent*)
 {
     FTextHeight = -1;
+    FLineTops.clear();
     FScroll = std::clamp(FScroll, 0, MaxScroll());
 }
 
@@ -272,7 +318,9 @@ void THomeworkLabelFrame::paintEvent(QPaintEvent*)
     P.setClipRect(Area);
     P.setFont(FontOf(FFontSize));
     P.setPen(TextColour);
-    P.drawText(QRect(Area.left(), Area.top() - FScroll, Area.width(), TextHeight()), TextFlags, FShown);
+    QTextLayout Layout(QString(), FontOf(FFontSize));
+    LayOut(Layout, FShown, Area.width());
+    Layout.draw(&P, QPointF(Area.left(), Area.top() - FScroll));
     P.restore();
 
     // Where a long text is scrolled to: a thin bar at the text's right.

@@ -101,6 +101,7 @@ private:
     // The height of the whole text at the text area's width, laid out on first need
     // and kept until the text, its font or the card's size changes.
     int TextHeight() const;
+    QList<int> LineTops() const; // each drawn line's top, then the text's end
     QRect ShownTextArea() const; // the text area cut to whole lines
     int MaxScroll() const;
     void ForgetLayout();
@@ -119,6 +120,7 @@ private:
     bool FStopShown = false;
     bool FStopHot = false;
     mutable int FTextHeight = -1;
+    mutable QList<int> FLineTops;
     QPixmap FStopRestPicture, FStopHotPicture;
     ICustomHintPtr FMyHint;
     TLabelEvent FLabelClick, FLabelEnter, FStopClick;
