@@ -138,7 +138,7 @@ bool TExamRejudge::AgainJudge_ExamPart2()
             const QString text = Judge(stChoc, q->GetEngineJudgeContent(), q->GetEngineJudgeContent(), QString(),
                                        q->GetRecordVoiceFile());
             label = q->GeteduQuestion() ? GetAnswerOrderID(DecodePart2Score(text), *q->GeteduQuestion()) : QString();
-            q->SettrueScore(Part2Points(q->GetStandard(), label, r->Geteachorigiscore()));
+            q->SettrueScore(RejudgedPart2Points(q->GetStandard(), label, r->Geteachorigiscore()));
             return text;
         });
         if (!judged) {
