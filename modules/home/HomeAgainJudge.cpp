@@ -8,6 +8,7 @@
 #include "ExamJsonText.h"
 #include "ExamKeys.h"
 #include "ExamResults.h"
+#include "ExamSpokenScores.h"
 #include "JclArchive.h"
 #include "JsonValues.h"
 #include "KeyFileName.h"
@@ -413,7 +414,7 @@ void THomeAgainJudge::WriteTry(const TJob& Job, const QString& Result, bool Judg
         const QString current = GetAnswerOrderID(DecodePart2Score(Result), answer.value(ExamKey::answers));
         const QString standard = Text(answer, ExamKey::Standard);
         answer.insert(ExamKey::Current, current);
-        points = !standard.isEmpty() && !current.isEmpty() && standard == current ? origi : 0;
+        points = RejudgedPart2Points(standard, current, origi);
         answer.insert(ExamKey::trueScore, points);
         part.insert(ExamKey::trueScore, JsonDouble(part, ExamKey::trueScore) + points);
         if (Judged) {

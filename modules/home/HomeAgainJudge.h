@@ -19,8 +19,8 @@
 //      "origiScore"; "score" holds the same points (the answer content's "score" of a
 //      passage is its points);
 //   2  "Current" = the option whose text matches the recognised one ("conf" 30 or more);
-//      "trueScore" = "origiScore" when "Standard" and "Current" are both non-empty and
-//      equal, else 0; the part's "trueScore" grows by it;
+//      "trueScore" = "origiScore" when "Standard" and "Current" are equal (both empty
+//      too: RejudgedPart2Points), else 0; the part's "trueScore" grows by it;
 //   3  "trueScore" = the open answer's score as points of "origiScore"; the part's grows;
 //   4  "trueScore" likewise;
 //   5  "secondScore" = the open answer's score as points of "repostscore"; "trueScore"
@@ -40,9 +40,9 @@
 // ready (at most 20 s) before the first answer.
 //
 // Stopping: closing the progress frame cancels the running try; later answers are taken
-// out of the package and deleted again without a try, and the record reports false. That
-// cancel is the frame's own and ends with this re-judging; a stop of the host (Stop) is
-// the run's and stays. Event-driven on the clock; the engine and archive calls block
+// out of the package and deleted again without a try, and the record reports false. Either
+// stop ends with this re-judging: the re-send run then goes on (THomeResend clears the
+// host's stop when a re-judging ends). Event-driven on the clock; the engine and archive calls block
 // while keeping the window alive. Main thread only.
 
 #include "AgainJudgeUnit.h"
