@@ -380,6 +380,7 @@ static QString WriteUnpackedExam(TProgramKit& Kit, qint64 Uid)
     read->Setorigiscore(10);
     read->SettrueScore(8);
     read->Setvoice(QStringLiteral("read-1.mp3"));
+    score.SetPart1TrueTotalScore(8);
     TExamSubmission run;
     run.UserId = Uid;
     run.ExamId = MockExam;
@@ -412,9 +413,14 @@ TEST(HomeResendRoad, AnUnpackedRunIsPackedAndANegativeReplyKeepsItsRecord)
         return mine;
     };
     ASSERT_TRUE(kit.SetFault(QStringLiteral("85:error:-1:1")));
+    // Each "是" tries again; a run that cannot deliver gives up after a few.
+    int retries = 0;
+    kit.FakeMessages()->Answer = std::function<int(const QString&)>(
+        [&retries](const QString& Text) { return Text == Retry && ++retries > 3 ? int(mrCancel) : int(mrYes); });
     ASSERT_TRUE(kit.LogIn(QStringLiteral("student1"), QStringLiteral("study123")));
     ASSERT_TRUE(kit.WaitFor([&] { return storedOf().size() == 1 && FailFiles(kit).isEmpty(); }, 40000))
-        << FailFiles(kit).join(", ").toStdString() << " asked: " << kit.FakeMessages()->Asked.join("; ").toStdString();
+        << FailFiles(kit).join(", ").toStdString() << "; questions: " << kit.FakeMessages()->Asked.size()
+        << "; server: " << QJsonDocument(kit.ReceivedRequests()).toJson(QJsonDocument::Compact).right(2500).toStdString();
     EXPECT_EQ(kit.FakeMessages()->Asked, (QStringList{Question, Retry}));
     ASSERT_EQ(kit.Received(85).size(), 2);
     EXPECT_EQ(kit.Received(85).at(1).value("md5Code").toString().size(), 32) << "the MD5 of the package made for it";
