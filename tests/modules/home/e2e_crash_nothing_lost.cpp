@@ -20,7 +20,7 @@
 
 #include "ContestResendFiles.h"
 #include "CustomClass_Vxk.h"
-#include "ExamDataTypeUnit.h"
+#include "ExamRecordFixture.h"
 #include "ExamResults.h"
 #include "CommonFunction.h"
 #include "JclArchive.h"
@@ -49,7 +49,7 @@
 
 namespace {
 
-constexpr qint64 MockExam = 7001, MockPaper = 9001, OpenContest = 701, Lesson = 120111;
+constexpr qint64 MockExam = 7001, OpenContest = 701, Lesson = 120111;
 constexpr int Rounds = 5;    // each program sends one result of each kind a round
 constexpr int KillRound = 2; // the server dies while this round is in flight
 
@@ -125,25 +125,7 @@ public:
                 EXPECT_TRUE(archive->AddFileStream(QStringLiteral("read-1.mp3"), &mp3, false));
                 EXPECT_TRUE(archive->UpdateArchive());
             }
-            TeduExamScore score;
-            score.SetTotolOrigiScore(28);
-            TeduExamScore_Part1* read = score.GetExamScore_Part1s().Add();
-            read->SetpartType(1);
-            read->Setguid(QStringLiteral("read-1"));
-            read->Setorigiscore(10);
-            read->SettrueScore(Round);
-            read->Setvoice(QStringLiteral("read-1.mp3"));
-            score.SetPart1TrueTotalScore(Round);
-            TExamSubmission run;
-            run.UserId = FUid;
-            run.ExamId = MockExam;
-            run.ExamType = QStringLiteral("S");
-            run.ExamPaperId = MockPaper;
-            run.BaseName = base;
-            run.AnswersRecorded = true;
-            run.PackageMd5 = CalFileHash(MD5, package);
-            TeduReq_ExamScore record;
-            FillExamSubmission(record, score, run);
+            const TeduReq_ExamScore record = ReadAloudRecord(FUid, base, Round, CalFileHash(MD5, package));
             r.File = Path(QStringLiteral("Fail/Exam/") + base + QStringLiteral(".spn"));
             EXPECT_TRUE(record.SaveToFile(r.File));
             r.Request = record.AsString();

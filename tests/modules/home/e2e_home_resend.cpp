@@ -20,6 +20,7 @@
 #include "CustomClass_Vxk.h"
 #include "ExamDataTypeUnit.h"
 #include "ExamProtocol.h"
+#include "ExamRecordFixture.h"
 #include "ExamResults.h"
 #include "JclArchive.h"
 #include "ProgramSettings.h"
@@ -103,26 +104,8 @@ QString WriteUnjudgedExam(TProgramKit& Kit, qint64 Uid)
     }
     QFile::remove(recording);
 
-    TeduExamScore score;
-    score.SetTotolOrigiScore(28);
-    TeduExamScore_Part1* read = score.GetExamScore_Part1s().Add();
-    read->SetpartType(1);
-    read->Setguid(guid);
-    read->Setorigiscore(10);
-    read->SettrueScore(0);
-    read->Setvoice(guid + ".mp3");
-    read->SetRecordVoiceFile(recording);
-    read->SetEngineJudgeContent(QStringLiteral("Bob lives in Cairo now."));
-    TExamSubmission run;
-    run.UserId = Uid;
-    run.ExamId = MockExam;
-    run.ExamType = QStringLiteral("S");
-    run.ExamPaperId = MockPaper;
-    run.BaseName = base;
-    run.AnswersRecorded = true;
-    run.PackageMd5 = CalFileHash(MD5, package);
-    TeduReq_ExamScore result;
-    FillExamSubmission(result, score, run);
+    const TeduReq_ExamScore result = ReadAloudRecord(Uid, base, 0, CalFileHash(MD5, package),
+                                                     QStringLiteral("Bob lives in Cairo now."), recording);
     EXPECT_TRUE(result.Getcontent().contains("engineJudgeContent"));
     EXPECT_TRUE(result.SaveToFile(Kit.Path("Fail/Exam/" + base + ".spn")));
     return base;
@@ -372,24 +355,8 @@ static QString WriteUnpackedExam(TProgramKit& Kit, qint64 Uid)
     const QString base = ExamResultBaseName(Uid, MockExam);
     const QString folder = Kit.Path("Fail/Exam/" + base + "/");
     EXPECT_TRUE(MakeMp3(Wav("000010149"), folder + "read-1.mp3"));
-    TeduExamScore score;
-    score.SetTotolOrigiScore(28);
-    TeduExamScore_Part1* read = score.GetExamScore_Part1s().Add();
-    read->SetpartType(1);
-    read->Setguid(QStringLiteral("read-1"));
-    read->Setorigiscore(10);
-    read->SettrueScore(8);
-    read->Setvoice(QStringLiteral("read-1.mp3"));
-    score.SetPart1TrueTotalScore(8);
-    TExamSubmission run;
-    run.UserId = Uid;
-    run.ExamId = MockExam;
-    run.ExamType = QStringLiteral("S");
-    run.ExamPaperId = MockPaper;
-    run.BaseName = base;
-    run.AnswersRecorded = true; // packing failed: no MD5
-    TeduReq_ExamScore result;
-    FillExamSubmission(result, score, run);
+    // Packing failed: no MD5.
+    const TeduReq_ExamScore result = ReadAloudRecord(Uid, base, 8, QString());
     EXPECT_TRUE(result.SaveToFile(folder + base + ".spn"));
     return base;
 }
