@@ -74,28 +74,6 @@ const char* const PanelStyle =
     "QPushButton[role=\"close\"]:hover { color: #FFA417; }"
     "QPushButton[role=\"close\"]:disabled { color: #6E6E6E; }";
 
-QString ValueText(const QJsonValue& Value)
-{
-    switch (Value.type()) {
-    case QJsonValue::String:
-        return Value.toString();
-    case QJsonValue::Double: {
-        const double d = Value.toDouble();
-        if (d == static_cast<double>(static_cast<qint64>(d)))
-            return QString::number(static_cast<qint64>(d));
-        return QString::number(d, 'g', 17);
-    }
-    case QJsonValue::Bool:
-        return Value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(Value.toObject()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(Value.toArray()).toJson(QJsonDocument::Compact));
-    default:
-        return QString();
-    }
-}
-
 // The current time as a day count from 1899-12-30 with the point removed: the avatar's
 // file names are unique per user and sort by time.
 QString TimeStamp()
@@ -853,12 +831,12 @@ void TAccountDialogs::AvatarCropped()
     SendRequest(11, {{QStringLiteral("key"), EditPortrait->UploadKey()}});
 }
 
-void TAccountDialogs::AvatarUploadAddress(const QJsonObject& Reply)
+void TAccountDialogs::AvatarUploadAddress(const QJsonObject& Reply, const QString& Text)
 {
-    UploadAvatar(Reply);
+    UploadAvatar(Reply, Text);
 }
 
-void TAccountDialogs::UploadAvatar(const QJsonObject& Reply)
+void TAccountDialogs::UploadAvatar(const QJsonObject& Reply, const QString& Text)
 {
     if (!EditPortrait) {
         procSaveLog(QStringLiteral("error:TAccountDialogs UploadAvatar: no picture waits for this address"));
@@ -871,12 +849,9 @@ void TAccountDialogs::UploadAvatar(const QJsonObject& Reply)
             host->DoFormJob(Command);
     });
     transfer->SetUploadServer(JsonString(Reply, QStringLiteral("uploadurl")));
-    // The fields as the server gave them: an object, or a text holding one.
-    const QJsonValue fields = Reply.value(QStringLiteral("fields"));
-    const QJsonObject fieldObject =
-        fields.isObject() ? fields.toObject() : QJsonDocument::fromJson(fields.toString().toUtf8()).object();
-    for (auto it = fieldObject.begin(); it != fieldObject.end(); ++it)
-        transfer->AddField(it.key(), ValueText(it.value()));
+    // The fields as the server gave them, in its order: an object, or a text holding one.
+    for (const auto& [name, value] : UploadFormFields(Text))
+        transfer->AddField(name, value);
     transfer->SetUploadFile(EditPortrait->SavedFile(), QStringLiteral("image/jpeg"));
     transfer->exec();
     const bool uploaded = transfer->UploadResult();

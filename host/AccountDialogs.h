@@ -118,7 +118,7 @@ public:
     void ProfileSaveFailed() override;
     void OwnRecordArrived(int ReplyCode, const QJsonObject& Reply) override;
     void PhoneReply(int ReplyCode, const QJsonObject& Reply) override;
-    void AvatarUploadAddress(const QJsonObject& Reply) override;
+    void AvatarUploadAddress(const QJsonObject& Reply, const QString& Text) override;
     void PasswordChanged() override;
     void SaveProfileAgain() override;
     void RequestLost(int RequestCode) override;
@@ -155,7 +155,7 @@ private:
     void ChooseAvatar();
     void AvatarCropped();
     void AvatarCropCancelled();
-    void UploadAvatar(const QJsonObject& Reply);
+    void UploadAvatar(const QJsonObject& Reply, const QString& Text);
     void FreeCropFrame();
     void SetProfileDimmed(bool Dimmed);
 

@@ -144,7 +144,7 @@ void THostDispatcher::HandleServerMessage(const QString& Text, TLinkParty Party,
             if (FDialogs)
                 FDialogs->RequestLost(11);
         } else if (hostParty && FDialogs)
-            FDialogs->AvatarUploadAddress(message);
+            FDialogs->AvatarUploadAddress(message, Text);
         break;
     case 18:
     case 26: // profile saved

@@ -69,7 +69,8 @@ public:
     // 296/298 and their loss: the phone binding.
     virtual void PhoneReply(int ReplyCode, const QJsonObject& Reply) = 0;
     // 12: the upload address for the new avatar.
-    virtual void AvatarUploadAddress(const QJsonObject& Reply) = 0;
+    // Text: the reply as it came (the form posts its fields in that order).
+    virtual void AvatarUploadAddress(const QJsonObject& Reply, const QString& Text) = 0;
     // 1078 after a password change.
     virtual void PasswordChanged() = 0;
     // After an avatar change the profile is saved again with the new picture.

@@ -237,10 +237,6 @@ bool TContestFrame::UpLoadDataFile(const QString& Reply12, const QString& File)
     try {
         const QJsonObject Reply = QJsonDocument::fromJson(Reply12.toUtf8()).object();
         const QString Url = JsonString(Reply, QStringLiteral("uploadurl"));
-        QJsonObject Fields;
-        const QJsonValue F = Reply.value(QLatin1String("fields"));
-        // An object, or the JSON text of one.
-        Fields = F.isObject() ? F.toObject() : QJsonDocument::fromJson(F.toString().toUtf8()).object();
         const QUrl Address(Url);
         if (!Address.isValid() || (Address.scheme() != QLatin1String("http") && Address.scheme() != QLatin1String("https"))) {
             procSaveLog(QStringLiteral("error:contest UpLoadDataFile:") + File + QStringLiteral(": no http or https address"));
@@ -250,8 +246,9 @@ bool TContestFrame::UpLoadDataFile(const QString& Reply12, const QString& File)
         THttpTransfer Transfer(this);
         Transfer.SetDoSomething(FServices.DoJob);
         Transfer.SetUploadServer(Url);
-        for (auto It = Fields.begin(); It != Fields.end(); ++It)
-            Transfer.AddField(It.key(), It.value().isString() ? It.value().toString() : It.value().toVariant().toString());
+        // The fields in the reply's order (an object, or the JSON text of one), the file last.
+        for (const auto& [Name, Value] : UploadFormFields(Reply12))
+            Transfer.AddField(Name, Value);
         Transfer.SetUploadFile(File);
         Transfer.exec();
         if (!Transfer.UploadResult()) {

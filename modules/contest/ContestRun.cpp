@@ -348,7 +348,8 @@ void TContestRun::DisplayScore(const QString& Result)
         procSaveLog(QStringLiteral("error:contest recording not converted: ") + WavFile());
 
     FRequest = Submission->Request;
-    SendContestResult(FRequest, FState.UplaodResultFileName);
+    FIdRequests = 0;
+    SendContestResult(FRequest);
 }
 
 bool TContestRun::WaitFlag(const int& Flag)
@@ -358,14 +359,13 @@ bool TContestRun::WaitFlag(const int& Flag)
     return Flag == 1;
 }
 
-void TContestRun::SendContestResult(const QString& Request, const QString& ScoreFile)
+void TContestRun::SendContestResult(const QString& Request)
 {
     for (;;) {
         iSuccessFlag_SendResult = 0;
         FPorts.Send(Request);
+        // Reply 48 deletes the score file once the attempt has its id.
         const bool Taken = WaitFlag(iSuccessFlag_SendResult);
-        if (Taken)
-            QFile::remove(ScoreFile);
         if (FState.bStop || Taken)
             return;
         if (Ask(QStringLiteral("上传比赛成绩失败，是否重新上传？")))
@@ -388,10 +388,13 @@ void TContestRun::ScoreTaken(const QJsonObject& Reply, const QString& Text)
     } else {
         iSuccessFlag_SendResult = 1;
         FRaceScoreId = JsonInt64(Reply, QStringLiteral("raceScoreId"));
+        // The server holds the attempt: its copy on disk has done its work once the attempt
+        // has its id. Without one the copy stays: the request is asked again, and should the
+        // id never come, the home page's re-send asks for it (a repeat is answered with the
+        // stored ids).
         if (FRaceScoreId < 1)
             procSaveLog(QStringLiteral("warning:") + Text);
-        // The server holds the attempt: its copy on disk has done its work.
-        if (!FState.UplaodResultFileName.isEmpty())
+        else if (!FState.UplaodResultFileName.isEmpty())
             QFile::remove(FState.UplaodResultFileName);
         FState.isMaxScore = JsonInt(Reply, QStringLiteral("isMax")) == 1;
         FPorts.ShowTaken(ReplyText(Reply, "point"), ReplyText(Reply, "eMoneys"), ReplyText(Reply, "rank"),
@@ -416,10 +419,19 @@ void TContestRun::AutoShareTick()
     }
     const TRecordingFate Fate = RecordingFate(FState.isMaxScore, FTotalScore, FRaceScoreId);
     if (Fate == TRecordingFate::NoAttempt) {
-        // The score stands; a recording without its attempt cannot be attached.
-        if (!FState.UploadFileName.isEmpty())
-            QFile::remove(FState.UploadFileName);
-        FState.UploadFileName.clear();
+        // Taken without an attempt id: the recording is kept and the attempt sent again
+        // (its reply starts this tick anew), a few times; after that the score file and
+        // the recording stay for the home page's re-send, which attaches them.
+        if (FIdRequests < MaxIdRequests) {
+            ++FIdRequests;
+            FState.WorkState = 1;
+            SendContestResult(FRequest);
+            if (FState.bStop || iSuccessFlag_SendResult != 1)
+                FState.WorkState = 2;
+            return;
+        }
+        procSaveLog(QStringLiteral("error:contest attempt without an id, kept for the re-send: ") +
+                    FState.UplaodResultFileName);
         FState.WorkState = 2;
         return;
     }

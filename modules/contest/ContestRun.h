@@ -58,7 +58,7 @@ enum class TRecordingFate
     Share,     // a new best: shared at once
     Offer,     // at least 80: "上传好声音" is enabled
     Delete,    // below 80
-    NoAttempt  // the server gave no attempt id: it cannot be attached, so it is deleted
+    NoAttempt  // the server gave no attempt id yet: kept, and the attempt asked for again
 };
 TRecordingFate RecordingFate(bool IsMax, double TotalScore, qint64 RaceScoreId);
 
@@ -129,6 +129,8 @@ class TContestRun
 {
 public:
     static constexpr int ReplySteps = 80; // a reply is waited for 80 x 100 ms
+    // An attempt taken without an id is sent again at most this many times.
+    static constexpr int MaxIdRequests = 5;
 
     TContestRun(TContestExit& State, TContestRunPorts Ports);
 
@@ -172,7 +174,7 @@ private:
     bool Ask(const QString& Question);
     QString RunEngine(int Seconds);
     void DisplayScore(const QString& Result);
-    void SendContestResult(const QString& Request, const QString& ScoreFile);
+    void SendContestResult(const QString& Request);
     bool WaitFlag(const int& Flag);
     void WaitWhileInUse(const QString& File);
     void SharedAudio(const QString& File);
@@ -191,6 +193,7 @@ private:
     bool FRecording = false;
     double FTotalScore = 0;
     qint64 FRaceScoreId = 0;
+    int FIdRequests = 0; // the attempt sent again for its id
     QString FRequest;
     int iSuccessFlag_SendResult = 0;
     int iSuccessFlag_SendFile = 0;

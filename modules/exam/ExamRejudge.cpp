@@ -2,6 +2,7 @@
 
 #include "AudioEngine.h"
 #include "ExamGrammar.h"
+#include "ExamRejudgeRun.h"
 #include "tools.h"
 
 #include <QFileInfo>
@@ -86,19 +87,22 @@ QString TExamRejudge::Judge(TScoreType ScoreType, const QString& CloudContent, c
     return engine->GetScore();
 }
 
-bool TExamRejudge::TryAnswer(const std::function<QString()>& Try)
+bool TExamRejudge::RunAnswers(QList<TRejudgeAnswer> Answers)
 {
-    for (int n = 0; n < TriesPerAnswer && !FState.bStop; ++n) {
-        FPorts.Waiter->WaitTime(TryPauseMs, &FState.bStop);
-        FView.ResetRejudgeTry();
-        FPorts.Waiter->WaitTime(TryPauseMs, &FState.bStop);
-        // A close during the pauses starts no engine call.
-        if (FState.bStop)
-            break;
-        if (!Try().isEmpty())
-            return true;
-    }
-    return false;
+    TRejudgePorts ports;
+    // The run waits in place: each pause returns before the loop goes on.
+    ports.Pause = [this](unsigned Ms, std::function<void()> Next) {
+        if (Ms > 0)
+            FPorts.Waiter->WaitTime(Ms, &FState.bStop);
+        Next();
+    };
+    ports.Cancelled = [this] { return FState.bStop; };
+    ports.ResetTry = [this] { FView.ResetRejudgeTry(); };
+    ports.Judged = [this] { FView.StepRejudge(); };
+    TRejudgeRun run(std::move(ports));
+    bool all = true;
+    run.Start(std::move(Answers), [&all](bool AllJudged) { all = AllJudged; });
+    return all;
 }
 
 bool TExamRejudge::AgainJudge_ExamPart1()
@@ -106,24 +110,22 @@ bool TExamRejudge::AgainJudge_ExamPart1()
     if (!FState.ExamScore)
         return true;
     TeduExamScore& score = *FState.ExamScore;
-    bool all = true;
-    for (TeduExamScore_Part1* r : PendingAnswers(score).Part1) {
-        const bool judged = TryAnswer([&] {
-            const QString text = Judge(stPred, r->GetEngineJudgeContent(), r->GetEngineJudgeContent(), QString(),
-                                       r->GetRecordVoiceFile());
-            ApplyPart1Result(*r, text);
-            return text;
-        });
-        if (!judged) {
-            all = false;
-            continue;
-        }
-        r->SetEngineJudgeContent(QString());
-        r->SetRecordVoiceFile(QString());
-        score.SetPart1TrueTotalScore(score.GetPart1TrueTotalScore() + r->GettrueScore());
-        FView.StepRejudge();
-    }
-    return all;
+    QList<TRejudgeAnswer> answers;
+    for (TeduExamScore_Part1* r : PendingAnswers(score).Part1)
+        answers.append({[r] { return r->GetRecordVoiceFile(); },
+                        [this, r](const QString& File) {
+                            return Judge(stPred, r->GetEngineJudgeContent(), r->GetEngineJudgeContent(), QString(), File);
+                        },
+                        [&score, r](const QString& Text, bool Judged) {
+                            ApplyPart1Result(*r, Text);
+                            if (!Judged)
+                                return;
+                            r->SetEngineJudgeContent(QString());
+                            r->SetRecordVoiceFile(QString());
+                            score.SetPart1TrueTotalScore(score.GetPart1TrueTotalScore() + r->GettrueScore());
+                        },
+                        {}});
+    return RunAnswers(std::move(answers));
 }
 
 bool TExamRejudge::AgainJudge_ExamPart2()
@@ -131,30 +133,28 @@ bool TExamRejudge::AgainJudge_ExamPart2()
     if (!FState.ExamScore)
         return true;
     TeduExamScore& score = *FState.ExamScore;
-    bool all = true;
-    for (const auto& [r, q] : PendingAnswers(score).Part2) {
-        QString label;
-        const bool judged = TryAnswer([&] {
-            const QString text = Judge(stChoc, q->GetEngineJudgeContent(), q->GetEngineJudgeContent(), QString(),
-                                       q->GetRecordVoiceFile());
-            label = q->GeteduQuestion() ? GetAnswerOrderID(DecodePart2Score(text), *q->GeteduQuestion()) : QString();
-            q->SettrueScore(Part2Points(q->GetStandard(), label, r->Geteachorigiscore()));
-            return text;
-        });
-        if (!judged) {
-            all = false;
-            continue;
-        }
-        // The answer now judged is the student's answer (an empty label: none of the
-        // options was said, which is judged too).
-        q->SetCurrent(label);
-        q->SetEngineJudgeContent(QString());
-        q->SetRecordVoiceFile(QString());
-        r->SettrueScore(r->GettrueScore() + q->GettrueScore());
-        score.SetPart2TrueTotalScore(score.GetPart2TrueTotalScore() + q->GettrueScore());
-        FView.StepRejudge();
-    }
-    return all;
+    QList<TRejudgeAnswer> answers;
+    for (const auto& [r, q] : PendingAnswers(score).Part2)
+        answers.append({[q = q] { return q->GetRecordVoiceFile(); },
+                        [this, q = q](const QString& File) {
+                            return Judge(stChoc, q->GetEngineJudgeContent(), q->GetEngineJudgeContent(), QString(), File);
+                        },
+                        [&score, r = r, q = q](const QString& Text, bool Judged) {
+                            const QString label =
+                                q->GeteduQuestion() ? GetAnswerOrderID(DecodePart2Score(Text), *q->GeteduQuestion()) : QString();
+                            q->SettrueScore(RejudgedPart2Points(q->GetStandard(), label, r->Geteachorigiscore()));
+                            if (!Judged)
+                                return;
+                            // The answer now judged is the student's answer (an empty label:
+                            // none of the options was said, which is judged too).
+                            q->SetCurrent(label);
+                            q->SetEngineJudgeContent(QString());
+                            q->SetRecordVoiceFile(QString());
+                            r->SettrueScore(r->GettrueScore() + q->GettrueScore());
+                            score.SetPart2TrueTotalScore(score.GetPart2TrueTotalScore() + q->GettrueScore());
+                        },
+                        {}});
+    return RunAnswers(std::move(answers));
 }
 
 bool TExamRejudge::AgainJudge_ExamPart3()
@@ -162,31 +162,31 @@ bool TExamRejudge::AgainJudge_ExamPart3()
     if (!FState.ExamScore)
         return true;
     TeduExamScore& score = *FState.ExamScore;
-    bool all = true;
+    QList<TRejudgeAnswer> answers;
     for (const auto& [r, q] : PendingAnswers(score).Part3) {
         const TeduQuestion* question = q->GeteduQuestion();
-        const QString answers = question ? question->GetAnswerStr() : q->GetAnswerString();
+        const QString accepted = question ? question->GetAnswerStr() : q->GetAnswerString();
         QString keywords = question ? Part3BridgeKeywords(*question) : q->GetKeywordString();
         if (keywords.isEmpty())
             keywords = QStringLiteral("6");
-        const bool judged = TryAnswer([&] {
-            const QString text = Judge(stNone, q->GetEngineJudgeContent(), answers, keywords, q->GetRecordVoiceFile());
-            q->SettrueScore(OpenAnswerPoints(text, r->Geteachorigiscore()));
-            return text;
-        });
-        if (!judged) {
-            all = false;
-            continue;
-        }
-        q->SetEngineJudgeContent(QString());
-        q->SetRecordVoiceFile(QString());
-        q->SetAnswerString(QString());
-        q->SetKeywordString(QString());
-        r->SettrueScore(r->GettrueScore() + q->GettrueScore());
-        score.SetPart3TrueTotalScore(score.GetPart3TrueTotalScore() + q->GettrueScore());
-        FView.StepRejudge();
+        answers.append({[q = q] { return q->GetRecordVoiceFile(); },
+                        [this, q = q, accepted, keywords](const QString& File) {
+                            return Judge(stNone, q->GetEngineJudgeContent(), accepted, keywords, File);
+                        },
+                        [&score, r = r, q = q](const QString& Text, bool Judged) {
+                            q->SettrueScore(OpenAnswerPoints(Text, r->Geteachorigiscore()));
+                            if (!Judged)
+                                return;
+                            q->SetEngineJudgeContent(QString());
+                            q->SetRecordVoiceFile(QString());
+                            q->SetAnswerString(QString());
+                            q->SetKeywordString(QString());
+                            r->SettrueScore(r->GettrueScore() + q->GettrueScore());
+                            score.SetPart3TrueTotalScore(score.GetPart3TrueTotalScore() + q->GettrueScore());
+                        },
+                        {}});
     }
-    return all;
+    return RunAnswers(std::move(answers));
 }
 
 bool TExamRejudge::AgainJudge_ExamPart4()
@@ -194,27 +194,27 @@ bool TExamRejudge::AgainJudge_ExamPart4()
     if (!FState.ExamScore)
         return true;
     TeduExamScore& score = *FState.ExamScore;
-    bool all = true;
+    QList<TRejudgeAnswer> answers;
     for (TeduExamScore_Part4* r : PendingAnswers(score).Part4) {
         const TeduExamPart4* item = r->GeteduExamPart4();
         const QString reference = item ? item->GetOralComposition() : r->GetEngineJudgeContent();
-        const QString answers = item ? item->GetAnswerStr() : r->GetanswerString();
-        const bool judged = TryAnswer([&] {
-            const QString text = Judge(stNone, reference, answers, QString(), r->GetRecordVoiceFile());
-            r->SettrueScore(OpenAnswerPoints(text, r->Getorigiscore()));
-            return text;
-        });
-        if (!judged) {
-            all = false;
-            continue;
-        }
-        r->SetEngineJudgeContent(QString());
-        r->SetRecordVoiceFile(QString());
-        r->SetanswerString(QString());
-        score.SetPart4TrueTotalScore(score.GetPart4TrueTotalScore() + r->GettrueScore());
-        FView.StepRejudge();
+        const QString accepted = item ? item->GetAnswerStr() : r->GetanswerString();
+        answers.append({[r] { return r->GetRecordVoiceFile(); },
+                        [this, reference, accepted](const QString& File) {
+                            return Judge(stNone, reference, accepted, QString(), File);
+                        },
+                        [&score, r](const QString& Text, bool Judged) {
+                            r->SettrueScore(OpenAnswerPoints(Text, r->Getorigiscore()));
+                            if (!Judged)
+                                return;
+                            r->SetEngineJudgeContent(QString());
+                            r->SetRecordVoiceFile(QString());
+                            r->SetanswerString(QString());
+                            score.SetPart4TrueTotalScore(score.GetPart4TrueTotalScore() + r->GettrueScore());
+                        },
+                        {}});
     }
-    return all;
+    return RunAnswers(std::move(answers));
 }
 
 bool TExamRejudge::AgainJudge_ExamPart5()
@@ -222,31 +222,32 @@ bool TExamRejudge::AgainJudge_ExamPart5()
     if (!FState.ExamScore)
         return true;
     TeduExamScore& score = *FState.ExamScore;
-    bool all = true;
+    QList<TRejudgeAnswer> answers;
     for (TeduExamScore_Part5* r : PendingAnswers(score).Part5) {
         const TeduExamPart5* item = r->GeteduExamPart5();
         const QString reference = item ? item->GetOralComposition() : r->GetEngineJudgeContent();
-        const QString answers = item ? item->GetAnswerStr() : r->GetanswerString();
+        const QString accepted = item ? item->GetAnswerStr() : r->GetanswerString();
         const double full = item ? item->Getrepostscore() : r->GetSecondTotalorigiscore();
-        const bool judged = TryAnswer([&] {
-            const QString text = Judge(stNone, reference, answers, QString(), r->GetRecordVoiceFile());
-            if (!(full > 0))
-                procSaveLog(QStringLiteral("error:Part5SecondTruescore=0"));
-            r->SetSecondTotalTruescore(full > 0 ? OpenAnswerPoints(text, full) : 0);
-            r->SettrueScore(r->GetSecondTotalTruescore() + r->GetFirstTotalTruescore());
-            return text;
-        });
-        if (!judged) {
-            all = false;
-            continue;
-        }
-        r->SetEngineJudgeContent(QString());
-        r->SetRecordVoiceFile(QString());
-        r->SetanswerString(QString());
-        score.SetPart5TrueTotalScore_Second(score.GetPart5TrueTotalScore_Second() + r->GetSecondTotalTruescore());
-        FView.StepRejudge();
+        answers.append({[r] { return r->GetRecordVoiceFile(); },
+                        [this, reference, accepted](const QString& File) {
+                            return Judge(stNone, reference, accepted, QString(), File);
+                        },
+                        [&score, r, full](const QString& Text, bool Judged) {
+                            if (!(full > 0))
+                                procSaveLog(QStringLiteral("error:Part5SecondTruescore=0"));
+                            r->SetSecondTotalTruescore(full > 0 ? OpenAnswerPoints(Text, full) : 0);
+                            r->SettrueScore(r->GetSecondTotalTruescore() + r->GetFirstTotalTruescore());
+                            if (!Judged)
+                                return;
+                            r->SetEngineJudgeContent(QString());
+                            r->SetRecordVoiceFile(QString());
+                            r->SetanswerString(QString());
+                            score.SetPart5TrueTotalScore_Second(score.GetPart5TrueTotalScore_Second() +
+                                                                r->GetSecondTotalTruescore());
+                        },
+                        {}});
     }
-    return all;
+    return RunAnswers(std::move(answers));
 }
 
 // ---- the notice after a failed re-judging ----------------------------------------------------

@@ -1,8 +1,9 @@
 #pragma once
 // The re-judging of empty results at the end of a spoken run: every answer that has a
-// recording but no engine result yet (ExamSpokenScores.h) is judged again, at most twice,
-// with the re-judging dialog over the host's window; a judged answer loses its pending
-// mark and its points join its part's total.
+// recording but no engine result yet (ExamSpokenScores.h) is judged again by the shared
+// loop (ExamRejudgeRun.h: at most twice each), part type by part type, with the
+// re-judging dialog over the host's window; a judged answer loses its pending mark and its
+// points join its part's total.
 //
 // The cloud evaluator posts the stored MP3 with the reference kept in the record
 // ("AgainJudge": 1 in its temporary parameters). The bridge-backed engine scores only a
@@ -17,6 +18,7 @@
 // IExamRejudgeView. Main thread only.
 
 #include "ExamPorts.h"
+#include "ExamRejudgeRun.h"
 #include "ExamSpokenScores.h"
 #include "ExamState.h"
 
@@ -46,9 +48,9 @@ public:
 class TExamRejudge
 {
 public:
-    // The pauses around each try.
-    static constexpr unsigned TryPauseMs = 200;
-    static constexpr int TriesPerAnswer = 2;
+    // The pauses around each try, as the shared loop has them.
+    static constexpr unsigned TryPauseMs = TRejudgeRun::TryPauseMs;
+    static constexpr int TriesPerAnswer = TRejudgeRun::TriesPerAnswer;
     static const QString FailNotice; // "本次有部分成绩上传失败，可切换到首页进行补传"
 
     // TimerOwner owns the notice's QTimer (Timer_AgainFail) on the real clock.
@@ -78,9 +80,8 @@ private:
     // One try of one answer: the engine's result text, empty when none.
     QString Judge(TScoreType ScoreType, const QString& CloudContent, const QString& BridgeContent,
                   const QString& BridgeKeywords, const QString& Mp3File);
-    // Tries an answer at most twice; Apply sets the values of a try's result text. True
-    // when a try gave a result.
-    bool TryAnswer(const std::function<QString()>& Try);
+    // The shared re-judging loop over Answers, run in place; true when each was judged.
+    bool RunAnswers(QList<TRejudgeAnswer> Answers);
     IExamTicker& Ticker();
 
     TExamState& FState;

@@ -5,8 +5,6 @@
 #include "CustomClass_Vxk.h"
 #include "ExamProtocol.h"
 #include "ExamResults.h"
-#include "JclArchive.h"
-#include "ProgramSettings.h"
 #include "tools.h"
 
 #include <QDir>
@@ -99,53 +97,31 @@ TExamSubmit::TResultFiles TExamSubmit::MakeResultFiles(bool RejudgeOk)
     return files;
 }
 
-void TExamSubmit::RepackFailedFolders()
+QList<TRepackedResult> TExamSubmit::RepackFailedFolders()
 {
-    const QDir fail(FailFolder());
-    if (!fail.exists())
-        return;
-    for (const QString& name : fail.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        const QDir folder(fail.filePath(name));
-        const QStringList records = folder.entryList({QStringLiteral("*.spn")}, QDir::Files);
-        // Only a folder this module made: one record whose base the folder carries.
-        if (records.size() != 1)
-            continue;
-        const QString base = QFileInfo(records.first()).completeBaseName();
-        if (name != base && name != QLatin1Char(',') + base)
+    return RepackFailedExamFolders(FailFolder());
+}
+
+void TExamSubmit::SendRepackedResults()
+{
+    const qint64 uid = FPorts.Uid();
+    for (const TRepackedResult& result : RepackFailedFolders()) {
+        if (FState.bStop)
+            break;
+        // Answers still waiting for their engine scores are judged by the home page's
+        // re-send first.
+        if (result.PackName.startsWith(QLatin1Char(',')))
             continue;
         TeduReq_ExamScore record;
-        if (!record.ReadFromFile(folder.filePath(records.first())))
+        if (!record.ReadFromFile(result.SpnFile) || record.GetuserId() != uid)
             continue;
-        const QString package = fail.filePath(name + QStringLiteral(".dat"));
-        const QStringList answers = folder.entryList({QStringLiteral("*.mp3")}, QDir::Files, QDir::Name);
-        if (answers.isEmpty()) {
-            record.SetpaperFile(QString());
-            record.Setmd5Code(QString());
-        } else {
-            // A package left by the failed try would keep its entries: it goes first.
-            QFile::remove(package);
-            TJclArchive writer;
-            writer.SetArchiveFile(package);
-            writer.SetPassword(TProgramSettings::Load().PackagePassword());
-            writer.SetCompressLevel(0);
-            bool ok = true;
-            for (const QString& answer : answers)
-                ok = ok && writer.AddFile(folder.filePath(answer), true);
-            if (!ok || !writer.UpdateArchive() || !QFileInfo(package).isFile()) {
-                procSaveLog(QStringLiteral("error:exam answers of ") + name + QStringLiteral(" not packed again:") +
-                            writer.LastError());
-                QFile::remove(package);
-                continue;
-            }
-            record.Setmd5Code(CalFileHash(MD5, package));
-        }
-        if (!record.SaveToFile(fail.filePath(records.first()))) {
-            QFile::remove(package);
+        // Quietly: what is not taken now stays for the home page's re-send.
+        if (!SendRecordOnce(record, result.SpnFile))
             continue;
-        }
-        QDir(folder.path()).removeRecursively();
-        procSaveLog(QStringLiteral("info:exam answers of ") + name + QStringLiteral(" packed"));
+        if (!record.GetpaperFile().isEmpty() && !result.PackName.isEmpty())
+            UploadPackageOnce(result.PackName);
     }
+    EndSubmission();
 }
 
 // ---- the submission -----------------------------------------------------------------------
@@ -162,6 +138,36 @@ void TExamSubmit::EndSubmission()
     FState.WorkState = wsIdle;
 }
 
+bool TExamSubmit::SendRecordOnce(const TeduReq_ExamScore& Record, const QString& SpnFile)
+{
+    FDispatch.RequestSent(TExamRequest::SendResult);
+    FPorts.SendMsg(Record.AsString());
+    const bool accepted = AwaitReply(ResultWaitSteps, &TExamDispatch::iSuccessFlag_SendResult);
+    FDispatch.RequestEnded(TExamRequest::SendResult);
+    if (accepted)
+        QFile::remove(SpnFile);
+    return accepted;
+}
+
+TExamSubmit::TUpload TExamSubmit::UploadPackageOnce(const QString& PackName)
+{
+    FTransfers().GetUpLoadURLResource(ExamAnswerKey(FPorts.Uid(), PackName));
+    const bool addressed = AwaitReply(FileWaitSteps, &TExamDispatch::iSuccessFlag_SendFile);
+    FDispatch.RequestEnded(TExamRequest::SendFile);
+    if (FState.bStop || !addressed)
+        return TUpload::Failed;
+    FState.WorkState = wsBusy;
+    const QString package = FailFolder() + PackName;
+    if (!QFileInfo(package).isFile()) {
+        procSaveLog(QStringLiteral("error:不存在") + package);
+        return TUpload::NoFile;
+    }
+    if (!FTransfers().UpLoadDataFile(FDispatch.sUptokenContent(), package))
+        return TUpload::Failed;
+    QFile::remove(package);
+    return TUpload::Done;
+}
+
 void TExamSubmit::SendSpokenExamResult(const QString& SpnFile)
 {
     if (!FState.Req_ExamScore) {
@@ -170,12 +176,7 @@ void TExamSubmit::SendSpokenExamResult(const QString& SpnFile)
     }
     // Each "是" sends the record again; a late reply to an earlier request counts no more.
     for (;;) {
-        FDispatch.RequestSent(TExamRequest::SendResult);
-        FPorts.SendMsg(FState.Req_ExamScore->AsString());
-        const bool accepted = AwaitReply(ResultWaitSteps, &TExamDispatch::iSuccessFlag_SendResult);
-        FDispatch.RequestEnded(TExamRequest::SendResult);
-        if (accepted)
-            QFile::remove(SpnFile);
+        const bool accepted = SendRecordOnce(*FState.Req_ExamScore, SpnFile);
         if (FState.bStop)
             break; // left meanwhile: what is not sent stays for the re-send
         if (!accepted) {
@@ -193,23 +194,8 @@ void TExamSubmit::SendSpokenExamResult(const QString& SpnFile)
 void TExamSubmit::SendSpokenExamAudioFile(const QString& PackName)
 {
     for (;;) {
-        FTransfers().GetUpLoadURLResource(ExamAnswerKey(FPorts.Uid(), PackName));
-        const bool addressed = AwaitReply(FileWaitSteps, &TExamDispatch::iSuccessFlag_SendFile);
-        FDispatch.RequestEnded(TExamRequest::SendFile);
-        if (FState.bStop)
+        if (UploadPackageOnce(PackName) != TUpload::Failed || FState.bStop)
             break;
-        if (addressed) {
-            FState.WorkState = wsBusy;
-            const QString package = FailFolder() + PackName;
-            if (!QFileInfo(package).isFile()) {
-                procSaveLog(QStringLiteral("error:不存在") + package);
-                break;
-            }
-            if (FTransfers().UpLoadDataFile(FDispatch.sUptokenContent(), package)) {
-                QFile::remove(package);
-                break;
-            }
-        }
         if (!FPorts.Ask(FileRetryQuestion, Yes, No))
             break;
     }

@@ -11,16 +11,16 @@
 //
 // A pack that fails loses no recording and sends no record that names a package which
 // would never arrive: the MP3s and the record go into the folder Fail/Exam/<package name
-// without ".dat">/ (out of the home module's sight) and nothing is sent; the next run's
-// end packs each such folder first, writes the package's MD5 into its record, saves the
-// record as Fail/Exam/<base>.spn and removes the folder, so the home module finds the
-// usual pair.
+// without ".dat">/ and nothing is sent. Such a folder is packed again into the usual pair
+// (RepackFailedExamFolders) as soon as the module opens, and sent then; the home page's
+// re-send packs it too, and each run's end before its own files.
 //
 // Each send waits in 100 ms steps for its reply (86: 80 steps, 12: 50 steps) and, when
 // none came, asks whether to try again, in a loop. A stop (the module left) ends a wait
 // without a question; what is not sent stays for the re-send. No widgets; main thread.
 
 #include "ExamPorts.h"
+#include "ExamResults.h"
 #include "ExamState.h"
 #include "ExamTransfers.h"
 
@@ -66,7 +66,12 @@ public:
 
     // Packs every folder of a failed pack into its package and turns it into the usual
     // pair of files; a folder that fails again stays for the next run.
-    void RepackFailedFolders();
+    QList<TRepackedResult> RepackFailedFolders();
+    // At the module's opening: packs those folders and sends each of the user's judged
+    // records (85) and, once taken, its package, without questions; what is not taken
+    // stays for the home page's re-send (so do records whose answers await judging).
+    // Ends with isInTheExam false and the frame idle.
+    void SendRepackedResults();
 
     // Submits Req_ExamScore (85) and, once accepted, deletes SpnFile and uploads the
     // package. Ends with isInTheExam false and the frame idle.
@@ -79,6 +84,12 @@ public:
     static QString FailFolder();
 
 private:
+    enum class TUpload { Done, NoFile, Failed };
+    // One request 85 of Record and its wait; SpnFile is deleted when the server took it.
+    bool SendRecordOnce(const TeduReq_ExamScore& Record, const QString& SpnFile);
+    // One request 11 for the package, its wait and the upload; the package is deleted
+    // once uploaded.
+    TUpload UploadPackageOnce(const QString& PackName);
     bool AwaitReply(int Steps, int (TExamDispatch::*Flag)() const);
     void EndSubmission();
 

@@ -116,6 +116,13 @@ void TExamFrame::QuerySpokenExam(int ObjectType, qint64 ObjectId, int IsOral)
 void TExamFrame::Timer_AssignmentSkipTimer()
 {
     Timer_AssignmentSkip->stop();
+    // Answers an earlier run could not pack are packed and sent before the lists come, so
+    // they reach the server without another exam and no run shares the replies' flags.
+    if (FSubmit && FTransfers) {
+        FSubmit->SendRepackedResults();
+        if (FState.bStop)
+            return; // left meanwhile
+    }
     if (FState.isAssignmentSkip) {
         // The jump asks for the class scope of every kind, spoken and listening first.
         QPushButton* button = CornerButton_Area[ecSpokenListen][asClass];

@@ -7,7 +7,9 @@
 #include "ExamGrammar.h"
 #include "ExamJsonText.h"
 #include "ExamKeys.h"
+#include "ExamRejudgeRun.h"
 #include "ExamResults.h"
+#include "ExamSpokenScores.h"
 #include "JclArchive.h"
 #include "JsonValues.h"
 #include "KeyFileName.h"
@@ -25,8 +27,7 @@
 namespace {
 
 // The pauses before and inside each try: the window settles, the bar is reset.
-constexpr unsigned TryPauseMs = 200;
-constexpr int MaxTries = 2;
+constexpr unsigned TryPauseMs = TRejudgeRun::TryPauseMs;
 // How long, at most, re-judging waits for the grade engine to get ready.
 constexpr unsigned EngineStepMs = 250;
 constexpr unsigned EngineWaitMs = 20000;
@@ -241,7 +242,6 @@ void THomeAgainJudge::AgainJudgeMethod(TeduReq_ExamScore* Record, TDone Done)
             });
         }
     }
-    FJobIndex = -1;
     FEngineWaitMs = 0;
     WaitForEngine();
 }
@@ -251,7 +251,7 @@ void THomeAgainJudge::WaitForEngine()
     // The engine chosen at login starts on its own thread: right after login it may still
     // be getting ready. Judging waits for it, a while.
     if (!FPorts.Engine || FPorts.Engine->GetReady() || Cancelled() || FEngineWaitMs >= EngineWaitMs) {
-        NextJob();
+        RunJobs();
         return;
     }
     FEngineWaitMs += EngineStepMs;
@@ -290,98 +290,94 @@ void THomeAgainJudge::Pause(unsigned Ms, std::function<void()> Next)
     FWait.Start(Cancelled() ? 0 : Ms, FNext);
 }
 
-void THomeAgainJudge::NextJob()
+void THomeAgainJudge::RunJobs()
 {
-    ++FJobIndex;
-    if (FJobIndex >= FJobs.size()) {
-        Finish();
-        return;
-    }
-    const TJob job = FJobs.at(FJobIndex);
-    const QJsonObject answer = job.Sub < 0 ? FParts.at(job.Part) : FQuestions.at(job.Part).at(job.Sub).toObject();
     // The package while answers in it lack their results: ",<base of the .spn>.dat".
     QString base = QFileInfo(QString(FRecord->GetFileName()).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
     base.chop(4);
     const QString package = TAppPath::ProgramPath(QStringLiteral("Fail/Exam/")) + QLatin1Char(',') + base +
                             QStringLiteral(".dat");
-    FVoiceFile = GetFileFromPackage(package, Text(answer, ExamKey::voice));
-    FTries = 0;
-    FJudged = false;
-    if (FVoiceFile.isEmpty()) {
-        // No recording: the answer stays as it is and fails nothing.
-        Pause(0, [this] { NextJob(); });
-        return;
+    QList<TRejudgeAnswer> answers;
+    for (const TJob& job : FJobs) {
+        // The recording is taken out of the package when its turn comes, and goes after it.
+        auto extracted = std::make_shared<QString>();
+        answers.append({[this, job, package, extracted] {
+                            *extracted = GetFileFromPackage(package, Text(Answer(job), ExamKey::voice));
+                            return *extracted;
+                        },
+                        [this, job](const QString& File) { return Evaluate(job, File); },
+                        [this, job](const QString& Result, bool Judged) {
+                            WriteTry(job, Result, Judged);
+                        },
+                        [extracted] {
+                            if (!extracted->isEmpty())
+                                QFile::remove(*extracted);
+                        }});
     }
-    Try();
-}
-
-void THomeAgainJudge::Try()
-{
-    if (Cancelled() || FJudged || FTries >= MaxTries) {
-        EndJob();
-        return;
-    }
-    ++FTries;
-    Pause(TryPauseMs, [this] {
+    TRejudgePorts ports;
+    ports.Pause = [this](unsigned Ms, std::function<void()> Next) { Pause(Ms, std::move(Next)); };
+    ports.Cancelled = [this] { return Cancelled(); };
+    ports.ResetTry = [this] {
         if (FFrame)
             FFrame->ProgressBar2()->setValue(0);
-        Pause(TryPauseMs, [this] { Evaluate(); });
+    };
+    ports.Judged = [this] {
+        if (FFrame)
+            FFrame->ProgressBar1()->setValue(FFrame->ProgressBar1()->value() + 1);
+    };
+    FRun = std::make_unique<TRejudgeRun>(std::move(ports));
+    FRun->Start(std::move(answers), [this](bool AllJudged) {
+        FResult = AllJudged;
+        Finish();
     });
 }
 
-void THomeAgainJudge::Evaluate()
+QJsonObject THomeAgainJudge::Answer(const TJob& Job) const
 {
-    if (Cancelled()) {
-        EndJob();
-        return;
-    }
-    const TJob job = FJobs.at(FJobIndex);
-    const int type = JsonInt(FParts.at(job.Part), ExamKey::partType);
-    const QJsonObject answer = job.Sub < 0 ? FParts.at(job.Part) : FQuestions.at(job.Part).at(job.Sub).toObject();
+    return Job.Sub < 0 ? FParts.at(Job.Part) : FQuestions.at(Job.Part).at(Job.Sub).toObject();
+}
+
+QString THomeAgainJudge::Evaluate(const TJob& Job, const QString& VoiceFile)
+{
+    const int type = JsonInt(FParts.at(Job.Part), ExamKey::partType);
+    const QJsonObject answer = Answer(Job);
     const TScoreType scoreType = type == 1 ? stPred : type == 2 ? stChoc : stNone;
     const QString judgeContent = Text(answer, ExamKey::engineJudgeContent);
-    QString result;
-    if (const IAudioEnginePtr engine = FPorts.Engine) {
-        // The engine keeps the window alive while it works: the page may go meanwhile.
-        const std::weak_ptr<int> alive = FAlive;
-        FInEngine = true;
-        if (FPorts.EngineType() == 2) {
-            engine->SetTempParameter(QJsonObject());
-            QJsonObject parameter = engine->GetTempParameter();
-            parameter.insert(QStringLiteral("AgainJudge"), 1);
-            engine->SetTempParameter(parameter);
-            bool finished = false;
-            engine->Excute_Second(scoreType, judgeContent, FVoiceFile, 0, &FCancelFlag, &finished);
-        } else {
-            QString content = judgeContent;
-            QString keywords;
-            if (type == 3) {
-                content = Text(answer, ExamKey::answerString);
-                keywords = Text(answer, ExamKey::keywordString);
-                if (keywords.isEmpty())
-                    keywords = QStringLiteral("6");
-            } else if (type == 4 || type == 5) {
-                content = Text(answer, ExamKey::answerString);
-            }
-            if (auto* files = dynamic_cast<IFileEvaluator*>(engine.get()))
-                files->EvaluateFile(scoreType, content, keywords, FVoiceFile);
-            else if (type <= 2)
-                engine->Excute(scoreType, FVoiceFile, content, 0);
-            else
-                engine->Excute_Second(scoreType, content, keywords, 0, &FCancelFlag);
+    const IAudioEnginePtr engine = FPorts.Engine;
+    if (!engine)
+        return QString();
+    // The engine keeps the window alive while it works: the page may go meanwhile.
+    const std::weak_ptr<int> alive = FAlive;
+    FInEngine = true;
+    if (FPorts.EngineType() == 2) {
+        engine->SetTempParameter(QJsonObject());
+        QJsonObject parameter = engine->GetTempParameter();
+        parameter.insert(QStringLiteral("AgainJudge"), 1);
+        engine->SetTempParameter(parameter);
+        bool finished = false;
+        engine->Excute_Second(scoreType, judgeContent, VoiceFile, 0, &FCancelFlag, &finished);
+    } else {
+        QString content = judgeContent;
+        QString keywords;
+        if (type == 3) {
+            content = Text(answer, ExamKey::answerString);
+            keywords = Text(answer, ExamKey::keywordString);
+            if (keywords.isEmpty())
+                keywords = QStringLiteral("6");
+        } else if (type == 4 || type == 5) {
+            content = Text(answer, ExamKey::answerString);
         }
-        if (alive.expired())
-            return;
-        FInEngine = false;
-        result = engine->GetScore();
+        if (auto* files = dynamic_cast<IFileEvaluator*>(engine.get()))
+            files->EvaluateFile(scoreType, content, keywords, VoiceFile);
+        else if (type <= 2)
+            engine->Excute(scoreType, VoiceFile, content, 0);
+        else
+            engine->Excute_Second(scoreType, content, keywords, 0, &FCancelFlag);
     }
-    WriteTry(job, result, !result.isEmpty());
-    if (!result.isEmpty()) {
-        FJudged = true;
-        if (FFrame)
-            FFrame->ProgressBar1()->setValue(FFrame->ProgressBar1()->value() + 1);
-    }
-    Try();
+    if (alive.expired())
+        return QString();
+    FInEngine = false;
+    return engine->GetScore();
 }
 
 void THomeAgainJudge::WriteTry(const TJob& Job, const QString& Result, bool Judged)
@@ -413,7 +409,7 @@ void THomeAgainJudge::WriteTry(const TJob& Job, const QString& Result, bool Judg
         const QString current = GetAnswerOrderID(DecodePart2Score(Result), answer.value(ExamKey::answers));
         const QString standard = Text(answer, ExamKey::Standard);
         answer.insert(ExamKey::Current, current);
-        points = !standard.isEmpty() && !current.isEmpty() && standard == current ? origi : 0;
+        points = RejudgedPart2Points(standard, current, origi);
         answer.insert(ExamKey::trueScore, points);
         part.insert(ExamKey::trueScore, JsonDouble(part, ExamKey::trueScore) + points);
         if (Judged) {
@@ -470,17 +466,6 @@ void THomeAgainJudge::WriteTry(const TJob& Job, const QString& Result, bool Judg
     else if (FRecord->GethumanScore() >= 0)
         FRecord->SethumanScore(FRecord->GethumanScore() + points);
     FRecord->SettrueScore(FRecord->GettrueScore() + points);
-}
-
-void THomeAgainJudge::EndJob()
-{
-    if (!FVoiceFile.isEmpty()) {
-        QFile::remove(FVoiceFile);
-        if (!FJudged)
-            FResult = false;
-    }
-    FVoiceFile.clear();
-    NextJob();
 }
 
 void THomeAgainJudge::Finish()

@@ -12,15 +12,15 @@
 //   2        each element of "Question" with "engineJudgeContent" and "voice";
 //   3        each element of "Question" with "voice" and "engineJudgeContent" or
 //            "answerString".
-// Each pending answer gets at most two tries, each after two pauses of 200 ms; a try
+// The shared loop (ExamRejudgeRun.h) gives each pending answer at most two tries, each after two pauses of 200 ms; a try
 // whose result text is not empty judges it. The scores follow the exam module's maths
 // (ExamCore), so an answer scores here as the exam module scores it:
 //   1  "trueScore" = the passage's "overall", rounded to halves, as points of
 //      "origiScore"; "score" holds the same points (the answer content's "score" of a
 //      passage is its points);
 //   2  "Current" = the option whose text matches the recognised one ("conf" 30 or more);
-//      "trueScore" = "origiScore" when "Standard" and "Current" are both non-empty and
-//      equal, else 0; the part's "trueScore" grows by it;
+//      "trueScore" = "origiScore" when "Standard" and "Current" are equal (both empty
+//      too: RejudgedPart2Points), else 0; the part's "trueScore" grows by it;
 //   3  "trueScore" = the open answer's score as points of "origiScore"; the part's grows;
 //   4  "trueScore" likewise;
 //   5  "secondScore" = the open answer's score as points of "repostscore"; "trueScore"
@@ -40,12 +40,13 @@
 // ready (at most 20 s) before the first answer.
 //
 // Stopping: closing the progress frame cancels the running try; later answers are taken
-// out of the package and deleted again without a try, and the record reports false. That
-// cancel is the frame's own and ends with this re-judging; a stop of the host (Stop) is
-// the run's and stays. Event-driven on the clock; the engine and archive calls block
+// out of the package and deleted again without a try, and the record reports false. Either
+// stop ends with this re-judging: the re-send run then goes on (THomeResend clears the
+// host's stop when a re-judging ends). Event-driven on the clock; the engine and archive calls block
 // while keeping the window alive. Main thread only.
 
 #include "AgainJudgeUnit.h"
+#include "ExamRejudgeRun.h"
 #include "AudioEngine.h"
 #include "HomeClock.h"
 #include "InterfaceArchive.h"
@@ -121,10 +122,11 @@ private:
     bool Cancelled() const { return FHostStop || FFrameCancel; }
     void Pause(unsigned Ms, std::function<void()> Next);
     void WaitForEngine();
-    void NextJob();
-    void Try();
-    void Evaluate();
-    void EndJob();
+    // The shared loop (ExamRejudgeRun.h) over the pending answers.
+    void RunJobs();
+    QJsonObject Answer(const TJob& Job) const;
+    // One engine call on an answer's recording: the result text.
+    QString Evaluate(const TJob& Job, const QString& VoiceFile);
     void Finish();
     void EndFrame();
     void WriteTry(const TJob& Job, const QString& Result, bool Judged);
@@ -137,11 +139,8 @@ private:
     QList<QJsonObject> FParts;
     QList<QJsonArray> FQuestions; // parts 2 and 3: their sub-answers
     QList<TJob> FJobs;
-    int FJobIndex = -1;
-    QString FVoiceFile;  // the running job's recording in tmp/
-    int FTries = 0;
+    std::unique_ptr<TRejudgeRun> FRun;
     unsigned FEngineWaitMs = 0;
-    bool FJudged = false;
     bool FResult = true;
     bool FHostStop = false;
     bool FFrameCancel = false;

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 
 #include <exception>
 
@@ -123,6 +124,9 @@ void THomeResend::RepairUpload()
 {
     if (FStarted)
         return;
+    // Answers a spoken exam could not pack wait in a folder of their own: packed now, they
+    // are the usual record and package that the exam steps send.
+    RepackFailedExamFolders(StoreFolder(ExamKind));
     if (!HasEntries(StoreFolder(ExamKind)) && !HasEntries(StoreFolder(ContestKind)) &&
         !HasEntries(StoreFolder(StudyKind)))
         return;
@@ -471,6 +475,10 @@ void THomeResend::Exam1()
 
 void THomeResend::ExamJudged(const QString& Path, bool AllJudged)
 {
+    // A re-judging ends by clearing the stop, whatever set it: a leave asked meanwhile
+    // (the host's question is answered once the run is idle) or the progress frame's
+    // close. The run goes on with its next file, so nothing waits for another home page.
+    FExit.bStop = false;
     if (!AllJudged) {
         // The scores gained so far and the remaining markers are kept for a later run.
         ExamScore->SaveToFile(Path);
@@ -588,21 +596,20 @@ void THomeResend::GetUpLoadURLResource(const QString& Key)
     Send(HomeMessages::UploadToken(Uid(), Key));
 }
 
-bool THomeResend::UpLoadDataFile(const QJsonObject& Reply, const QString& Path, const QString& ContentType)
+bool THomeResend::UpLoadDataFile(const QJsonObject& Reply, const QString& Text, const QString& Path,
+                                 const QString& ContentType)
 {
     try {
         const QString url = JsonString(Reply, HomeKey::UploadUrl);
-        QJsonObject fields;
-        ReadJsonObject(Reply.value(HomeKey::Fields), &fields); // an object, or the JSON text of one
         // The log names the file, never the form's signed fields.
         if (!IsWebAddress(url) || !FPorts.Upload) {
             procSaveLog(QStringLiteral("error:home UpLoadDataFile:") + Path);
             FPorts.ShowMessage(UploadFailedText);
             return false;
         }
-        QList<QPair<QString, QString>> form;
-        for (auto it = fields.begin(); it != fields.end(); ++it)
-            form.append({it.key(), JsonValueText(it.value())});
+        // The fields in the order the server sent them (an object, or the JSON text of one).
+        const QList<QPair<QString, QString>> form =
+            UploadFormFields(Text.isEmpty() ? QString::fromUtf8(QJsonDocument(Reply).toJson(QJsonDocument::Compact)) : Text);
         if (!FPorts.Upload(url, form, Path, ContentType)) {
             procSaveLog(QStringLiteral("error:home UpLoadDataFile:") + Path);
             FPorts.ShowMessage(UploadFailedText);
@@ -705,6 +712,15 @@ void THomeResend::ContestScoreReply(const QJsonObject& Reply)
         sContestFileName.clear();
         return;
     }
+    const qint64 raceScoreId = JsonInt64(Reply, HomeKey::RaceScoreId);
+    if (raceScoreId < 1) {
+        // Taken, but without the attempt's id its recording could not be attached: the
+        // score file stays for the next run, which asks again.
+        procSaveLog(QStringLiteral("warning:home contest attempt taken without an id, kept: ") + name);
+        FContestSkip.insert(name);
+        RepairUploadResult_Contest();
+        return;
+    }
     const QString folder = StoreFolder(ContestKind);
     QFile::remove(folder + name);
     // The attempt's recording carries the attempt id from now on: -0_ becomes -{id}_.
@@ -713,7 +729,7 @@ void THomeResend::ContestScoreReply(const QJsonObject& Reply)
     const QString ending = QLatin1Char('_') + sContestResultGuid + QStringLiteral(".mp3");
     for (const QString& recording : WorkList(ContestKind, QStringLiteral("*.mp3"), false))
         if (recording.endsWith(ending, Qt::CaseInsensitive)) {
-            const QString final = ContestRecordingFinalName(recording, JsonInt64(Reply, HomeKey::RaceScoreId));
+            const QString final = ContestRecordingFinalName(recording, raceScoreId);
             if (final != recording)
                 QFile::rename(folder + recording, folder + final);
             break;
@@ -834,12 +850,12 @@ QString THomeResend::FirstFile(const QString& Kind, const QString& Pattern, cons
 
 // ---- replies ------------------------------------------------------------------------------
 
-bool THomeResend::GetMsg(int ApiCode, const QJsonObject& Reply)
+bool THomeResend::GetMsg(int ApiCode, const QJsonObject& Reply, const QString& Text)
 {
     switch (ApiCode) {
     case HomeCode::UploadToken: // an upload form: for the awaited recording or package
         if (!Stopped())
-            UploadReply(Reply);
+            UploadReply(Reply, Text);
         return true;
     case HomeCode::PartScore: // 41 taken: "achivementId"
     case HomeCode::WordScore: // 75 taken
@@ -889,9 +905,10 @@ void THomeResend::ExamScoreReply(const QJsonObject& Reply)
     if (FAwait != TAwait::Score || FAwaitCode != HomeCode::ExamScore)
         return;
     const TServerRefusal refusal = ReadRefusal(Reply);
-    // A result the server already holds (8501) is no failure; neither is a code below 0.
-    const bool accepted = refusal.Code <= 0 || refusal.Code == ExamApi::AlreadyStored;
-    if (refusal.Code > 0)
+    // A result the server already holds (8501) is no failure; any other refusal keeps the
+    // record for another try.
+    const bool accepted = ExamScoreAccepted(refusal.Code);
+    if (!accepted)
         procSaveLog(QStringLiteral("error:") + refusal.Text);
     bSendSuccess_Score = accepted;
     EndWait(accepted ? TOutcome::Accepted : TOutcome::Failed);
@@ -914,7 +931,7 @@ void THomeResend::EndUpload()
     FExit.WorkState = FStepsRunning ? 1 : 2;
 }
 
-void THomeResend::UploadReply(const QJsonObject& Reply)
+void THomeResend::UploadReply(const QJsonObject& Reply, const QString& Text)
 {
     // The form of the awaited upload only: one the server echoes for another key, or one
     // that comes after its wait ended, would post the wrong file.
@@ -943,7 +960,7 @@ void THomeResend::UploadReply(const QJsonObject& Reply)
             RepairUploadFile_Contest();
             return;
         }
-        const bool uploaded = !refused && UpLoadDataFile(Reply, path, QStringLiteral("audio/mpeg"));
+        const bool uploaded = !refused && UpLoadDataFile(Reply, Text, path, QStringLiteral("audio/mpeg"));
         // Still working while the question is open.
         const bool again = !uploaded && !Stopped() && FPorts.Ask(RetryText);
         EndUpload();
@@ -963,13 +980,13 @@ void THomeResend::UploadReply(const QJsonObject& Reply)
         const QString path = StoreFolder(ExamKind) + UploadFileName;
         if (!QFileInfo::exists(path))
             procSaveLog(QStringLiteral("error:不存在") + path);
-        else if (!refused && UpLoadDataFile(Reply, path, QStringLiteral("application/x-7z-compressed")))
+        else if (!refused && UpLoadDataFile(Reply, Text, path, QStringLiteral("application/x-7z-compressed")))
             uploaded = QFile::remove(path) || !QFileInfo::exists(path);
     } else if (sUploadType == QLatin1String("LTShareGoodVoice")) {
         if (!QFileInfo::exists(UploadFileName))
             procSaveLog(QStringLiteral("error:不存在") + UploadFileName);
         else
-            uploaded = !refused && UpLoadDataFile(Reply, UploadFileName, QStringLiteral("audio/mpeg"));
+            uploaded = !refused && UpLoadDataFile(Reply, Text, UploadFileName, QStringLiteral("audio/mpeg"));
     }
     EndUpload();
     bSendSuccess_Voice = uploaded;

@@ -10,6 +10,8 @@
 //                                       goodVoice/<uid>/; a .stymth is written for it
 //   study step 3  Fail/Study/*.stymth   request 1083
 //   study step 4  Fail/Study/*.sws      request 75
+//   (first)       Fail/Exam/<base>/     a spoken exam's answers that could not be
+//                                       packed: packed into the usual pair
 //   exam step 1   Fail/Exam/*.spn       re-judged (THomeAgainJudge), request 85; the
 //                                       answer package loses its "," and is uploaded
 //   exam step 2   Fail/Exam/*.dat       uploads under examAnswer/<uid>/ (not ",*.dat")
@@ -34,7 +36,9 @@
 // while the steps work (and while a reply 12 uploads) and 2 when they have ended; the
 // listening and contest chains go on after that, driven by their replies. The host's
 // stop (THomeExit::bStop, then Stop) ends every wait and every step at its next test;
-// nothing more is sent. Main thread only.
+// nothing more is sent; except that a stop arriving while an exam result is re-judged
+// ends that re-judging only, and the run carries on (the host is answered when it is
+// idle). Main thread only.
 
 #include "HomeAgainJudge.h"
 #include "HomeClock.h"
@@ -90,7 +94,8 @@ public:
     // The run: the question, then the steps and chains. Once per page.
     void RepairUpload();
     // A reply of the run (12, 42, 48, 76, 86, 154, 1084, 1110); false for other codes.
-    bool GetMsg(int ApiCode, const QJsonObject& Reply);
+    // Text: the reply as it came (an upload form posts its fields in that order).
+    bool GetMsg(int ApiCode, const QJsonObject& Reply, const QString& Text = QString());
     // The host asked to leave (THomeExit::bStop is set): every wait ends now.
     void Stop();
 
@@ -139,7 +144,7 @@ private:
     // Request 85 and its wait.
     void SendResultMethod(const QString& Request, TThen Then);
     void GetUpLoadURLResource(const QString& Key);
-    bool UpLoadDataFile(const QJsonObject& Reply, const QString& Path, const QString& ContentType);
+    bool UpLoadDataFile(const QJsonObject& Reply, const QString& Text, const QString& Path, const QString& ContentType);
 
     // The chains, driven by their replies.
     void RepairUploadResult_ListenExam();
@@ -148,7 +153,7 @@ private:
     void RepairUplaodSuccessData_Contest();
 
     // Replies.
-    void UploadReply(const QJsonObject& Reply);
+    void UploadReply(const QJsonObject& Reply, const QString& Text);
     void EndUpload();
     void ScoreReply(int ApiCode, const QJsonObject& Reply);
     void ExamScoreReply(const QJsonObject& Reply);

@@ -620,7 +620,7 @@ void THomeFrame::GetMsg(const QString& Msg)
     // One message's failure ends that message only. The log keeps the code and the
     // error, never the text: an upload form's reply carries signed fields.
     try {
-        Dispatch(apiCode, reply);
+        Dispatch(apiCode, reply, Msg);
     } catch (const std::exception& e) {
         procSaveLog(QStringLiteral("error:Home GetMsg:%1,%2").arg(apiCode).arg(QString::fromLocal8Bit(e.what())));
     } catch (...) {
@@ -628,7 +628,7 @@ void THomeFrame::GetMsg(const QString& Msg)
     }
 }
 
-void THomeFrame::Dispatch(int ApiCode, const QJsonObject& Reply)
+void THomeFrame::Dispatch(int ApiCode, const QJsonObject& Reply, const QString& Text)
 {
     switch (ApiCode) {
     case HomeCode::ServerLost: // the connection could not be made
@@ -671,7 +671,7 @@ void THomeFrame::Dispatch(int ApiCode, const QJsonObject& Reply)
     case HomeCode::StudyVoice:
     case HomeCode::RaceVoice:
     case HomeCode::UploadToken:
-        FResend->GetMsg(ApiCode, Reply);
+        FResend->GetMsg(ApiCode, Reply, Text);
         break;
     default:
         break;

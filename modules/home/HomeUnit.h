@@ -132,7 +132,7 @@ private:
     QPixmap SkinPicture(const QString& Entry) const;
 
     // Replies, one handler each.
-    void Dispatch(int ApiCode, const QJsonObject& Reply);
+    void Dispatch(int ApiCode, const QJsonObject& Reply, const QString& Text);
     void ServerGone(const QString& Text);              // 88888, 99999
     void UserCardReply(const QJsonObject& Reply);      // 2016: the user card
     void HomePageReply(const QJsonObject& Reply);      // 2002: the lists of the page

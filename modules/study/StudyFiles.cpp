@@ -27,25 +27,6 @@ constexpr unsigned UploadWaitStepMs = 100;
 
 const QString UploadFailedText = QStringLiteral("上传文件时出错，请稍后再试");
 
-// A form field's value as the form posts it.
-QString FieldText(const QJsonValue& Value)
-{
-    switch (Value.type()) {
-    case QJsonValue::String:
-        return Value.toString();
-    case QJsonValue::Double:
-        return GeneralNumberText(Value.toDouble());
-    case QJsonValue::Bool:
-        return Value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(Value.toObject()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(Value.toArray()).toJson(QJsonDocument::Compact));
-    default:
-        return QString();
-    }
-}
-
 // The place beside the program for a file of a server's key in Folder ("Data/", "pics/book/").
 QString KeptFile(const QString& Folder, const QString& KeyOrUrl, const char* What)
 {
@@ -159,7 +140,7 @@ void TStudyFiles::UploadAddress(const TStudyMessage& Message)
     // Only the share that asked, while it still waits, takes the form; it uploads itself.
     if (!FState.bFllowUpload)
         return;
-    FState.Awaited.Take(StudyCode::UploadToken, Message.Json);
+    FState.Awaited.Take(StudyCode::UploadToken, Message.Json, Message.Text);
 }
 
 bool TStudyFiles::DownloadQuiet(const QString& Url, const char* What)
@@ -216,12 +197,9 @@ bool TStudyFiles::UpLoadDataFile(const QString& ReplyText, const QString& FileNa
         transfer->SetDoSomething(FPorts.DoJob);
         const QJsonObject reply = QJsonDocument::fromJson(ReplyText.toUtf8()).object();
         transfer->SetUploadServer(JsonString(reply, StudyKey::UploadUrl));
-        // The fields as the server gave them: an object, or the text of one.
-        const QJsonValue fields = reply.value(StudyKey::Fields);
-        const QJsonObject members =
-            fields.isObject() ? fields.toObject() : QJsonDocument::fromJson(fields.toString().toUtf8()).object();
-        for (auto it = members.begin(); it != members.end(); ++it)
-            transfer->AddField(it.key(), FieldText(it.value()));
+        // The fields as the server gave them, in its order: an object, or the text of one.
+        for (const auto& [name, value] : UploadFormFields(ReplyText))
+            transfer->AddField(name, value);
         // The file part is always the last part of the form.
         transfer->SetUploadFile(FileName);
         transfer->ShowModal();
@@ -259,5 +237,8 @@ bool TStudyFiles::UploadShared(const QString& Key, const QString& File)
     // The recording may have gone meanwhile (a new attempt replaced it): nothing to post.
     if (!QFileInfo::exists(File))
         return false;
-    return UpLoadDataFile(QString::fromUtf8(QJsonDocument(reply).toJson(QJsonDocument::Compact)), File);
+    // The form as the server sent it: its fields keep their order.
+    const QString text = wait.ReplyText();
+    return UpLoadDataFile(text.isEmpty() ? QString::fromUtf8(QJsonDocument(reply).toJson(QJsonDocument::Compact)) : text,
+                          File);
 }

@@ -8,6 +8,7 @@ struct TReplyWait::TSlot
     bool Open = true;
     bool Arrived = false;
     QJsonObject Reply;
+    QString ReplyText;
     std::weak_ptr<std::map<int, TAwaitedReplies::TCodeQueue>> Queues;
 };
 
@@ -65,6 +66,11 @@ QJsonObject TReplyWait::Reply() const
     return FSlot ? FSlot->Reply : QJsonObject();
 }
 
+QString TReplyWait::ReplyText() const
+{
+    return FSlot ? FSlot->ReplyText : QString();
+}
+
 void TReplyWait::End()
 {
     if (FSlot)
@@ -107,7 +113,7 @@ TReplyWait TAwaitedReplies::Await(int ReplyCode)
     return wait;
 }
 
-bool TAwaitedReplies::Take(int ReplyCode, const QJsonObject& Reply)
+bool TAwaitedReplies::Take(int ReplyCode, const QJsonObject& Reply, const QString& Text)
 {
     auto found = Queues().find(ReplyCode);
     if (found == Queues().end() || found->second.InFlight.empty()) {
@@ -126,6 +132,7 @@ bool TAwaitedReplies::Take(int ReplyCode, const QJsonObject& Reply)
     }
     owner->Arrived = true;
     owner->Reply = Reply;
+    owner->ReplyText = Text;
     return true;
 }
 

@@ -48,6 +48,8 @@ public:
     const bool* ArrivedFlag() const;
     // The accepted reply; empty until it came.
     QJsonObject Reply() const;
+    // The accepted reply's text as it came (empty when it was taken without it).
+    QString ReplyText() const;
     // No further reply is accepted for this wait.
     void End();
     bool IsOpen() const;
@@ -73,7 +75,8 @@ public:
     // A reply of ReplyCode arrived. True when it was accepted for its wait; false when it
     // answered a wait that has ended, a wait that had its reply already, or no request
     // sent through a wait at all (each logged as an "info:" line, the reply dropped).
-    bool Take(int ReplyCode, const QJsonObject& Reply);
+    // Text: the reply as it came, where its member order matters (an upload form's fields).
+    bool Take(int ReplyCode, const QJsonObject& Reply, const QString& Text = QString());
     // A request of ReplyCode sent without waiting for its reply (sentence practice's 41):
     // its reply is taken by no wait, so it never answers one that waits behind it.
     void SentUnawaited(int ReplyCode);

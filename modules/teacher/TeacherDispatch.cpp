@@ -70,9 +70,9 @@ void TTeacherFrame::GetMsg(const QString& Msg)
     case ReviewCode::UploadTokenReply:
         // One reply code for every upload address: what was asked last says whose it is.
         if (UpFileType == PersonalNote || UpFileType == ClassNote)
-            UploadTokenReply(message);
+            UploadTokenReply(message, Msg);
         else
-            MaterialTokenReply(message);
+            MaterialTokenReply(message, Msg);
         break;
     case NoticeCode::SaveSelfMaterialReply: SaveSelfMaterialReply(message); break;
     case NoticeCode::RemoveSelfMaterialReply: RemoveSelfMaterialReply(message); break;

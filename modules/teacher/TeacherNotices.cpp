@@ -356,7 +356,7 @@ void TTeacherFrame::SelfMaterialUploadClicked()
     Send(UploadTokenRequest(Uid(), NoticeRules::UploadKey(Uid(), SelfUploadFileMD5.toLatin1(), QFileInfo(File).fileName())));
 }
 
-void TTeacherFrame::MaterialTokenReply(const QJsonObject& Reply)
+void TTeacherFrame::MaterialTokenReply(const QJsonObject& Reply, const QString& Text)
 {
     // The homework comment's recordings ask their addresses too; a reply is this page's
     // only while its own request is out (SelfUploadFile is set until the reply is done).
@@ -367,18 +367,15 @@ void TTeacherFrame::MaterialTokenReply(const QJsonObject& Reply)
         SelfUploadFile.clear();
         return;
     }
-    SendSelfMaterial(Reply);
+    SendSelfMaterial(Reply, Text);
     SelfUploadFile.clear();
 }
 
-void TTeacherFrame::SendSelfMaterial(const QJsonObject& Reply)
+void TTeacherFrame::SendSelfMaterial(const QJsonObject& Reply, const QString& Text)
 {
     if (!SelfMaterialPanel || SelfUploadFile.isEmpty())
         return;
     const QString Url = JsonString(Reply, QStringLiteral("uploadurl"));
-    const QJsonValue F = Reply.value(QLatin1String("fields"));
-    // An object, or the JSON text of one.
-    const QJsonObject Fields = F.isObject() ? F.toObject() : QJsonDocument::fromJson(F.toString().toUtf8()).object();
     const QUrl Address(Url);
     bool Uploaded = false;
     QString Key;
@@ -386,10 +383,10 @@ void TTeacherFrame::SendSelfMaterial(const QJsonObject& Reply)
         THttpTransfer Transfer(this);
         Transfer.SetDoSomething(FServices.DoJob);
         Transfer.SetUploadServer(Url);
-        for (auto It = Fields.begin(); It != Fields.end(); ++It) {
-            const QString Value = It.value().isString() ? It.value().toString() : It.value().toVariant().toString();
-            Transfer.AddField(It.key(), Value);
-            if (It.key() == QLatin1String("key"))
+        // The fields in the order the server sent them (an object, or the JSON text of one).
+        for (const auto& [Name, Value] : UploadFormFields(Text)) {
+            Transfer.AddField(Name, Value);
+            if (Name == QLatin1String("key"))
                 Key = Value;
         }
         Transfer.SetUploadFile(SelfUploadFile);

@@ -482,7 +482,7 @@ void TTeacherFrame::AskReviewToken()
     Send(ServerRequest(ReviewCode::QueryUploadToken, Uid()).AddString(QStringLiteral("key"), ReviewUploadKey(Uid(), Md5)).Text());
 }
 
-void TTeacherFrame::UploadTokenReply(const QJsonObject& Reply)
+void TTeacherFrame::UploadTokenReply(const QJsonObject& Reply, const QString& Text)
 {
     const TUploadType Type = UpFileType;
     if (Type != PersonalNote && Type != ClassNote)
@@ -492,24 +492,27 @@ void TTeacherFrame::UploadTokenReply(const QJsonObject& Reply)
         ReviewInputsBack();
         return;
     }
-    UploadReviewVoice(Reply, Type);
+    UploadReviewVoice(Reply, Text, Type);
 }
 
-void TTeacherFrame::UploadReviewVoice(const QJsonObject& Reply, TUploadType Type)
+void TTeacherFrame::UploadReviewVoice(const QJsonObject& Reply, const QString& Text, TUploadType Type)
 {
     if (!HomeworkReviewPanel)
         return;
     const QString Url = JsonString(Reply, QStringLiteral("uploadurl"));
-    QJsonObject Fields;
-    ReadJsonObject(Reply.value(QStringLiteral("fields")), &Fields);
-    const QString Key = JsonValueText(Fields.value(QStringLiteral("key")));
+    // The fields in the order the server sent them (an object, or the JSON text of one).
+    const QList<QPair<QString, QString>> Fields = UploadFormFields(Text);
+    QString Key;
+    for (const auto& [Name, Value] : Fields)
+        if (Name == QLatin1String("key"))
+            Key = Value;
     bool Done = false;
     if (!Url.isEmpty() && !Key.isEmpty()) {
         std::unique_ptr<IExamTransfer> Form = HttpExamTransfers()(this);
         Form->SetDoSomething([this](const QString& Command) { DoJobs(Command); });
         Form->SetUploadServer(Url);
-        for (auto It = Fields.begin(); It != Fields.end(); ++It)
-            Form->AddField(It.key(), JsonValueText(It.value()));
+        for (const auto& [Name, Value] : Fields)
+            Form->AddField(Name, Value);
         Form->SetUploadFile(ReviewFile(QStringLiteral("review.mp3")), QStringLiteral("audio/mpeg"));
         Form->ShowModal();
         Done = Form->UploadResult();

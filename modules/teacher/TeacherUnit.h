@@ -483,7 +483,7 @@ private:
     void SendHomeworkReview();
     void ProcReview(const QJsonObject& Reply);      // 2280: the comments of the homework
     void SaveReviewReply(const QJsonObject& Reply); // 280: a comment saved or revoked
-    void UploadTokenReply(const QJsonObject& Reply); // 12: an upload address
+    void UploadTokenReply(const QJsonObject& Reply, const QString& Text); // 12: an upload address
     void RefreshStudentMarks();
     bool ReviewClassMode() const;
     void ClassReviewCheckBoxChange();
@@ -506,7 +506,7 @@ private:
     bool ReviewToMP3();
     void ReviewInputsBack(); // the two inputs again after a send ended
     void AskReviewToken();
-    void UploadReviewVoice(const QJsonObject& Reply, TUploadType Type);
+    void UploadReviewVoice(const QJsonObject& Reply, const QString& Text, TUploadType Type);
     void UpdateReview(qint64 CommentId);
     void DelReviewItem(TReviewItemBase* Item);
     void ConfirmDelReviewText(TReviewItemBase* Item);
@@ -606,7 +606,7 @@ private:
     void InitSelfMaterialPanel();
     void CheckMaterial();
     void SelfMaterialUploadClicked();
-    void SendSelfMaterial(const QJsonObject& Reply);
+    void SendSelfMaterial(const QJsonObject& Reply, const QString& Text);
     void SendOldSelfMaterial();
     void OldSelfMaterialClicked();
     void SelectAllOldMaterialClicked();
@@ -615,7 +615,7 @@ private:
     void PublishAnnounceReply(const QJsonObject& Reply);  // 1012: the announcement went out
     void DeleteAnnounceReply(const QJsonObject& Reply);   // 1014: announcements deleted
     void ClassMessagesReply(const QJsonObject& Reply);    // 2064: a page of the history
-    void MaterialTokenReply(const QJsonObject& Reply);    // 12: where to upload the material's recording
+    void MaterialTokenReply(const QJsonObject& Reply, const QString& Text);   // 12: where to upload the material's recording
     void SaveSelfMaterialReply(const QJsonObject& Reply); // 1022: the material was published
     void RemoveSelfMaterialReply(const QJsonObject& Reply); // 1024: materials deleted
     void SelfMaterialReply(const QJsonObject& Reply);     // 2022: the teacher's materials

@@ -147,23 +147,27 @@ QList<TSystemMessage> THomeStore::SystemMessages() const
         });
 }
 
+QString THomeStore::ReadableAnnouncements()
+{
+    return QStringLiteral(
+        "a.status = 1 AND (a.teacher_uid = ?"
+        " OR (NOT EXISTS(SELECT 1 FROM accounts u WHERE u.uid = ? AND u.role = 2)"
+        "   AND EXISTS(SELECT 1 FROM announcement_classes c JOIN class_members m ON m.class_id = c.class_id"
+        "     WHERE c.announcement_id = a.id AND m.uid = ?)))");
+}
+
 namespace
 {
-// Announcements addressed to a user: live, to a class or group the user is in or
-// teaches. Binds the uid twice.
-const QString AddressedTo = QStringLiteral(
-    "a.status = 1 AND EXISTS(SELECT 1 FROM announcement_classes c WHERE c.announcement_id = a.id"
-    "   AND (EXISTS(SELECT 1 FROM class_members m WHERE m.class_id = c.class_id AND m.uid = ?)"
-    "     OR EXISTS(SELECT 1 FROM classes k WHERE k.id = c.class_id AND k.teacher_uid = ?)))");
-// Of those, the ones the user did not write and has not read. Binds the uid four times.
-const QString UnreadBy = QStringLiteral("a.teacher_uid <> ? AND ") + AddressedTo
+// Of the announcements the user may read, the ones it did not write and has not read.
+// Binds the uid five times.
+const QString UnreadBy = QStringLiteral("a.teacher_uid <> ? AND ") + THomeStore::ReadableAnnouncements()
     + QStringLiteral(" AND NOT EXISTS(SELECT 1 FROM announcement_reads r WHERE r.announcement_id = a.id"
                      "   AND r.uid = ?)");
 }
 
 int THomeStore::UnreadAnnouncements(qint64 Uid) const
 {
-    return FDb.Value(QStringLiteral("SELECT COUNT(*) FROM announcements a WHERE ") + UnreadBy, {Uid, Uid, Uid, Uid})
+    return FDb.Value(QStringLiteral("SELECT COUNT(*) FROM announcements a WHERE ") + UnreadBy, {Uid, Uid, Uid, Uid, Uid})
         .toInt();
 }
 
@@ -171,14 +175,14 @@ QList<qint64> THomeStore::UnreadAnnouncementIds(qint64 Uid, int Limit) const
 {
     return FDb.All<qint64>(QStringLiteral("SELECT a.id FROM announcements a WHERE ") + UnreadBy
                                + QStringLiteral(" ORDER BY a.created, a.id LIMIT ?"),
-                           {Uid, Uid, Uid, Uid, Limit}, [](const QSqlQuery& Q) { return Q.value(0).toLongLong(); });
+                           {Uid, Uid, Uid, Uid, Uid, Limit}, [](const QSqlQuery& Q) { return Q.value(0).toLongLong(); });
 }
 
 bool THomeStore::AnnouncementsAddressedTo(qint64 Uid, const QList<qint64>& Ids) const
 {
-    const QString Sql = QStringLiteral("SELECT 1 FROM announcements a WHERE a.id = ? AND ") + AddressedTo;
+    const QString Sql = QStringLiteral("SELECT 1 FROM announcements a WHERE a.id = ? AND ") + ReadableAnnouncements();
     for (const qint64 Id : Ids)
-        if (!FDb.Exists(Sql, {Id, Uid, Uid}))
+        if (!FDb.Exists(Sql, {Id, Uid, Uid, Uid}))
             return false;
     return true;
 }

@@ -58,13 +58,18 @@ public:
     // The messages shown to every user, in their order.
     QList<TSystemMessage> SystemMessages() const;
 
-    // Announcements to a class or group the user is in or teaches, not written by the
-    // user, that the user has not read.
+    // The announcements (as "a") a user may read: the ones its message centre lists, which
+    // the unread count, the unread ids and marking them read keep to, so that nothing is
+    // counted that the list never shows, nor marked read unseen. A student: those to a
+    // class or group it is in; a teacher: those it wrote (the list is its own
+    // announcements). A condition of SQL that binds the uid three times.
+    static QString ReadableAnnouncements();
+
+    // Announcements the user may read, did not write and has not read.
     int UnreadAnnouncements(qint64 Uid) const;
     // The ids of those announcements, oldest first, at most Limit.
     QList<qint64> UnreadAnnouncementIds(qint64 Uid, int Limit) const;
-    // Whether every one of Ids is a live announcement to a class or group the user is in
-    // or teaches (one the user may mark read).
+    // Whether every one of Ids is a live announcement the user may read (and so mark read).
     bool AnnouncementsAddressedTo(qint64 Uid, const QList<qint64>& Ids) const;
     // Marks Ids read for the user at Now, in one transaction; false when it failed.
     bool MarkAnnouncementsRead(qint64 Uid, const QList<qint64>& Ids, const QString& Now);

@@ -281,17 +281,27 @@ bool TMessageService::ParseFault(const QString& Spec, qint64& ApiCode, TFault& F
 {
     static const QStringList Kinds = {QStringLiteral("noreply"), QStringLiteral("delay"), QStringLiteral("split"),
                                       QStringLiteral("splitdollar"), QStringLiteral("double"),
-                                      QStringLiteral("close"), QStringLiteral("replyclose")};
+                                      QStringLiteral("close"), QStringLiteral("replyclose"),
+                                      QStringLiteral("error"), QStringLiteral("strip")};
     const QStringList Parts = Spec.split(QLatin1Char(':'));
     bool CodeOk = false, ArgOk = true, CountOk = true;
     if (Parts.size() >= 2 && Parts.size() <= 4)
     {
         ApiCode = Parts[0].toLongLong(&CodeOk);
         Fault.Kind = Parts[1];
-        Fault.Arg = Parts.size() > 2 && !Parts[2].isEmpty() ? Parts[2].toInt(&ArgOk) : 0;
+        // "strip" names a reply member where the others give a number.
+        if (Fault.Kind == QLatin1String("strip"))
+        {
+            Fault.Key = Parts.size() > 2 ? Parts[2] : QString();
+            ArgOk = !Fault.Key.isEmpty();
+        }
+        else
+            Fault.Arg = Parts.size() > 2 && !Parts[2].isEmpty() ? Parts[2].toInt(&ArgOk) : 0;
         Fault.Count = Parts.size() > 3 ? Parts[3].toInt(&CountOk) : 0;
     }
-    if (!CodeOk || !ArgOk || !CountOk || !Kinds.contains(Fault.Kind) || Fault.Arg < 0 || Fault.Count < 0)
+    // Only an injected error code may be negative (a refusal the client must tell apart).
+    const bool ArgInRange = Fault.Arg >= 0 || Fault.Kind == QLatin1String("error");
+    if (!CodeOk || !ArgOk || !CountOk || !Kinds.contains(Fault.Kind) || !ArgInRange || Fault.Count < 0)
     {
         if (Error)
             *Error = QStringLiteral("bad fault \"%1\": expected CODE:KIND[:ARG[:COUNT]] with KIND one of %2")
@@ -553,6 +563,13 @@ void TMessageService::HandleFrame(TMessageConnection* C, const QByteArray& Frame
         C->Socket->disconnectFromHost();
         return;
     }
+    if (A.Faulty && A.Fault.Kind == QLatin1String("error"))
+    {
+        // A failure of the server's own: nothing is stored, the reply says only the code.
+        Finish(C, A, QJsonObject{{QStringLiteral("errorCode"), A.Fault.Arg},
+                                 {QStringLiteral("errorText"), QStringLiteral("injected error %1").arg(A.Fault.Arg)}});
+        return;
+    }
 
     TLink Link(*this, C);
     TAccount User;
@@ -568,6 +585,8 @@ void TMessageService::Finish(TMessageConnection* C, const TAnswering& A, QJsonOb
     Reply.insert(QStringLiteral("apiCode"), A.ApiCode + 1);
     if (!Reply.contains(QStringLiteral("errorCode")))
         Reply.insert(QStringLiteral("errorCode"), 0);
+    if (A.Faulty && A.Fault.Kind == QLatin1String("strip"))
+        Reply.remove(A.Fault.Key);
     Deliver(C, FrameCodec::EncodeFrame(Reply), A.Faulty ? &A.Fault : nullptr);
 }
 
@@ -813,6 +832,12 @@ void TMessageService::Deliver(TMessageConnection* C, const QByteArray& Bytes, co
     const QString& Kind = Fault->Kind;
     if (Kind == QLatin1String("noreply"))
         return;
+    // These changed what the reply says, not how it travels.
+    if (Kind == QLatin1String("error") || Kind == QLatin1String("strip"))
+    {
+        Write(C, Bytes);
+        return;
+    }
     QPointer<TMessageConnection> Guard(C);
     if (Kind == QLatin1String("delay"))
     {

@@ -44,12 +44,16 @@ class TRequestRouter;
 
 // One injected fault. Kind: "noreply", "delay" (Arg ms), "split" (at byte Arg, 0 = half),
 // "splitdollar" (between "$" and "_"), "double" (a heartbeat reply and the reply in one
-// write), "close" (close instead of replying), "replyclose" (reply, then close).
+// write), "close" (close instead of replying), "replyclose" (reply, then close),
+// "error" (the request is not carried out; the reply carries only "errorCode" Arg, which
+// may be negative, and an "errorText"), "strip" (carried out; the reply lacks its member
+// Key, as "CODE:strip:KEY[:COUNT]" names it).
 // Count: how many requests it hits, 0 = every one until cleared.
 struct TFault
 {
     QString Kind;
     int Arg = 0;
+    QString Key;
     int Count = 0;
 };
 

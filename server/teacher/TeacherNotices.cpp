@@ -186,17 +186,16 @@ QJsonObject TTeacherNotices::QueryClassMessages(const TCaller& Caller, const QJs
     const bool Teacher = Caller.User.Role == 2;
     if (Teacher && Request.contains(Key("teacherId")) && Int64Of(Request, Key("teacherId")) != Caller.User.Uid)
         return Refuse(ecForbidden, QStringLiteral("只能查看自己发布的公告"));
-    // A teacher's own; a student's, through the classes and groups it is in.
-    const QString From = Teacher
-        ? QStringLiteral(" FROM announcements a WHERE a.status = 1 AND a.teacher_uid = ?")
-        : QStringLiteral(" FROM announcements a WHERE a.status = 1 AND EXISTS(SELECT 1 FROM announcement_classes c"
-                         " JOIN class_members m ON m.class_id = c.class_id WHERE c.announcement_id = a.id AND m.uid = ?)");
-    const qint64 Total = d->Db.Value(QStringLiteral("SELECT COUNT(*)") + From, {Caller.User.Uid}).toLongLong();
+    // A teacher's own; a student's, through the classes and groups it is in: what the
+    // unread count and the marks keep to.
+    const QString From = QStringLiteral(" FROM announcements a WHERE ") + THomeStore::ReadableAnnouncements();
+    const qint64 Uid = Caller.User.Uid;
+    const qint64 Total = d->Db.Value(QStringLiteral("SELECT COUNT(*)") + From, {Uid, Uid, Uid}).toLongLong();
     QJsonArray Rows;
     for (const QJsonObject& O : d->Db.All<QJsonObject>(
              QStringLiteral("SELECT a.id, a.content, a.created, a.teacher_uid") + From
                  + QStringLiteral(" ORDER BY a.created DESC, a.id DESC LIMIT ? OFFSET ?"),
-             {Caller.User.Uid, Page.Size, Page.Offset}, [](const QSqlQuery& Q) {
+             {Uid, Uid, Uid, Page.Size, Page.Offset}, [](const QSqlQuery& Q) {
                  return QJsonObject{{Key("classMessageId"), double(Q.value(0).toLongLong())},
                                     {Key("content"), Q.value(1).toString()},
                                     {Key("created"), Q.value(2).toString()},

@@ -57,3 +57,35 @@ TEST(JsonValues, TextsAndBooleans)
     EXPECT_FALSE(JsonBool(Obj(R"({"v":"0"})"), QStringLiteral("v"), true));
     EXPECT_TRUE(JsonBool(Obj(R"({"v":"maybe"})"), QStringLiteral("v"), true));
 }
+
+TEST(JsonValues, UploadFormFieldsKeepTheRepliesOrder)
+{
+    using TFields = QList<QPair<QString, QString>>;
+    const TFields signedForm{{"key", "goodVoice/5000000123/r.mp3"}, {"policy", "eyJ9"}, {"expires", "1700000000"},
+                             {"Signature", "s\"1"}, {"acl", "private"}};
+    const struct
+    {
+        const char* Name;
+        QString Reply;
+        TFields Fields;
+    } cases[] = {
+        {"an object, not in name order",
+         R"({"apiCode":12,"errorCode":0,"fields":{"key":"goodVoice/5000000123/r.mp3","policy":"eyJ9",)"
+         R"("expires":1700000000,"Signature":"s\"1","acl":"private"},"uploadurl":"http://h/u"})",
+         signedForm},
+        {"the JSON text of one, with blanks",
+         R"({ "fields" : "{ \"key\" : \"goodVoice/5000000123/r.mp3\", \"policy\":\"eyJ9\", )"
+         R"(\"expires\": 1700000000, \"Signature\":\"s\\\"1\",\"acl\":\"private\" }" })",
+         signedForm},
+        {"values of every kind, a nested brace inside a text",
+         R"({"fields":{"z":{"b":[1,"}"]},"y":true,"x":null,"w":-0.5,"v":"a}b","u":[]}})",
+         {{"z", R"({"b":[1,"}"]})"}, {"y", "true"}, {"x", "null"}, {"w", "-0.5"}, {"v", "a}b"}, {"u", "[]"}}},
+        {"a name given twice keeps its first place and last value", R"({"fields":{"a":"1","b":"2","a":"3"}})",
+         {{"a", "3"}, {"b", "2"}}},
+        {"no fields", R"({"apiCode":12,"uploadurl":"http://h/u"})", {}},
+        {"fields not an object", R"({"fields":"not json"})", {}},
+        {"a reply that is no JSON", R"({"fields":{"a":"1")", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UploadFormFields(c.Reply), c.Fields) << c.Name;
+}

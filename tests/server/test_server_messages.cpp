@@ -437,8 +437,23 @@ TEST_F(Server, FaultsPerRequestCode)
     ASSERT_TRUE(C.Connect(S.Port()));
     EXPECT_EQ(C.Request(Beat).value("apiCode").toInt(), 2);
 
+    // An injected error code (negative ones too) replaces the answer; a stripped member is
+    // left out of the answer the request got.
+    ASSERT_TRUE(Fault("2015:error:-3:1"));
+    const QJsonObject Injected = C.Request(Marker);
+    EXPECT_EQ(Injected.value("apiCode").toInt(), 2016);
+    EXPECT_EQ(Injected.value("errorCode").toInt(), -3);
+    EXPECT_EQ(Injected.keys(), (QStringList{"apiCode", "errorCode", "errorText"}));
+    ASSERT_TRUE(Fault("2015:strip:errorText:1"));
+    const QJsonObject Stripped = C.Request(Marker);
+    EXPECT_GT(Stripped.value("errorCode").toInt(), 0);
+    EXPECT_FALSE(Stripped.contains("errorText"));
+    EXPECT_TRUE(C.Request(Marker).contains("errorText")) << "one request only";
+
     EXPECT_FALSE(Fault("1:explode"));
     EXPECT_FALSE(Fault("x:noreply"));
+    EXPECT_FALSE(Fault("1:noreply:-1"));
+    EXPECT_FALSE(Fault("1:strip"));
     EXPECT_FALSE(S.Admin({{"cmd", "launch"}}).value("ok").toBool());
 }
 

@@ -113,7 +113,7 @@ public:
     void ProfileSaveFailed() override { Calls << "ProfileSaveFailed"; }
     void OwnRecordArrived(int Code, const QJsonObject&) override { Calls << QStringLiteral("OwnRecord %1").arg(Code); }
     void PhoneReply(int Code, const QJsonObject&) override { Calls << QStringLiteral("Phone %1").arg(Code); }
-    void AvatarUploadAddress(const QJsonObject&) override { Calls << "Upload"; }
+    void AvatarUploadAddress(const QJsonObject&, const QString&) override { Calls << "Upload"; }
     void PasswordChanged() override { Calls << "PasswordChanged"; }
     void SaveProfileAgain() override { Calls << "SaveAgain"; }
     void RequestLost(int Code) override { Calls << QStringLiteral("Lost %1").arg(Code); }

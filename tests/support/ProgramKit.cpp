@@ -123,7 +123,7 @@ bool TProgramKit::Start()
     QStringList arguments = FOptions.ServerArguments;
     if (FOptions.Evaluator)
         arguments << QStringLiteral("--eval") << QStringLiteral("127.0.0.1:0");
-    if (!FServer.Start(arguments)) {
+    if (!FServer.Start(arguments, FOptions.ServerDataDir)) {
         FError = FServer.Error();
         return false;
     }

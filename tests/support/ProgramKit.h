@@ -39,6 +39,8 @@ struct TProgramKitOptions
     bool Evaluator = false;
     // More switches for the server (--seed-extra DIR, faults, ...).
     QStringList ServerArguments;
+    // The server's data folder (one an earlier server left); empty: a fresh one.
+    QString ServerDataDir;
     // Settings written before the program starts ("Section/Key" -> value).
     QList<QPair<QString, QString>> Settings;
     // The real sound engine over the sound library, with this WAV (16 kHz mono 16-bit)

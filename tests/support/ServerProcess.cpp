@@ -104,6 +104,15 @@ void TServerProcess::Stop()
     FOutput += QString::fromUtf8(FProcess.readAllStandardOutput());
 }
 
+void TServerProcess::Kill()
+{
+    if (FProcess.state() == QProcess::NotRunning)
+        return;
+    FProcess.kill();
+    FProcess.waitForFinished(5000);
+    FOutput += QString::fromUtf8(FProcess.readAllStandardOutput());
+}
+
 QJsonObject TServerProcess::Admin(const QJsonObject& Command)
 {
     TWireClient Client;

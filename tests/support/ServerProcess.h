@@ -25,6 +25,8 @@ public:
     bool Start(const QStringList& Extra = {}, const QString& DataDir = {});
     // Ends the server and waits for it (bounded).
     void Stop();
+    // Kills the server at once (SIGKILL: no clean-up of its own) and waits for it.
+    void Kill();
 
     QString Error() const { return FError; }
     QString Output() const { return FOutput; }  // standard output so far

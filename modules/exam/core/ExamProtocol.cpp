@@ -171,6 +171,11 @@ void TExamDispatch::Dispatch(int ApiCode, qint64 ErrorCode, const QJsonObject& M
     }
     switch (ApiCode) {
     case ExamApi::SubmitExamScoreReply: // the score record of 85 was accepted
+        if (!ExamScoreAccepted(ErrorCode)) {
+            // Not held by the server: the record stays on disk for another try.
+            procSaveLog(QStringLiteral("error:") + errorText);
+            return;
+        }
         if (!Outstanding(TExamRequest::SendResult))
             return;
         Accept(TExamRequest::SendResult);

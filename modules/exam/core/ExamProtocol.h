@@ -49,6 +49,15 @@ inline constexpr int RepaintMain = 10007;
 inline constexpr int AlreadyStored = 8501;
 } // namespace ExamApi
 
+// Whether a reply 86 means the server holds the record, for the exam module and the home
+// page's re-send alike: 0, or 8501 (held before). Any other code, a negative one too, is
+// a record the server may not hold: its file stays to be sent again (a repeat that did
+// reach the server is answered 8501, so nothing is stored twice).
+inline bool ExamScoreAccepted(qint64 ErrorCode)
+{
+    return ErrorCode == 0 || ErrorCode == ExamApi::AlreadyStored;
+}
+
 // ---- requests -----------------------------------------------------------------------
 
 // 1185: the exams of one kind ("isOral") and scope ("objectType", "objectId").
@@ -103,7 +112,7 @@ enum class TExamRequest {
 // A text that is not a JSON object is ignored. A reply whose "errorCode" is above 0 is
 // refused: its "errorText" is logged as it stands and nothing else happens, except that
 // 86 with 8501 (the result is already stored) is accepted. 12 and 154 are accepted only
-// with "errorCode" 0; 86 with 0 or below (or 8501). 14 with a negative code is a refusal
+// with "errorCode" 0; 86 with 0 or 8501 (ExamScoreAccepted). 14 with a negative code is a refusal
 // shown through the error callback and logged "error:" + errorText; 2148 with one is
 // ignored; the other codes treat a negative code like 0.
 //

@@ -6,10 +6,15 @@
 
 #include "CommonFunction.h"
 #include "CustomClass_Vxk.h"
+#include "JclArchive.h"
 #include "JsonText.h"
 #include "LineFile.h"
+#include "ProgramSettings.h"
 #include "tools.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 
 #include <cmath>
@@ -60,6 +65,62 @@ QString ExamAnswerKey(qint64 Uid, const QString& PackName)
     if (name.startsWith(QLatin1Char(',')))
         name.remove(0, 1); // the home module renames the package before sending it
     return QStringLiteral("examAnswer/") + QString::number(Uid) + QLatin1Char('/') + name;
+}
+
+// ---- answers that could not be packed ----------------------------------------------
+
+QList<TRepackedResult> RepackFailedExamFolders(const QString& FailFolder)
+{
+    QList<TRepackedResult> repacked;
+    const QDir fail(FailFolder);
+    if (!fail.exists())
+        return repacked;
+    for (const QString& name : fail.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QDir folder(fail.filePath(name));
+        const QStringList records = folder.entryList({QStringLiteral("*.spn")}, QDir::Files);
+        // Only a folder the exam module made: one record whose base the folder carries.
+        if (records.size() != 1)
+            continue;
+        const QString base = QFileInfo(records.first()).completeBaseName();
+        if (name != base && name != QLatin1Char(',') + base)
+            continue;
+        TeduReq_ExamScore record;
+        if (!record.ReadFromFile(folder.filePath(records.first())))
+            continue;
+        const QString packName = name + QStringLiteral(".dat");
+        const QString package = fail.filePath(packName);
+        const QStringList answers = folder.entryList({QStringLiteral("*.mp3")}, QDir::Files, QDir::Name);
+        if (answers.isEmpty()) {
+            record.SetpaperFile(QString());
+            record.Setmd5Code(QString());
+        } else {
+            // A package left by the failed try would keep its entries: it goes first.
+            QFile::remove(package);
+            TJclArchive writer;
+            writer.SetArchiveFile(package);
+            writer.SetPassword(TProgramSettings::Load().PackagePassword());
+            writer.SetCompressLevel(0);
+            bool ok = true;
+            for (const QString& answer : answers)
+                ok = ok && writer.AddFile(folder.filePath(answer), true);
+            if (!ok || !writer.UpdateArchive() || !QFileInfo(package).isFile()) {
+                procSaveLog(QStringLiteral("error:exam answers of ") + name + QStringLiteral(" not packed again:") +
+                            writer.LastError());
+                QFile::remove(package);
+                continue;
+            }
+            record.Setmd5Code(CalFileHash(MD5, package));
+        }
+        const QString spn = fail.filePath(records.first());
+        if (!record.SaveToFile(spn)) {
+            QFile::remove(package);
+            continue;
+        }
+        QDir(folder.path()).removeRecursively();
+        procSaveLog(QStringLiteral("info:exam answers of ") + name + QStringLiteral(" packed"));
+        repacked.append({spn, answers.isEmpty() ? QString() : packName});
+    }
+    return repacked;
 }
 
 // ---- the spoken exam's submission ----------------------------------------------------

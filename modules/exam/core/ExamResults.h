@@ -39,6 +39,22 @@ QString ExamResultPackName(const QString& BaseName, bool RejudgeFailed);
 // The answer package's storage key: "examAnswer/<uid>/<base>.dat", never with the ",".
 QString ExamAnswerKey(qint64 Uid, const QString& PackName);
 
+// ---- answers that could not be packed ----------------------------------------------
+
+// A run whose answers could not be packed keeps its recordings and record in the folder
+// <FailFolder>/<package name without ".dat">/ (out of the re-send's sight, since its
+// record names a package that does not exist yet). Packing such a folder again turns it
+// into the usual pair: <FailFolder>/<package name> with the record's MD5 filled in, and
+// <FailFolder>/<base>.spn; the folder goes. A folder that fails again stays as it is.
+struct TRepackedResult
+{
+    QString SpnFile;  // the record, now beside the package
+    QString PackName; // the package's file name (",..." while answers wait for judging)
+};
+// Every such folder of FailFolder (with its trailing "/"), in name order; what became a
+// pair. Folders not made this way (no single record of the folder's base) are left alone.
+QList<TRepackedResult> RepackFailedExamFolders(const QString& FailFolder);
+
 // ---- the spoken exam's submission ----------------------------------------------------
 
 // Points of the parts the machine scores (all but parts 3 and 4), rounded to halves.

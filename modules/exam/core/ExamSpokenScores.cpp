@@ -128,6 +128,11 @@ double Part2Points(const QString& Standard, const QString& Label, double Each)
     return !Standard.isEmpty() && !Label.isEmpty() && Standard == Label ? Each : 0;
 }
 
+double RejudgedPart2Points(const QString& Standard, const QString& Label, double Each)
+{
+    return Standard == Label ? Each : 0;
+}
+
 double OpenAnswerPoints(const QString& Result, double FullMarks)
 {
     return PointsOfEngineScore(DecodeJSGFScore(Result), FullMarks);

@@ -57,6 +57,10 @@ void ApplyPart1Result(TeduExamScore_Part1& Record, const QString& Result);
 // Part 2: the points of a recognised label: Each when Standard and Label are both
 // non-empty and equal, else 0.
 double Part2Points(const QString& Standard, const QString& Label, double Each);
+// Part 2 judged again from its stored recording (at a run's end or by the home page's
+// re-send): Each when the label equals Standard, an empty one included (an item without a
+// right option is answered rightly by naming none), else 0.
+double RejudgedPart2Points(const QString& Standard, const QString& Label, double Each);
 // Parts 3, 4 and 5: the points of an open-answer result on FullMarks (its lines score
 // rounded to halves as a share of FullMarks).
 double OpenAnswerPoints(const QString& Result, double FullMarks);

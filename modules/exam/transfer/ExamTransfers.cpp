@@ -532,8 +532,6 @@ bool TExamTransfers::UpLoadDataFile(const QString& Reply12, const QString& FileN
         QJsonObject reply;
         ParseJsonObject(Reply12, &reply);
         const QString url = JsonString(reply, ExamKey::uploadurl);
-        QJsonObject fields;
-        ReadJsonObject(reply.value(ExamKey::fields), &fields); // an object, or the JSON text of one
         if (!IsWebAddress(url)) {
             procSaveLog(QStringLiteral("error:exam UpLoadDataFile:") + FileName + QStringLiteral(": no http or https address"));
             FPorts.ShowMessage(UploadFailedText);
@@ -544,8 +542,9 @@ bool TExamTransfers::UpLoadDataFile(const QString& Reply12, const QString& FileN
         std::unique_ptr<IExamTransfer> form = FPorts.Transfers(FPorts.Owner);
         form->SetDoSomething(FPorts.DoJob);
         form->SetUploadServer(url);
-        for (auto it = fields.begin(); it != fields.end(); ++it)
-            form->AddField(it.key(), JsonValueText(it.value()));
+        // The fields in the reply's order (an object, or the JSON text of one), the file last.
+        for (const auto& [name, value] : UploadFormFields(Reply12))
+            form->AddField(name, value);
         form->SetUploadFile(FileName, QStringLiteral("application/x-7z-compressed"));
         form->ShowModal();
         if (!form->UploadResult()) {

@@ -288,3 +288,29 @@ TEST(ContestRunRoad, ALostReplyLeavesTheScoreForTheHomePagesResend)
     EXPECT_TRUE(Held.first().toObject().value("voiceKey").toString().isEmpty());
     EXPECT_TRUE(Kit.Received(1109).isEmpty());
 }
+
+TEST(ContestRunRoad, AnAttemptTakenWithoutItsIdIsAskedForAgainThenShared)
+{
+    if (!QFile::exists(Learner))
+        GTEST_SKIP() << "no learner recordings";
+    TProgramKit Kit(Options());
+    ASSERT_TRUE(Kit.Start()) << Kit.Error().toStdString();
+    ASSERT_TRUE(Kit.LogIn("student1", "study123"));
+    ASSERT_TRUE(OpenRunContest(Kit));
+    // The server takes the attempt but its first two answers leave out the attempt's id.
+    ASSERT_TRUE(Kit.SetFault(QStringLiteral("47:strip:raceScoreId:2")));
+    RunOnce(Kit, "e2e_contest_race_noid");
+    // The recording is kept and the attempt asked for until the id comes; then the new
+    // best is shared under it.
+    ASSERT_TRUE(Kit.WaitFor([&] { return Kit.Messages().contains("上传成功"); }, 30000))
+        << Kit.Messages().join("; ").toStdString() << LogLines(Kit).toStdString();
+    ASSERT_EQ(Kit.Received(47).size(), 3);
+    EXPECT_EQ(Kit.Received(47).at(2).value("content").toString(), Kit.Received(47).at(0).value("content").toString());
+    EXPECT_TRUE(Kit.FakeMessages()->Asked.isEmpty()) << Kit.FakeMessages()->Asked.join("; ").toStdString();
+    const QJsonArray Held = Attempts(Kit, 30001);
+    ASSERT_EQ(Held.size(), 1) << "stored once";
+    const QString Key = Kit.Received(11).value(0).value("key").toString();
+    EXPECT_EQ(Held.first().toObject().value("voiceKey").toString(), Key);
+    EXPECT_TRUE(Stored(Kit, Key.section('/', -1)));
+    EXPECT_TRUE(FailFiles(Kit).isEmpty()) << FailFiles(Kit).join(", ").toStdString();
+}

@@ -442,7 +442,6 @@ TEST(ContestRun, TheDecisionAfterAnAcceptedScore)
     } Cases[] = {
         {80, 41, true, true},     // not a new best, 80: offered for sharing
         {79.6, 42, false, false}, // 79.5: deleted about a second after reply 48
-        {90, 0, false, false},    // no attempt id: logged, not sent again, recording deleted
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Overall);
@@ -466,6 +465,63 @@ TEST(ContestRun, TheDecisionAfterAnAcceptedScore)
             K.Run->SharedAudioClick();
             EXPECT_EQ(K.SentWith(1109).size(), 1);
             EXPECT_TRUE(K.FailFiles().isEmpty());
+        }
+    }
+}
+
+TEST(ContestRun, AnAttemptTakenWithoutAnIdIsAskedForAgainThenShared)
+{
+    const QString ScoreFile = ContestScoreFileName(Uid, RaceId, Guid);
+    const QString Waiting = ContestRecordingFileName(Uid, 0, Guid);
+    struct
+    {
+        const char* Name;
+        int IdAt; // the send of 47 whose reply names the attempt; 0: none does
+    } Cases[] = {{"the third send brings the id", 3}, {"no id ever", 0}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TRunKit K;
+        K.Engine_->Results << EngineResult(92);
+        K.AcceptAll(1, 88);
+        const auto Accept = K.Server;
+        int Sends = 0;
+        QList<QStringList> FilesAtSend;
+        K.Server = [&](int Code, const QJsonObject& R) {
+            if (Code != 47) {
+                Accept(Code, R);
+                return;
+            }
+            FilesAtSend << K.FailFiles();
+            // Taken each time; the id comes with the chosen send only.
+            const qint64 Id = ++Sends == C.IdAt ? 88 : 0;
+            K.Clock.At(K.Clock.Now + 300, [&K, Id] {
+                QJsonObject Reply{{"apiCode", 48}, {"errorCode", 0}, {"isMax", 1}, {"rank", 1}, {"point", 12}, {"eMoneys", 3}};
+                if (Id > 0)
+                    Reply.insert("raceScoreId", Id);
+                K.Run->ScoreTaken(Reply, QString::fromUtf8(QJsonDocument(Reply).toJson(QJsonDocument::Compact)));
+            });
+        };
+        K.FinishAt(2000);
+        K.Run->StartContest();
+        K.Clock.Advance(30000);
+        const QList<QJsonObject> Sent = K.SentWith(47);
+        // The same attempt each time, its score file and recording kept while it has no id.
+        ASSERT_EQ(Sent.size(), C.IdAt > 0 ? C.IdAt : 1 + TContestRun::MaxIdRequests);
+        for (const QJsonObject& Again : Sent)
+            EXPECT_EQ(Again, Sent.first());
+        for (int I = 1; I < FilesAtSend.size(); ++I)
+            EXPECT_EQ(FilesAtSend[I], (QStringList{Waiting, ScoreFile})) << I;
+        EXPECT_TRUE(K.Asked.isEmpty());
+        EXPECT_EQ(K.State.WorkState, 2);
+        if (C.IdAt > 0) {
+            // The new best is shared under its attempt: nothing is left behind.
+            ASSERT_EQ(K.SentWith(1109).size(), 1);
+            EXPECT_EQ(K.SentWith(1109).first().value("racescoreId").toInteger(), 88);
+            EXPECT_TRUE(K.FailFiles().isEmpty()) << K.FailFiles().join(", ").toStdString();
+        } else {
+            // Still without an id: both wait for the home page's re-send.
+            EXPECT_TRUE(K.SentWith(11).isEmpty());
+            EXPECT_EQ(K.FailFiles(), (QStringList{Waiting, ScoreFile}));
         }
     }
 }

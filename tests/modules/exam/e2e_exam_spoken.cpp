@@ -149,6 +149,18 @@ protected:
     void OpenExams(const QString& User)
     {
         ASSERT_TRUE(Kit->LogIn(User, QStringLiteral("study123")));
+        EnterExams();
+    }
+    // Leaves the exam module for the home page (the exam frame agrees once idle).
+    void LeaveExams()
+    {
+        ASSERT_TRUE(Kit->Click(QStringLiteral("HomeIcon")));
+        ASSERT_TRUE(Kit->WaitFor([this] { return Kit->Form()->ModuleHost()->LastModName() != QLatin1String("Exam"); },
+                                 20000));
+    }
+    // Opens the exam module from the menu, the spoken kind shown.
+    void EnterExams()
+    {
         Kit->ClearFixtureEvents(Home);
         ASSERT_TRUE(Kit->Click(QStringLiteral("ExamIcon")));
         ASSERT_TRUE(Kit->WaitFor([this] { return Kit->FixtureReceived(Home, QStringLiteral("{\"apiCode\":10005}")); }));
@@ -479,6 +491,65 @@ TEST_F(ExamSpokenRoad, RejudgingWithTheEvaluatorFailing)
     ASSERT_EQ(left.size(), 1) << left.join(' ').toStdString();
     EXPECT_NE(left.first(), spn);
     EXPECT_EQ(StoredAnswers(*Kit, Student1).size(), storedBefore + 2);
+}
+
+// e2e_exam_repack: a run whose answers cannot be packed (7zz fails on an answer it cannot
+// read) keeps them in a folder and sends nothing; the exam module's next opening packs
+// and sends them, so the server holds the answer and its package without another exam.
+// Then a run whose record the server fails to store (reply 86 with errorCode -1): the
+// record is not taken for stored, the student is asked, and sending it again stores it.
+TEST_F(ExamSpokenRoad, RepackAtTheNextOpeningAndANegativeReplyKeepsTheRecord)
+{
+    Start({OpenAnswer});
+    if (IsSkipped())
+        return;
+    OpenExams(QStringLiteral("student1"));
+    const int storedBefore = StoredAnswers(*Kit, Student1).size();
+    const QString unreadable = Kit->Path(QStringLiteral("tmp/exam/zz-unreadable.mp3"));
+    OnTick = [this, &unreadable] {
+        if (Recording && !QFileInfo(unreadable).isSymLink())
+            QFile::link(QStringLiteral("/nonexistent/answer.mp3"), unreadable);
+    };
+    SitExam(AnswerExam, false);
+    OnTick = {};
+    ASSERT_TRUE(QFileInfo(unreadable).isSymLink());
+    // Kept whole: the record and the recording in the package's folder, nothing sent.
+    Kit->WaitFor([] { return false; }, 1500);
+    const QStringList kept = FilesUnder(QStringLiteral("Fail/Exam"));
+    ASSERT_EQ(kept.size(), 1) << kept.join(' ').toStdString();
+    const QString base = kept.first();
+    EXPECT_TRUE(base.startsWith(QStringLiteral("30001-33103_"))) << base.toStdString();
+    const QStringList inside = FilesUnder(QStringLiteral("Fail/Exam/") + base);
+    EXPECT_TRUE(inside.contains(base + QStringLiteral(".spn"))) << inside.join(' ').toStdString();
+    EXPECT_FALSE(inside.filter(QStringLiteral(".mp3")).isEmpty()) << inside.join(' ').toStdString();
+    EXPECT_TRUE(Kit->Received(85).isEmpty());
+    EXPECT_EQ(StoredAnswers(*Kit, Student1).size(), storedBefore);
+
+    // The module opened again packs and sends them: the server holds the answer with its
+    // package, and nothing is left behind.
+    QFile::remove(unreadable);
+    LeaveExams();
+    EnterExams();
+    ASSERT_TRUE(Kit->WaitFor([&] { return FilesUnder(QStringLiteral("Fail/Exam")).isEmpty(); }, 30000))
+        << FilesUnder(QStringLiteral("Fail/Exam")).join(' ').toStdString();
+    ASSERT_EQ(StoredAnswers(*Kit, Student1).size(), storedBefore + 1);
+    const QJsonObject mine = StoredAnswer(Student1, AnswerExam);
+    EXPECT_EQ(mine.value("paperFile").toString(), QStringLiteral("examAnswer/30001/") + base + QStringLiteral(".dat"));
+    EXPECT_EQ(mine.value("packageState").toString(), QStringLiteral("stored"));
+    ASSERT_EQ(Kit->Received(85).size(), 1);
+    EXPECT_EQ(Kit->Received(85).first().value("md5Code").toString().size(), 32);
+    EXPECT_FALSE(FetchedEntries(mine).isEmpty());
+
+    // The server fails to store the next run's record (-1): asked, "是" sends it again.
+    ASSERT_TRUE(Kit->SetFault(QStringLiteral("85:error:-1:1")));
+    Messages->Asked.clear();
+    Messages->Answers = {6};
+    SitExam(AnswerExam, false);
+    ASSERT_TRUE(Kit->WaitFor([&] { return StoredAnswers(*Kit, Student1).size() == storedBefore + 2; }, 20000));
+    EXPECT_EQ(Messages->Asked, QStringList{QStringLiteral("上传考试成绩失败，是否重新上传？")});
+    EXPECT_EQ(Kit->Received(85).size(), 3);
+    EXPECT_TRUE(Kit->WaitFor([&] { return FilesUnder(QStringLiteral("Fail/Exam")).isEmpty(); }, 20000))
+        << FilesUnder(QStringLiteral("Fail/Exam")).join(' ').toStdString();
 }
 
 TEST_F(ExamSpokenRoad, OfficialExamRunsByItsTimersAndIsSatOnce)

@@ -110,7 +110,7 @@ TEST_F(TProtocolTest, SuccessFlagsFollowTheErrorCodeRules)
     };
     const TCase cases[] = {
         {TExamRequest::SendResult, 86, 0, 1},
-        {TExamRequest::SendResult, 86, -1, 1},
+        {TExamRequest::SendResult, 86, -1, 0}, // a failure on the server's side: not stored
         {TExamRequest::SendResult, 86, 8501, 1}, // already stored: a retry after a late 86
         {TExamRequest::SendResult, 86, 1, 0},
         {TExamRequest::SendFile, 12, 0, 1},

@@ -2,17 +2,21 @@
 // pending, answers that fail and answers that get a result, the dialog closed during a
 // try, a choice that matches no option, teacher-marked answers, the bridge-backed engine
 // through IFileEvaluator, the notice after a failed re-judging; and the dialog over the
-// host's window rendered to PNG.
+// host's window rendered to PNG; and the one loop both re-judgings run, with a table of its cases.
 
 #include "AgainJudgeUnit.h"
 #include "ExamJudges.h"
 #include "ExamPaperDecoder.h"
+#include "ExamRejudgeRun.h"
 #include "ExamStepFakes.h"
 #include "ExamTestKit.h"
 #include "ExamUnit.h"
 
 #include <QProgressBar>
 #include <QPushButton>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -332,3 +336,109 @@ TEST(ExamRejudgeDialog, TheDialogSitsOverTheHostsWindowWhileItRunsAndClosingItSt
 }
 
 } // namespace
+
+// The one re-judging loop the exam module and the home page's re-send both run
+// (ExamRejudgeRun.h), on its own: tries, pauses, cancels and what an answer reports.
+TEST(RejudgeLoop, TriesPausesAndCancelsPerAnswer)
+{
+    struct TAnswerCase
+    {
+        bool Recorded;
+        QStringList Results; // the engine's result texts, one a call
+        int CancelAtCall = 0; // the call (from 1) during which a cancel comes; 0: none
+    };
+    struct TCase
+    {
+        const char* Name;
+        QList<TAnswerCase> Answers;
+        QList<int> Calls;     // engine calls per answer
+        QStringList Writes;   // "<answer>:<result>:<judged>"
+        int Judged;
+        bool All;
+        QList<unsigned> Pauses;
+    };
+    const TCase cases[] = {
+        {"judged at the first try", {{true, {"r1"}}}, {1}, {"0:r1:1"}, 1, true, {200, 200}},
+        {"judged at the second try", {{true, {"", "r2"}}}, {2}, {"0::0", "0:r2:1"}, 1, true, {200, 200, 200, 200}},
+        {"two empty results fail it", {{true, {"", ""}}}, {2}, {"0::0", "0::0"}, 0, false, {200, 200, 200, 200}},
+        {"no recording: no try, and no failure", {{false, {}}, {true, {"r"}}}, {0, 1}, {"1:r:1"}, 1, true, {0, 200, 200}},
+        {"a cancel in the first answer's call: no try more", {{true, {""}, 1}, {true, {"r"}}}, {1, 0}, {"0::0"}, 0, false,
+         {200, 200}},
+        {"a cancel in a call that judged: the next gets no try", {{true, {"r"}, 1}, {true, {"r"}}}, {1, 0}, {"0:r:1"}, 1,
+         false, {200, 200}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        bool cancelled = false;
+        QList<unsigned> pauses;
+        int resets = 0, judged = 0, calls = 0;
+        QList<int> callsOf(c.Answers.size(), 0);
+        QList<int> ended(c.Answers.size(), 0);
+        QStringList writes;
+        TRejudgePorts ports;
+        ports.Pause = [&](unsigned Ms, std::function<void()> Next) {
+            pauses << Ms;
+            Next();
+        };
+        ports.Cancelled = [&] { return cancelled; };
+        ports.ResetTry = [&] { ++resets; };
+        ports.Judged = [&] { ++judged; };
+        QList<TRejudgeAnswer> answers;
+        for (int i = 0; i < c.Answers.size(); ++i) {
+            const TAnswerCase a = c.Answers.at(i);
+            answers.append({[a, i] { return a.Recorded ? QStringLiteral("answer%1.mp3").arg(i) : QString(); },
+                            [&, a, i](const QString& File) {
+                                EXPECT_EQ(File, QStringLiteral("answer%1.mp3").arg(i));
+                                ++calls;
+                                const int n = callsOf[i]++;
+                                if (a.CancelAtCall == n + 1)
+                                    cancelled = true;
+                                return a.Results.value(n);
+                            },
+                            [&writes, i](const QString& Result, bool Judged) {
+                                writes << QStringLiteral("%1:%2:%3").arg(i).arg(Result).arg(Judged ? 1 : 0);
+                            },
+                            [&ended, i] { ++ended[i]; }});
+        }
+        TRejudgeRun run(ports);
+        int done = 0;
+        bool all = false;
+        run.Start(answers, [&](bool All) {
+            ++done;
+            all = All;
+        });
+        EXPECT_EQ(done, 1);
+        EXPECT_FALSE(run.Running());
+        EXPECT_EQ(callsOf, c.Calls);
+        EXPECT_EQ(writes, c.Writes);
+        EXPECT_EQ(judged, c.Judged);
+        EXPECT_EQ(all, c.All);
+        EXPECT_EQ(pauses, c.Pauses);
+        EXPECT_EQ(resets, int(std::count(c.Pauses.begin(), c.Pauses.end(), 200u)) / 2);
+        for (int i = 0; i < c.Answers.size(); ++i)
+            EXPECT_EQ(ended[i], c.Answers.at(i).Recorded ? 1 : 0) << i;
+    }
+}
+
+TEST(RejudgeLoop, ALoopDeletedDuringAnEngineCallDoesNothingMore)
+{
+    QList<std::function<void()>> later;
+    TRejudgePorts ports;
+    ports.Pause = [&](unsigned, std::function<void()> Next) { later << Next; };
+    auto run = std::make_unique<TRejudgeRun>(ports);
+    int writes = 0, done = 0;
+    run->Start({{[] { return QStringLiteral("a.mp3"); },
+                 [&](const QString&) {
+                     run.reset(); // the page went while the engine worked
+                     return QStringLiteral("r");
+                 },
+                 [&](const QString&, bool) { ++writes; },
+                 {}}},
+               [&](bool) { ++done; });
+    // The two pauses before the call, then the call.
+    while (!later.isEmpty() && run)
+        later.takeFirst()();
+    EXPECT_FALSE(run);
+    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(done, 0);
+}

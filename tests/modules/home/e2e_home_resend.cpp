@@ -20,6 +20,7 @@
 #include "CustomClass_Vxk.h"
 #include "ExamDataTypeUnit.h"
 #include "ExamProtocol.h"
+#include "ExamRecordFixture.h"
 #include "ExamResults.h"
 #include "JclArchive.h"
 #include "ProgramSettings.h"
@@ -103,26 +104,8 @@ QString WriteUnjudgedExam(TProgramKit& Kit, qint64 Uid)
     }
     QFile::remove(recording);
 
-    TeduExamScore score;
-    score.SetTotolOrigiScore(28);
-    TeduExamScore_Part1* read = score.GetExamScore_Part1s().Add();
-    read->SetpartType(1);
-    read->Setguid(guid);
-    read->Setorigiscore(10);
-    read->SettrueScore(0);
-    read->Setvoice(guid + ".mp3");
-    read->SetRecordVoiceFile(recording);
-    read->SetEngineJudgeContent(QStringLiteral("Bob lives in Cairo now."));
-    TExamSubmission run;
-    run.UserId = Uid;
-    run.ExamId = MockExam;
-    run.ExamType = QStringLiteral("S");
-    run.ExamPaperId = MockPaper;
-    run.BaseName = base;
-    run.AnswersRecorded = true;
-    run.PackageMd5 = CalFileHash(MD5, package);
-    TeduReq_ExamScore result;
-    FillExamSubmission(result, score, run);
+    const TeduReq_ExamScore result = ReadAloudRecord(Uid, base, 0, CalFileHash(MD5, package),
+                                                     QStringLiteral("Bob lives in Cairo now."), recording);
     EXPECT_TRUE(result.Getcontent().contains("engineJudgeContent"));
     EXPECT_TRUE(result.SaveToFile(Kit.Path("Fail/Exam/" + base + ".spn")));
     return base;
@@ -363,4 +346,51 @@ TEST(HomeResendRoad, AnUnansweredResultIsKeptJudgedAndItsPackageGoesUp)
     EXPECT_FALSE(kept.Getcontent().contains("engineJudgeContent"));
     EXPECT_GT(kept.GettrueScore(), 0);
     EXPECT_EQ(kept.Getscore(), PaperScore(28, kept.GettrueScore()));
+}
+
+// What the exam module leaves when it could not pack a run's answers: the judged record
+// and the recording in the folder Fail/Exam/<base>/. The base name.
+static QString WriteUnpackedExam(TProgramKit& Kit, qint64 Uid)
+{
+    const QString base = ExamResultBaseName(Uid, MockExam);
+    const QString folder = Kit.Path("Fail/Exam/" + base + "/");
+    EXPECT_TRUE(MakeMp3(Wav("000010149"), folder + "read-1.mp3"));
+    // Packing failed: no MD5.
+    const TeduReq_ExamScore result = ReadAloudRecord(Uid, base, 8, QString());
+    EXPECT_TRUE(result.SaveToFile(folder + base + ".spn"));
+    return base;
+}
+
+// An exam run whose answers could not be packed, and a server that fails to store the
+// record it is sent first (reply 86 with errorCode -1): the re-send run packs the folder,
+// keeps the record through the failure, sends it again, and the server holds the answer
+// and its package once.
+TEST(HomeResendRoad, AnUnpackedRunIsPackedAndANegativeReplyKeepsItsRecord)
+{
+    if (!QFile::exists(Wav("000010149")))
+        GTEST_SKIP() << "no learner recordings";
+    TProgramKit kit(Options());
+    ASSERT_TRUE(kit.Start()) << kit.Error().toStdString();
+    const QString base = WriteUnpackedExam(kit, Student1);
+    const auto storedOf = [&kit, &base] {
+        QJsonArray mine;
+        for (const QJsonValue& v : AdminItems(kit, "examAnswers", Student1))
+            if (v.toObject().value("paperFile").toString().endsWith(base + ".dat"))
+                mine.append(v);
+        return mine;
+    };
+    ASSERT_TRUE(kit.SetFault(QStringLiteral("85:error:-1:1")));
+    // Each "是" tries again; a run that cannot deliver gives up after a few.
+    int retries = 0;
+    kit.FakeMessages()->Answer = std::function<int(const QString&)>(
+        [&retries](const QString& Text) { return Text == Retry && ++retries > 3 ? int(mrCancel) : int(mrYes); });
+    ASSERT_TRUE(kit.LogIn(QStringLiteral("student1"), QStringLiteral("study123")));
+    ASSERT_TRUE(kit.WaitFor([&] { return storedOf().size() == 1 && FailFiles(kit).isEmpty(); }, 40000))
+        << FailFiles(kit).join(", ").toStdString() << "; questions: " << kit.FakeMessages()->Asked.size()
+        << "; server: " << QJsonDocument(kit.ReceivedRequests()).toJson(QJsonDocument::Compact).right(2500).toStdString();
+    EXPECT_EQ(kit.FakeMessages()->Asked, (QStringList{Question, Retry}));
+    ASSERT_EQ(kit.Received(85).size(), 2);
+    EXPECT_EQ(kit.Received(85).at(1).value("md5Code").toString().size(), 32) << "the MD5 of the package made for it";
+    EXPECT_FALSE(QFileInfo::exists(kit.Path("Fail/Exam/" + base)));
+    ASSERT_TRUE(kit.WaitFor([&] { return storedOf().first().toObject().value("packageState").toString() == "stored"; }, 10000));
 }

@@ -340,7 +340,7 @@ TEST(Resend, ExamRepliesTakenAndRefused)
         int ErrorCode;
         bool Taken;
     };
-    const TCase cases[] = {{"0", 0, true}, {"8501: stored before", 8501, true}, {"a code below 0", -3, true}, {"1", 1, false}};
+    const TCase cases[] = {{"0", 0, true}, {"8501: stored before", 8501, true}, {"a code below 0: not stored", -3, false}, {"1", 1, false}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TResendKit kit;
@@ -357,8 +357,32 @@ TEST(Resend, ExamRepliesTakenAndRefused)
         EXPECT_EQ(kit.SentWith(85).size(), 1);
         EXPECT_EQ(kit.Exists("Fail/Exam/" + base + ".spn"), !c.Taken);
         EXPECT_EQ(kit.Asked.contains("上传成绩或音频失败，是否重新上传？"), !c.Taken);
-        EXPECT_EQ(kit.Log().contains("error:该成绩不能保存"), c.ErrorCode > 0);
+        EXPECT_EQ(kit.Log().contains("error:该成绩不能保存"), !c.Taken);
     }
+}
+
+TEST(Resend, AnswersAnExamCouldNotPackArePackedAndSent)
+{
+    TResendKit kit;
+    qint64 ids = 1;
+    kit.Server = Accepting(&ids);
+    // What the exam module leaves when packing failed: the record and the recordings in a
+    // folder named by the package.
+    const QString base = MeText() + "-9001_" + Guid1;
+    TeduReq_ExamScore record = ExamResult(base);
+    record.Setmd5Code(QString());
+    kit.Write("Fail/Exam/" + base + "/g.mp3", "ID3 answer");
+    ASSERT_TRUE(record.SaveToFile(kit.Path("Fail/Exam/" + base + "/" + base + ".spn")));
+    kit.Run().RepairUpload();
+    kit.RunClock();
+    // Sent with the MD5 of the package made for it, and the package uploaded.
+    ASSERT_EQ(kit.SentWith(85).size(), 1);
+    EXPECT_EQ(kit.SentWith(85).first().value("md5Code").toString().size(), 32);
+    ASSERT_EQ(kit.SentWith(11).size(), 1);
+    EXPECT_EQ(kit.SentWith(11).first().value("key").toString(), "examAnswer/" + MeText() + "/" + base + ".dat");
+    ASSERT_EQ(kit.Uploads.size(), 1);
+    EXPECT_TRUE(kit.Files("Exam").isEmpty()) << kit.Files("Exam").join(", ").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(kit.Path("Fail/Exam/" + base)));
 }
 
 TEST(Resend, APackageStillWaitingForItsScoresIsNotUploaded)
@@ -474,27 +498,43 @@ TEST(Resend, AnExitDuringAWaitSendsNothingMore)
     EXPECT_EQ(kit.Files("Contest").size(), 2);
 }
 
-TEST(Resend, AnExitDuringReJudgingSavesTheRecordAndSendsNothing)
+TEST(Resend, AnExitDuringReJudgingEndsTheReJudgingOnlyAndTheRunGoesOn)
 {
     TResendKit kit;
-    const QString base = MeText() + "-9001_" + Guid1;
+    qint64 ids = 1;
+    kit.Server = Accepting(&ids);
+    const QString pending = MeText() + "-9001_" + Guid1;
     const QJsonArray content{QJsonObject{{"partType", 1}, {"guid", "g"}, {"origiScore", 10}, {"trueScore", 0},
-                                         {"voice", "g.mp3"}, {"engineJudgeContent", "I like reading."}}};
-    ASSERT_TRUE(ExamResult(base, content).SaveToFile(kit.Path("Fail/Exam/" + base + ".spn")));
-    kit.AddPackage("," + base + ".dat", {{"g.mp3", "ID3 g"}});
+                                         {"voice", "g.mp3"}, {"engineJudgeContent", "I like reading."}},
+                             QJsonObject{{"partType", 1}, {"guid", "h"}, {"origiScore", 10}, {"trueScore", 0},
+                                         {"voice", "h.mp3"}, {"engineJudgeContent", "I like singing."}}};
+    ASSERT_TRUE(ExamResult(pending, content).SaveToFile(kit.Path("Fail/Exam/" + pending + ".spn")));
+    kit.AddPackage("," + pending + ".dat", {{"g.mp3", "ID3 g"}, {"h.mp3", "ID3 h"}});
+    // A second result behind it, judged already.
+    const QString judged = MeText() + "-9003_" + Guid2;
+    const TeduReq_ExamScore ready = ExamResult(judged);
+    ASSERT_TRUE(ready.SaveToFile(kit.Path("Fail/Exam/" + judged + ".spn")));
+    kit.Write("Fail/Exam/" + judged + ".dat", "7z answers");
     kit.Engine->Results = {QStringLiteral("{\"result\":{\"overall\":90}}")};
     kit.Engine->During = [&](int) {
+        if (kit.Exit.bStop)
+            return;
         kit.Exit.Ask(false);
         kit.Run().Stop();
     };
     kit.Run().RepairUpload();
+    EXPECT_FALSE(kit.Exit.Tick().has_value()) << "not answered while the run works";
     kit.RunClock();
-    EXPECT_TRUE(kit.Requests.isEmpty());
-    EXPECT_TRUE(kit.Shown.isEmpty()) << "no message while the user leaves";
+    // The re-judging ended at the leave: the record keeps what is still pending...
+    EXPECT_TRUE(kit.Exists("Fail/Exam/" + pending + ".spn"));
+    EXPECT_TRUE(kit.Exists("Fail/Exam/," + pending + ".dat"));
+    // ...and the run went on with the next result, whole.
+    ASSERT_EQ(kit.SentWith(85).size(), 1);
+    EXPECT_TRUE(kit.SentTexts.contains(ready.AsString()));
+    EXPECT_FALSE(kit.Exists("Fail/Exam/" + judged + ".spn"));
+    EXPECT_FALSE(kit.Exists("Fail/Exam/" + judged + ".dat"));
     EXPECT_EQ(kit.Exit.WorkState, 2);
     EXPECT_EQ(kit.Exit.Tick(), std::optional<int>(10006));
-    EXPECT_TRUE(kit.Exists("Fail/Exam/" + base + ".spn"));
-    EXPECT_TRUE(kit.Exists("Fail/Exam/," + base + ".dat"));
 }
 
 TEST(Resend, TwoContestResultsInARow)
@@ -564,6 +604,32 @@ TEST(Resend, AContestRecordingWithoutAnAttemptId)
     EXPECT_FALSE(kit.Exists("Fail/Contest/" + ContestRecordingFileName(Me, 0, Guid2)));
     EXPECT_TRUE(kit.Log().contains("error:tmpScoreId=" + ContestRecordingFileName(Me, 0, Guid2)));
     EXPECT_TRUE(kit.Log().contains("error:Contest Score Read Fail:"));
+}
+
+TEST(Resend, AContestAttemptTakenWithoutAnIdKeepsItsFilesForTheNextRun)
+{
+    TResendKit kit;
+    qint64 ids = 10;
+    const auto accepting = Accepting(&ids);
+    // The first attempt is taken without an id, the second with one.
+    kit.Server = [&accepting](const QJsonObject& R) -> std::optional<QJsonObject> {
+        std::optional<QJsonObject> reply = accepting(R);
+        if (R.value("apiCode").toInt() == 47 && R.value("score").toDouble() == 86)
+            reply->remove("raceScoreId");
+        return reply;
+    };
+    WriteContest(kit, ContestResult(Me, 86), Guid1);
+    WriteContest(kit, ContestResult(Me, 91.5), Guid2);
+    kit.Run().RepairUpload();
+    kit.RunClock();
+    EXPECT_EQ(kit.SentWith(47).size(), 2);
+    // The first waits whole for the next run; the second went its whole way.
+    const TContestScore first = ContestResult(Me, 86);
+    EXPECT_TRUE(kit.Exists("Fail/Contest/" + ContestScoreFileName(Me, first.raceId, Guid1)));
+    EXPECT_TRUE(kit.Exists("Fail/Contest/" + ContestRecordingFileName(Me, 0, Guid1)));
+    EXPECT_EQ(kit.Files("Contest").size(), 2) << kit.Files("Contest").join(", ").toStdString();
+    EXPECT_EQ(kit.SentWith(1109).size(), 1);
+    EXPECT_TRUE(kit.Log().contains("warning:home contest attempt taken without an id, kept: "));
 }
 
 TEST(Resend, UnreadableFilesAreKeptAndIdZeroGoes)

@@ -359,8 +359,9 @@ TEST(StudyUploads, TheFormsFieldsAsAnObjectOrItsTextThenTheFile)
     f.write("mp3");
     f.close();
 
+    // In the order the server sent them, not sorted by name.
     const QList<QPair<QString, QString>> fields{
-        {"expires", "1700000000"}, {"key", "goodVoice/5000000123/rec.mp3"}, {"signature", "s1g"}, {"uid", "5000000123"}};
+        {"key", "goodVoice/5000000123/rec.mp3"}, {"uid", "5000000123"}, {"expires", "1700000000"}, {"signature", "s1g"}};
     const QString asObject = R"({"apiCode":12,"errorCode":0,"uploadurl":"http://h/upload",)"
                              R"("fields":{"key":"goodVoice/5000000123/rec.mp3","uid":"5000000123","expires":"1700000000","signature":"s1g"}})";
     const QString asText = R"({"apiCode":12,"errorCode":0,"uploadurl":"http://h/upload",)"
@@ -399,14 +400,17 @@ TEST(StudyUploads, AShareUploadsOnlyWithTheFormItsOwnRequestBrought)
     };
     ASSERT_TRUE(writeFile());
     const QString key = "goodVoice/5000000123/share.mp3";
-    const QString form = R"({"apiCode":12,"errorCode":0,"uploadurl":"http://h/upload","fields":{"key":"goodVoice/5000000123/share.mp3"}})";
+    const QString form = R"({"apiCode":12,"errorCode":0,"uploadurl":"http://h/upload","fields":)"
+                         R"({"key":"goodVoice/5000000123/share.mp3","policy":"cG9s","expires":1700000000}})";
 
-    // The form comes: the file is posted.
+    // The form comes: the file is posted after the fields, in the order the server sent them.
     kit.Clock->After(300, [&] { core->GetMsg(form); });
     EXPECT_TRUE(core->Files().UploadShared(key, file));
     EXPECT_EQ(kit.Sent->Json(11).last().value("key").toString(), key);
     ASSERT_EQ(kit.Transfers->Done.size(), 1);
     EXPECT_EQ(kit.Transfers->Done[0].UploadFile, file);
+    EXPECT_EQ(kit.Transfers->Done[0].Fields,
+              (QList<QPair<QString, QString>>{{"key", key}, {"policy", "cG9s"}, {"expires", "1700000000"}}));
 
     // No form within 8 s: false; when it comes later it posts nothing.
     EXPECT_FALSE(core->Files().UploadShared(key, file));

@@ -1,7 +1,7 @@
 // The message centre's server side through the real vocendo-server with the demo school:
 // the unread ids of 2063's "unread" form, marking them read with 293 (refused whole when
-// one message is not addressed to the caller), and the home page's "classmessage" count,
-// which reads the same marks.
+// one message is not one the caller may read), and the home page's "classmessage" count,
+// which reads the same marks; all three keep to what the caller's list shows.
 
 #include "DemoServerTest.h"
 
@@ -13,6 +13,7 @@
 
 #include <map>
 #include <memory>
+#include <tuple>
 
 namespace
 {
@@ -90,20 +91,28 @@ TEST_F(MsgCenterServer, UnreadIdsAreMarkedReadAndTheHomeCountFollows)
     EXPECT_TRUE(Ids(List).contains(Fresh));
 }
 
-TEST_F(MsgCenterServer, ATeacherHasOtherTeachersMessagesToItsClassesUnread)
+TEST_F(MsgCenterServer, ATeacherCountsAndClearsOnlyWhatItsListShows)
 {
-    // teacher2 heads 八年级(3)班: teacher1's message to it is unread for teacher2, not
-    // teacher2's own message to it.
+    // teacher2 heads 八年级(3)班 and teacher1 teaches it too. A teacher's message centre
+    // lists its own announcements: a colleague's message to a shared class is neither
+    // counted nor marked read for it, whichever of the two it is.
     const qint64 Theirs = Publish("英语周测安排在周四。", ClassThree);
     const qint64 Own = Publish("周三下午开家长会。", ClassThree, "teacher2", Teacher2);
     ASSERT_GT(Theirs, 0);
     ASSERT_GT(Own, 0);
-    const QList<qint64> Unread2 = Ids(Unread("teacher2", Teacher2));
-    EXPECT_TRUE(Unread2.contains(Theirs));
-    EXPECT_FALSE(Unread2.contains(Own));
-    EXPECT_EQ(HomeCount("teacher2", Teacher2), Unread2.size());
-    ASSERT_EQ(Err(Mark("teacher2", Teacher2, Unread2)), 0);
-    EXPECT_EQ(HomeCount("teacher2", Teacher2), 0);
+    for (const auto& [Login, Uid, Colleagues] :
+         {std::tuple{QStringLiteral("teacher2"), Teacher2, Theirs}, std::tuple{QStringLiteral("teacher1"), Teacher1, Own}})
+    {
+        SCOPED_TRACE(Login.toStdString());
+        const QList<qint64> Listed = Ids(As(Login).Request(
+            Req(2063, Uid, {{"queryType", "list"}, {"pageSize", 999}, {"pageNum", 1}, {"teacherId", Uid}})));
+        EXPECT_FALSE(Listed.contains(Colleagues));
+        const QList<qint64> UnreadIds = Ids(Unread(Login, Uid));
+        for (const qint64 Id : UnreadIds)
+            EXPECT_TRUE(Listed.contains(Id)) << Id << " is unread but never listed";
+        EXPECT_EQ(HomeCount(Login, Uid), UnreadIds.size()) << "the count is of what the list shows";
+        EXPECT_EQ(Err(Mark(Login, Uid, {Colleagues})), 403) << "never marked read unseen";
+    }
 }
 
 TEST_F(MsgCenterServer, RefusalsLeaveEveryMarkAsItWas)
