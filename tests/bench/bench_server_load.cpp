@@ -105,6 +105,7 @@ int main(int argc, char** argv)
         return 1;
     }
     TServerProcess Server;
+    Server.SetPasswordHashIterations(0);  // logins and wrong guesses at the shipped cost
     if (!Server.Start({"--seed-extra", Seed.path()}))
     {
         std::fprintf(stderr, "cannot start the server: %s\n", qPrintable(Server.Error()));

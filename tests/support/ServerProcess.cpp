@@ -1,5 +1,7 @@
 #include "ServerProcess.h"
 
+#include "IniFile.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -41,6 +43,25 @@ bool TServerProcess::Start(const QStringList& Extra, const QString& DataDir)
     QStringList Args{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"),  QStringLiteral("--listen2"),
                      QStringLiteral("127.0.0.1:0"), QStringLiteral("--admin"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--http"), QStringLiteral("127.0.0.1:0"),
                      QStringLiteral("--data"),      FDataDir};
+    if (FHashIterations > 0)
+    {
+        // The build's settings with the test's cost: everything else stays as shipped.
+        const QString Settings = FTemp.filePath(QStringLiteral("server-settings.ini"));
+        QFile::remove(Settings);
+        if (!QFile::copy(qEnvironmentVariable("VOCENDO_BIN_DIR") + QStringLiteral("/config/Settings.ini"), Settings))
+        {
+            FError = QStringLiteral("cannot copy the build's settings to %1").arg(Settings);
+            return false;
+        }
+        TIniFile Ini(Settings);
+        Ini.WriteInteger(QStringLiteral("StandInServer"), QStringLiteral("PasswordHashIterations"), FHashIterations);
+        if (!Ini.UpdateFile())
+        {
+            FError = QStringLiteral("cannot write %1").arg(Settings);
+            return false;
+        }
+        Args << QStringLiteral("--settings") << Settings;
+    }
     FProcess.start(ProgramPath(), Args + Extra);
     if (!FProcess.waitForStarted(StartTimeoutMs))
     {
