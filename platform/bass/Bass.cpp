@@ -54,6 +54,10 @@ constexpr int kUrlStartTimeoutMs = 10000;
 
 // ---- callbacks off the audio threads ----
 
+// The end events of the channels, run one after another. A channel's events are
+// forgotten when its owner frees it, and the call that frees it waits for one that is
+// running: once StreamFree returns, the handler's captures may go (an event queued for an
+// earlier pass of a looping stream would otherwise run after its owner went away).
 class TEventThread
 {
 public:
@@ -67,16 +71,38 @@ public:
         if (FThread.joinable())
             FThread.join();
     }
-    void Post(std::function<void()> f)
+    void Post(DWORD channel, std::function<void()> f)
     {
         std::lock_guard<std::mutex> lock(FMutex);
         if (!FThread.joinable())
             FThread = std::thread([this] { Run(); });
-        FQueue.push_back(std::move(f));
+        FQueue.push_back({channel, std::move(f)});
         FWake.notify_all();
+    }
+    // Drops the channel's queued events.
+    void Forget(DWORD channel)
+    {
+        std::lock_guard<std::mutex> lock(FMutex);
+        FQueue.erase(std::remove_if(FQueue.begin(), FQueue.end(), [channel](const TEvent& e) { return e.channel == channel; }),
+                     FQueue.end());
+    }
+    // Waits until no event of the channel runs. Returns at once on the event thread: a
+    // handler may free its own stream. The caller holds none of the library's locks (the
+    // running handler may call into the library).
+    void WaitDone(DWORD channel)
+    {
+        std::unique_lock<std::mutex> lock(FMutex);
+        if (std::this_thread::get_id() == FThread.get_id())
+            return;
+        FDone.wait(lock, [&] { return FRunning != channel; });
     }
 
 private:
+    struct TEvent
+    {
+        DWORD channel;
+        std::function<void()> f;
+    };
     void Run()
     {
         std::unique_lock<std::mutex> lock(FMutex);
@@ -84,16 +110,22 @@ private:
             FWake.wait(lock, [&] { return FStop || !FQueue.empty(); });
             if (FQueue.empty())
                 return;
-            auto f = std::move(FQueue.front());
+            TEvent e = std::move(FQueue.front());
             FQueue.pop_front();
+            FRunning = e.channel;
             lock.unlock();
-            f();
+            e.f();
+            e.f = nullptr;  // the handler's captures go before its channel counts as done
             lock.lock();
+            FRunning = 0;
+            FDone.notify_all();
         }
     }
     std::mutex FMutex;
     std::condition_variable FWake;
-    std::deque<std::function<void()>> FQueue;
+    std::condition_variable FDone;
+    std::deque<TEvent> FQueue;
+    DWORD FRunning = 0;
     bool FStop = false;
     std::thread FThread;
 };
@@ -318,7 +350,7 @@ void QueueEndLocked(TChannel& c)
         DWORD h = c.handle;
         HSYNC id = sync;
         SyncProc p = proc;
-        S().events.Post([p, id, h] { p(id, h, 0); });
+        S().events.Post(h, [p, id, h] { p(id, h, 0); });
     }
 }
 
@@ -691,9 +723,20 @@ bool Free()
     StopMixer(lock);
     s.sink.reset();
     s.outputInit = false;
-    // Streams belong to the output: they go with it.
-    for (auto it = s.channels.begin(); it != s.channels.end();)
-        it = it->second->kind == TChannel::kRecord ? std::next(it) : s.channels.erase(it);
+    // Streams belong to the output: they go with it, and so do their end events.
+    std::vector<DWORD> freed;
+    for (auto it = s.channels.begin(); it != s.channels.end();) {
+        if (it->second->kind == TChannel::kRecord) {
+            ++it;
+            continue;
+        }
+        freed.push_back(it->first);
+        s.events.Forget(it->first);
+        it = s.channels.erase(it);
+    }
+    lock.unlock();
+    for (DWORD h : freed)
+        s.events.WaitDone(h);
     return Ok(true);
 }
 
@@ -934,11 +977,15 @@ HSTREAM FX_TempoCreate(DWORD chan, DWORD flags)
 
 bool StreamFree(HSTREAM handle)
 {
-    std::lock_guard<std::mutex> lock(S().mutex);
-    std::shared_ptr<TChannel> c = FindLocked(handle);
-    if (!c || c->kind == TChannel::kRecord)
-        return Fail(BASS_ERROR_HANDLE, false);
-    FreeChannelLocked(handle);
+    {
+        std::lock_guard<std::mutex> lock(S().mutex);
+        std::shared_ptr<TChannel> c = FindLocked(handle);
+        if (!c || c->kind == TChannel::kRecord)
+            return Fail(BASS_ERROR_HANDLE, false);
+        FreeChannelLocked(handle);
+        S().events.Forget(handle);
+    }
+    S().events.WaitDone(handle);
     return Ok(true);
 }
 
@@ -980,6 +1027,7 @@ bool ChannelPause(DWORD handle)
 bool ChannelStop(DWORD handle)
 {
     std::shared_ptr<TRecordChannel> record;
+    bool freed = false;
     {
         std::lock_guard<std::mutex> lock(S().mutex);
         std::shared_ptr<TChannel> c = FindLocked(handle);
@@ -991,12 +1039,17 @@ bool ChannelStop(DWORD handle)
             S().channels.erase(handle);
         } else {
             c->state = BASS_ACTIVE_STOPPED;
-            if (c->autofree)
+            if (c->autofree) {
                 FreeChannelLocked(handle);
+                S().events.Forget(handle);
+                freed = true;
+            }
         }
     }
     if (record)
         StopRecordChannel(record);  // after this no recording block arrives any more
+    if (freed)
+        S().events.WaitDone(handle);
     return Ok(true);
 }
 

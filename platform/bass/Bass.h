@@ -139,6 +139,9 @@ VOCBASS_EXPORT HSTREAM StreamCreateFile(const std::string& file, uint64_t offset
 VOCBASS_EXPORT HSTREAM StreamCreateMemory(const void* data, uint64_t length, DWORD flags);
 VOCBASS_EXPORT HSTREAM StreamCreateURL(const std::string& url, DWORD offset, DWORD flags);
 VOCBASS_EXPORT HSTREAM FX_TempoCreate(DWORD chan, DWORD flags);
+// Once it returns, no end event of the stream runs any more: those not yet delivered are
+// dropped and one running is waited for (unless called from that handler itself). The
+// same holds for a stream ChannelStop or Free frees.
 VOCBASS_EXPORT bool StreamFree(HSTREAM handle);
 
 VOCBASS_EXPORT bool ChannelPlay(DWORD handle, bool restart);

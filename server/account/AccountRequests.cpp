@@ -5,7 +5,6 @@
 #include "ClassStore.h"
 #include "IFileStorage.h"
 #include "PasswordHash.h"
-#include "ProgramSettings.h"
 #include "RequestRouter.h"
 #include "ServerContext.h"
 #include "ServerDatabase.h"
@@ -21,6 +20,7 @@
 #include <QSqlQuery>
 
 #include <memory>
+#include <mutex>
 
 using namespace ServerJson;
 
@@ -54,13 +54,25 @@ const QString SaveFailedText = QStringLiteral("保存失败，请稍后再试");
 const QString BadNewPasswordText = QStringLiteral("新密码须为6到16位英文字母或数字");
 
 // What a name that is no account is checked against, so that it costs the same hash as
-// one that is (made once, on the worker thread that first needs it).
-const QString& StandInHash()
+// one that is: a random password's hash at the server's cost, made once, on the worker
+// thread that first needs it.
+class TStandInHash
 {
-    static const QString Hash = PasswordHash::Make(
-        QString::number(QRandomGenerator::system()->generate64(), 36) + QString::number(QRandomGenerator::system()->generate64(), 36));
-    return Hash;
-}
+public:
+    const QString& Get(int Iterations)
+    {
+        std::call_once(FMade, [this, Iterations] {
+            FHash = PasswordHash::Make(QString::number(QRandomGenerator::system()->generate64(), 36)
+                                           + QString::number(QRandomGenerator::system()->generate64(), 36),
+                                       Iterations);
+        });
+        return FHash;
+    }
+
+private:
+    std::once_flag FMade;
+    QString FHash;
+};
 
 constexpr qint64 CodeLifetimeMs = 10 * 60 * 1000;
 constexpr int MaxWrongCodeTries = 5;
@@ -151,6 +163,8 @@ private:
     QHash<qint64, TPendingCode> FPhoneCodes;
     QHash<qint64, TPendingCode> FResetCodes;
     TAccountLimits FLimits;
+    // Shared with the hashing work, which may outlive a request's connection.
+    std::shared_ptr<TStandInHash> FStandIn = std::make_shared<TStandInHash>();
 };
 
 QJsonObject TAccountRequests::UserLogin(const TCaller& Caller, const QJsonObject& Req)
@@ -167,8 +181,8 @@ QJsonObject TAccountRequests::UserLogin(const TCaller& Caller, const QJsonObject
     const QString Password = TextOf(Req, QStringLiteral("password"));
     const QString Stored = Known ? A.PasswordHash : QString();
     Caller.Link->Later(
-        [Matches, Password, Stored] {
-            const bool Same = PasswordHash::Verify(Password, Stored.isEmpty() ? StandInHash() : Stored);
+        [Matches, Password, Stored, StandIn = FStandIn, Iterations = FContext.Passwords().HashIterations] {
+            const bool Same = PasswordHash::Verify(Password, Stored.isEmpty() ? StandIn->Get(Iterations) : Stored);
             *Matches = Same && !Stored.isEmpty();
         },
         [this, Matches, Login, Address, Uid = A.Uid, UserType = Int64Of(Req, QStringLiteral("userType"))](
@@ -535,10 +549,11 @@ QJsonObject TAccountRequests::ChangeUserAccount(const TCaller& Caller, const QJs
         };
         auto Result = std::make_shared<TResult>();
         Caller.Link->Later(
-            [Result, Old = TextOf(Req, QStringLiteral("oldPassword")), Stored = A.PasswordHash, NewPassword, ValidNew] {
+            [Result, Old = TextOf(Req, QStringLiteral("oldPassword")), Stored = A.PasswordHash, NewPassword, ValidNew,
+             Iterations = FContext.Passwords().HashIterations] {
                 Result->Matches = PasswordHash::Verify(Old, Stored);
                 if (Result->Matches && ValidNew)
-                    Result->NewHash = PasswordHash::Make(NewPassword);
+                    Result->NewHash = PasswordHash::Make(NewPassword, Iterations);
             },
             [this, Result, Uid = A.Uid, Login = A.Login, Address, ValidNew](const TCaller& Caller) {
                 if (!Result->Matches)
@@ -572,12 +587,13 @@ QJsonObject TAccountRequests::ResetPassword(const TCaller& Caller, qint64 Studen
     if (Caller.User.Role != 2 || StudentUid == Caller.User.Uid || !FAccounts.FindByUid(StudentUid, Student)
         || Student.Role != 1 || !FClasses.TeacherOf(Caller.User.Uid, StudentUid))
         return Refuse(ecForbidden, QStringLiteral("只能重置自己学生的密码"));
-    const QString Password = TProgramSettings::Load().Value(QStringLiteral("StandInServer/ResetPassword"),
-                                                            QStringLiteral("reset123"));
+    const QString Password = FContext.Passwords().ResetPassword;
     if (!IsValidNewPassword(Password))
         return Refuse(ecInternal, QStringLiteral("服务器的重置密码设置不正确"));
     auto Hash = std::make_shared<QString>();
-    Caller.Link->Later([Hash, Password] { *Hash = PasswordHash::Make(Password); },
+    Caller.Link->Later([Hash, Password, Iterations = FContext.Passwords().HashIterations] {
+                           *Hash = PasswordHash::Make(Password, Iterations);
+                       },
                        [this, Hash, Student, Password](const TCaller& Again) {
                            if (!FAccounts.ResetPasswordHash(Student.Uid, *Hash))
                                return Refuse(ecInternal, SaveFailedText);
@@ -654,7 +670,9 @@ QJsonObject TAccountRequests::SetNewPassword(const TCaller& Caller, const QJsonO
     if (!IsValidNewPassword(NewPassword))
         return Refuse(ecBadPassword, BadNewPasswordText);
     auto Hash = std::make_shared<QString>();
-    Caller.Link->Later([Hash, NewPassword] { *Hash = PasswordHash::Make(NewPassword); },
+    Caller.Link->Later([Hash, NewPassword, Iterations = FContext.Passwords().HashIterations] {
+                           *Hash = PasswordHash::Make(NewPassword, Iterations);
+                       },
                        [this, Hash, Uid = A.Uid](const TCaller& Caller) {
                            // Cleared on this connection for this user still (nothing ran between).
                            if (Caller.Link->ResetUid() != Uid)
@@ -735,7 +753,7 @@ bool TAccountRequests::SeedFile(const QString& File, QString* Error)
     }
     const QJsonObject Seed = Doc.object();
     QString Why;
-    if (!FAccounts.AddSeedRows(Seed, &Why))
+    if (!FAccounts.AddSeedRows(Seed, FContext.Passwords().HashIterations, &Why))
     {
         *Error = QStringLiteral("%1: %2").arg(File, Why);
         return false;

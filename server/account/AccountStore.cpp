@@ -83,7 +83,7 @@ bool TAccountStore::HasUid(qint64 Uid) const
     return FDb.Exists(QStringLiteral("SELECT 1 FROM accounts WHERE uid = ?"), {Uid});
 }
 
-bool TAccountStore::AddSeedRows(const QJsonObject& SeedData, QString* Error)
+bool TAccountStore::AddSeedRows(const QJsonObject& SeedData, int HashIterations, QString* Error)
 {
     auto Fail = [&](const QString& Why) {
         FDb.Rollback();
@@ -119,8 +119,7 @@ bool TAccountStore::AddSeedRows(const QJsonObject& SeedData, QString* Error)
     {
         const QString Password = A.value(QLatin1String("password")).toString();
         if (Hashes.find(Password) == Hashes.end())
-            Hashes.emplace(Password, std::async(std::launch::async, PasswordHash::Make, Password,
-                                                PasswordHash::DefaultIterations).share());
+            Hashes.emplace(Password, std::async(std::launch::async, PasswordHash::Make, Password, HashIterations).share());
     }
 
     FDb.Begin();

@@ -51,9 +51,10 @@ public:
 
     // Adds the seed's schools, accounts and version values (a seed file's "schools",
     // "accounts" and "version") that the database does not hold yet, by id: rows already
-    // there stay as they are, changed or not. Plain passwords of the seed are hashed here.
-    // False with Error on a malformed seed or a login another account already uses.
-    bool AddSeedRows(const QJsonObject& SeedData, QString* Error);
+    // there stay as they are, changed or not. Plain passwords of the seed are hashed here,
+    // at HashIterations. False with Error on a malformed seed or a login another account
+    // already uses.
+    bool AddSeedRows(const QJsonObject& SeedData, int HashIterations, QString* Error);
 
     bool FindByLogin(const QString& Login, TAccount& Out) const;
     bool FindByUid(qint64 Uid, TAccount& Out) const;

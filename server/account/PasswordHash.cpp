@@ -47,7 +47,7 @@ bool Verify(const QString& Password, const QString& Stored)
         return false;
     bool Ok = false;
     const int Iterations = Parts[1].toInt(&Ok);
-    if (!Ok || Iterations < 1 || Iterations > 10000000)
+    if (!Ok || Iterations < MinIterations || Iterations > MaxIterations)
         return false;
     const QByteArray Salt = QByteArray::fromBase64(Parts[2].toLatin1());
     const QByteArray Expected = QByteArray::fromBase64(Parts[3].toLatin1());

@@ -1,7 +1,6 @@
 #include "EvalScorer.h"
 
 #include "CloudEvaluator.h"
-#include "ProgramSettings.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -91,10 +90,9 @@ private:
 
 } // namespace
 
-TEvalScorer MakeEvalScorer(int Evaluators, QString* Error)
+TEvalScorer MakeEvalScorer(int Evaluators, const QString& ModelDir, QString* Error)
 {
-    const QString modelDir = TProgramSettings::Load().SpeechModelDir();
-    auto pool = std::make_shared<TScorerPool>(modelDir.toStdString(), std::max(1, Evaluators));
+    auto pool = std::make_shared<TScorerPool>(ModelDir.toStdString(), std::max(1, Evaluators));
     std::string why;
     if (!pool->Start(&why)) {
         *Error = QStringLiteral("speech scorer: ") + QString::fromStdString(why);

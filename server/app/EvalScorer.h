@@ -3,6 +3,6 @@
 
 #include "CloudEvalService.h"
 
-// The speech scorer's cloud face, able to run Evaluators evaluations at once; empty with
-// Error when it cannot be created.
-TEvalScorer MakeEvalScorer(int Evaluators, QString* Error);
+// The speech scorer's cloud face over the model folder ModelDir, able to run Evaluators
+// evaluations at once; empty with Error when it cannot be created.
+TEvalScorer MakeEvalScorer(int Evaluators, const QString& ModelDir, QString* Error);

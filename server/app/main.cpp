@@ -106,19 +106,19 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // The cloud evaluator: the key it accepts is the evaluator key of the settings beside
-    // the program (an empty key accepts nothing).
+    // The cloud evaluator: the key it accepts is the evaluator key of the server's settings
+    // (an empty key accepts nothing).
     std::unique_ptr<TCloudEvalService> Eval;
     if (Options.HasEval)
     {
-        TEvalScorer Scorer = MakeEvalScorer(EvalLimits.Workers, &Error);
+        const TProgramSettings Settings = LoadServerSettings(Options);
+        TEvalScorer Scorer = MakeEvalScorer(EvalLimits.Workers, Settings.SpeechModelDir(), &Error);
         if (!Scorer)
         {
             std::fprintf(stderr, "vocendo-server: --eval: %s\n", qPrintable(Error));
             return 1;
         }
-        Eval = std::make_unique<TCloudEvalService>(TProgramSettings::Load().EvaluatorAppKey().toUtf8(),
-                                                   std::move(Scorer));
+        Eval = std::make_unique<TCloudEvalService>(Settings.EvaluatorAppKey().toUtf8(), std::move(Scorer));
         Eval->SetLimits(EvalLimits);
         if (!Eval->Listen(Options.EvalHost, Options.EvalPort, &Error))
         {

@@ -40,6 +40,31 @@ bool ParseHostPort(const QString& Text, QHostAddress& Host, quint16& Port)
     return true;
 }
 
+// The server's values of its settings file. False with Message on a value it cannot use:
+// a mistyped cost must not quietly become another.
+bool ReadServerSettings(const TProgramSettings& Settings, TServerOptions& O, QString& Message)
+{
+    const QString CostKey = QStringLiteral("StandInServer/PasswordHashIterations");
+    const QString Cost = Settings.Value(CostKey).trimmed();
+    if (!Cost.isEmpty())
+    {
+        bool Ok = false;
+        O.Passwords.HashIterations = Cost.toInt(&Ok);
+        if (!Ok || O.Passwords.HashIterations < PasswordHash::MinIterations
+            || O.Passwords.HashIterations > PasswordHash::MaxIterations)
+        {
+            Message = QStringLiteral("%1 of %2: a number from %3 to %4, got \"%5\"")
+                          .arg(CostKey, Settings.FileName())
+                          .arg(PasswordHash::MinIterations)
+                          .arg(PasswordHash::MaxIterations)
+                          .arg(Cost);
+            return false;
+        }
+    }
+    O.Passwords.ResetPassword = Settings.Value(QStringLiteral("StandInServer/ResetPassword"), O.Passwords.ResetPassword);
+    return true;
+}
+
 QString HostPort(const QHostAddress& Host, quint16 Port)
 {
     return Host.protocol() == QAbstractSocket::IPv6Protocol ? QStringLiteral("[%1]:%2").arg(Host.toString()).arg(Port)
@@ -71,8 +96,9 @@ TParseResult ParseServerOptions(const QStringList& Arguments, TServerOptions& O,
     const QCommandLineOption MaxPerAddress(QStringLiteral("max-per-address"), QStringLiteral("Message connections accepted at once from one address (default 512)."), QStringLiteral("N"));
     const QCommandLineOption Allowance(QStringLiteral("address-allowance"), QStringLiteral("What one address may try before it is held off: wrong passwords in 15 minutes, codes sent and wrong codes in an hour (default 1000,300,300: a school behind one address)."), QStringLiteral("LOGINS,CODES,WRONGCODES"));
     const QCommandLineOption Clock(QStringLiteral("clock"), QStringLiteral("Start the server's clock at this local date and time and let it run on from there (tests): what it stamps, the seed's dates, deadlines and windows."), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    const QCommandLineOption Settings(QStringLiteral("settings"), QStringLiteral("The settings file read instead of config/Settings.ini beside the program (the evaluator's key and model folder, [StandInServer] values such as the password hash cost)."), QStringLiteral("FILE"));
     P.addOptions({Help, Listen, Listen2, Http, Eval, Data, Seed, SeedExtra, Admin, Engine, Fault, Refuse, Idle, MaxFrame,
-                  MaxConnections, MaxPerAddress, Allowance, Clock});
+                  MaxConnections, MaxPerAddress, Allowance, Clock, Settings});
     if (!P.parse(Arguments))
     {
         Message = P.errorText();
@@ -192,7 +218,24 @@ TParseResult ParseServerOptions(const QStringList& Arguments, TServerOptions& O,
         }
         O.Allowance = {Values[0], Values[1], Values[2]};
     }
+    if (P.isSet(Settings))
+    {
+        // A mistyped name would quietly run on the built-in values.
+        if (!QFileInfo(P.value(Settings)).isFile())
+        {
+            Message = QStringLiteral("--settings: no such file \"%1\"").arg(P.value(Settings));
+            return TParseResult::Error;
+        }
+        O.SettingsFile = QFileInfo(P.value(Settings)).absoluteFilePath();
+    }
+    if (!ReadServerSettings(LoadServerSettings(O), O, Message))
+        return TParseResult::Error;
     return TParseResult::Run;
+}
+
+TProgramSettings LoadServerSettings(const TServerOptions& Options)
+{
+    return Options.SettingsFile.isEmpty() ? TProgramSettings::Load() : TProgramSettings::LoadFrom(Options.SettingsFile);
 }
 
 TServerRunner::TServerRunner() = default;
@@ -230,6 +273,7 @@ bool TServerRunner::Start(const TServerOptions& Options, IFileStorage* Files, QS
     FRouter = std::make_unique<TRequestRouter>(*FStore, *FClasses, NowMs);
     FContext = std::make_unique<TServerContext>(*FDatabase, *FStore, *FClasses, Files, NowMs);
     FContext->SetAddressAllowance(Options.Allowance);
+    FContext->SetPasswords(Options.Passwords);
     RegisterServerModules(*FRouter, *FContext);
     if (FExtraRegistration)
         FExtraRegistration(*FRouter, *FContext);

@@ -6,6 +6,7 @@
 // ports reported on standard output and in <data>/ports.json.
 
 #include "MessageService.h"
+#include "ProgramSettings.h"
 #include "ServerContext.h"
 
 #include <QDateTime>
@@ -60,6 +61,11 @@ struct TServerOptions
     TMessageLimits Limits;
     // How much one address may try (wrong passwords, codes, wrong codes).
     TAddressAllowance Allowance;
+    // The settings file the server reads ("--settings"; empty: config/Settings.ini beside
+    // the program): the evaluator's key and model folder, and the passwords' values
+    // ([StandInServer] PasswordHashIterations and ResetPassword).
+    QString SettingsFile;
+    TPasswordSettings Passwords;
 };
 
 enum class TParseResult
@@ -69,8 +75,12 @@ enum class TParseResult
     Error
 };
 
-// Reads the command line (Arguments[0] is the program). "--help" gives the help text.
+// Reads the command line (Arguments[0] is the program) and the settings file it names.
+// "--help" gives the help text.
 TParseResult ParseServerOptions(const QStringList& Arguments, TServerOptions& Options, QString& Message);
+
+// The settings file of these options.
+TProgramSettings LoadServerSettings(const TServerOptions& Options);
 
 class TServerRunner
 {

@@ -3,6 +3,8 @@
 // the stores every module reads, the file storage, the clock, and a place to say how it
 // seeds its tables and that it could not set itself up.
 
+#include "PasswordHash.h"
+
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -44,6 +46,15 @@ struct TAddressAllowance
     int WrongCodes = 300;      // wrong codes, in an hour
 };
 
+// The passwords the server makes: the cost of new hashes (stored hashes name their own,
+// so a kept data folder verifies whatever the cost is now) and the password a teacher's
+// reset gives a student. Both come from the server's settings ([StandInServer]).
+struct TPasswordSettings
+{
+    int HashIterations = PasswordHash::DefaultIterations;
+    QString ResetPassword = QStringLiteral("reset123");
+};
+
 class TServerContext
 {
 public:
@@ -63,6 +74,8 @@ public:
     std::function<qint64()> Clock() const { return FNowMs; }
     const TAddressAllowance& AddressAllowance() const { return FAllowance; }
     void SetAddressAllowance(const TAddressAllowance& Allowance) { FAllowance = Allowance; }
+    const TPasswordSettings& Passwords() const { return FPasswords; }
+    void SetPasswords(const TPasswordSettings& Passwords) { FPasswords = Passwords; }
 
     // The module's seed folder name (server/seed/<Folder>/ in the sources, <seed>/<Folder>/
     // in a seed folder) and what adds its rows. Seeds run in registration order, at every
@@ -103,6 +116,7 @@ private:
     IFileStorage* FFiles;
     std::function<qint64()> FNowMs;
     TAddressAllowance FAllowance;
+    TPasswordSettings FPasswords;
     std::vector<std::pair<QString, TSeeder>> FSeeds;
     using TKeyRules = std::vector<std::pair<QString, TKeyRule>>;
     static QJsonObject Check(const TKeyRules& Rules, const TAccount& User, const QString& Key)

@@ -3,6 +3,7 @@
 // blocking wire client does not stall it, and so that a test can register fixture
 // requests on its router and read its log lines.
 
+#include "ServerProcess.h"
 #include "ServerRunner.h"
 
 #include <QMetaObject>
@@ -15,13 +16,15 @@
 class TServerThread
 {
 public:
-    // Options as the program would have them, listening on port 0 with the build's seed.
+    // Options as the program would have them, listening on port 0 with the build's seed,
+    // with the tests' password hash cost.
     static TServerOptions DefaultOptions(const QString& DataDir)
     {
         TServerOptions O;
         O.ListenPort = 0;
         O.DataDir = DataDir;
         O.SeedDir = qEnvironmentVariable("VOCENDO_BIN_DIR") + "/server-seed";
+        O.Passwords.HashIterations = TServerProcess::TestPasswordHashIterations;
         return O;
     }
 

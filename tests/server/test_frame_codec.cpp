@@ -161,4 +161,22 @@ TEST(PasswordHash, SaltedAndVerified)
     for (const char* Broken : {"", "study123", "pbkdf2-sha256$x$aa$bb", "md5$1$a$b", "pbkdf2-sha256$1000$$"})
         EXPECT_FALSE(PasswordHash::Verify("study123", Broken)) << Broken;
 }
+
+// A hash names the cost it was made at, so hashes of every cost verify side by side; the
+// cost written is the one that was worked: the same key under another cost does not pass.
+TEST(PasswordHash, EachHashCarriesItsOwnCost)
+{
+    for (int Cost : {1, 7, 1000, 4321})
+    {
+        const QString Hash = PasswordHash::Make("study123", Cost);
+        EXPECT_TRUE(Hash.startsWith(QStringLiteral("pbkdf2-sha256$%1$").arg(Cost))) << Hash.toStdString();
+        EXPECT_TRUE(PasswordHash::Verify("study123", Hash)) << Cost;
+        QStringList Parts = Hash.split('$');
+        Parts[1] = QString::number(Cost + 1);
+        EXPECT_FALSE(PasswordHash::Verify("study123", Parts.join('$'))) << Cost;
+    }
+    const QString Huge = QStringLiteral("pbkdf2-sha256$%1$").arg(PasswordHash::MaxIterations + 1)
+                         + PasswordHash::Make("study123", 1).section('$', 2);
+    EXPECT_FALSE(PasswordHash::Verify("study123", Huge)) << "a cost beyond the cap is refused, not worked out";
+}
 }

@@ -30,7 +30,12 @@ class Attack : public ::testing::Test
 {
 protected:
     // The address allowances small enough to reach in a test.
-    void SetUp() override { ASSERT_TRUE(S.Start({"--address-allowance", "100,60,50"})) << S.Error().toStdString(); }
+    void SetUp() override
+    {
+        S.SetPasswordHashIterations(HashIterations());
+        ASSERT_TRUE(S.Start({"--address-allowance", "100,60,50"})) << S.Error().toStdString();
+    }
+    virtual int HashIterations() const { return TServerProcess::TestPasswordHashIterations; }
 
     bool Advance(qint64 Ms) { return S.Admin({{"cmd", "advanceClock"}, {"ms", Ms}}).value("ok").toBool(); }
 
@@ -267,7 +272,15 @@ TEST_F(Attack, PasswordGuessingLocksTheNameAndTheAddressForAWhile)
     EXPECT_EQ(Err(X.Request(Login("student4", "study123"))), 0);
 }
 
-TEST_F(Attack, AFloodOfWrongLoginsDoesNotHoldUpOtherClients)
+// A flood's logins at the cost they have on a school's server: their hashes are what
+// could hold the others up.
+class AttackAtTheShippedCost : public Attack
+{
+protected:
+    int HashIterations() const override { return 0; }
+};
+
+TEST_F(AttackAtTheShippedCost, AFloodOfWrongLoginsDoesNotHoldUpOtherClients)
 {
     TWireClient Logged;
     ASSERT_TRUE(Logged.Connect(S.Port()));

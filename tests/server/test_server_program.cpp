@@ -82,11 +82,20 @@ TEST(ServerCommandLine, HelpErrorsAndSwitches)
     EXPECT_EQ(P.exitCode(), 0);
     const QString Help = QString::fromUtf8(P.readAllStandardOutput());
     for (const char* Switch : {"--listen", "--listen2", "--http", "--data", "--seed", "--seed-extra", "--admin", "--engine",
-                               "--fault", "--refuse", "--session-idle", "--max-frame", "--address-allowance", "--clock"})
+                               "--fault", "--refuse", "--session-idle", "--max-frame", "--address-allowance", "--clock",
+                               "--settings"})
         EXPECT_TRUE(Help.contains(Switch)) << Switch;
 
     QTemporaryDir Temp;
     const QString Data = Temp.filePath("d");
+    // Settings files with a password hash cost the server cannot use.
+    auto SettingsWith = [&](const char* Name, const char* Cost) {
+        const QString File = Temp.filePath(Name);
+        QFile F(File);
+        EXPECT_TRUE(F.open(QIODevice::WriteOnly));
+        F.write(QByteArray("[StandInServer]\nPasswordHashIterations=") + Cost + "\n");
+        return File;
+    };
     const QList<QStringList> Bad = {
         {"--listen", "nowhere", "--data", Data},
         {"--listen", "127.0.0.1:70000", "--data", Data},
@@ -102,6 +111,10 @@ TEST(ServerCommandLine, HelpErrorsAndSwitches)
         {"--data", Data, "--seed-extra", Temp.filePath("no-seed")},
         {"--data", Data, "--clock", "yesterday"},
         {"--data", Data, "--clock", "2026-02-30T10:00:00"},
+        {"--data", Data, "--settings", Temp.filePath("no-settings.ini")},
+        {"--data", Data, "--settings", SettingsWith("zero.ini", "0")},
+        {"--data", Data, "--settings", SettingsWith("words.ini", "many")},
+        {"--data", Data, "--settings", SettingsWith("huge.ini", "20000000")},
     };
     for (const QStringList& Args : Bad)
     {

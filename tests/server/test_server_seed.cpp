@@ -150,6 +150,59 @@ TEST(ServerSeed, AKeptDataFolderGainsTheRowsOfAnExtraSeedAtTheNextStart)
     EXPECT_EQ(CardOf(A, Student1).value("nickname").toString(), "改过的");
 }
 
+// The password hash cost is a setting of the server: a kept data folder's hashes name the
+// cost they were made at and still verify after it changed, passwords set from then on
+// take the new cost, and the build's settings keep the shipped one.
+TEST(ServerSeed, StoredPasswordsVerifyAfterTheHashCostChanged)
+{
+    QTemporaryDir Temp;
+    const QString Data = Temp.filePath("data");
+    auto HashesAt = [&](int Cost) {
+        return Scalar(Data, QStringLiteral("SELECT COUNT(*) FROM accounts WHERE pwd_hash LIKE 'pbkdf2-sha256$%1$%'").arg(Cost));
+    };
+    {
+        TServerProcess S;
+        S.SetPasswordHashIterations(700);
+        ASSERT_TRUE(S.Start({}, Data)) << S.Error().toStdString();
+    }
+    const qint64 Accounts = Scalar(Data, "SELECT COUNT(*) FROM accounts");
+    ASSERT_GT(Accounts, 20);
+    EXPECT_EQ(HashesAt(700), Accounts) << "the seed is hashed at the cost of the settings";
+
+    struct TRun
+    {
+        int Cost;                  // 0: the build's settings
+        const char* Login;         // changes its password from study123 to NewPassword (a bound phone)
+        qint64 Uid;
+        const char* NewPassword;
+        int Expected;              // the cost its new hash names
+    };
+    for (const TRun& Run : {TRun{1300, "student1", Student1, "later123", 1300}, TRun{0, "student4", 30004, "shipped1", 60000}})
+    {
+        SCOPED_TRACE(Run.Login);
+        TServerProcess S;
+        S.SetPasswordHashIterations(Run.Cost);
+        ASSERT_TRUE(S.Start({}, Data)) << S.Error().toStdString();
+        TWireClient C;
+        ASSERT_TRUE(C.Connect(S.Port()));
+        EXPECT_EQ(Err(C.Login("student2", "wrong123", 1)), 1001);
+        EXPECT_EQ(Err(C.Login("nobody", "study123", 1)), 1001);
+        ASSERT_EQ(Err(C.Login("student2", "study123", 1)), 0) << "a hash of the first cost";
+        TWireClient Changer;
+        ASSERT_TRUE(Changer.Connect(S.Port()));
+        ASSERT_EQ(Err(Changer.Login(Run.Login, "study123", 1)), 0);
+        ASSERT_EQ(Err(Changer.Request(Req(1077, Run.Uid, {{"userId", Run.Uid}, {"mode", "newPwd"},
+                                                          {"newPassword", Run.NewPassword}, {"oldPassword", "study123"}}))),
+                  0);
+        TWireClient Again;
+        ASSERT_TRUE(Again.Connect(S.Port()));
+        EXPECT_EQ(Err(Again.Login(Run.Login, Run.NewPassword, 1)), 0);
+        S.Stop();
+        EXPECT_EQ(HashesAt(Run.Expected), 1) << "the new password's hash";
+    }
+    EXPECT_EQ(HashesAt(700), Accounts - 2) << "stored hashes are never worked out again";
+}
+
 TEST(ServerSeed, ADataFolderOfTheFirstServerGainsTheGroupsAndTheRoster)
 {
     // The tables as the first server made them: classes without type and status, no

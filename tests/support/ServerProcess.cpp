@@ -1,9 +1,12 @@
 #include "ServerProcess.h"
+
 #include "Clock.h"
+#include "IniFile.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QHash>
 #include <QJsonDocument>
@@ -51,6 +54,25 @@ bool TServerProcess::Start(const QStringList& Extra, const QString& DataDir)
     // agree with the program's.
     if (TClock::IsSet() && !Extra.contains(QStringLiteral("--clock")))
         Args << QStringLiteral("--clock") << TClock::ToText(TClock::Now());
+    if (FHashIterations > 0)
+    {
+        // The build's settings with the test's cost: everything else stays as shipped.
+        const QString Settings = FTemp.filePath(QStringLiteral("server-settings.ini"));
+        QFile::remove(Settings);
+        if (!QFile::copy(QFileInfo(ProgramPath()).absolutePath() + QStringLiteral("/config/Settings.ini"), Settings))
+        {
+            FError = QStringLiteral("cannot copy the build's settings to %1").arg(Settings);
+            return false;
+        }
+        TIniFile Ini(Settings);
+        Ini.WriteInteger(QStringLiteral("StandInServer"), QStringLiteral("PasswordHashIterations"), FHashIterations);
+        if (!Ini.UpdateFile())
+        {
+            FError = QStringLiteral("cannot write %1").arg(Settings);
+            return false;
+        }
+        Args << QStringLiteral("--settings") << Settings;
+    }
     FProcess.start(ProgramPath(), Args + Extra);
     if (!FProcess.waitForStarted(StartTimeoutMs))
     {

@@ -19,10 +19,18 @@ public:
     TServerProcess();
     ~TServerProcess();
 
+    // The cost of the password hashes tests' servers make: every login works one out, and
+    // at the shipped cost a test that logs in a few hundred times spends a minute on them.
+    static constexpr int TestPasswordHashIterations = 1000;
+
     // Starts the server with "--listen 127.0.0.1:0 --listen2 127.0.0.1:0 --admin 127.0.0.1:0 --http 127.0.0.1:0
-    // --data <DataDir>" plus Extra, and waits (bounded) for its "ready" line.
+    // --data <DataDir> --settings <file>" plus Extra, and waits (bounded) for its "ready"
+    // line. The settings file is the build's with the password hash cost set below.
     // DataDir empty: a folder inside this object's temporary folder.
     bool Start(const QStringList& Extra = {}, const QString& DataDir = {});
+    // The password hash cost of the next Start (TestPasswordHashIterations unless set);
+    // 0: the build's settings as they are, for a benchmark that measures logins.
+    void SetPasswordHashIterations(int Iterations) { FHashIterations = Iterations; }
     // Ends the server and waits for it (bounded).
     void Stop();
     // Kills the server at once (SIGKILL: no clean-up of its own) and waits for it.
@@ -49,6 +57,7 @@ private:
     QTemporaryDir FTemp;
     QProcess FProcess;
     QString FDataDir, FError, FOutput;
+    int FHashIterations = TestPasswordHashIterations;
     quint16 FPort = 0, FPort2 = 0, FAdminPort = 0, FHttpPort = 0, FEvalPort = 0;
 };
 

@@ -229,6 +229,36 @@ TEST_F(BassFake, LoopingStreamTellsEveryPassAndKeepsPlaying)
     EXPECT_FALSE(StreamFree(h));
 }
 
+// Once StreamFree returns, no end event of the stream runs any more, not even one queued
+// for an earlier pass: what the handler captured may go with its caller. A slow handler
+// lets the passes of a short looping stream queue up behind it; events run in order, so
+// once the end of a stream played afterwards arrives, any late one would have run.
+TEST_F(BassFake, NoEndEventOfAFreedStreamRunsAfterwards)
+{
+    ASSERT_TRUE(Init(-1, 44100, 0, 0));
+    HSTREAM h = TempoStream(Wav("q.wav", 44100, 1, 0.01), BASS_FX_FREESOURCE | BASS_SAMPLE_LOOP);
+    std::atomic<bool> freed{false};
+    std::atomic<int> late{0};
+    TEndCounter passes;
+    const SyncProc count = passes.Proc();
+    ChannelSetSync(h, BASS_SYNC_END, 0, [&](HSYNC s, DWORD c, DWORD d) {
+        if (freed)
+            ++late;
+        std::this_thread::sleep_for(5ms);
+        count(s, c, d);
+    });
+    ASSERT_TRUE(ChannelPlay(h, false));
+    ASSERT_TRUE(passes.WaitFor(3));
+    ASSERT_TRUE(StreamFree(h));
+    freed = true;
+    TEndCounter marker;
+    HSTREAM m = TempoStream(Wav("m.wav", 44100, 1, 0.05));
+    ChannelSetSync(m, BASS_SYNC_END, 0, marker.Proc());
+    ASSERT_TRUE(ChannelPlay(m, false));
+    ASSERT_TRUE(marker.WaitFor(1));
+    EXPECT_EQ(late, 0);
+}
+
 TEST_F(BassFake, EndedStreamStaysUntilFreedAndAutofreeGoes)
 {
     ASSERT_TRUE(Init(-1, 44100, 0, 0));
