@@ -31,6 +31,11 @@ FUNDORA_EXPORT QString SoundFaultDescription(const TSoundFault& Fault);
 // The whole message: "录音错误：" or "播放错误：" followed by the description.
 FUNDORA_EXPORT QString SoundFaultText(const TSoundFault& Fault);
 
+// The exam's question about a device that failed: titled "录音错误" or "播放错误" with the
+// description, whether to end the exam ("结束考试", true) or go on without the recording
+// or the audio ("继续考试", false).
+FUNDORA_EXPORT bool AskToEndExam(ICustomMessage& Msg, bool Recording, const QString& Description);
+
 class FUNDORA_EXPORT ISoundEngine
 {
 public:

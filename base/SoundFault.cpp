@@ -2,6 +2,8 @@
 
 #include "SoundEngine.h"
 
+#include "BaseMessage.h"
+
 namespace {
 
 // The settings entry that opens the device form.
@@ -44,4 +46,16 @@ QString SoundFaultText(const TSoundFault& Fault)
     if (!Fault)
         return QString();
     return (Fault.Recording ? QStringLiteral("录音错误：") : QStringLiteral("播放错误：")) + SoundFaultDescription(Fault);
+}
+
+bool AskToEndExam(ICustomMessage& Msg, bool Recording, const QString& Description)
+{
+    Msg.SetMsgTitle(Recording ? QStringLiteral("录音错误") : QStringLiteral("播放错误"));
+    Msg.SetMsgDescription(Description);
+    Msg.SetConfirmButtonText(QStringLiteral("结束考试"));
+    Msg.SetCancelButtonText(QStringLiteral("继续考试"));
+    const QString question =
+        Recording ? QStringLiteral("录音错误将导致您的音频无法采集，如果继续考试，口语作答部分的分数将为0分，试卷内其他题目可正常作答和评分")
+                  : QStringLiteral("播放错误将导致题目音频无法被您收听，如果继续考试，听力考试将直接评为0分。其他类型的考试，系统将自动跳过处理至考试结束");
+    return Msg.MessageDialog(question, TMsgDlgButtons(mbYes) | mbNo) == mrYes;
 }

@@ -239,14 +239,7 @@ void TBASSEngine::AskAboutPlayFault(const QString& Description)
     if (!FMyMsg || FMyMsg->GetMsgTitle() == "播放错误")
         return;
     FisSelectCancelButton = false;
-    FMyMsg->SetMsgTitle("播放错误");
-    FMyMsg->SetMsgDescription(Description);
-    FMyMsg->SetConfirmButtonText("结束考试");
-    FMyMsg->SetCancelButtonText("继续考试");
-    const int answer = FMyMsg->MessageDialog(
-        "播放错误将导致题目音频无法被您收听，如果继续考试，听力考试将直接评为0分。其他类型的考试，系统将自动跳过处理至考试结束",
-        TMsgDlgButtons(mbYes) | mbNo);
-    if (answer == mrYes)
+    if (AskToEndExam(*FMyMsg, false, Description))
         FisSelectConfirmButton = true;
     else
         FisSelectCancelButton = true;
@@ -855,12 +848,14 @@ void TBASSEngine::PlayMemory(const QString& filename, bool FromMemory, bool bloo
         IsStopPlay = false;
         if (SndList.contains(filename))
             throw std::runtime_error("already playing");
-        // A file of the user's (a recording, a voice comment) tells a failed device; the
-        // program's own sounds (animations) do not.
-        const TTell tell = FromMemory ? TTell::Quiet : TTell::Message;
+        // These never tell the user; a file's failure is kept for its caller to tell (a
+        // voice comment, a recording), the skin's own sounds (animations) leave no trace.
+        const bool file = !FromMemory || QFileInfo(filename).isFile();
+        const TTell tell = file ? TTell::Note : TTell::Quiet;
+        if (file)
+            FPlayFault = {};
         quint32 h = 0;
         if (!FromMemory) {
-            FPlayFault = {};
             h = CreateTempoStream(filename, nullptr, bloop);
         } else {
             QByteArray bytes;
@@ -1109,13 +1104,7 @@ void TBASSEngine::StartRecording(const QString& filename, bool bCheckDevice)
             if (!bCheckDevice) {
                 FMyMsg->ShowMessage(SoundFaultText(FRecordFault));
             } else {
-                FMyMsg->SetMsgTitle("录音错误");
-                FMyMsg->SetMsgDescription(SoundFaultDescription(FRecordFault));
-                FMyMsg->SetConfirmButtonText("结束考试");
-                FMyMsg->SetCancelButtonText("继续考试");
-                if (FMyMsg->MessageDialog("录音错误将导致您的音频无法采集，如果继续考试，口语作答部分的分数将为0分，试卷内其他题目可正常作答和评分",
-                                          TMsgDlgButtons(mbYes) | mbNo)
-                    == mrYes)
+                if (AskToEndExam(*FMyMsg, true, SoundFaultDescription(FRecordFault)))
                     FisSelectConfirmButton = true;
             }
         }

@@ -98,9 +98,10 @@ private:
     struct TLife;
 
     void BuildErrorTable();
-    // How a playback tells its failure: the exam's question (#23), a message, or not at
-    // all (animation and score sounds, which nobody waits for).
-    enum class TTell { Question, Message, Quiet };
+    // How a playback tells its failure: the exam's question (#23), a message, only by its
+    // fault for the caller to tell (#21 and #22 of a file), or not at all (the skin's
+    // animation and score sounds, which leave the fault as it was).
+    enum class TTell { Question, Message, Note, Quiet };
 
     void ShowDeviceError(const QString& Prefix, bool Recording);
     TSoundFault MakeFault(bool Recording, int Code, bool Lost) const;

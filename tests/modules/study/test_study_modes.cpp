@@ -780,7 +780,7 @@ TEST(StudyFigures, TheMedalsPictureAndSoundComeOnceAndNotWhileLeaving)
     page.Frame->PlayScoreAni(84.9, &host);
     const QString silver = TAppPath::ProgramPath("Data/ScoreBackSilver.mp3");
     EXPECT_TRUE(QFile::exists(silver)) << "taken out of the skin once";
-    EXPECT_TRUE(page.Kit.Sound->Calls.contains("PlaySound " + silver + " 0 0"));
+    EXPECT_TRUE(page.Kit.Sound->Calls.contains("PlaySound " + silver + " 1 loop 0")) << "from memory, once";
     EXPECT_FALSE(GetFillBitmap(&host).isNull());
     // Later medals of the kind play from the saved file.
     QFile::resize(silver, 3);
