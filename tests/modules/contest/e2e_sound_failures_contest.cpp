@@ -81,32 +81,31 @@ void StartAndFail(TProgramKit& Kit, const QString& Told, const QString& Shot)
 
 } // namespace
 
-TEST(SoundFailuresContestRoad, NoDeviceAtAll)
+TEST(SoundFailuresContestRoad, NoDeviceARefusedStartAndALostMicrophone)
 {
-    std::unique_ptr<TProgramKit> Kit;
-    ASSERT_TRUE(Open(Kit, QStringLiteral("output=nodevice;capture=nodevice")));
-    StartAndFail(*Kit,
-                 QStringLiteral("录音错误：没有找到可用的录音设备。请接好麦克风或耳麦，再到 ") + Way +
-                     QStringLiteral(" 中选择录音设备，然后重试。"),
-                 QStringLiteral("e2e_sound_failures_contest_no_device"));
-}
-
-TEST(SoundFailuresContestRoad, AMicrophoneThatWillNotStart)
-{
-    std::unique_ptr<TProgramKit> Kit;
-    ASSERT_TRUE(Open(Kit, QStringLiteral("capture=refuse")));
-    StartAndFail(*Kit,
-                 QStringLiteral("录音错误：录音设备“File input”无法开始录音（设备被占用）。请检查麦克风或耳麦，或到 ") + Way +
-                     QStringLiteral(" 中选择其他录音设备，然后重试。"),
-                 QStringLiteral("e2e_sound_failures_contest_refused"));
-}
-
-TEST(SoundFailuresContestRoad, AMicrophoneLostInTheMiddle)
-{
-    std::unique_ptr<TProgramKit> Kit;
-    ASSERT_TRUE(Open(Kit, QStringLiteral("capture=lose:1.0")));
-    StartAndFail(*Kit,
-                 QStringLiteral("录音错误：录音设备“File input”在录音中途停止了工作，这次录音没有保存。请检查麦克风或耳麦的连接，或到 ") +
-                     Way + QStringLiteral(" 中选择其他录音设备，然后重试。"),
-                 QStringLiteral("e2e_sound_failures_contest_lost"));
+    const struct
+    {
+        const char* Faults;
+        QString Told;
+        const char* Shot;
+    } Roads[] = {
+        {"output=nodevice;capture=nodevice",
+         QStringLiteral("录音错误：没有找到可用的录音设备。请接好麦克风或耳麦，再到 ") + Way +
+             QStringLiteral(" 中选择录音设备，然后重试。"),
+         "e2e_sound_failures_contest_no_device"},
+        {"capture=refuse",
+         QStringLiteral("录音错误：录音设备“File input”无法开始录音（设备被占用）。请检查麦克风或耳麦，或到 ") + Way +
+             QStringLiteral(" 中选择其他录音设备，然后重试。"),
+         "e2e_sound_failures_contest_refused"},
+        {"capture=lose:1.0",
+         QStringLiteral("录音错误：录音设备“File input”在录音中途停止了工作，这次录音没有保存。请检查麦克风或耳麦的连接，或到 ") +
+             Way + QStringLiteral(" 中选择其他录音设备，然后重试。"),
+         "e2e_sound_failures_contest_lost"},
+    };
+    for (const auto& Road : Roads) {
+        SCOPED_TRACE(Road.Faults);
+        std::unique_ptr<TProgramKit> Kit;
+        ASSERT_TRUE(Open(Kit, QLatin1String(Road.Faults)));
+        StartAndFail(*Kit, Road.Told, QLatin1String(Road.Shot));
+    }
 }

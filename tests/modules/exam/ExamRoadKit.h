@@ -53,6 +53,21 @@ private:
     QString FTitle, FDescription;
 };
 
+// The program for an exam road: the login and exam modules, the host tests' recording
+// module as home, the server with its evaluator and the roads' seed, the microphone
+// playing Microphone (a WAV or a playlist) at a speaker's pace.
+inline TProgramKitOptions ExamRoadOptions(const QString& Microphone)
+{
+    TProgramKitOptions options;
+    options.Modules = {QStringLiteral("ModPorta"), QStringLiteral("ModProva")};
+    options.FixtureFolder = QStringLiteral(HOST_FIXTURE_DIR);
+    options.FixtureModules = {QStringLiteral("ModDomus")};
+    options.Evaluator = true;
+    options.ServerArguments = {QStringLiteral("--seed-extra"), QStringLiteral(EXAM_FIXTURE_SEED)};
+    options.CapturePlaylist = Microphone;
+    return options;
+}
+
 // Logs User in, opens the exam module from the menu (the home module, the host tests'
 // recording module, agrees to go) and chooses the mock exams of Kind ("Spoken", "Listen").
 inline bool OpenExamKind(TProgramKit& Kit, const QString& User, const QString& Kind)

@@ -152,14 +152,7 @@ protected:
         ASSERT_TRUE(Dir.isValid());
         if (!QFile::exists(Microphone))
             GTEST_SKIP() << "no recording " << Microphone.toStdString();
-        TProgramKitOptions options;
-        options.Modules = {QStringLiteral("ModPorta"), QStringLiteral("ModProva")};
-        options.FixtureFolder = QStringLiteral(HOST_FIXTURE_DIR);
-        options.FixtureModules = {QStringLiteral("ModDomus")};
-        options.Evaluator = true;
-        options.ServerArguments = {QStringLiteral("--seed-extra"), QStringLiteral(EXAM_FIXTURE_SEED)};
-        options.CapturePlaylist = Microphone;
-        Kit = std::make_unique<TProgramKit>(options);
+        Kit = std::make_unique<TProgramKit>(ExamRoadOptions(Microphone));
         Kit->Hooks().Msg = Messages;
         Kit->Hooks().MakeSoundEngine = [this, Make = Kit->Hooks().MakeSoundEngine]() -> ISoundEnginePtr {
             if (!Make)

@@ -99,14 +99,7 @@ protected:
         list.close();
         for (const QString& answer : Answers)
             Clips << WavSeconds(answer);
-        TProgramKitOptions options;
-        options.Modules = {QStringLiteral("ModPorta"), QStringLiteral("ModProva")};
-        options.FixtureFolder = QStringLiteral(HOST_FIXTURE_DIR);
-        options.FixtureModules = {QStringLiteral("ModDomus")};
-        options.Evaluator = true;
-        options.ServerArguments = {QStringLiteral("--seed-extra"), QStringLiteral(EXAM_FIXTURE_SEED)};
-        options.CapturePlaylist = list.fileName();
-        Kit = std::make_unique<TProgramKit>(options);
+        Kit = std::make_unique<TProgramKit>(ExamRoadOptions(list.fileName()));
         Kit->Hooks().Msg = Messages;
         ASSERT_TRUE(Kit->Start()) << Kit->Error().toStdString();
     }

@@ -41,13 +41,7 @@ class SoundFailuresExamRoad : public ::testing::Test
 protected:
     void Start(const QString& Faults)
     {
-        TProgramKitOptions options;
-        options.Modules = {QStringLiteral("ModPorta"), QStringLiteral("ModProva")};
-        options.FixtureFolder = QStringLiteral(HOST_FIXTURE_DIR);
-        options.FixtureModules = {QStringLiteral("ModDomus")};
-        options.Evaluator = true;
-        options.ServerArguments = {QStringLiteral("--seed-extra"), QStringLiteral(EXAM_FIXTURE_SEED)};
-        options.CapturePlaylist = Passage;
+        TProgramKitOptions options = ExamRoadOptions(Passage);
         options.SoundFaults = Faults;
         Kit = std::make_unique<TProgramKit>(options);
         Kit->Hooks().Msg = Messages;
