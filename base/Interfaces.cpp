@@ -9,5 +9,7 @@ IUserInfo::~IUserInfo() = default;
 ICustomMessage::~ICustomMessage() = default;
 ICustomHint::~ICustomHint() = default;
 ISoundEngine::~ISoundEngine() = default;
+TSoundFault ISoundEngine::GetPlayFault() { return {}; }
+TSoundFault ISoundEngine::GetRecordFault() { return {}; }
 IAudioEngine::~IAudioEngine() = default;
 IFileEvaluator::~IFileEvaluator() = default;

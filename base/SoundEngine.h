@@ -4,7 +4,37 @@
 #include "BaseMessage.h"
 #include "InterfaceArchive.h"
 
+#include <QString>
+
 class QBuffer;
+
+// Why a playback or a recording did not happen, or did not last.
+struct TSoundFault
+{
+    enum TWhat {
+        None,
+        NoDevice,  // no device of that kind is there
+        Refused,   // the device is there but did not open or start (taken, unplugged, ...)
+        Lost,      // it worked, then stopped in the middle
+    };
+    TWhat What = None;
+    bool Recording = false;  // the recording device; else the playback device
+    int Code = 0;            // the audio library's error code
+    QString Reason;          // the text of the code ("设备被占用", ...)
+    QString Device;          // the device's name; empty when it is not known
+    explicit operator bool() const { return What != None; }
+};
+
+// What failed and what to try, in one line for a dialog's description: which device,
+// and the way to another one (设置 → 声音设置).
+FUNDORA_EXPORT QString SoundFaultDescription(const TSoundFault& Fault);
+// The whole message: "录音错误：" or "播放错误：" followed by the description.
+FUNDORA_EXPORT QString SoundFaultText(const TSoundFault& Fault);
+
+// The exam's question about a device that failed: titled "录音错误" or "播放错误" with the
+// description, whether to end the exam ("结束考试", true) or go on without the recording
+// or the audio ("继续考试", false).
+FUNDORA_EXPORT bool AskToEndExam(ICustomMessage& Msg, bool Recording, const QString& Description);
 
 class FUNDORA_EXPORT ISoundEngine
 {
@@ -44,6 +74,13 @@ public:
     virtual void StartRecord(QString filename) = 0;
     virtual void StartRecord(QString filename, bool bCheckDevice) = 0;
     virtual void StopRecord() = 0;
+
+    // What kept the last playback of a file (or address) from playing, or stopped it in
+    // the middle; none while it plays or after it played. A new playback clears it.
+    virtual TSoundFault GetPlayFault();
+    // What kept the last recording from starting, or stopped it in the middle (nothing of
+    // it is saved then); none while it records or after it recorded. A new start clears it.
+    virtual TSoundFault GetRecordFault();
 };
 
 using ISoundEnginePtr = std::shared_ptr<ISoundEngine>;

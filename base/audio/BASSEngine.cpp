@@ -98,6 +98,10 @@ void TBASSEngine::SetisSelectCancelButton(bool Value)
 
 bool TBASSEngine::GetisRecording()
 {
+    // The callers poll this while they record: a device that stopped delivering ends the
+    // recording here.
+    if (RecordingDeviceFailed())
+        RecordLost();
     return FisRecording;
 }
 
@@ -172,11 +176,91 @@ QString TBASSEngine::ErrorText(int Code) const
     return BassErrStr.value(-1, "未知错误");
 }
 
-void TBASSEngine::ShowDeviceError(const QString& Prefix)
+void TBASSEngine::ShowDeviceError(const QString& Prefix, bool Recording)
 {
     const int code = bass::ErrorGetCode();
+    // Kept: a later start on the device that did not open fails for this reason.
+    (Recording ? FRecInitCode : FPlayInitCode) = code;
     if (FMyMsg)
         FMyMsg->ShowMessage(Prefix + ErrorText(code));
+}
+
+QString TBASSEngine::DeviceName(bool Recording) const
+{
+    auto info = Recording ? &bass::RecordGetDeviceInfo : &bass::GetDeviceInfo;
+    const int chosen = Recording ? RecDevice : PlayDevice;
+    bass::DeviceInfo d;
+    if (chosen >= 0 && info(bass::DWORD(chosen), &d))
+        return QString::fromStdString(d.name);
+    for (bass::DWORD i = 0; info(i, &d); ++i)
+        if (d.flags & bass::BASS_DEVICE_DEFAULT)
+            return QString::fromStdString(d.name);
+    return QString();
+}
+
+TSoundFault TBASSEngine::MakeFault(bool Recording, int Code, bool Lost) const
+{
+    TSoundFault fault;
+    fault.Recording = Recording;
+    int code = Code;
+    // A start on a device that never opened fails for the reason it did not open.
+    const int initCode = Recording ? FRecInitCode : FPlayInitCode;
+    if (code == bass::BASS_ERROR_INIT && initCode > 0)
+        code = initCode;
+    fault.Code = code;
+    fault.Reason = ErrorText(code);
+    bass::DeviceInfo d;
+    const bool any = Recording ? bass::RecordGetDeviceInfo(0, &d) : bass::GetDeviceInfo(0, &d);
+    fault.What = Lost ? TSoundFault::Lost : any ? TSoundFault::Refused : TSoundFault::NoDevice;
+    if (any)
+        fault.Device = DeviceName(Recording);
+    return fault;
+}
+
+void TBASSEngine::PostMessage(const QString& Text)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || Text.isEmpty())
+        return;
+    // Shown from the event loop, never inside the call that found the fault (a poll of
+    // the recording state, a stop on the way out of a page).
+    std::weak_ptr<TLife> life = FLife;
+    QMetaObject::invokeMethod(
+        app,
+        [life, Text] {
+            if (auto l = life.lock(); l && l->Engine && l->Engine->FMyMsg)
+                l->Engine->FMyMsg->ShowMessage(Text);
+        },
+        Qt::QueuedConnection);
+}
+
+void TBASSEngine::AskAboutPlayFault(const QString& Description)
+{
+    if (!FMyMsg || FMyMsg->GetMsgTitle() == "播放错误")
+        return;
+    FisSelectCancelButton = false;
+    if (AskToEndExam(*FMyMsg, false, Description))
+        FisSelectConfirmButton = true;
+    else
+        FisSelectCancelButton = true;
+}
+
+void TBASSEngine::TellPlayFault(TTell Tell)
+{
+    if (Tell == TTell::Question)
+        AskAboutPlayFault(SoundFaultDescription(FPlayFault));
+    else if (Tell == TTell::Message && FMyMsg)
+        FMyMsg->ShowMessage(SoundFaultText(FPlayFault));
+}
+
+TSoundFault TBASSEngine::GetPlayFault()
+{
+    return FPlayFault;
+}
+
+TSoundFault TBASSEngine::GetRecordFault()
+{
+    return FRecordFault;
 }
 
 // ---- devices ----
@@ -186,6 +270,8 @@ bool TBASSEngine::OpenPlayback(int Device)
     if (!bass::Init(Device, 44100, 0, 0))
         return false;
     FPlayerInit = true;
+    FPlayInitCode = 0;
+    PlayDevice = Device;
     return true;
 }
 
@@ -228,7 +314,7 @@ void TBASSEngine::EngineInit(quintptr window)
     if (OpenPlayback(playDevice)) {
         applyVolume();
     } else if (playDevice == -1) {
-        ShowDeviceError(kPlayError);
+        ShowDeviceError(kPlayError, false);
         FPlayerInit = false;
         bass::Free();
     } else {
@@ -239,7 +325,7 @@ void TBASSEngine::EngineInit(quintptr window)
             ini.WriteInteger(kSectionOut, "Device", -1);
             ini.UpdateFile();
         } else {
-            ShowDeviceError(kPlayError);
+            ShowDeviceError(kPlayError, false);
             FPlayerInit = false;
             bass::Free();
         }
@@ -252,28 +338,32 @@ void TBASSEngine::OpenRecorderFromConfig(TIniFile& ini)
     const int recDevice = ini.ReadInteger(kSectionIn, "Device", -1);
     const int input = ini.ReadInteger(kSectionIn, "Microphone", 0);
     const float volume = float(ReadFloat(ini, kSectionIn, "Volume", 1.0));
+    RecDevice = recDevice;
     if (bass::RecordInit(recDevice)) {
         FRecorderInit = true;
         FMicrophoneInit = true;
+        FRecInitCode = 0;
         bass::RecordSetInput(input, bass::BASS_INPUT_ON, -1);
         bass::RecordSetInput(input, 0, volume);
         return;
     }
     if (recDevice == -1) {
-        ShowDeviceError(kRecordError);
+        ShowDeviceError(kRecordError, true);
         FRecorderInit = false;
         bass::RecordFree();
         return;
     }
     bass::RecordFree();
+    RecDevice = -1;
     if (!bass::RecordInit(-1)) {
-        ShowDeviceError(kRecordError);
+        ShowDeviceError(kRecordError, true);
         FRecorderInit = false;
         bass::RecordFree();
         return;
     }
     FRecorderInit = true;
     FMicrophoneInit = true;
+    FRecInitCode = 0;
     ini.WriteInteger(kSectionIn, "Device", -1);
     ini.UpdateFile();
     for (int i = 0;; ++i) {
@@ -385,10 +475,13 @@ void TBASSEngine::EngineFree()
     FPlayerInit = false;
     FRecorderInit = false;
     FMicrophoneInit = false;
+    FPlayInitCode = bass::BASS_ERROR_INIT;
+    FRecInitCode = bass::BASS_ERROR_INIT;
     SndList.clear();
     SndMemList.clear();
     PlayList.clear();
     FLooping.clear();
+    FTell.clear();
     PlayDeviceLists.clear();
     RecordDeviceLists.clear();
 }
@@ -413,6 +506,7 @@ void TBASSEngine::PlayDevChange()
     if (bass::Init(index, 44100, 0, 0)) {
         PlayDevice = index;
         FPlayerInit = true;
+        FPlayInitCode = 0;
         f->PlayVol()->setEnabled(true);
         if (f->RecordVol()->isEnabled()) {
             f->DevSelected()->setEnabled(true);
@@ -421,7 +515,7 @@ void TBASSEngine::PlayDevChange()
         f->PlayVol()->setValue(PlayVol == 0 ? 100 : int(std::lround(PlayVol * 100)));
         PlayVolumeChange();  // the bar may already stand there: apply the volume anyway
     } else {
-        ShowDeviceError(kPlayError);
+        ShowDeviceError(kPlayError, false);
         FPlayerInit = false;
         bass::Free();
     }
@@ -460,7 +554,7 @@ void TBASSEngine::RecDeviceChange()
         return;
     const int index = f->RecordDevice()->itemData(item, TSndConfig::IndexRole).toInt();
     if (!bass::RecordInit(index)) {
-        ShowDeviceError(kRecordError);
+        ShowDeviceError(kRecordError, true);
         FRecorderInit = false;
         bass::RecordFree();
         return;
@@ -468,6 +562,7 @@ void TBASSEngine::RecDeviceChange()
     RecDevice = index;
     f->RecordDeviceInput()->setEnabled(true);
     FRecorderInit = true;
+    FRecInitCode = 0;
     // Only now that the device is open (the library opens its inputs switched on).
     FMicrophoneInit = true;
     {
@@ -594,27 +689,45 @@ quint32 TBASSEngine::CreateTempoStream(const QString& Name, const QByteArray* Me
     return h;
 }
 
-void TBASSEngine::StartStream(const QString& Name, quint32 Handle, bool Looping)
+bool TBASSEngine::StartStream(const QString& Name, quint32 Handle, bool Looping, TTell Tell)
 {
     SndList.insert(Name, Handle);
     FLooping.insert(Handle, Looping);
+    FTell.insert(Handle, Tell);
     std::weak_ptr<TLife> life = FLife;
-    // The end sync is set before the stream starts: a short sound on a fast device may
-    // end before a sync set afterwards would exist, and its end would be lost.
-    // It runs on the library's event thread and only hands the end to the main thread.
-    bass::ChannelSetSync(Handle, bass::BASS_SYNC_END, 0, [life, Name, Handle, Looping](bass::HSYNC, bass::DWORD, bass::DWORD) {
+    // The syncs are set before the stream starts: a short sound on a fast device may end
+    // before a sync set afterwards would exist, and its end would be lost. They run on the
+    // library's event thread and only hand the event to the main thread.
+    auto toMain = [life, Name, Handle, Looping](bool Lost) {
         QCoreApplication* app = QCoreApplication::instance();
         if (!app)
             return;
         QMetaObject::invokeMethod(
             app,
-            [life, Name, Handle, Looping] {
-                if (auto l = life.lock(); l && l->Engine)
+            [life, Name, Handle, Looping, Lost] {
+                auto l = life.lock();
+                if (!l || !l->Engine)
+                    return;
+                if (Lost)
+                    l->Engine->StreamLost(Name, Handle);
+                else
                     l->Engine->OnStreamEnd(Name, Handle, Looping);
             },
             Qt::QueuedConnection);
-    });
-    bass::ChannelPlay(Handle, false);
+    };
+    bass::ChannelSetSync(Handle, bass::BASS_SYNC_END, 0, [toMain](bass::HSYNC, bass::DWORD, bass::DWORD) { toMain(false); });
+    bass::ChannelSetSync(Handle, bass::BASS_SYNC_DEV_FAIL, 0,
+                         [toMain](bass::HSYNC, bass::DWORD, bass::DWORD) { toMain(true); });
+    if (bass::ChannelPlay(Handle, false))
+        return true;
+    // The output is not open (no device, refused at the start) or has failed.
+    const int code = bass::ErrorGetCode();
+    FreeSound(Name);
+    if (Tell != TTell::Quiet) {
+        FPlayFault = MakeFault(false, code, false);
+        TellPlayFault(Tell);
+    }
+    return false;
 }
 
 void TBASSEngine::OnStreamEnd(const QString& Name, quint32 Handle, bool Looping)
@@ -623,6 +736,7 @@ void TBASSEngine::OnStreamEnd(const QString& Name, quint32 Handle, bool Looping)
     if (!Looping && SndList.value(Name) == Handle) {
         SndList.remove(Name);
         FLooping.remove(Handle);
+        FTell.remove(Handle);
         bass::StreamFree(Handle);
         if (SndMemList.remove(Name))
             PlayList.removeAll(Name);
@@ -632,12 +746,41 @@ void TBASSEngine::OnStreamEnd(const QString& Name, quint32 Handle, bool Looping)
         proc(nullptr);
 }
 
-void TBASSEngine::WaitWhilePlaying(quint32 Handle)
+void TBASSEngine::StreamLost(const QString& Name, quint32 Handle)
+{
+    // Once per stream: the blocking wait and the output's event may both find it.
+    if (!FTell.contains(Handle) || SndList.value(Name) != Handle)
+        return;
+    const TTell tell = FTell.value(Handle);
+    FreeSound(Name);
+    if (tell != TTell::Quiet) {
+        FPlayFault = MakeFault(false, bass::BASS_ERROR_DEVICE, true);
+        FLostHandle = Handle;
+    }
+    // The playback is over: whoever waits for its end goes on (and finds the fault).
+    TNotifyEvent proc = SharedStopProc();
+    if (proc)
+        proc(nullptr);
+    TellPlayFault(tell);
+}
+
+bool TBASSEngine::WaitWhilePlaying(quint32 Handle)
 {
     // Sleeps in the event loop between checks: the window stays alive, no core is burnt.
-    while (!IsStopPlay && SndList.key(Handle, QString()) != QString()
-           && bass::ChannelIsActive(Handle) != bass::BASS_ACTIVE_STOPPED)
+    while (!IsStopPlay) {
+        const QString name = SndList.key(Handle, QString());
+        if (name.isEmpty())
+            break;
+        const bass::DWORD state = bass::ChannelIsActive(Handle);
+        if (state == bass::BASS_ACTIVE_STOPPED)
+            break;
+        if (state == bass::BASS_ACTIVE_PAUSED_DEVICE) {
+            StreamLost(name, Handle);
+            return false;
+        }
         DelayTime(10);
+    }
+    return !(FPlayFault.What == TSoundFault::Lost && FLostHandle == Handle);
 }
 
 void TBASSEngine::PlaySound(QString filename, int Interrupt)
@@ -646,27 +789,18 @@ void TBASSEngine::PlaySound(QString filename, int Interrupt)
         StopSound();
         FisSelectConfirmButton = false;
         IsStopPlay = false;
+        FPlayFault = {};
         const quint32 h = CreateTempoStream(filename, nullptr, false);
         if (!h) {
-            if (FMyMsg && FMyMsg->GetMsgTitle() != "播放错误") {
-                FisSelectCancelButton = false;
-                FMyMsg->SetMsgTitle("播放错误");
-                FMyMsg->SetMsgDescription(kHelpDescription);
-                FMyMsg->SetConfirmButtonText("结束考试");
-                FMyMsg->SetCancelButtonText("继续考试");
-                const int answer = FMyMsg->MessageDialog(
-                    "播放错误将导致题目音频无法被您收听，如果继续考试，听力考试将直接评为0分。其他类型的考试，系统将自动跳过处理至考试结束",
-                    TMsgDlgButtons(mbYes) | mbNo);
-                if (answer == mrYes)
-                    FisSelectConfirmButton = true;
-                else
-                    FisSelectCancelButton = true;
-            }
+            AskAboutPlayFault(kHelpDescription);
             return;
         }
-        StartStream(filename, h, false);
+        // A device that fails is asked about by the start or the wait.
+        if (!StartStream(filename, h, false, TTell::Question))
+            return;
         if (Interrupt > 0) {
-            WaitWhilePlaying(h);
+            if (!WaitWhilePlaying(h))
+                return;
             if (!SharedStopProc())
                 StopSound();
         }
@@ -680,13 +814,16 @@ void TBASSEngine::PlaySound(QString filename, int Interrupt, int Speed)
     try {
         StopSound();
         IsStopPlay = false;
+        FPlayFault = {};
         const quint32 h = CreateTempoStream(filename, nullptr, false);
         if (!h)
+            return;  // a file that is not there plays nothing, silently
+        if (!StartStream(filename, h, false, TTell::Message))
             return;
-        StartStream(filename, h, false);
         PlaySpeed(filename, Speed);
         if (Interrupt > 0) {
-            WaitWhilePlaying(h);
+            if (!WaitWhilePlaying(h))
+                return;
             if (!SharedStopProc())
                 StopSound();
         }
@@ -711,6 +848,12 @@ void TBASSEngine::PlayMemory(const QString& filename, bool FromMemory, bool bloo
         IsStopPlay = false;
         if (SndList.contains(filename))
             throw std::runtime_error("already playing");
+        // These never tell the user; a file's failure is kept for its caller to tell (a
+        // voice comment, a recording), the skin's own sounds (animations) leave no trace.
+        const bool file = !FromMemory || QFileInfo(filename).isFile();
+        const TTell tell = file ? TTell::Note : TTell::Quiet;
+        if (file)
+            FPlayFault = {};
         quint32 h = 0;
         if (!FromMemory) {
             h = CreateTempoStream(filename, nullptr, bloop);
@@ -731,7 +874,7 @@ void TBASSEngine::PlayMemory(const QString& filename, bool FromMemory, bool bloo
         }
         if (!h)
             throw std::runtime_error("cannot open");
-        StartStream(filename, h, bloop);
+        StartStream(filename, h, bloop, tell);
     } catch (...) {
         procSaveLog("error:PlaySound(" + filename + ")");
     }
@@ -761,9 +904,11 @@ void TBASSEngine::PlayScore(const QString& Entry, bool Interrupt)
     const quint32 h = CreateTempoStream(Entry, &SndMemList[Entry], false);
     if (!h)
         throw std::runtime_error("cannot open");
-    StartStream(Entry, h, false);
+    if (!StartStream(Entry, h, false, TTell::Quiet))
+        return;
     if (Interrupt) {
-        WaitWhilePlaying(h);
+        if (!WaitWhilePlaying(h))
+            return;
         if (!SharedStopProc())
             StopSound();
     }
@@ -800,15 +945,23 @@ void TBASSEngine::PlaySpeed(QString filename, int speed)
 void TBASSEngine::PlayNetSound(QString url, bool Interrupt)
 {
     IsStopPlay = false;
+    FPlayFault = {};
     bass::SetConfig(bass::BASS_CONFIG_NET_PLAYLIST, 1);
     bass::SetConfigPtr(bass::BASS_CONFIG_NET_PROXY, nullptr);
     const bass::HSTREAM h = bass::StreamCreateURL(
         url.toStdString(), 0, bass::BASS_UNICODE | bass::BASS_STREAM_BLOCK | bass::BASS_STREAM_AUTOFREE);
     if (!h) {
-        procSaveLog(QString("error:CreateNetStream( error code + %1)").arg(bass::ErrorGetCode()));
+        const int code = bass::ErrorGetCode();
+        procSaveLog(QString("error:CreateNetStream( error code + %1)").arg(code));
+        // The address may be unreachable (logged only); a closed output is the user's to know.
+        if (code == bass::BASS_ERROR_INIT) {
+            FPlayFault = MakeFault(false, code, false);
+            TellPlayFault(TTell::Message);
+        }
         return;
     }
-    StartStream(url, h, false);
+    if (!StartStream(url, h, false, TTell::Message))
+        return;
     if (Interrupt)
         WaitWhilePlaying(h);
 }
@@ -834,6 +987,7 @@ void TBASSEngine::FreeSound(const QString& Name)
         bass::ChannelStop(it.value());
         bass::StreamFree(it.value());
         FLooping.remove(it.value());
+        FTell.remove(it.value());
         SndList.erase(it);
     }
     SndMemList.remove(Name);
@@ -897,6 +1051,8 @@ void TBASSEngine::StartRecording(const QString& filename, bool bCheckDevice)
         FRecordFileLength = -1;
         FisSelectConfirmButton = false;
         FRecordFile = filename;
+        FRecordFault = {};
+        FRecordAsks = bCheckDevice;
         // A file left from an earlier recording of this name must never pass for this one.
         if (!filename.isEmpty() && QFileInfo(filename).isFile())
             QFile::remove(filename);
@@ -943,17 +1099,12 @@ void TBASSEngine::StartRecording(const QString& filename, bool bCheckDevice)
             return;
         }
         const int code = bass::ErrorGetCode();
+        FRecordFault = MakeFault(true, code, false);
         if (FMyMsg) {
             if (!bCheckDevice) {
-                FMyMsg->ShowMessage("录音错误：" + ErrorText(code));
+                FMyMsg->ShowMessage(SoundFaultText(FRecordFault));
             } else {
-                FMyMsg->SetMsgTitle("录音错误");
-                FMyMsg->SetMsgDescription(kHelpDescription);
-                FMyMsg->SetConfirmButtonText("结束考试");
-                FMyMsg->SetCancelButtonText("继续考试");
-                if (FMyMsg->MessageDialog("录音错误将导致您的音频无法采集，如果继续考试，口语作答部分的分数将为0分，试卷内其他题目可正常作答和评分",
-                                          TMsgDlgButtons(mbYes) | mbNo)
-                    == mrYes)
+                if (AskToEndExam(*FMyMsg, true, SoundFaultDescription(FRecordFault)))
                     FisSelectConfirmButton = true;
             }
         }
@@ -964,8 +1115,28 @@ void TBASSEngine::StartRecording(const QString& filename, bool bCheckDevice)
     }
 }
 
+void TBASSEngine::RecordLost()
+{
+    bass::ChannelStop(rchan);
+    // What came before the device stopped is no whole answer: nothing of it is kept.
+    TRecordStream::Shared().Abort();
+    FisRecording = false;
+    FRecordFileLength = -1;
+    FRecordFault = MakeFault(true, bass::BASS_ERROR_DEVICE, true);
+    // The exam asks its own question when it finds the fault.
+    if (!FRecordAsks)
+        PostMessage(SoundFaultText(FRecordFault));
+}
+
+bool TBASSEngine::RecordingDeviceFailed()
+{
+    return FisRecording && rchan && bass::ChannelIsActive(rchan) == bass::BASS_ACTIVE_PAUSED_DEVICE;
+}
+
 void TBASSEngine::StopRecord()
 {
+    if (RecordingDeviceFailed())
+        RecordLost();
     if (rchan)
         bass::ChannelStop(rchan);  // no block arrives after this returns
     TRecordStream& stream = TRecordStream::Shared();

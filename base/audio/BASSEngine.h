@@ -84,6 +84,8 @@ public:
     void StartRecord(QString filename) override;
     void StartRecord(QString filename, bool bCheckDevice) override;
     void StopRecord() override;
+    TSoundFault GetPlayFault() override;
+    TSoundFault GetRecordFault() override;
 
     // The archive entry of a score sound (thresholds 85 / 70, or 85 / 60 for itype 0).
     static QString ScoreSoundEntry(double Ascore, int itype);
@@ -96,17 +98,33 @@ private:
     struct TLife;
 
     void BuildErrorTable();
-    void ShowDeviceError(const QString& Prefix);
+    // How a playback tells its failure: the exam's question (#23), a message, only by its
+    // fault for the caller to tell (#21 and #22 of a file), or not at all (the skin's
+    // animation and score sounds, which leave the fault as it was).
+    enum class TTell { Question, Message, Note, Quiet };
+
+    void ShowDeviceError(const QString& Prefix, bool Recording);
+    TSoundFault MakeFault(bool Recording, int Code, bool Lost) const;
+    QString DeviceName(bool Recording) const;
+    void AskAboutPlayFault(const QString& Description);
+    void TellPlayFault(TTell Tell);
+    bool RecordingDeviceFailed();
+    void RecordLost();
+    void PostMessage(const QString& Text);
     bool OpenPlayback(int Device);
     void OpenRecorderFromConfig(class TIniFile& Ini);
     void ShowConfigForm(bool Preselect);
     quint32 CreateTempoStream(const QString& Name, const QByteArray* Memory, bool Loop);
-    void StartStream(const QString& Name, quint32 Handle, bool Looping);
-    void WaitWhilePlaying(quint32 Handle);
+    bool StartStream(const QString& Name, quint32 Handle, bool Looping, TTell Tell);
+    // Waits while the stream plays; false when its output failed meanwhile.
+    bool WaitWhilePlaying(quint32 Handle);
     void PlayMemory(const QString& filename, bool FromMemory, bool bloop);
     void PlayScore(const QString& Entry, bool Interrupt);
     void FreeSound(const QString& Name);
     void OnStreamEnd(const QString& Name, quint32 Handle, bool Looping);
+    // The output of a playing stream failed: the stream leaves the lists, the fault is
+    // noted, the end-of-playback handler runs and the user is told. Once per stream.
+    void StreamLost(const QString& Name, quint32 Handle);
     void StartRecording(const QString& filename, bool bCheckDevice);
     QString AudioCfg() const;
 
@@ -149,6 +167,16 @@ private:
     bool FisSelectCancelButton = false;
     // Streams that loop (their end event is not an end).
     QHash<quint32, bool> FLooping;
+    // How each playing stream tells a failure of its output.
+    QHash<quint32, TTell> FTell;
+    TSoundFault FPlayFault;
+    quint32 FLostHandle = 0;
+    TSoundFault FRecordFault;
+    // Why a device did not open (its error code), for the faults of later starts.
+    int FPlayInitCode = 8;
+    int FRecInitCode = 8;
+    // The recording running was started with the exam's question (#32).
+    bool FRecordAsks = false;
     // Lets end events queued for the main thread find out whether the engine still exists.
     std::shared_ptr<TLife> FLife;
 };

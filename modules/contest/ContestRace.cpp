@@ -210,8 +210,11 @@ void TContestFrame::PlayScoreAni(const QString& Name)
                 procSaveLog(QStringLiteral("error:contest PlayScoreAni cannot write ") + Sound);
         }
     }
-    if (QFileInfo::exists(Sound) && FServices.SoundEngine)
-        FServices.SoundEngine->PlaySound(Sound, 0, 0);
+    // The score's sound is the program's own: a device that fails says nothing about it.
+    if (QFileInfo::exists(Sound) && FServices.SoundEngine) {
+        FServices.SoundEngine->StopSound();
+        FServices.SoundEngine->PlaySound(Sound, true, false);
+    }
 }
 
 void TContestFrame::DisplayExpAndQ9Coin(const QString& Point, const QString& Coins, const QString& Rank, bool IsMax)

@@ -225,6 +225,12 @@ bool TContestRun::Ask(const QString& Question)
     return FPorts.Ask(Question);
 }
 
+bool TContestRun::RecordingFailed() const
+{
+    // Asking whether it records lets the engine find a device that stopped delivering.
+    return FSound && !FSound->GetisRecording() && FSound->GetRecordFault();
+}
+
 // ---- recording and scoring -----------------------------------------------------------------
 
 QString TContestRun::RunEngine(int Seconds)
@@ -260,15 +266,25 @@ void TContestRun::StartContest()
             FPorts.ShowRecording(true);
             if (FSound)
                 FSound->StartRecord(WavFile());
-            Result = RunEngine(Seconds);
+            const bool started = !RecordingFailed();
+            if (started)
+                Result = RunEngine(Seconds);
             // The engines return once the recording ends; the countdown or "完成竞赛"
             // ends it. Each pass of the wait is bounded; the countdown's last tick sets bNext.
-            while (!FState.bStop && !bNext && !bFinish)
+            while (started && !FState.bStop && !bNext && !bFinish && !RecordingFailed())
                 Wait(100, &bNext, &bFinish);
             FPorts.CountdownTimer(false);
             FRecording = false;
             FPorts.ShowRecording(false);
             FPorts.ShowCountdown(TCountdownView());
+            if (RecordingFailed()) {
+                // No recording, or one cut off (the engine has said so): nothing is scored
+                // or submitted; back to the contest's page, to start again or leave.
+                if (FSound)
+                    FSound->StopRecord();
+                FPorts.ShowPanel(cpRaceWelcome);
+                break;
+            }
         }
         if (FState.bStop)
             break;

@@ -172,6 +172,9 @@ public:
 private:
     void Wait(unsigned Ms, const bool* A = nullptr, const bool* B = nullptr);
     bool Ask(const QString& Question);
+    // The recording did not start, or its device stopped in the middle (the engine has
+    // said what failed and what to try).
+    bool RecordingFailed() const;
     QString RunEngine(int Seconds);
     void DisplayScore(const QString& Result);
     void SendContestResult(const QString& Request);

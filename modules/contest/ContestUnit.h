@@ -196,6 +196,9 @@ private:
     void FreeWelcomeAni();
     void RaceRankPlayVoice(TRaceRankItemFrame* Row);
     void RankVoiceUrl(const QJsonObject& Reply);
+    // A classmate's recording did not play: says what failed and what to try, and the
+    // trumpets rest again; true then.
+    bool RankVoiceFailed();
     void RestoreTrumpets(bool AllRows);
     void Timer_RecoverRankPlayButtonTimer();
     void StopWelcomeSounds();

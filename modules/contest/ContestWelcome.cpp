@@ -338,6 +338,7 @@ void TContestFrame::RaceRankPlayVoice(TRaceRankItemFrame* Row)
         if (!Info.VoiceFile.isEmpty() && QFileInfo::exists(Info.VoiceFile)) {
             if (FServices.SoundEngine)
                 FServices.SoundEngine->PlaySound(Info.VoiceFile, false);
+            RankVoiceFailed();
         } else {
             Timer_RecoverRankPlayButton->start();
             SendDownloadURL(Info.VoiceKey, RaceRankVoice, FCurVoice);
@@ -345,6 +346,17 @@ void TContestFrame::RaceRankPlayVoice(TRaceRankItemFrame* Row)
     } else {
         RestoreTrumpets(false);
     }
+}
+
+bool TContestFrame::RankVoiceFailed()
+{
+    const TSoundFault Fault = FServices.SoundEngine ? FServices.SoundEngine->GetPlayFault() : TSoundFault();
+    if (!Fault)
+        return false;
+    // The sound engine leaves the telling of a recording's playback to its caller.
+    ShowText(SoundFaultText(Fault));
+    RestoreTrumpets(false);
+    return true;
 }
 
 void TContestFrame::RestoreTrumpets(bool AllRows)
@@ -366,6 +378,7 @@ void TContestFrame::RankVoiceUrl(const QJsonObject& Reply)
     if (!File.isEmpty() && QFileInfo::exists(File)) {
         if (FServices.SoundEngine)
             FServices.SoundEngine->PlaySound(File, false);
+        RankVoiceFailed();
     } else {
         ShowText(QStringLiteral("音频不存在"));
         RestoreTrumpets(false);

@@ -162,6 +162,12 @@ TAnswerTake TExamJudging::RecordAnswer(const TAnswerCall& Call, const QString& B
     take.Recorded = FSteps.RecordStep(Seconds, Notice, wav, live);
     if (!take.Recorded)
         return take;
+    if (!FSteps.RecordingHeard()) {
+        // No recording of this answer (the device failed and the student went on): it
+        // stays unanswered, judged as such, with no voice and nothing to judge again.
+        take.Result.clear();
+        return take;
+    }
     if (call && !asked) {
         // Parts 3 and 4 ask after the step; a retelling only while the run goes on.
         const bool ask = Call.PartType != 5 || Continues();

@@ -102,6 +102,7 @@ void TExamRunner::StartRun()
     FState.Req_ExamScore.reset();
     FState.isInTheExam = FState.SelectedExamPaper && FState.SelectedExamPaper->GetexamType() == QLatin1String("O");
     FState.bFinishExam = false;
+    FState.bEndedAtSoundError = false;
     FState.WorkState = wsBusy;
     FJudging.BeginRun();
     if (IsListenType(FState.SelectedExamType)) {
@@ -140,7 +141,7 @@ void TExamRunner::RunningOrder()
         FState.bStop = false;
     }
     // "结束考试" after a sound error goes home; everything else shows the result page.
-    if (FState.bStop && FPorts.Sound && FPorts.Sound->GetisSelectConfirmButton())
+    if (FState.bStop && (FState.bEndedAtSoundError || (FPorts.Sound && FPorts.Sound->GetisSelectConfirmButton())))
         FView.ShowPanel(epHome);
     else
         FView.ShowPanel(epScore);

@@ -32,6 +32,9 @@ struct TExamState
     bool bStop = false;
     // The paper was handed in, or the exam ended.
     bool bFinishExam = false;
+    // "结束考试" was chosen at a recording device that stopped in the middle (the sound
+    // engine's own question sets its confirm flag instead): the run goes home.
+    bool bEndedAtSoundError = false;
     // The skip requests of the mock exam's buttons.
     bool bNextStep = false;
     bool bNextPart = false;

@@ -11,6 +11,7 @@
 const QString TExamSteps::RecordingNotice = QStringLiteral("正在录音中... ");
 const QString TExamSteps::RetellNotice = QStringLiteral("转述录音... ");
 const QString TExamSteps::AnswerTimeNotice = QStringLiteral("答题时间... ");
+const QString TExamSteps::NoRecordingNotice = QStringLiteral("未能录音... ");
 
 namespace {
 
@@ -131,6 +132,18 @@ void TExamSteps::EndCountDown()
 
 void TExamSteps::Timer_CountDownTimer()
 {
+    // The recording device stopped in the middle: the step ends here (and asks).
+    if (FWatchRecording && Sound() && !Sound()->GetisRecording() && Sound()->GetRecordFault()) {
+        EndCountDown();
+        return;
+    }
+    // "结束考试" answered while the step ran (the output of a clip that plays while the
+    // time counts failed): the exam ends.
+    if (Sound() && Sound()->GetisSelectConfirmButton() && !FState.bStop) {
+        FState.bStop = true;
+        EndCountDown();
+        return;
+    }
     if (FState.TotalCountTime > 0) {
         const int left = FState.TotalCountTime - FState.CountDownTime;
         if (!FState.CountDownContent.isEmpty())
@@ -226,14 +239,24 @@ bool TExamSteps::RecordStep(int Seconds, const QString& Notice, const QString& W
     }
     Ticker().Start();
     FView.SetRecordAnimation(true);
+    FRecordingHeard = true;
     if (Sound()) {
         Sound()->StartRecord(WavFile, true);
         if (Sound()->GetisSelectConfirmButton())
             FState.bStop = true;
+        if (Sound()->GetRecordFault()) {
+            // Nothing records (the engine has asked): the time runs on, truthfully told.
+            FRecordingHeard = false;
+            FState.CountDownContent = NoRecordingNotice;
+            FView.SetRecordAnimation(false);
+        }
     }
-    if (LiveCall)
+    FWatchRecording = FRecordingHeard;
+    if (LiveCall && FRecordingHeard)
         LiveCall();
-    WaitStepEnd();
+    if (!(FRecordingHeard && Sound() && Sound()->GetRecordFault()))
+        WaitStepEnd();
+    FWatchRecording = false;
     Ticker().Stop();
     StopBlinking();
     FView.SetRecordAnimation(false);
@@ -242,6 +265,14 @@ bool TExamSteps::RecordStep(int Seconds, const QString& Notice, const QString& W
     // with its step, so its file is written now.
     if (Sound() && Sound()->GetisRecording())
         Sound()->StopRecord();
+    if (FRecordingHeard && Sound() && Sound()->GetRecordFault()) {
+        // The device stopped in the middle: nothing of the answer was kept. The same
+        // question as at a start that failed.
+        FRecordingHeard = false;
+        if (!FState.bStop && FPorts.Msg &&
+            AskToEndExam(*FPorts.Msg, true, SoundFaultDescription(Sound()->GetRecordFault())))
+            FState.bStop = FState.bEndedAtSoundError = true;
+    }
     return true;
 }
 

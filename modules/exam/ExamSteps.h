@@ -66,6 +66,9 @@ public:
     static const QString RecordingNotice;   // "正在录音中... "
     static const QString RetellNotice;      // "转述录音... "
     static const QString AnswerTimeNotice;  // "答题时间... "
+    // The recording step's notice while it runs without a recording (the device failed
+    // and the student chose to go on).
+    static const QString NoRecordingNotice; // "未能录音... "
     // A reading item with no answer time in an official exam.
     static constexpr int OfficialReadingSeconds = 120;
     // The pause for an audio entry that cannot be had, and for a container description
@@ -116,7 +119,12 @@ public:
     // the engine call made right after the recording started, which returns when the
     // recording has ended. Waits until bStop, bNextStep or bNextPart. False when no
     // recording was started: a flag was already set (bStop or bNextPart), or Seconds is 0.
+    // A recording device that fails: the engine asks at the start, the step at a loss in
+    // the middle (which ends the step at once); "结束考试" sets bStop, "继续考试" lets the
+    // step's time run on without a recording and without LiveCall. RecordingHeard tells
+    // afterwards whether the answer was recorded.
     bool RecordStep(int Seconds, const QString& Notice, const QString& WavFile, const std::function<void()>& LiveCall);
+    bool RecordingHeard() const { return FRecordingHeard; }
 
     // ---- container description ----
     // Shows container Index's title and description and plays its description audio
@@ -149,4 +157,7 @@ private:
     std::unique_ptr<IExamTicker> FTicker;
     IExamClock* FTickerClock = nullptr;
     bool FBlinking = false;
+    // The step's recording is on, and a device that stops ends the step.
+    bool FWatchRecording = false;
+    bool FRecordingHeard = false;
 };

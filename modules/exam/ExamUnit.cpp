@@ -434,6 +434,9 @@ void TExamFrame::SetExamingPanel(TExamingPanel Panel)
         Label_ListenDescription->clear();
         Text_PartCountdown->hide();
         Rectangle_ExamListen->raise();
+        // The hall's buttons stand over the page's lower edge: the clicks there are theirs.
+        for (QWidget* button : {CornerButton_ExamEnd, CornerButton_ExamNextPart, CornerButton_ExamNextStep})
+            button->raise();
         ClearListenContent();
         ClearConnectionLineContent();
         ClearSortContent();

@@ -109,6 +109,10 @@ void TExamFrame::Timer_StartListenExamTimer()
     // The countdown and the run wait on the ports' clock from here.
     Timer_StartListenExam->stop();
     FListenRun->OldListenExam();
+    // "结束考试" after a sound error leaves the exam, as from the other papers (the page
+    // would otherwise stay with its buttons and nothing behind them).
+    if (FState.bStop && !FState.bFinishExam && FSoundEngine && FSoundEngine->GetisSelectConfirmButton())
+        SetExamPanel(epHome);
 }
 
 // ---- the exam hall's buttons --------------------------------------------------------------

@@ -250,8 +250,10 @@ void TExamFrame::PlayScoreAni(QWidget* Target, double Score)
     } catch (const std::exception& e) {
         procSaveLog(QStringLiteral("error:PlayScoreAni ") + badge + QLatin1Char(' ') + QString::fromLocal8Bit(e.what()));
     }
+    // From memory: the badge's sound is the program's own, and a device that fails says
+    // nothing about it.
     if (FSoundEngine && QFileInfo(sound).isFile())
-        FSoundEngine->PlaySound(sound, false);
+        FSoundEngine->PlaySound(sound, true);
 }
 
 // ---- the answer waits of the objective items ------------------------------------------------------

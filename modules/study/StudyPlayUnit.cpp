@@ -472,6 +472,13 @@ void TStudyPlayFrame::ShowRecording(bool On)
         FOnRecordAnimation(On, FRectangle_Start);
 }
 
+void TStudyPlayFrame::SetUIArchive(const IArchivePtr& Archive)
+{
+    FUIArchive = Archive;
+    // The microphone is there from the first turn on, not only after a recording.
+    LoadPicture_UI(FRectangle_Start, Microphone, FUIArchive);
+}
+
 void TStudyPlayFrame::SetMicrophoneEnabled(bool Enabled)
 {
     // After the end the microphone takes no recording but still answers a press with

@@ -40,7 +40,8 @@ public:
     explicit TStudyPlayFrame(QWidget* Parent = nullptr);
     ~TStudyPlayFrame() override;
 
-    void SetUIArchive(const IArchivePtr& Archive) { FUIArchive = Archive; }
+    // The skin; the microphone's picture comes from it at once.
+    void SetUIArchive(const IArchivePtr& Archive);
     void SetSoundEngine(const ISoundEnginePtr& Engine) { FSoundEngine = Engine; }
     // The learner's photo file (the user record's local avatar).
     void SetAvatarFile(const QString& File) { FAvatarFile = File; }

@@ -270,6 +270,7 @@ bool TStudyRolePlay::RectangleConfirmOnClick()
     FState.isPlayPause = false;
     FState.bFinish = false;
     FState.PersonTotalScore = 0;
+    FRecordedLines = 0;
     FRoleSender = -1;
     // The recordings of an earlier dialogue go.
     QDir role(TAppPath::ProgramPath(QStringLiteral("tmp/study/Role")));
@@ -280,6 +281,12 @@ bool TStudyRolePlay::RectangleConfirmOnClick()
     FState.StudyRoleState = rsAutoPlay;
     Continue();
     return true;
+}
+
+bool TStudyRolePlay::SoundFailed(bool Recording) const
+{
+    ISoundEngine* sound = FPorts.Sound.get();
+    return sound && (Recording ? bool(sound->GetRecordFault()) : bool(sound->GetPlayFault()));
 }
 
 void TStudyRolePlay::Continue()
@@ -372,16 +379,23 @@ void TStudyRolePlay::Turn()
     const QString file = TempModelAudio();
     if (FPorts.Sound)
         FPorts.Sound->PlaySound(file, 0, 0);
-    WaitForPlayback(file, [this, generation] {
-        return FState.isPlayFinish || FState.StudyRoleState == rsManualPlay ||
-               FState.StudyRoleState == rsReSelectRole || FState.bFinish || FState.bStop || StudyLeaving(FState) ||
-               generation != FGeneration;
-    });
+    if (!SoundFailed(false))
+        WaitForPlayback(file, [this, generation] {
+            return FState.isPlayFinish || FState.StudyRoleState == rsManualPlay ||
+                   FState.StudyRoleState == rsReSelectRole || FState.bFinish || FState.bStop ||
+                   StudyLeaving(FState) || generation != FGeneration;
+        });
     if (generation != FGeneration)
         return; // a new dialogue has begun meanwhile: nothing of this one is touched
     if (FView) {
         FView->BubbleVoice(i, false);
         FView->PlayTalk(QString());
+    }
+    if (SoundFailed(false)) {
+        // The line was not heard: the dialogue halts on it (the engine has said why). Its
+        // voice icon plays it again and goes on; "结束对话" and "重置角色" still work.
+        FState.WorkState = wsIdle;
+        return;
     }
     if (FState.StudyRoleState != rsManualPlay && FState.StudyRoleState != rsReSelectRole && !StudyLeaving(FState))
         Continue();
@@ -393,6 +407,17 @@ void TStudyRolePlay::Ending()
         return;
     FState.bFinish = true;
     SetNotice(false);
+    if (FRecordedLines == 0) {
+        // Not one line of the learner's was recorded: there is nothing to rate.
+        if (FView) {
+            FView->SetMicrophoneEnabled(false);
+            FView->ClearPhoto(false);
+            FView->SetSpeakerName(QString());
+            FView->ShowResult(QString());
+        }
+        FPorts.ShowMessage(QStringLiteral("这次对话您还没有录音，没有成绩。"));
+        return;
+    }
     const int count = FState.PersonSentenceTotalCount;
     // The role always has a line (its tile came from one); a lesson changed under the page
     // must still not divide by nothing.
@@ -485,6 +510,14 @@ void TStudyRolePlay::PlayRecordMethod()
     QDir().mkpath(QFileInfo(file).absolutePath());
     if (FPorts.Sound)
         FPorts.Sound->StartRecord(file);
+    if (SoundFailed(true)) {
+        // Nothing records (the engine has said why): still the learner's turn, the
+        // microphone ready for another try.
+        SetRecordingLook(false);
+        FState.WorkState = wsIdle;
+        SetNotice(true);
+        return;
+    }
     if (FView) {
         FView->ShowLearnerPhoto();
         FView->SetSpeakerName(line.RoleName);
@@ -511,9 +544,18 @@ void TStudyRolePlay::PlayRecordMethod()
         FPorts.Sound->StopRecord();
     if (generation != FGeneration)
         return; // "重置角色" came during the recording
+    if (SoundFailed(true)) {
+        // The device stopped in the middle: no line, no score; the turn stays the learner's.
+        FState.WorkState = wsIdle;
+        if (!FState.bStop && !StudyLeaving(FState))
+            SetNotice(true);
+        return;
+    }
     ShowLine(i);
-    if (!FState.bStop)
+    if (!FState.bStop) {
         FState.PersonTotalScore += DecodeScoreSentence(result);
+        ++FRecordedLines;
+    }
     FState.WorkState = wsIdle;
     if (FState.bStop || StudyLeaving(FState))
         return;
@@ -605,8 +647,10 @@ void TStudyRolePlay::RolePlayMethod()
     FPlayingIcons.removeAll(i);
     if (FView)
         FView->BubbleVoice(i, false);
-    // Nothing started, nothing to wait for.
-    if (!file.isEmpty())
+    // Nothing started, nothing to wait for; a device that failed was told of by the engine
+    // and the dialogue does not go on from an unheard line.
+    const bool failed = !file.isEmpty() && SoundFailed(false);
+    if (!file.isEmpty() && !failed)
         WaitForPlayback(file, [this, generation] {
             return FState.isPlayFinish || FState.bStop || FState.bFinish || StudyLeaving(FState) ||
                    generation != FGeneration;
@@ -616,7 +660,7 @@ void TStudyRolePlay::RolePlayMethod()
         return;
     if (FView)
         FView->SetSpeakerName(QString());
-    if (FState.bFinish || FState.bStop || StudyLeaving(FState))
+    if (failed || FState.bFinish || FState.bStop || StudyLeaving(FState))
         return;
     // The run goes on when the replayed line is the latest shown (or every line shows).
     const int last = GetLastIndexOfFinishedSentence();

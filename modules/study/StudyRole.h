@@ -205,6 +205,9 @@ private:
     // and PlayEndMarginSeconds more.
     void WaitForPlayback(const QString& File, const std::function<bool()>& Done);
     const TeduPack_Lesson* Lesson() const;
+    // After a playback, or a recording's start or end: the sound device failed (the
+    // engine has said what failed and what to try).
+    bool SoundFailed(bool Recording) const;
 
     TStudyState& FState;
     TStudyPorts& FPorts;
@@ -218,6 +221,8 @@ private:
     int FRoleSender = -1;  // the line whose voice icon was pressed
     QVector<int> FPlayingIcons; // lines whose voice icon plays
     QString FResultPicture;
+    // The learner's lines recorded and scored in this dialogue.
+    int FRecordedLines = 0;
     bool FWake = false; // ends a wait early: set by every event that ends one
     // A new start or "重置角色": a turn or replay of the dialogue before ends and does
     // not go on.

@@ -245,6 +245,8 @@ public:
     void WordExampleRepeatMouseUp();
     // The result page of a word run's record and the unit's summary.
     void DisplayWordScore(TPointType PointType, const QString& Content);
+    // The word page goes back to its home part (after a run, with or without a result page).
+    void ResetWordPageHome();
 
     // ---- the study score report (StudyUnitScoreReport.cpp) ----
     // "学习场成绩单": a fresh report page over the course home (no query yet).
@@ -345,12 +347,20 @@ private:
     // The microphone's toggle: false when this press starts a recording, true when it
     // ended the running one.
     bool StopRecordingPress(TStudyReadingPage* Page);
-    void StartPartRecording(TStudyReadingPage* Page);
+    // False when the recording did not start (the engine has said why).
+    bool StartPartRecording(TStudyReadingPage* Page);
     void ScorePassage(const QString& CloudText, const QString& BridgeText, int MinTime, bool StopTest);
     QString FinishPartRecording(TStudyReadingPage* Page);
-    void PlayLessonSentences(TStudyReadingPage* Page, TMyLabelFrame* Label, QString* Role, bool* Played);
+    // False when the playback device failed (the engine has said so).
+    bool PlayLessonSentences(TStudyReadingPage* Page, TMyLabelFrame* Label, QString* Role, bool* Played);
     bool LoopOn(TStudyReadingPage* Page) const;
     void PlayPartRecordings(bool ClearNext);
+    // After a recording's start or end, or a playback: the sound device failed (the
+    // engine has told the user what failed and what to try), so nothing was heard.
+    bool RecordingFailed() const;
+    bool PlaybackFailed() const;
+    // The replay buttons before anything was recorded.
+    void NothingRecordedYet();
     void ShowTotalScore(double Score);
     void ScoreAccepted(const QJsonObject& Reply);
     void PlaySpoken(const QString& Url);

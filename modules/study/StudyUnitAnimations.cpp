@@ -182,6 +182,9 @@ void TStudyFrame::PlayScoreAni(double Score, QWidget* Parent)
                 procSaveLog(QStringLiteral("error:PlayScoreAni cannot write ") + sound);
         }
     }
-    if (QFileInfo::exists(sound) && FSoundEngine)
-        FSoundEngine->PlaySound(sound, 0, 0);
+    // The medal's sound is the program's own: a device that fails says nothing about it.
+    if (QFileInfo::exists(sound) && FSoundEngine) {
+        FSoundEngine->StopSound();
+        FSoundEngine->PlaySound(sound, true, false);
+    }
 }

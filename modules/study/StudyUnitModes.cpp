@@ -159,6 +159,10 @@ void TStudyFrame::FreeModePages()
     FStudyRepeatFrame = nullptr;
     delete FStudyPlayFrame.data();
     FStudyPlayFrame = nullptr;
+    // The word page stays (its view serves the word run) but must not show under a
+    // lesson's mode page opened after it.
+    if (FStudyWordFrame)
+        FStudyWordFrame->hide();
 }
 
 void TStudyFrame::BuildSentencePage()

@@ -281,15 +281,33 @@ void TStudyFrame::ScorePassage(const QString& CloudText, const QString& BridgeTe
         FGradeEngine->Excute_Second(stPred, BridgeText, QString(), MinTime, &state.bStop);
 }
 
-void TStudyFrame::StartPartRecording(TStudyReadingPage* Page)
+bool TStudyFrame::RecordingFailed() const
+{
+    return FSoundEngine && FSoundEngine->GetRecordFault();
+}
+
+bool TStudyFrame::PlaybackFailed() const
+{
+    return FSoundEngine && FSoundEngine->GetPlayFault();
+}
+
+void TStudyFrame::NothingRecordedYet()
+{
+    Ports().ShowMessage(QStringLiteral("还没有录音，请先点击话筒录音"));
+}
+
+bool TStudyFrame::StartPartRecording(TStudyReadingPage* Page)
 {
     QDir().mkpath(ProgramFile(QStringLiteral("tmp/part")));
     if (FSoundEngine)
         FSoundEngine->StartRecord(ProgramFile(QStringLiteral("tmp/part/0.wav")));
+    if (RecordingFailed())
+        return false;
     Ports().Waiter->DelayTime(100);
     PlayRecordAni(QStringLiteral("manRecorder"), Rectangle_AnimationBackground_Study);
     if (Page)
         PlayRecordAnimation(true, Page->Rectangle_Start());
+    return true;
 }
 
 QString TStudyFrame::FinishPartRecording(TStudyReadingPage* Page)
@@ -337,11 +355,18 @@ void TStudyFrame::PartRecordMethod()
         const int minTime = PartMinTime(full);
         if (material) {
             page->PaintMaterial(Recording);
-            StartPartRecording(page);
-            ScorePassage(MaterialCloudText(full), MaterialBridgeText(full), minTime, true);
+            const bool started = StartPartRecording(page);
+            if (started)
+                ScorePassage(MaterialCloudText(full), MaterialBridgeText(full), minTime, true);
             const QString result = FinishPartRecording(page);
             if (page)
                 page->PaintMaterial(MaterialIdle);
+            // No recording, or a device that stopped in the middle: nothing to score.
+            if (!started || RecordingFailed()) {
+                state.WorkState = wsIdle;
+                state.isRepeatClick = false;
+                return;
+            }
             bool ok = false;
             const QJsonObject parsed = ParsedResult(result, &ok);
             QJsonObject attempt = MaterialAttempt(parsed);
@@ -367,15 +392,23 @@ void TStudyFrame::PartRecordMethod()
             }
             if (TMyLabelFrame* label = page->FMyLabel())
                 label->SetFontColor(Recording);
-            StartPartRecording(page);
-            ScorePassage(LessonCloudText(*lesson), PartBridgeText(full), minTime, false);
+            const bool started = StartPartRecording(page);
+            if (started)
+                ScorePassage(LessonCloudText(*lesson), PartBridgeText(full), minTime, false);
+            const QString result = FinishPartRecording(page);
+            if (page && page->FMyLabel())
+                page->FMyLabel()->SetFontColor(Black);
+            // No recording, or a device that stopped in the middle: no score, and the
+            // lesson's stored progress and backups stay as they were.
+            if (!started || RecordingFailed()) {
+                state.WorkState = wsIdle;
+                state.isRepeatClick = false;
+                return;
+            }
             const QString wav = ProgramFile(QStringLiteral("tmp/part/0.wav"));
             const QString kept = ProgramFile(QStringLiteral("backups/") + backup);
             QFile::remove(kept);
             QFile::copy(wav, kept);
-            const QString result = FinishPartRecording(page);
-            if (page && page->FMyLabel())
-                page->FMyLabel()->SetFontColor(Black);
 
             SetFirstEntry(&parts, ParsedResult(result));
             SetFirstEntry(&audios, QJsonObject{{QStringLiteral("audio"), backup}});
@@ -425,6 +458,7 @@ void TStudyFrame::RepeatRecordMethod()
         procSaveLog(ProgramFile(QStringLiteral("tmp/part/")) + QStringLiteral("文件夹不存在"));
     }
     QString result;
+    bool heard = false;
     try {
         const TeduPack_Lesson* lesson =
             StudyLessonAt(state.PackBook.get(), state.curselectUnitButtonIndex, state.curSelectLessonButtonIndex);
@@ -433,9 +467,11 @@ void TStudyFrame::RepeatRecordMethod()
         state.WorkState = wsRecording;
         const QString passage = lesson ? RepeatPassage(*lesson) : QString();
         const int minTime = PartMinTime(passage);
-        StartPartRecording(page);
-        ScorePassage(lesson ? LessonCloudText(*lesson) : QString(), PartBridgeText(passage), minTime, true);
+        const bool started = StartPartRecording(page);
+        if (started)
+            ScorePassage(lesson ? LessonCloudText(*lesson) : QString(), PartBridgeText(passage), minTime, true);
         result = FinishPartRecording(page);
+        heard = started && !RecordingFailed();
         bool ok = false;
         ParsedResult(result, &ok);
         if (!ok) // DecodeScoreRepeat
@@ -444,7 +480,7 @@ void TStudyFrame::RepeatRecordMethod()
         procSaveLog(QStringLiteral("error:Repeat Record:") + QString::fromLocal8Bit(e.what()));
         ResetStartButton(page);
     }
-    if (!state.bStop && !StudyLeaving(state)) {
+    if (heard && !state.bStop && !StudyLeaving(state)) {
         DisplayScore(ptRepeat, AttemptText(RepeatAttempt(result)));
         PlayModeIdleAni(StudyModeName::Repeat);
     }
@@ -453,20 +489,20 @@ void TStudyFrame::RepeatRecordMethod()
 
 // ---- playing ----------------------------------------------------------------------------------
 
-void TStudyFrame::PlayLessonSentences(TStudyReadingPage* Page, TMyLabelFrame* Label, QString* Role, bool* Played)
+bool TStudyFrame::PlayLessonSentences(TStudyReadingPage* Page, TMyLabelFrame* Label, QString* Role, bool* Played)
 {
     TStudyState& state = State();
     const TeduPack_Lesson* lesson =
         StudyLessonAt(state.PackBook.get(), state.curselectUnitButtonIndex, state.curSelectLessonButtonIndex);
     if (!lesson)
-        return;
+        return true;
     const QPointer<TStudyReadingPage> page = Page;
     const QPointer<TMyLabelFrame> label = Label;
     const QString mp3 = ProgramFile(QStringLiteral("tmp/temp.mp3"));
     for (const auto& part : lesson->Pack_LessonParts()) {
         for (const auto& sentence : part->Pack_Sentences()) {
             if (state.bStop || !page)
-                return;
+                return true;
             if (label) {
                 const int next = label->SetColor(AddSpace(sentence->content(), QStringLiteral(", ")).trimmed(), Highlight);
                 // A sentence the flow does not hold leaves the search where it was.
@@ -487,8 +523,11 @@ void TStudyFrame::PlayLessonSentences(TStudyReadingPage* Page, TMyLabelFrame* La
                 FSoundEngine->PlaySound(mp3, 1, page ? GetSpeedPlay(page->Label_SpeedPlay()->text()) : 0);
                 FSoundEngine->StopSound();
             }
+            if (PlaybackFailed())
+                return false;
         }
     }
+    return true;
 }
 
 bool TStudyFrame::LoopOn(TStudyReadingPage* Page) const
@@ -514,6 +553,8 @@ void TStudyFrame::PartPlayMethod()
                 state.PlayingVoiceFileName = file;
                 if (FSoundEngine)
                     FSoundEngine->PlaySound(file, 1, page ? GetSpeedPlay(page->Label_SpeedPlay()->text()) : 0);
+                if (PlaybackFailed())
+                    break;
                 if (LoopOn(page) && !state.bStop)
                     Ports().Waiter->WaitTime(150, &state.bStop);
             } while (LoopOn(page) && !state.bStop);
@@ -524,9 +565,11 @@ void TStudyFrame::PartPlayMethod()
             QPointer<TMyLabelFrame> label = page ? page->FMyLabel() : nullptr;
             if (label)
                 label->SetSelStart(0);
-            PlayLessonSentences(page, label, &role, &played);
+            const bool heard = PlayLessonSentences(page, label, &role, &played);
             if (label)
                 label->ClearLabelColor();
+            if (!heard)
+                break;
             // A breath between the repeats of a loop (a playback that fails at once would
             // otherwise loop without letting go).
             if (LoopOn(page) && !state.bStop)
@@ -551,7 +594,8 @@ void TStudyFrame::RepeatPlayMethod()
     bool played = false;
     do {
         state.isPlayFinish = true;
-        PlayLessonSentences(page, nullptr, &role, &played);
+        if (!PlayLessonSentences(page, nullptr, &role, &played))
+            break;
         if (LoopOn(page) && !state.bStop)
             Ports().Waiter->WaitTime(150, &state.bStop);
     } while (LoopOn(page) && !state.bStop);
@@ -564,13 +608,20 @@ void TStudyFrame::RepeatPlayMethod()
 void TStudyFrame::PlayPartRecordings(bool ClearNext)
 {
     TStudyState& state = State();
+    if (!QFileInfo::exists(ProgramFile(QStringLiteral("tmp/part/0.wav")))) {
+        NothingRecordedYet();
+        return;
+    }
     state.WorkState = wsPlaying;
     for (int i = 0; i <= 10 && !state.bStop; ++i) {
         if (ClearNext)
             state.bNext = false;
         const QString file = ProgramFile(QStringLiteral("tmp/part/%1.wav").arg(i));
-        if (FSoundEngine && QFileInfo::exists(file))
+        if (FSoundEngine && QFileInfo::exists(file)) {
             FSoundEngine->PlaySound(file, 1, 0);
+            if (PlaybackFailed())
+                break;
+        }
     }
     state.WorkState = wsIdle;
 }

@@ -26,6 +26,7 @@
 #include "tools.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QPushButton>
@@ -225,6 +226,15 @@ void TStudyFrame::SentenceRecordMethod()
     const QString wav = TempFile("temp.wav");
     if (FSoundEngine)
         FSoundEngine->StartRecord(wav);
+    if (RecordingFailed()) {
+        // Nothing records, so there is nothing to score; the microphone waits for another try.
+        start->setProperty("tag", 0);
+        LoadPicture_UI(start, QStringLiteral("png\\study\\UnRecorded.png"), FUIArchive);
+        page->Label_Start()->setText(StartText);
+        state.WorkState = wsIdle;
+        state.isRepeatClick = false;
+        return;
+    }
     Ports().Waiter->DelayTime(100);
     PlayRecordAni(QStringLiteral("manrecorder"), Rectangle_AnimationBackground_Study);
     if (page)
@@ -251,7 +261,8 @@ void TStudyFrame::SentenceRecordMethod()
         FSoundEngine->StopRecord();
     PlayRecordAni(QStringLiteral("manrecorderidle"), Rectangle_AnimationBackground_Study);
 
-    if (!state.bStop && page) {
+    // A device that stopped in the middle leaves no recording to score.
+    if (!state.bStop && page && !RecordingFailed()) {
         delete RecordAni;
         RecordAni = nullptr;
         page->Rectangle_Score()->show();
@@ -294,6 +305,8 @@ void TStudyFrame::SentencePlayMethod()
             FSoundEngine->PlaySound(file, 1, GetSpeedPlay(page ? page->Label_SpeedPlay()->text() : QString()));
             FSoundEngine->StopSound();
         }
+        if (PlaybackFailed())
+            break;
         // A breath between the repeats of a loop, with the interface running (a playback
         // that fails at once would otherwise loop without ever letting go).
         if (page && page->Rectangle_LoopPlay()->property("tag").toInt() != 0 && !state.bStop)
@@ -305,6 +318,10 @@ void TStudyFrame::SentencePlayMethod()
 
 void TStudyFrame::SentenceReplayMethod()
 {
+    if (!QFileInfo::exists(TempFile("temp.wav"))) {
+        NothingRecordedYet();
+        return;
+    }
     State().WorkState = wsPlaying;
     if (FSoundEngine)
         FSoundEngine->PlaySound(TempFile("temp.wav"), 1, 0);

@@ -73,6 +73,7 @@ public:
     void StopPhonemeAnimation() override { P->playPhonemeStopAni(); }
     void HidePhonemeAnimation() override { P->PhonemeAniStop(); }
     void ShowResult(const QString& Record) override { F->DisplayWordScore(ptWord, Record); }
+    void ShowHome() override { F->ResetWordPageHome(); }
 
 private:
     TStudyFrame* F;
@@ -280,8 +281,13 @@ void TStudyFrame::DisplayWordScore(TPointType PointType, const QString& Content)
     SetPageIndex(PageScore);
     display->DisplayWordScore_New(Content);
     FCore->Submission().SendPartScore(state.curSelectLessonId, FCore->WordRun().Count(), Content, PointType);
-
     // The word page behind the result page goes back to its home part.
+    ResetWordPageHome();
+}
+
+void TStudyFrame::ResetWordPageHome()
+{
+    TStudyState& state = State();
     if (TStudyWordFrame* page = FStudyWordFrame.data()) {
         page->CheckBox_AutoPlayExample->setChecked(true);
         if (page->CheckBox_OnlyStudyUnread->isChecked())

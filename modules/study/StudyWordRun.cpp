@@ -20,6 +20,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -242,6 +243,19 @@ void TStudyWordRun::Message(const QString& Text) const
     FPorts.ShowMessage(Text);
 }
 
+bool TStudyWordRun::PausedBySoundFault(bool Recording)
+{
+    ISoundEngine* sound = FPorts.Sound.get();
+    if (!sound || !(Recording ? sound->GetRecordFault() : sound->GetPlayFault()))
+        return false;
+    // The engine has said what failed. The run waits paused, as after "暂停": going on
+    // tries the word again, and every other button and the way out work as ever.
+    FbPause = true;
+    if (FView)
+        FView->ShowPaused(true);
+    return true;
+}
+
 // ---- the run --------------------------------------------------------------------------------
 
 void TStudyWordRun::WordStudyStartMouseUp()
@@ -265,6 +279,7 @@ void TStudyWordRun::StartWordStudy()
         return;
     FRunning = true;
     FToldNotSaved = false;
+    FHeardAttempts = 0;
     RunStudyWork(FState, QStringLiteral("StartWordStudy"), wsBusy, [this] {
         const int count = Count();
         FbPause = false;
@@ -387,12 +402,13 @@ void TStudyWordRun::Loop(QStringList& Results)
                 FView->PlayFigure(QStringLiteral("cartoon"), false);
             if (FPorts.Sound) {
                 FPorts.Sound->PlaySound(WordAudioFile(), 1, 0);
-                if (FisPass) {
+                if (FisPass && !PausedBySoundFault(false)) {
                     if (!Interrupted() && FView && FView->AutoPlayExample())
                         FPorts.Sound->PlaySound(ExampleAudioFile(), 1, 0);
-                    if (!Interrupted())
+                    if (!Interrupted() && !PausedBySoundFault(false))
                         FPorts.Sound->PlaySound(WordAudioFile(), 1, 0);
                 }
+                PausedBySoundFault(false);
             }
             FWorkState = wsIdle;
             if (FView)
@@ -418,6 +434,11 @@ void TStudyWordRun::Attempt(double* Score, QString* Result)
     FWorkState = wsRecording;
     if (FPorts.Sound)
         FPorts.Sound->StartRecord(wav);
+    if (PausedBySoundFault(true)) {
+        // Nothing is recorded, so nothing is scored.
+        FWorkState = wsIdle;
+        return;
+    }
     FPorts.Waiter->WaitTime(WordRecordLeadMs, &FState.bStop);
     if (FView) {
         FView->ShowRecording(true);
@@ -441,9 +462,11 @@ void TStudyWordRun::Attempt(double* Score, QString* Result)
         FView->PlayFigure(QStringLiteral("manRecorderidle"), true);
     }
     FWorkState = wsIdle;
-    if (FState.bStop)
+    // A device that stopped in the middle: the engine's result is of no recording.
+    if (FState.bStop || PausedBySoundFault(true))
         return;
 
+    ++FHeardAttempts;
     if (FView)
         FView->DisplayPhonemeScore(result);
     const double score = PrecisionChange(GetSingleWordScore(result));
@@ -532,8 +555,15 @@ void TStudyWordRun::Finish(const QStringList& Results)
         FStore.ReplaceWordResult(text);
     else
         FStore.DeleteWordResult(text);
-    if (!FState.bStop && FView)
+    if (FState.bStop || !FView)
+        return;
+    // A run in which nothing was ever recorded (the microphone never worked), with no
+    // result kept from before, has no result to show: its page would only say 0.
+    const bool anyResult = std::any_of(Results.begin(), Results.end(), [](const QString& r) { return !r.isEmpty(); });
+    if (anyResult || FHeardAttempts > 0)
         FView->ShowResult(text);
+    else
+        FView->ShowHome();
 }
 
 // ---- the controls ---------------------------------------------------------------------------

@@ -65,6 +65,8 @@ public:
     virtual void HidePhonemeAnimation() = 0;
     // The run is over (not stopped): the result page of the resume record.
     virtual void ShowResult(const QString& Record) = 0;
+    // The run is over without a word scored: back to the home part, no result page.
+    virtual void ShowHome() = 0;
 };
 
 namespace StudyWordCode {
@@ -164,6 +166,9 @@ private:
     void Finish(const QStringList& Results);
     bool Interrupted() const;
     void Message(const QString& Text) const;
+    // After a playback (Recording false) or a recording start or end: true, with the run
+    // paused, when the sound device failed.
+    bool PausedBySoundFault(bool Recording);
     bool RequirePause(const QString& Refusal) const;
     void StopAudio() const;
     void LeaveWord();
@@ -187,6 +192,8 @@ private:
     TWorkState FWorkState = wsIdle;
     bool FRunning = false;
     bool FToldNotSaved = false;
+    // Attempts of this run whose recording was made and scored.
+    int FHeardAttempts = 0;
     QString FPackageFile;
     QString FPackagePassword;
 };

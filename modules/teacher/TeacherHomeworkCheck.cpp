@@ -311,6 +311,9 @@ void TTeacherFrame::PlayHomeworkVoice(const QString& Url)
     LastHomeworkVoice = File;
     if (FServices.SoundEngine)
         FServices.SoundEngine->PlaySound(File, true);
+    // Nothing plays (said why): the result's button rests again.
+    if (PlaybackFailed())
+        PlayStop();
 }
 
 void TTeacherFrame::PlayStop()

@@ -422,6 +422,9 @@ void TTeacherFrame::QPlayClick()
     FServices.SoundEngine->PlaySound(TmpPath(QVoice), true);
     ScoringPanel->APlay->hide();
     ScoringPanel->APlayLabel->hide();
+    // Nothing plays (said why): the buttons rest again.
+    if (PlaybackFailed())
+        QPlayStop();
 }
 
 void TTeacherFrame::QPlayStop()
@@ -443,6 +446,8 @@ void TTeacherFrame::APlayClick()
     FServices.SoundEngine->PlaySound(TmpPath(AVoice), true);
     ScoringPanel->QPlay->hide();
     ScoringPanel->QPlayLabel->hide();
+    if (PlaybackFailed())
+        APlayStop();
 }
 
 void TTeacherFrame::APlayStop()

@@ -41,6 +41,9 @@ void TTeacherFrame::MakePreviewDownloads()
             FServices.SoundEngine->StopSound(File);
             FServices.SoundEngine->PlaySound(File, false);
         }
+        // Nothing plays (said why): the pressed button rests again.
+        if (PlaybackFailed() && PaperReviewWindow)
+            PaperReviewWindow->AutoStop();
     };
     Ports.PlayFailed = [this] {
         if (PaperReviewWindow)
@@ -134,6 +137,8 @@ void TTeacherFrame::PlayVoice(const QString& Entry)
     }
     if (FServices.SoundEngine)
         FServices.SoundEngine->PlaySound(File, false);
+    if (PlaybackFailed() && PaperReviewWindow)
+        PaperReviewWindow->AutoStop();
 }
 
 void TTeacherFrame::StopVoice()

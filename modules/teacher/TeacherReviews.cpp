@@ -410,18 +410,47 @@ void TTeacherFrame::StopReviewPlayback()
         Voice->SetPlaying(false);
 }
 
+bool TTeacherFrame::PlaybackFailed()
+{
+    const TSoundFault Fault = FServices.SoundEngine ? FServices.SoundEngine->GetPlayFault() : TSoundFault();
+    if (!Fault)
+        return false;
+    // The sound engine leaves the telling of these playbacks to their caller.
+    ShowText(SoundFaultText(Fault));
+    return true;
+}
+
+bool TTeacherFrame::ReviewRecordingFailed() const
+{
+    // Asking whether it records lets the engine find a device that stopped delivering.
+    return FServices.SoundEngine && !FServices.SoundEngine->GetisRecording() && FServices.SoundEngine->GetRecordFault();
+}
+
 void TTeacherFrame::ReviewRecord()
 {
     StopReviewPlayback();
     DeleteReviewRecord();
     if (FServices.SoundEngine)
         FServices.SoundEngine->StartRecord(ReviewFile(QStringLiteral("review.wav")));
+    if (ReviewRecordingFailed()) {
+        // Nothing records (the engine has said why): the panel has its microphone again.
+        if (HomeworkReviewPanel)
+            HomeworkReviewPanel->CancelVoiceClick();
+        return;
+    }
     RecVolTimer->setSingleShot(false);
     RecVolTimer->start(100);
 }
 
 void TTeacherFrame::RecVolTimerTimer()
 {
+    if (ReviewRecordingFailed()) {
+        // The device stopped in the middle: the comment ends there, nothing of it kept.
+        RecVolTimer->stop();
+        if (HomeworkReviewPanel)
+            HomeworkReviewPanel->CancelVoiceClick();
+        return;
+    }
     if (HomeworkReviewPanel && FServices.SoundEngine)
         HomeworkReviewPanel->SetRecordingVol(ReviewVolumeStep(FServices.SoundEngine->GetRecordingVol()));
 }
@@ -441,6 +470,11 @@ void TTeacherFrame::ConfirmRecording()
     if (FServices.SoundEngine) {
         FServices.SoundEngine->StopRecord();
         Seconds = FServices.SoundEngine->GetRecordFileLength();
+        if (FServices.SoundEngine->GetRecordFault()) {
+            // Cut off in the middle (the engine has said so): nothing is sent.
+            DeleteReviewRecord();
+            return;
+        }
     }
     RecentVoiceLength = ReviewVoiceSeconds(Seconds);
     const QString Mp3 = ReviewFile(QStringLiteral("review.mp3"));
@@ -666,10 +700,16 @@ void TTeacherFrame::PlayReviewFile(const QString& File)
         return;
     FServices.SoundEngine->SetSndStopProc(PlaybackEnded([this] { PlayReviewOver(); }));
     FServices.SoundEngine->PlaySound(File, false);
+    // Nothing plays (said why): the comment's button rests again.
+    if (PlaybackFailed())
+        if (TReviewVoiceItemFrame* Item = PlayingReviewVoice())
+            Item->SetPlaying(false);
 }
 
 void TTeacherFrame::PlayReviewOver()
 {
+    // Ended by its device stopping in the middle: said so.
+    PlaybackFailed();
     if (TReviewVoiceItemFrame* Item = PlayingReviewVoice()) {
         Item->SetPlaying(false);
         AskReviewVoice(Item);

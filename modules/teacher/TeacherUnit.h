@@ -515,6 +515,10 @@ private:
     TReviewVoiceItemFrame* PlayingReviewVoice() const;
     void PlayReview(const QJsonObject& Reply);
     void PlayReviewFile(const QString& File);
+    // The voice comment's recording did not start, or its device stopped in the middle.
+    bool ReviewRecordingFailed() const;
+    // The last playback of a file failed: says what failed and what to try, and true.
+    bool PlaybackFailed();
     void PlayReviewOver();
     void ReviewClose();
 

@@ -51,6 +51,9 @@ std::atomic<DWORD> gFxVersion{kFxVersion24};
 constexpr int kMixFrames = 1024;       // ~23 ms at 44.1 kHz
 constexpr int kRecordBlockMs = 20;     // capture block handed to the recording procedure
 constexpr int kUrlStartTimeoutMs = 10000;
+// An output that has refused every block for this long is taken as gone (a single late or
+// refused block is not: the streams go on).
+constexpr int kOutputLostAfterMs = 250;
 
 // ---- callbacks off the audio threads ----
 
@@ -161,6 +164,7 @@ struct TChannel
     size_t pendingPos = 0;
     bool sourceEnded = false;
     std::vector<std::pair<HSYNC, SyncProc>> endSyncs;
+    std::vector<std::pair<HSYNC, SyncProc>> failSyncs;
     // http/https
     std::shared_ptr<TNetFetch> fetch;
     std::unique_ptr<TFeedDecoder> feed;  // MP3 decoded while it downloads
@@ -183,6 +187,8 @@ struct TRecordChannel
     std::mutex ringMutex;
     std::vector<float> ring = std::vector<float>(2048, 0.0f);
     size_t ringPos = 0;
+    // The device stopped delivering (set on the capture thread, before run goes false).
+    std::atomic<bool> failed{false};
 };
 
 struct TInputState
@@ -202,7 +208,14 @@ struct TState
     std::string captureList;
     size_t captureListNext = 0;
 
+    // Faults laid on by SetDeviceFaults (else the environment's).
+    bool faultsSet = false;
+    TDeviceFault outputFault;
+    TDeviceFault captureFault;
+
     bool outputInit = false;
+    // The output stopped taking audio: streams cannot play until it is opened again.
+    bool outputLost = false;
     std::unique_ptr<TOutputSink> sink;
     std::thread mixer;
     std::atomic<bool> mixerRun{false};
@@ -259,6 +272,36 @@ TAudioBackend& Backend()
     return *s.backend;
 }
 
+// The device faults in force: those laid on by a test, else the environment's.
+void FaultsLocked(TDeviceFault* output, TDeviceFault* capture)
+{
+    TState& s = S();
+    if (s.faultsSet) {
+        *output = s.outputFault;
+        *capture = s.captureFault;
+        return;
+    }
+    *output = {};
+    *capture = {};
+    const char* env = std::getenv("VOCENDO_AUDIO_FAULTS");
+    if (env && *env)
+        ParseDeviceFaults(env, output, capture);  // a malformed text lays nothing on
+}
+
+TDeviceFault OutputFaultLocked()
+{
+    TDeviceFault out, cap;
+    FaultsLocked(&out, &cap);
+    return out;
+}
+
+TDeviceFault CaptureFaultLocked()
+{
+    TDeviceFault out, cap;
+    FaultsLocked(&out, &cap);
+    return cap;
+}
+
 std::string CaptureFile()
 {
     TState& s = S();
@@ -311,6 +354,8 @@ std::string NextCaptureFileLocked(const std::string& file)
 
 std::vector<TCaptureDevice> CaptureDevicesLocked()
 {
+    if (CaptureFaultLocked().kind == TDeviceFault::NoDevice)
+        return {};
     std::string file = CaptureFile();
     if (!file.empty())
         return {{{"File input", file, BASS_DEVICE_ENABLED | BASS_DEVICE_DEFAULT}, {{"Microphone", BASS_INPUT_TYPE_MIC}}}};
@@ -344,14 +389,30 @@ void ResetPlayback(TChannel& c)
     c.sourceEnded = false;
 }
 
-void QueueEndLocked(TChannel& c)
+void QueueSyncsLocked(const std::vector<std::pair<HSYNC, SyncProc>>& syncs, DWORD h)
 {
-    for (const auto& [sync, proc] : c.endSyncs) {
-        DWORD h = c.handle;
+    for (const auto& [sync, proc] : syncs) {
         HSYNC id = sync;
         SyncProc p = proc;
         S().events.Post(h, [p, id, h] { p(id, h, 0); });
     }
+}
+
+// The output stopped taking audio: every stream that was playing stops and is told.
+void OutputLostLocked()
+{
+    TState& s = S();
+    s.outputLost = true;
+    for (auto& [h, c] : s.channels)
+        if (c->kind == TChannel::kPlay && (c->state == BASS_ACTIVE_PLAYING || c->state == BASS_ACTIVE_STALLED)) {
+            c->state = BASS_ACTIVE_PAUSED_DEVICE;
+            QueueSyncsLocked(c->failSyncs, h);
+        }
+}
+
+void QueueEndLocked(TChannel& c)
+{
+    QueueSyncsLocked(c.endSyncs, c.handle);
 }
 
 // Decodes the next block into c.pending at the output rate. False at the end of the
@@ -494,6 +555,7 @@ void MixerRun()
     TState& s = S();
     std::vector<float> mix(size_t(kMixFrames) * 2);
     std::vector<float> one(size_t(kMixFrames) * 2);
+    int refusedMs = 0;
     while (s.mixerRun) {
         TOutputSink* sink = nullptr;
         {
@@ -527,8 +589,18 @@ void MixerRun()
                 v = std::clamp(v, -1.0f, 1.0f);
         }
         if (!sink || !sink->Write(mix.data(), kMixFrames)) {
-            // A device error must not stop the streams for good: keep time, try again.
-            std::this_thread::sleep_for(std::chrono::microseconds(1000000LL * kMixFrames / std::max(1, s.outRate)));
+            // A device error must not stop the streams at once: keep time, try again; an
+            // output that refuses everything for a while is gone.
+            const int blockMs = std::max(1, 1000 * kMixFrames / std::max(1, s.outRate));
+            std::this_thread::sleep_for(std::chrono::milliseconds(blockMs));
+            refusedMs += blockMs;
+            if (sink && refusedMs >= kOutputLostAfterMs) {
+                std::lock_guard<std::mutex> lock(s.mutex);
+                if (!s.outputLost)
+                    OutputLostLocked();
+            }
+        } else {
+            refusedMs = 0;
         }
     }
 }
@@ -588,6 +660,8 @@ void RecordRun(std::shared_ptr<TRecordChannel> r)
         if (r->proc && !r->proc(r->handle, pcm.data(), DWORD(pcm.size() * sizeof(int16_t))))
             break;
     }
+    if (r->run)
+        r->failed = true;  // not asked to stop: the device stopped delivering
     r->run = false;
 }
 
@@ -686,7 +760,9 @@ bool SetConfigPtr(DWORD option, const void* value)
 bool GetDeviceInfo(DWORD device, DeviceInfo* info)
 {
     std::lock_guard<std::mutex> lock(S().mutex);
-    std::vector<DeviceInfo> list = Backend().OutputDevices();
+    std::vector<DeviceInfo> list;
+    if (OutputFaultLocked().kind != TDeviceFault::NoDevice)
+        list = Backend().OutputDevices();
     if (device >= list.size())
         return Fail(BASS_ERROR_DEVICE, false);
     if (info)
@@ -702,10 +778,18 @@ bool Init(int device, DWORD freq, DWORD, uintptr_t)
         return Fail(BASS_ERROR_ALREADY, false);
     if (freq < 8000 || freq > 192000)
         return Fail(BASS_ERROR_FREQ, false);
+    const TDeviceFault fault = OutputFaultLocked();
+    if (fault.kind == TDeviceFault::NoDevice)
+        return Fail(BASS_ERROR_DEVICE, false);
+    if (fault.kind == TDeviceFault::Refuse)
+        return Fail(BASS_ERROR_BUSY, false);
     int err = BASS_ERROR_DEVICE;
     std::unique_ptr<TOutputSink> sink = Backend().OpenOutput(device, int(freq), &err);
     if (!sink)
         return Fail(err, false);
+    if (fault.kind == TDeviceFault::Lose)
+        sink = LoseOutputAfter(std::move(sink), fault.loseAfterSeconds);
+    s.outputLost = false;
     s.outRate = sink->Rate();
     s.sink = std::move(sink);
     s.outputInit = true;
@@ -723,6 +807,7 @@ bool Free()
     StopMixer(lock);
     s.sink.reset();
     s.outputInit = false;
+    s.outputLost = false;
     // Streams belong to the output: they go with it, and so do their end events.
     std::vector<DWORD> freed;
     for (auto it = s.channels.begin(); it != s.channels.end();) {
@@ -772,7 +857,7 @@ bool RecordInit(int device)
             return Fail(BASS_ERROR_DEVICE, false);
     } else {
         int err = BASS_ERROR_DEVICE;
-        if (!Backend().ProbeCapture(device, &err))
+        if (CaptureFaultLocked().kind == TDeviceFault::NoDevice || !Backend().ProbeCapture(device, &err))
             return Fail(err, false);
     }
     s.recordDevice = device;
@@ -864,6 +949,9 @@ HRECORD RecordStart(DWORD freq, DWORD chans, DWORD, RecordProc proc)
     for (auto& [h, c] : s.channels)
         if (c->kind == TChannel::kRecord && c->record->run)
             return Fail(BASS_ERROR_BUSY, HRECORD(0));
+    const TDeviceFault fault = CaptureFaultLocked();
+    if (fault.kind == TDeviceFault::Refuse)
+        return Fail(BASS_ERROR_BUSY, HRECORD(0));
     int err = BASS_ERROR_DEVICE;
     std::unique_ptr<TInputSource> source;
     std::string file = CaptureFile();
@@ -877,6 +965,8 @@ HRECORD RecordStart(DWORD freq, DWORD chans, DWORD, RecordProc proc)
         source = Backend().OpenCapture(s.recordDevice, int(freq), &err);
     if (!source)
         return Fail(err, HRECORD(0));
+    if (fault.kind == TDeviceFault::Lose)
+        source = LoseInputAfter(std::move(source), fault.loseAfterSeconds);
     auto r = std::make_shared<TRecordChannel>();
     r->handle = NewHandleLocked();
     r->proc = std::move(proc);
@@ -1003,6 +1093,8 @@ bool ChannelPlay(DWORD handle, bool restart)
         return Ok(true);
     if (!S().outputInit)
         return Fail(BASS_ERROR_INIT, false);
+    if (S().outputLost)
+        return Fail(BASS_ERROR_DEVICE, false);
     // A stream that played to its end starts again from the beginning.
     if (restart || (c->sourceEnded && c->state == BASS_ACTIVE_STOPPED))
         ResetPlayback(*c);
@@ -1060,7 +1152,8 @@ DWORD ChannelIsActive(DWORD handle)
     if (!c)
         return Fail(BASS_ERROR_HANDLE, BASS_ACTIVE_STOPPED);
     if (c->kind == TChannel::kRecord)
-        return Ok(c->record->run ? BASS_ACTIVE_PLAYING : BASS_ACTIVE_STOPPED);
+        return Ok(c->record->failed ? BASS_ACTIVE_PAUSED_DEVICE
+                                    : c->record->run ? BASS_ACTIVE_PLAYING : BASS_ACTIVE_STOPPED);
     if (c->kind == TChannel::kDecode)
         return Ok(c->usedAsSource || c->sourceEnded ? BASS_ACTIVE_STOPPED : BASS_ACTIVE_PLAYING);
     return Ok(c->state);
@@ -1072,10 +1165,10 @@ HSYNC ChannelSetSync(DWORD handle, DWORD type, uint64_t, SyncProc proc)
     std::shared_ptr<TChannel> c = FindLocked(handle);
     if (!c)
         return Fail(BASS_ERROR_HANDLE, HSYNC(0));
-    if (type != BASS_SYNC_END || !proc || c->kind == TChannel::kRecord)
+    if (!proc || (type != BASS_SYNC_END && type != BASS_SYNC_DEV_FAIL) || c->kind == TChannel::kRecord)
         return Fail(BASS_ERROR_ILLTYPE, HSYNC(0));
     HSYNC id = S().nextSync++;
-    c->endSyncs.emplace_back(id, std::move(proc));
+    (type == BASS_SYNC_END ? c->endSyncs : c->failSyncs).emplace_back(id, std::move(proc));
     return Ok(id);
 }
 
@@ -1218,6 +1311,22 @@ void SelectDefaultBackend()
     std::lock_guard<std::mutex> lock(S().mutex);
     S().backend.reset();
     S().fakeSelected = false;
+}
+
+void SetDeviceFaults(const TDeviceFault& output, const TDeviceFault& capture)
+{
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().faultsSet = true;
+    S().outputFault = output;
+    S().captureFault = capture;
+}
+
+void ClearDeviceFaults()
+{
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().faultsSet = false;
+    S().outputFault = {};
+    S().captureFault = {};
 }
 
 void SetCaptureFile(const std::string& path)

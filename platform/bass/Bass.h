@@ -89,8 +89,14 @@ constexpr DWORD BASS_ACTIVE_STOPPED = 0;
 constexpr DWORD BASS_ACTIVE_PLAYING = 1;
 constexpr DWORD BASS_ACTIVE_STALLED = 2;
 constexpr DWORD BASS_ACTIVE_PAUSED = 3;
+// Stopped because its device failed (the output stopped taking audio, the capture stopped
+// delivering); a stream cannot play again until the output is opened anew.
+constexpr DWORD BASS_ACTIVE_PAUSED_DEVICE = 4;
 
 constexpr DWORD BASS_SYNC_END = 2;
+// The output a playing stream runs on stopped working in the middle: the stream is
+// BASS_ACTIVE_PAUSED_DEVICE (and gets no end event). Set on the stream.
+constexpr DWORD BASS_SYNC_DEV_FAIL = 14;
 constexpr DWORD BASS_ATTRIB_TEMPO = 0x10000;
 constexpr DWORD BASS_POS_BYTE = 0;
 constexpr DWORD BASS_DATA_FFT2048 = 0x80000003u;
@@ -107,7 +113,8 @@ struct DeviceInfo
     DWORD flags = 0;
 };
 
-// Called once per pass at the end of a stream (every pass of a looping one).
+// Called once per pass at the end of a stream (every pass of a looping one), or once when
+// its output failed (BASS_SYNC_DEV_FAIL).
 using SyncProc = std::function<void(HSYNC handle, DWORD channel, DWORD data)>;
 // Gets each block of 16-bit samples; returning false ends the recording.
 using RecordProc = std::function<bool(HRECORD handle, const void* buffer, DWORD length)>;
@@ -147,7 +154,11 @@ VOCBASS_EXPORT bool StreamFree(HSTREAM handle);
 VOCBASS_EXPORT bool ChannelPlay(DWORD handle, bool restart);
 VOCBASS_EXPORT bool ChannelPause(DWORD handle);
 VOCBASS_EXPORT bool ChannelStop(DWORD handle);
+// A recording channel whose device stopped delivering, and a stream whose output stopped
+// taking audio, are BASS_ACTIVE_PAUSED_DEVICE (a recording channel stays known until
+// ChannelStop or RecordFree).
 VOCBASS_EXPORT DWORD ChannelIsActive(DWORD handle);
+// BASS_SYNC_END or BASS_SYNC_DEV_FAIL, on a playing stream.
 VOCBASS_EXPORT HSYNC ChannelSetSync(DWORD handle, DWORD type, uint64_t param, SyncProc proc);
 VOCBASS_EXPORT bool ChannelSetAttribute(DWORD handle, DWORD attrib, float value);
 VOCBASS_EXPORT bool ChannelGetAttribute(DWORD handle, DWORD attrib, float* value);

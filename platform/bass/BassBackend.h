@@ -81,6 +81,30 @@ struct TFakeDevice
 // faster than real time the fake output takes audio; 0 takes it at once (benchmarks only).
 VOCBASS_EXPORT void SelectFakeBackend(const std::vector<TFakeDevice>& outputs,
                                       const std::vector<TFakeDevice>& captures, double speed = 1.0);
+// Faults of the devices, laid over whatever backend runs (the real devices, the fake
+// ones, a capture file): tests and device-free demo runs meet what a classroom meets.
+struct TDeviceFault
+{
+    enum TKind {
+        None,
+        NoDevice,  // no device is listed; opening one fails (BASS_ERROR_DEVICE)
+        Refuse,    // listed, but the device will not start (BASS_ERROR_BUSY: taken by
+                   // another program): the output at Init, the capture at RecordStart
+        Lose,      // works, then stops after loseAfterSeconds of audio (the output: of
+                   // audible audio; the capture: of each recording)
+    };
+    TKind kind = None;
+    double loseAfterSeconds = 0;
+};
+// Lays the faults on (None, None: none, whatever the environment says). Without a call the environment variable
+// VOCENDO_AUDIO_FAULTS names them, read at each device operation: "output=KIND" and/or
+// "capture=KIND" separated by ";", KIND one of "nodevice", "refuse", "lose:SECONDS".
+VOCBASS_EXPORT void SetDeviceFaults(const TDeviceFault& output, const TDeviceFault& capture);
+// Back to the faults the environment names.
+VOCBASS_EXPORT void ClearDeviceFaults();
+// Parses the environment variable's form; false (faults left None) for a malformed text.
+VOCBASS_EXPORT bool ParseDeviceFaults(const std::string& text, TDeviceFault* output, TDeviceFault* capture);
+
 // Back to the backend the environment names.
 VOCBASS_EXPORT void SelectDefaultBackend();
 // Fake capture: blocks fed here are what the capture thread reads, in order; with none

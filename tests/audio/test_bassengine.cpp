@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -48,6 +49,7 @@ protected:
     {
         Engine.EngineFree();
         Engine.SetSndStopProc(nullptr);
+        bass::ClearDeviceFaults();
     }
     void WriteCfg(int playDevice, int recDevice, const QString& extra = {})
     {
@@ -209,25 +211,140 @@ TEST_F(SoundEngine, LevelOfSilenceAndOfAFullScaleTone)
     Engine.StopRecord();
 }
 
+// A recording that cannot start says which device failed and what to try, once; the
+// exam's start asks its question with the same description instead.
 TEST_F(SoundEngine, RecordingThatCannotStartTellsTheUser)
 {
-    bass::SelectFakeBackend({{"Speakers", true}}, {}, 20.0);
+    struct TCase
+    {
+        const char* Name;
+        std::vector<bass::TFakeDevice> Captures;
+        bass::TDeviceFault Fault;
+        TSoundFault::TWhat What;
+        QString Message;
+    };
+    const TCase cases[] = {
+        {"no device", {}, {}, TSoundFault::NoDevice,
+         "录音错误：没有找到可用的录音设备。请接好麦克风或耳麦，再到 设置 → 声音设置 中选择录音设备，然后重试。"},
+        {"taken", {{"Mic", true}}, {bass::TDeviceFault::Refuse}, TSoundFault::Refused,
+         "录音错误：录音设备“Mic”无法开始录音（设备被占用）。请检查麦克风或耳麦，或到 设置 → 声音设置 中选择其他录音设备，然后重试。"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        bass::SelectFakeBackend({{"Speakers", true}}, c.Captures, 20.0);
+        bass::SetDeviceFaults({}, c.Fault);
+        WriteCfg(-1, -1);
+        Engine.EngineInit(7);
+        Msg->Messages.clear();
+        Msg->Dialogs.clear();
+        Engine.StartRecord(Dir.filePath("a.wav"));
+        EXPECT_FALSE(Engine.GetisRecording());
+        EXPECT_EQ(Msg->Messages, QStringList(c.Message));
+        EXPECT_EQ(Engine.GetRecordFault().What, c.What);
+        EXPECT_TRUE(Engine.GetRecordFault().Recording);
+        EXPECT_EQ(TRecordStream::Shared().Size(), 0);
+        Engine.StopRecord();
+        EXPECT_FALSE(QFile::exists(Dir.filePath("a.wav")));
+
+        Msg->Answer = mrYes;
+        Engine.StartRecord(Dir.filePath("a.wav"), true);
+        EXPECT_FALSE(Engine.GetisRecording());
+        ASSERT_EQ(Msg->Dialogs.size(), 1);
+        EXPECT_TRUE(Msg->Dialogs[0].startsWith("录音错误将导致您的音频无法采集"));
+        EXPECT_EQ(Msg->GetMsgTitle(), "录音错误");
+        EXPECT_EQ(Msg->GetMsgDescription(), c.Message.mid(5)) << "the same words, under the title";
+        EXPECT_EQ(Msg->GetConfirmButtonText(), "结束考试");
+        EXPECT_TRUE(Engine.GetisSelectConfirmButton());
+        EXPECT_EQ(Msg->Messages.size(), 1) << "no second message";
+        Engine.EngineFree();
+        bass::ClearDeviceFaults();
+    }
+}
+
+// A microphone that stops in the middle ends the recording where it stands: nothing of it
+// is saved, the fault says so, and the user is told once (from the event loop; an exam's
+// recording leaves the telling to the exam).
+TEST_F(SoundEngine, RecordingDeviceLostInTheMiddleSavesNothing)
+{
+    bass::SetDeviceFaults({}, {bass::TDeviceFault::Lose, 0.05});
+    WriteCfg(-1, -1);
+    Engine.EngineInit(7);
+    for (bool exam : {false, true}) {
+        SCOPED_TRACE(exam ? "exam" : "study");
+        Msg->Messages.clear();
+        const QString file = Dir.filePath("lost.wav");
+        exam ? Engine.StartRecord(file, true) : Engine.StartRecord(file);
+        ASSERT_TRUE(Engine.GetisRecording());
+        EXPECT_FALSE(Engine.GetRecordFault());
+        const QVector<int16_t> speech = SoundFixtures::Tone(16000, 1.0, 300, 0.5);
+        bass::FakeFeedCapture(speech.constData(), size_t(speech.size()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Engine.GetisRecording(); }, 10000));
+        EXPECT_EQ(Engine.GetRecordFault().What, TSoundFault::Lost);
+        Engine.StopRecord();
+        EXPECT_FALSE(QFile::exists(file));
+        EXPECT_LT(Engine.GetRecordFileLength(), 0);
+        if (exam) {
+            QTest::qWait(50);
+            EXPECT_TRUE(Msg->Messages.isEmpty());
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !Msg->Messages.isEmpty(); }, 5000));
+            EXPECT_EQ(Msg->Messages, QStringList("录音错误：录音设备“Mic”在录音中途停止了工作，这次录音没有保存。"
+                                                 "请检查麦克风或耳麦的连接，或到 设置 → 声音设置 中选择其他录音设备，然后重试。"));
+        }
+    }
+}
+
+// Playback without a device, or on one that stops: the user's sounds say so once and the
+// wait ends (with the end-of-playback handler, so nobody waits on); the program's own
+// sounds (animations, score sounds) stay quiet; the exam's playback asks its question.
+TEST_F(SoundEngine, PlaybackFaultsTellTheUserAndEndTheWait)
+{
+    QFile::copy(Wav("skin.wav", 0.2), Dir.filePath("skin/Audio/excellent.mp3"));
+    bass::SelectFakeBackend({}, {{"Mic", true}}, 20.0);
     WriteCfg(-1, -1);
     Engine.EngineInit(7);
     Msg->Messages.clear();
-    Engine.StartRecord(Dir.filePath("a.wav"));
-    EXPECT_FALSE(Engine.GetisRecording());
-    EXPECT_EQ(Msg->Messages, QStringList("录音错误：设备还没有初始化"));
-    EXPECT_EQ(TRecordStream::Shared().Size(), 0);
-
-    Msg->Answer = mrYes;
-    Engine.StartRecord(Dir.filePath("a.wav"), true);
-    EXPECT_FALSE(Engine.GetisRecording());
+    int ends = 0;
+    Engine.SetSndStopProc([&](QObject*) { ++ends; });
+    const QString model = Wav("model.wav", 1.0);
+    Engine.PlaySound(model, 1, 0);
+    const QString none = "播放错误：没有找到可用的播放设备。请接好耳机或音箱，再到 设置 → 声音设置 中选择播放设备，然后重试。";
+    EXPECT_EQ(Msg->Messages, QStringList(none));
+    EXPECT_EQ(Engine.GetPlayFault().What, TSoundFault::NoDevice);
+    Engine.PlaySound(Dir.filePath("skin.wav"), true, false);  // a sound of the program's own
+    Engine.PlaySound(90.0, true);
+    EXPECT_EQ(Msg->Messages.size(), 1);
+    Engine.PlaySound(Dir.filePath("missing.wav"), 1, 0);
+    EXPECT_EQ(Msg->Messages.size(), 1) << "a file that is not there plays nothing, silently";
+    EXPECT_FALSE(Engine.GetPlayFault());
+    Msg->Answer = mrCancel;
+    Engine.PlaySound(model, 1);
     ASSERT_EQ(Msg->Dialogs.size(), 1);
-    EXPECT_TRUE(Msg->Dialogs[0].startsWith("录音错误将导致您的音频无法采集"));
-    EXPECT_EQ(Msg->GetMsgTitle(), "录音错误");
-    EXPECT_EQ(Msg->GetConfirmButtonText(), "结束考试");
-    EXPECT_TRUE(Engine.GetisSelectConfirmButton());
+    EXPECT_EQ(Msg->GetMsgTitle(), "播放错误");
+    EXPECT_EQ(Msg->GetMsgDescription(), none.mid(5));
+    EXPECT_TRUE(Engine.GetisSelectCancelButton());
+    Engine.EngineFree();
+
+    // Lost after 0.1 s of sound: the blocking playback returns at once, told once.
+    bass::SelectFakeBackend({{"Speakers", true}}, {{"Mic", true}}, 1.0);
+    bass::SetDeviceFaults({bass::TDeviceFault::Lose, 0.1}, {});
+    Engine.EngineInit(7);
+    Msg->Messages.clear();
+    Engine.SetSndStopProc([&](QObject*) { ++ends; });
+    ends = 0;
+    QElapsedTimer took;
+    took.start();
+    Engine.PlaySound(model, 1, 0);
+    EXPECT_LT(took.elapsed(), 900) << "not the whole second";
+    EXPECT_EQ(Engine.GetPlayFault().What, TSoundFault::Lost);
+    EXPECT_EQ(Msg->Messages, QStringList("播放错误：播放设备“Speakers”在播放中途停止了工作。"
+                                         "请检查耳机或音箱的连接，或到 设置 → 声音设置 中选择其他播放设备，然后重试。"));
+    EXPECT_EQ(ends, 1);
+    // Nothing plays on the lost output until it is opened anew.
+    Engine.PlaySound(model, 1, 0);
+    EXPECT_EQ(Engine.GetPlayFault().What, TSoundFault::Refused);
+    EXPECT_EQ(Msg->Messages.size(), 2);
+    bass::ClearDeviceFaults();
 }
 
 TEST_F(SoundEngine, BlockingPlaybackEndsAndCallsTheHandlerOnTheMainThread)

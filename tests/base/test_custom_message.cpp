@@ -2,6 +2,7 @@
 
 #include "CustomMessage.h"
 #include "SkinFolderArchive.h"
+#include "SoundEngine.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -422,4 +423,52 @@ TEST_F(CustomMessageTest, RendersEachKind)
         Click(d, "MsgButton");
     });
     Msg->ShowMessage(QStringLiteral("提交成功，获得 3 枚金币！"));
+}
+
+// The sound engine's errors in their real words: the exam's question under its title and
+// a long description, and the one-button message. Every text fits whole inside the card,
+// above the buttons, without overlapping another.
+TEST_F(CustomMessageTest, SoundErrorsFitTheirTexts)
+{
+    TSoundFault fault;
+    fault.What = TSoundFault::Refused;
+    fault.Recording = true;
+    fault.Reason = QStringLiteral("设备被占用");
+    fault.Device = QStringLiteral("USB Audio Device: USB Audio (hw:1,0)");
+    auto fits = [](QWidget* d) {
+        const QRect card = d->findChild<QWidget*>(QStringLiteral("BackRect"))->geometry();
+        const QRect buttons = d->findChild<QWidget*>(QStringLiteral("ButtonLayout"))->geometry();
+        int lastBottom = -1;
+        for (const char* name : {"Label_Title", "Label_Description", "MsgLabel"}) {
+            QLabel* l = Label(d, name);
+            if (!l->isVisible())
+                continue;
+            const QRect r = l->geometry();
+            EXPECT_GE(r.height(), l->heightForWidth(r.width())) << name << " is cut off";
+            EXPECT_GT(r.top(), lastBottom) << name << " overlaps the text above it";
+            EXPECT_LT(r.bottom(), buttons.top()) << name << " runs into the buttons";
+            EXPECT_LE(r.right(), card.width()) << name;
+            lastBottom = r.bottom();
+        }
+        EXPECT_LE(buttons.bottom(), card.height());
+        EXPECT_LE(card.bottom(), d->height());
+    };
+    Msg->SetMsgTitle(QStringLiteral("录音错误"));
+    Msg->SetMsgDescription(SoundFaultDescription(fault));
+    Msg->SetConfirmButtonText(QStringLiteral("结束考试"));
+    Msg->SetCancelButtonText(QStringLiteral("继续考试"));
+    WhenShown([&](QWidget* d) {
+        fits(d);
+        EXPECT_TRUE(SaveShot(d, QStringLiteral("message_recording_error_exam")));
+        Click(d, "CancelButton");
+    });
+    Msg->MessageDialog(QStringLiteral("录音错误将导致您的音频无法采集，如果继续考试，口语作答部分的分数将为0分，"
+                                      "试卷内其他题目可正常作答和评分"),
+                       mbYes | mbNo);
+    WhenShown([&](QWidget* d) {
+        fits(d);
+        EXPECT_TRUE(SaveShot(d, QStringLiteral("message_recording_error_study")));
+        Click(d, "MsgButton");
+    });
+    Msg->ShowMessage(SoundFaultText(fault));
 }

@@ -75,8 +75,14 @@ TProgramKit::TProgramKit(TProgramKitOptions Options)
     // The grade engines the program makes; the sound engine only when a microphone is given.
     const TMainFormHooks program = ProgramHooks();
     FHooks.MakeGradeEngine = program.MakeGradeEngine;
-    if (!FOptions.MicrophoneWav.isEmpty() || !FOptions.CapturePlaylist.isEmpty())
-        FHooks.MakeSoundEngine = program.MakeSoundEngine;
+    if (!FOptions.MicrophoneWav.isEmpty() || !FOptions.CapturePlaylist.isEmpty() || !FOptions.SoundFaults.isEmpty()) {
+        const auto make = program.MakeSoundEngine;
+        FHooks.MakeSoundEngine = [this, make] {
+            ISoundEnginePtr engine = make();
+            FSound = engine;
+            return engine;
+        };
+    }
 }
 
 TProgramKit::~TProgramKit()
@@ -105,6 +111,7 @@ bool TProgramKit::Start()
         {"XDG_CONFIG_HOME", FHome.filePath(QStringLiteral("config"))},
         {"DBUS_SESSION_BUS_ADDRESS", QString()},
         {"ALSA_CONFIG_PATH", qEnvironmentVariable("ALSA_CONFIG_PATH")}, // kept; the microphone may change it
+        {"VOCENDO_AUDIO_FAULTS", FOptions.SoundFaults},
     };
     if (!FOptions.CapturePlaylist.isEmpty()) {
         environment.append({"VOCENDO_AUDIO_BACKEND", QStringLiteral("fake")});
@@ -222,6 +229,29 @@ bool TProgramKit::OpenModule(const QString& Key, int TimeoutMs)
             return FForm->ModuleHost()->LastModName() == Key && FForm->ModuleHost()->CurrentModule() != nullptr;
         },
         TimeoutMs);
+}
+
+void TProgramKit::SetSoundFaults(const QString& Faults)
+{
+    // The variable is among those the kit restores at its end.
+    if (Faults.isEmpty())
+        qunsetenv("VOCENDO_AUDIO_FAULTS");
+    else
+        qputenv("VOCENDO_AUDIO_FAULTS", Faults.toUtf8());
+}
+
+bool TProgramKit::ReopenSoundDevices()
+{
+    const ISoundEnginePtr engine = SoundEngine();
+    if (!engine)
+        return false;
+    // As the settings' device form does it, without the form: the handler a module set
+    // stays in place.
+    const TNotifyEvent keep = engine->GetSndStopProc();
+    engine->EngineFree();
+    engine->EngineInit(0);
+    engine->SetSndStopProc(keep);
+    return true;
 }
 
 bool TProgramKit::Click(const QString& Name)

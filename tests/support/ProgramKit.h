@@ -51,6 +51,10 @@ struct TProgramKitOptions
     // playlist (".lst", one WAV a line) of which each recording takes the next file, at
     // a speaker's pace. An exam's answers differ this way.
     QString CapturePlaylist;
+    // Faults of the sound devices for the run, in the sound library's form
+    // ("output=nodevice;capture=lose:1.5", see BassBackend.h); they take effect when the
+    // engine opens the devices (at the start, or ReopenSoundDevices).
+    QString SoundFaults;
     // The menu's arrival, fast for tests.
     int AnimationMs = 20;
     // What the program entry hands the window (render mode, render-failure reset).
@@ -81,6 +85,12 @@ public:
     QStringList Messages() const { return FMessages->Shown; }
     void ClearMessages() { FMessages->Shown.clear(); }
     const std::shared_ptr<TFakeMessages>& FakeMessages() const { return FMessages; }
+    // The program's sound engine, while it runs with one.
+    ISoundEnginePtr SoundEngine() const { return FSound.lock(); }
+    // Closes the sound devices and opens them again from audio.cfg, as the device form of
+    // the settings does: faults laid on meanwhile (SetSoundFaults) take effect.
+    bool ReopenSoundDevices();
+    void SetSoundFaults(const QString& Faults);
     // Links the program asked to open.
     QStringList OpenedLinks() const { return FOpened; }
     void ClearOpenedLinks() { FOpened.clear(); }
@@ -148,6 +158,7 @@ private:
     int FExitAnswer = 0;
     int FExitDialogs = 0;
     std::unique_ptr<TMainForm> FForm;
+    std::weak_ptr<ISoundEngine> FSound;
     QString FError;
     // The environment as it was before the kit pointed the user's folders at its own.
     QList<QPair<QByteArray, std::optional<QByteArray>>> FSavedEnvironment;

@@ -106,12 +106,29 @@ public:
     void StartRecord(QString File) override { StartRecord(File, false); }
     void StartRecord(QString File, bool) override
     {
+        Fault = {};
+        if (RefuseStart) {
+            Fault.What = TSoundFault::Refused;
+            Fault.Recording = true;
+            return;
+        }
         Recording = true;
         ++Recordings;
         QFile F(File);
         F.open(QIODevice::WriteOnly);
         F.write("RIFF");
+        if (LoseAfterMs >= 0)
+            FClock.At(FClock.Now + LoseAfterMs, [this, File] {
+                if (!Recording)
+                    return;
+                // The device stopped: the recording ends with nothing kept.
+                Recording = false;
+                QFile::remove(File);
+                Fault.What = TSoundFault::Lost;
+                Fault.Recording = true;
+            });
     }
+    TSoundFault GetRecordFault() override { return Fault; }
     void StopRecord() override
     {
         if (Recording)
@@ -121,6 +138,10 @@ public:
     bool Recording = false;
     int Recordings = 0;
     qint64 StoppedAt = -1;
+    // The microphone will not start, or stops this long into each recording (-1: never).
+    bool RefuseStart = false;
+    qint64 LoseAfterMs = -1;
+    TSoundFault Fault;
 
 private:
     TFakeClock& FClock;
@@ -671,4 +692,32 @@ TEST(ContestRun, AFailedUploadAsksAndNoLeavesTheRecordingForLater)
     EXPECT_TRUE(K.Run->ReturnHomeClick());
     EXPECT_TRUE(K.State.Ask(true) == TContestExit::TAsk::Armed);
     EXPECT_EQ(K.FailFiles(), QStringList{ContestRecordingFileName(Uid, 77, Guid)});
+}
+
+// A microphone that will not start, or that stops in the middle: no engine result is
+// scored, nothing is sent or kept, "评分失败" is not asked, and the run goes back to the
+// contest's page, from which it starts again or is left.
+TEST(ContestRun, AFailingMicrophoneEndsTheAttemptWithoutAScore)
+{
+    for (const bool Refused : {true, false}) {
+        SCOPED_TRACE(Refused ? "refused" : "lost");
+        TRunKit K;
+        K.AcceptAll(1, 77);
+        K.Engine_->Results = {EngineResult(80)};
+        K.Sound->RefuseStart = Refused;
+        K.Sound->LoseAfterMs = Refused ? -1 : 1500;
+        K.Run->StartContest();
+        EXPECT_TRUE(K.SentWith(47).isEmpty()) << "no score submitted";
+        EXPECT_TRUE(K.Asked.isEmpty());
+        EXPECT_TRUE(K.FailFiles().isEmpty());
+        EXPECT_TRUE(K.TotalText.isEmpty()) << "no score shown";
+        ASSERT_FALSE(K.Panels.isEmpty());
+        EXPECT_EQ(K.Panels.last(), cpRaceWelcome);
+        EXPECT_FALSE(K.Run->Recording());
+        EXPECT_EQ(K.State.WorkState, 2);
+        if (Refused)
+            EXPECT_TRUE(K.Engine_->Calls.isEmpty()) << "nothing to score";
+        else
+            EXPECT_LT(K.Clock.Now, 3000) << "ended where the device stopped, not by the countdown";
+    }
 }

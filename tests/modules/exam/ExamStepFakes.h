@@ -40,6 +40,9 @@ public:
     QHash<QString, double> Lengths; // seconds by file name (file name part); default 1
     // The answer to the next failing play or recording: "confirm" ("结束考试") or "cancel".
     QString NextPlayError, NextRecordError;
+    // The recording device stops this long into the next recording (0: it does not):
+    // the recording ends with nothing written, as the real engine's does.
+    unsigned LoseNextRecordingAfterMs = 0;
     // Written to the recorded file when a recording stops (none: nothing is written).
     QVector<int16_t> Speech = SoundFixtures::Tone(16000, 1.0, 440, 0.3);
     bool WriteRecordings = true;
@@ -103,15 +106,31 @@ public:
         if (Script)
             *Script << QStringLiteral("record ") + QFileInfo(f).fileName();
         FConfirm = false;
+        FRecordFault = {};
         if (!NextRecordError.isEmpty()) {
             FConfirm = NextRecordError == QLatin1String("confirm");
             FCancel = NextRecordError == QLatin1String("cancel");
             NextRecordError.clear();
+            FRecordFault.What = TSoundFault::Refused;
+            FRecordFault.Recording = true;
             return;
         }
         Recording = true;
         RecordFile = f;
+        if (LoseNextRecordingAfterMs) {
+            const unsigned serial = ++FRecordSerial;
+            FClock->After(LoseNextRecordingAfterMs, [this, serial] {
+                if (serial != FRecordSerial || !Recording)
+                    return;
+                Log(QStringLiteral("RecordingLost"));
+                Recording = false;
+                FRecordFault.What = TSoundFault::Lost;
+                FRecordFault.Recording = true;
+            });
+            LoseNextRecordingAfterMs = 0;
+        }
     }
+    TSoundFault GetRecordFault() override { return FRecordFault; }
     void StopRecord() override
     {
         Log(QStringLiteral("StopRecord"));
@@ -150,6 +169,8 @@ private:
     bool FCancel = false;
     bool FPlaying = false;
     bool FStopped = false; // set by StopSound: a blocking play ends
+    unsigned FRecordSerial = 0;
+    TSoundFault FRecordFault;
 };
 
 // ---- the grade engine ------------------------------------------------------------------------

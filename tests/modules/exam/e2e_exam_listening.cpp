@@ -18,6 +18,7 @@
 // The test presses "下一步" to skip what it need not wait for, so each road takes seconds.
 
 #include "CustomMessage.h"
+#include "ExamRoadKit.h"
 #include "MainUnit.h"
 #include "ModuleHost.h"
 #include "ProgramKit.h"
@@ -56,37 +57,6 @@ constexpr qint64 OldFormatExam = 39302;
 constexpr qint64 MixedExam = 39303;
 const QString Learners = QStringLiteral(LEARNER_SPEECH_DIR "/wav/");
 const QString Passage = Learners + QStringLiteral("000010149.wav"); // "Bob lives in Cairo now."
-
-// The program's message service with scripted answers: each question is kept, and takes
-// the next answer (yes when none is left).
-class TScriptedMessages : public ICustomMessage
-{
-public:
-    QStringList Shown, Asked;
-    std::deque<int> Answers;
-
-    int MessageDialog(const QString& Msg, TMsgDlgButtons) override
-    {
-        Asked << Msg;
-        if (Answers.empty())
-            return mrYes;
-        const int answer = Answers.front();
-        Answers.pop_front();
-        return answer;
-    }
-    void SetConfirmButtonText(const QString&) override {}
-    void SetCancelButtonText(const QString&) override {}
-    void SetDoSomething(const TGetStrProc&) override {}
-    void SetMsgButtonText(const QString&) override {}
-    void SetMsgTitle(const QString&) override {}
-    void SetMsgDescription(const QString&) override {}
-    QString GetConfirmButtonText() const override { return {}; }
-    QString GetCancelButtonText() const override { return {}; }
-    QString GetMsgButtonText() const override { return {}; }
-    QString GetMsgTitle() const override { return {}; }
-    QString GetMsgDescription() const override { return {}; }
-    void ShowMessage(const QString& Msg) override { Shown << Msg; }
-};
 
 // The program's own sound engine, with the files it is asked to play kept: a replay
 // control's part is seen played this way.
@@ -182,14 +152,7 @@ protected:
         ASSERT_TRUE(Dir.isValid());
         if (!QFile::exists(Microphone))
             GTEST_SKIP() << "no recording " << Microphone.toStdString();
-        TProgramKitOptions options;
-        options.Modules = {QStringLiteral("ModPorta"), QStringLiteral("ModProva")};
-        options.FixtureFolder = QStringLiteral(HOST_FIXTURE_DIR);
-        options.FixtureModules = {QStringLiteral("ModDomus")};
-        options.Evaluator = true;
-        options.ServerArguments = {QStringLiteral("--seed-extra"), QStringLiteral(EXAM_FIXTURE_SEED)};
-        options.CapturePlaylist = Microphone;
-        Kit = std::make_unique<TProgramKit>(options);
+        Kit = std::make_unique<TProgramKit>(ExamRoadOptions(Microphone));
         Kit->Hooks().Msg = Messages;
         Kit->Hooks().MakeSoundEngine = [this, Make = Kit->Hooks().MakeSoundEngine]() -> ISoundEnginePtr {
             if (!Make)
@@ -200,24 +163,8 @@ protected:
         ASSERT_TRUE(Kit->Start()) << Kit->Error().toStdString();
     }
 
-    // Logs in, opens the exam module from the menu (the home module agrees to go) and
-    // chooses the mock exams of a kind.
-    void OpenExams(const QString& Kind)
-    {
-        ASSERT_TRUE(Kit->LogIn(QStringLiteral("student1"), QStringLiteral("study123")));
-        Kit->ClearFixtureEvents(Home);
-        ASSERT_TRUE(Kit->Click(QStringLiteral("ExamIcon")));
-        ASSERT_TRUE(Kit->WaitFor([this] { return Kit->FixtureReceived(Home, QStringLiteral("{\"apiCode\":10005}")); }));
-        Kit->FixtureJob(Home, QStringLiteral("{\"apiCode\":10006}"));
-        ASSERT_TRUE(Kit->WaitFor([this] {
-            QWidget* frame = Kit->Find(QStringLiteral("TExamMod"));
-            return frame && frame->isVisible() && Kit->Form()->ModuleHost()->LastModName() == QLatin1String("Exam");
-        }));
-        const QString text = QStringLiteral("Text_Simulate") + Kind;
-        ASSERT_TRUE(Kit->WaitFor([this, text] { return Kit->Find(text) != nullptr; }));
-        Kit->WaitFor([] { return false; }, 300);
-        ASSERT_TRUE(Kit->Click(text));
-    }
+    // Logs in, opens the exam module from the menu and chooses the mock exams of a kind.
+    void OpenExams(const QString& Kind) { ASSERT_TRUE(OpenExamKind(*Kit, QStringLiteral("student1"), Kind)); }
 
     // Chooses the exam and waits for its start button.
     void ChooseExam(qint64 ExamId)

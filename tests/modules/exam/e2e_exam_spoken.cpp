@@ -27,6 +27,7 @@
 #include "CommonFunction.h"
 #include "CustomClass_Vxk.h"
 #include "CustomMessage.h"
+#include "ExamRoadKit.h"
 #include "MainUnit.h"
 #include "ModuleHost.h"
 #include "ProgramKit.h"
@@ -71,41 +72,6 @@ const QString RetellAnswer = QStringLiteral(EXAM_ROAD_ANSWERS "/retell.wav"); //
 constexpr qint64 RetellExam = 37101;
 constexpr qint64 TypedExam = 38101;
 
-// The program's message service with scripted answers: each message and question is
-// kept (with the time it came), questions take the next answer (yes when none is left).
-class TScriptedMessages : public ICustomMessage
-{
-public:
-    QStringList Shown, Asked;
-    QList<qint64> AskedAt;
-    std::deque<int> Answers;
-    QElapsedTimer Clock;
-
-    TScriptedMessages() { Clock.start(); }
-    int MessageDialog(const QString& Msg, TMsgDlgButtons) override
-    {
-        Asked << Msg;
-        AskedAt << Clock.elapsed();
-        if (Answers.empty())
-            return mrYes;
-        const int answer = Answers.front();
-        Answers.pop_front();
-        return answer;
-    }
-    void SetConfirmButtonText(const QString&) override {}
-    void SetCancelButtonText(const QString&) override {}
-    void SetDoSomething(const TGetStrProc&) override {}
-    void SetMsgButtonText(const QString&) override {}
-    void SetMsgTitle(const QString&) override {}
-    void SetMsgDescription(const QString&) override {}
-    QString GetConfirmButtonText() const override { return {}; }
-    QString GetCancelButtonText() const override { return {}; }
-    QString GetMsgButtonText() const override { return {}; }
-    QString GetMsgTitle() const override { return {}; }
-    QString GetMsgDescription() const override { return {}; }
-    void ShowMessage(const QString& Msg) override { Shown << Msg; }
-};
-
 // The seconds of a 16 kHz mono 16-bit WAV.
 double WavSeconds(const QString& File)
 {
@@ -133,24 +99,13 @@ protected:
         list.close();
         for (const QString& answer : Answers)
             Clips << WavSeconds(answer);
-        TProgramKitOptions options;
-        options.Modules = {QStringLiteral("ModPorta"), QStringLiteral("ModProva")};
-        options.FixtureFolder = QStringLiteral(HOST_FIXTURE_DIR);
-        options.FixtureModules = {QStringLiteral("ModDomus")};
-        options.Evaluator = true;
-        options.ServerArguments = {QStringLiteral("--seed-extra"), QStringLiteral(EXAM_FIXTURE_SEED)};
-        options.CapturePlaylist = list.fileName();
-        Kit = std::make_unique<TProgramKit>(options);
+        Kit = std::make_unique<TProgramKit>(ExamRoadOptions(list.fileName()));
         Kit->Hooks().Msg = Messages;
         ASSERT_TRUE(Kit->Start()) << Kit->Error().toStdString();
     }
 
-    // Logs in and opens the exam module from the menu; the home module agrees to go.
-    void OpenExams(const QString& User)
-    {
-        ASSERT_TRUE(Kit->LogIn(User, QStringLiteral("study123")));
-        EnterExams();
-    }
+    // Logs in and opens the exam module from the menu, the spoken kind.
+    void OpenExams(const QString& User) { ASSERT_TRUE(OpenExamKind(*Kit, User, QStringLiteral("Spoken"))); }
     // Leaves the exam module for the home page (the exam frame agrees once idle).
     void LeaveExams()
     {
@@ -158,22 +113,8 @@ protected:
         ASSERT_TRUE(Kit->WaitFor([this] { return Kit->Form()->ModuleHost()->LastModName() != QLatin1String("Exam"); },
                                  20000));
     }
-    // Opens the exam module from the menu, the spoken kind shown.
-    void EnterExams()
-    {
-        Kit->ClearFixtureEvents(Home);
-        ASSERT_TRUE(Kit->Click(QStringLiteral("ExamIcon")));
-        ASSERT_TRUE(Kit->WaitFor([this] { return Kit->FixtureReceived(Home, QStringLiteral("{\"apiCode\":10005}")); }));
-        Kit->FixtureJob(Home, QStringLiteral("{\"apiCode\":10006}"));
-        ASSERT_TRUE(Kit->WaitFor([this] {
-            QWidget* frame = Kit->Find(QStringLiteral("TExamMod"));
-            return frame && frame->isVisible() && Kit->Form()->ModuleHost()->LastModName() == QLatin1String("Exam");
-        }));
-        // The spoken kind, the class's exams.
-        ASSERT_TRUE(Kit->WaitFor([this] { return Kit->Find(QStringLiteral("Text_SimulateSpoken")) != nullptr; }));
-        Kit->WaitFor([] { return false; }, 300);
-        ASSERT_TRUE(Kit->Click(QStringLiteral("Text_SimulateSpoken")));
-    }
+    // Opens the exam module from the menu again, the spoken kind shown.
+    void EnterExams() { ASSERT_TRUE(EnterExamKind(*Kit, QStringLiteral("Spoken"))); }
 
     QWidget* Tile(qint64 ExamId) { return Kit->Find(QStringLiteral("ExamTile_%1").arg(ExamId)); }
 

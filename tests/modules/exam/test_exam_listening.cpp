@@ -796,6 +796,12 @@ TEST(ExamListenOnTheFrame, OnePageLaysOutEveryItemAndMarksThem)
         Radio(*frame, 0, 1, 1)->click();
         EXPECT_EQ(Shown(*frame, 0, 1).Answer->text(), QStringLiteral("B"));
         EXPECT_TRUE(SaveShot(frame.get(), QStringLiteral("exam_listen_onepage_answering")));
+        // The hall's buttons take a mouse's clicks at their place: the page lies under them.
+        for (const char* name : {"CornerButton_ExamEnd", "CornerButton_ExamNextPart", "CornerButton_ExamNextStep"}) {
+            auto* button = frame->findChild<QWidget*>(QLatin1String(name));
+            ASSERT_TRUE(button && button->isVisible()) << name;
+            EXPECT_EQ(frame->childAt(frame->mapFromGlobal(button->mapToGlobal(button->rect().center()))), button) << name;
+        }
     });
     kit.Clock->At(60000, [&] { frame->CornerButton_ExamNextStepClick(); });
     frame->StartListenExam_AllDisplay();

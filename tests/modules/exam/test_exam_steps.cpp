@@ -179,13 +179,48 @@ TEST_F(ExamSteps, EndingTheExamInTheRecordingErrorQuestionStopsTheRun)
     EXPECT_TRUE(State.bStop);
     EXPECT_EQ(Clock->Elapsed(), 0);
     EXPECT_FALSE(QFile::exists(Folder.filePath("e.wav")));
-    // "继续考试": the step runs its time without a recording.
+    // "继续考试": the step runs its time without a recording, and says so, not "recording".
     State.bStop = false;
     Sound->NextRecordError = QStringLiteral("cancel");
-    EXPECT_TRUE(Steps->RecordStep(2, TExamSteps::RecordingNotice, Folder.filePath("c.wav"), {}));
+    bool called = false;
+    EXPECT_TRUE(Steps->RecordStep(2, TExamSteps::RecordingNotice, Folder.filePath("c.wav"), [&] { called = true; }));
     EXPECT_FALSE(State.bStop);
     EXPECT_EQ(Clock->Elapsed(), 3000);
     EXPECT_FALSE(QFile::exists(Folder.filePath("c.wav")));
+    EXPECT_FALSE(Steps->RecordingHeard());
+    EXPECT_FALSE(called) << "no engine call for a recording that did not start";
+    EXPECT_TRUE(View->Trace.join('\n').contains(QStringLiteral("|") + TExamSteps::NoRecordingNotice));
+    EXPECT_FALSE(View->Trace.join('\n').contains(QStringLiteral("|") + TExamSteps::RecordingNotice));
+}
+
+// A microphone that stops in the middle of an answer ends the step there and asks the
+// recording question; nothing of the answer is kept; "结束考试" ends the exam.
+TEST_F(ExamSteps, ARecordingDeviceLostInTheMiddleEndsTheStepAndAsks)
+{
+    for (int answer : {mrCancel, mrYes}) {
+        SCOPED_TRACE(answer == mrYes ? "end the exam" : "go on");
+        State.bStop = false;
+        Msg->Asked.clear();
+        Msg->Answers = {answer};
+        Sound->LoseNextRecordingAfterMs = 1500;
+        const QString wav = Folder.filePath(QStringLiteral("lost%1.wav").arg(answer));
+        const qint64 start = Clock->Elapsed();
+        EXPECT_TRUE(Steps->RecordStep(20, TExamSteps::RecordingNotice, wav, {}));
+        EXPECT_LE(Clock->Elapsed() - start, 2500) << "not the whole 20 s";
+        EXPECT_FALSE(QFile::exists(wav));
+        EXPECT_FALSE(Steps->RecordingHeard());
+        ASSERT_EQ(Msg->Asked.size(), 1);
+        EXPECT_TRUE(Msg->Asked[0].startsWith(QStringLiteral("录音错误将导致您的音频无法采集")));
+        EXPECT_EQ(Msg->Title, QStringLiteral("录音错误"));
+        EXPECT_EQ(State.bStop, answer == mrYes);
+        EXPECT_EQ(State.bEndedAtSoundError, answer == mrYes) << "the run goes home";
+        State.bEndedAtSoundError = false;
+    }
+    // The next answer records as ever.
+    State.bStop = false;
+    EXPECT_TRUE(Steps->RecordStep(1, TExamSteps::RecordingNotice, Folder.filePath("next.wav"), {}));
+    EXPECT_TRUE(Steps->RecordingHeard());
+    EXPECT_TRUE(QFile::exists(Folder.filePath("next.wav")));
 }
 
 // ---- paper audio ----------------------------------------------------------------------------------

@@ -139,9 +139,26 @@ void TFakeSoundEngine::PlaySound(QString filename, bool FromMemory, bool bloop)
     Calls << QStringLiteral("PlaySound %1 %2 loop %3").arg(filename).arg(FromMemory ? 1 : 0).arg(bloop ? 1 : 0);
 }
 
+bool TFakeSoundEngine::Refused(bool Recording)
+{
+    TSoundFault& fault = Recording ? FRecordFault : FPlayFault;
+    fault = {};
+    if (!(Recording ? RefuseRecording : RefusePlayback))
+        return false;
+    fault.What = TSoundFault::Refused;
+    fault.Recording = Recording;
+    fault.Code = 46;
+    fault.Reason = QStringLiteral("设备被占用");
+    fault.Device = Recording ? QStringLiteral("Fake input") : QStringLiteral("Fake output");
+    Told << SoundFaultText(fault);
+    return true;
+}
+
 void TFakeSoundEngine::PlaySound(QString filename, int Interrupt, int Speed)
 {
     Calls << QStringLiteral("PlaySound %1 %2 %3").arg(filename).arg(Interrupt).arg(Speed);
+    if (Refused(false))
+        return;
     if (Interrupt > 0) {
         Block();
         return;
@@ -201,8 +218,24 @@ void TFakeSoundEngine::StopSound()
 void TFakeSoundEngine::StartRecord(QString filename)
 {
     Calls << QStringLiteral("StartRecord ") + filename;
+    if (Refused(true))
+        return;
     FRecordFile = filename;
     FRecordStopped = false;
+    const unsigned serial = ++FRecordSerial;
+    auto* clock = LoseRecordAfterMs ? dynamic_cast<TFakeClock*>(&FWaiter->Clock()) : nullptr;
+    if (clock)
+        clock->After(LoseRecordAfterMs, [this, serial] {
+            if (serial != FRecordSerial || FRecordStopped)
+                return;
+            // The device stopped: the recording ends with nothing saved.
+            FRecordStopped = true;
+            FRecordFault.What = TSoundFault::Lost;
+            FRecordFault.Recording = true;
+            FRecordFault.Code = 23;
+            FRecordFault.Device = QStringLiteral("Fake input");
+            Told << SoundFaultText(FRecordFault);
+        });
 }
 
 void TFakeSoundEngine::StartRecord(QString filename, bool bCheckDevice)

@@ -98,6 +98,13 @@ public:
     bool EndEvents = false;
     // Copied to the recording's file when a recording stops; empty: a short silent WAV.
     QString RecordWav;
+    // The device's faults, as the real engine meets them: every recording refused at its
+    // start, or lost LoseRecordAfterMs into it (0: never), every playback of a file
+    // refused. Each is told (in Told) with the real engine's text and kept as its fault.
+    bool RefuseRecording = false;
+    unsigned LoseRecordAfterMs = 0;
+    bool RefusePlayback = false;
+    QStringList Told;
     bool Recording() const { return !FRecordStopped; }
     // True while no recording runs: what the grade engine waits for.
     const bool* RecordStoppedFlag() const { return &FRecordStopped; }
@@ -137,9 +144,12 @@ public:
     void StartRecord(QString filename) override;
     void StartRecord(QString filename, bool bCheckDevice) override;
     void StopRecord() override;
+    TSoundFault GetPlayFault() override { return FPlayFault; }
+    TSoundFault GetRecordFault() override { return FRecordFault; }
 
 private:
     void Block(); // a blocking playback: until StopSound or PlayMs
+    bool Refused(bool Recording);
 
     std::shared_ptr<TStudyWaiter> FWaiter;
     ICustomMessagePtr FMsg;
@@ -150,6 +160,9 @@ private:
     bool FPlayStopped = true;
     bool FCancel = false;
     unsigned FPlaySerial = 0;
+    unsigned FRecordSerial = 0;
+    TSoundFault FPlayFault;
+    TSoundFault FRecordFault;
 };
 
 class TScriptedGradeEngine : public IAudioEngine

@@ -488,10 +488,11 @@ TEST(StudySentencePage, PlayingShowsTheCharacterAndLoopsWhileTheLoopSwitchIsOn)
     const int before = page.Kit.Sound->Count(QStringLiteral("PlaySound ") + page.Model());
     page.Kit.Clock->After(5000, [&] { page.PressNow(&TStudyFrame::Button_ReplayOnClick, saSentenceReplay); });
     page.Frame->Button_ListenOnClick();
+    // Nothing was recorded yet: the replay says so instead of playing.
     ASSERT_TRUE(WaitUntil([&] {
-        return page.Kit.Sound->Count(QStringLiteral("PlaySound ") + TAppPath::ProgramPath("tmp/temp.wav") + " 1 0") == 1 &&
-               page.Idle();
+        return page.Kit.Msg->Shown.contains(QStringLiteral("还没有录音，请先点击话筒录音")) && page.Idle();
     }));
+    EXPECT_EQ(page.Kit.Sound->Count(QStringLiteral("PlaySound ") + TAppPath::ProgramPath("tmp/temp.wav")), 0);
     EXPECT_GE(page.Kit.Sound->Count(QStringLiteral("PlaySound ") + page.Model()) - before, 3) << "looped until the replay";
     page.Page()->Rectangle_LoopPlayClick();
     EXPECT_EQ(page.Page()->Rectangle_LoopPlay()->property("tag").toInt(), 0);
@@ -586,6 +587,60 @@ TEST(StudySentencePage, TheSecondPressEndsTheRecordingWhichIsStillScoredAndSent)
     EXPECT_EQ(page.Kit.Grade->Calls.size(), 1);
     EXPECT_EQ(page.Page()->Text_SentenceScore()->text(), QStringLiteral("72"));
     EXPECT_EQ(page.Kit.Sent->Count(41), 1);
+}
+
+// A sound device that fails: the engine tells once; the page scores and sends nothing for
+// a recording that did not happen, stops a looping playback at the failure and keeps its
+// buttons free for another try.
+TEST(StudySentencePage, AFailingDeviceLeavesNoScoreAndTheButtonsFree)
+{
+    TSentencePage page;
+    ASSERT_TRUE(page.Choose(0));
+    TFakeSoundEngine& sound = *page.Kit.Sound;
+    page.Kit.Grade->Result = SentenceResult(72);
+
+    // The replay before any recording says so.
+    page.PressNow(&TStudyFrame::Button_ReplayOnClick, saSentenceReplay);
+    ASSERT_TRUE(WaitUntil([&] { return page.Idle(); }));
+    EXPECT_EQ(page.Kit.Msg->Shown.last(), QStringLiteral("还没有录音，请先点击话筒录音"));
+
+    // The start refused: no evaluation, no score, the microphone back to its start.
+    sound.RefuseRecording = true;
+    ASSERT_TRUE(page.Record());
+    EXPECT_TRUE(page.Kit.Grade->Calls.isEmpty());
+    EXPECT_EQ(sound.Told.size(), 1);
+    EXPECT_FALSE(page.Page()->Rectangle_Score()->isVisibleTo(page.Page()));
+    EXPECT_EQ(page.Page()->Rectangle_Start()->property("tag").toInt(), 0);
+    EXPECT_EQ(page.Page()->Label_Start()->text(), QStringLiteral("点击话筒 , 开始录音"));
+    EXPECT_FALSE(page.Frame->RecordAnimationPlaying());
+
+    // Lost in the middle: the engine's result is no score either.
+    sound.RefuseRecording = false;
+    sound.LoseRecordAfterMs = 1000;
+    ASSERT_TRUE(page.Record());
+    EXPECT_EQ(page.Kit.Grade->Calls.size(), 1);
+    EXPECT_EQ(sound.Told.size(), 2);
+    EXPECT_FALSE(page.Page()->Rectangle_Score()->isVisibleTo(page.Page()));
+    EXPECT_EQ(page.Kit.Sent->Count(41), 0);
+    EXPECT_FALSE(QFile::exists(TAppPath::ProgramPath("tmp/temp.wav")));
+
+    // The model refused with the loop switch on: one try, one word, and the page is free.
+    sound.LoseRecordAfterMs = 0;
+    sound.RefusePlayback = true;
+    page.Page()->Rectangle_LoopPlayClick();
+    const int before = sound.Count(QStringLiteral("PlaySound ") + page.Model());
+    page.Frame->Button_ListenOnClick();
+    ASSERT_TRUE(WaitUntil([&] { return page.Idle() && sound.Count(QStringLiteral("PlaySound ") + page.Model()) > before; }));
+    EXPECT_EQ(sound.Count(QStringLiteral("PlaySound ") + page.Model()), before + 1);
+    EXPECT_EQ(sound.Told.size(), 3);
+    page.Page()->Rectangle_LoopPlayClick();
+
+    // With the device back, the same buttons work.
+    sound.RefusePlayback = false;
+    ASSERT_TRUE(page.Record());
+    EXPECT_EQ(page.Page()->Text_SentenceScore()->text(), QStringLiteral("72"));
+    EXPECT_EQ(page.Kit.Sent->Count(41), 1);
+    EXPECT_EQ(page.State().WorkState, wsIdle);
 }
 
 TEST(StudySentencePage, ActionsRequestedDuringOthersCutThemShortAndFollow)
@@ -725,7 +780,7 @@ TEST(StudyFigures, TheMedalsPictureAndSoundComeOnceAndNotWhileLeaving)
     page.Frame->PlayScoreAni(84.9, &host);
     const QString silver = TAppPath::ProgramPath("Data/ScoreBackSilver.mp3");
     EXPECT_TRUE(QFile::exists(silver)) << "taken out of the skin once";
-    EXPECT_TRUE(page.Kit.Sound->Calls.contains("PlaySound " + silver + " 0 0"));
+    EXPECT_TRUE(page.Kit.Sound->Calls.contains("PlaySound " + silver + " 1 loop 0")) << "from memory, once";
     EXPECT_FALSE(GetFillBitmap(&host).isNull());
     // Later medals of the kind play from the saved file.
     QFile::resize(silver, 3);

@@ -28,6 +28,8 @@
 
 namespace {
 
+const QString NothingRecorded = QStringLiteral("这次对话您还没有录音，没有成绩。");
+
 QString Result(double Overall)
 {
     return QString::fromUtf8(QJsonDocument(QJsonObject{{"result", QJsonObject{{"overall", Overall}}}}).toJson(QJsonDocument::Compact));
@@ -295,7 +297,6 @@ TEST(StudyRolePlay, AveragesAndTheEndOfTheDialogueByHand)
         {"exactly 60", {Result(50), Result(70)}, 60, "RoBotGood"},
         {"exactly 85", {Result(85), Result(85)}, 85, "RobotExcellent"},
         {"a result without overall counts 0", {QStringLiteral("{\"result\":{}}"), Result(100)}, 50, "RobotYouCanDoBetter"},
-        {"nothing recorded", {}, 0, "RobotYouCanDoBetter"},
     };
     for (const auto& row : rows) {
         TRoleRun run;
@@ -313,6 +314,15 @@ TEST(StudyRolePlay, AveragesAndTheEndOfTheDialogueByHand)
         EXPECT_FALSE(run.View.Notice) << row.Why;
         EXPECT_EQ(run.State().WorkState, wsIdle) << row.Why;
     }
+    // Ended before a line was recorded: nothing to rate, no result picture, a word why.
+    TRoleRun run;
+    ASSERT_TRUE(run.Start());
+    run.Engine->RectangleEndPlayMouseUp();
+    ASSERT_TRUE(WaitUntil([&] { return run.State().bFinish && run.Idle(); }));
+    EXPECT_TRUE(run.Engine->ResultPicture().isEmpty());
+    EXPECT_TRUE(run.View.Result.isEmpty());
+    EXPECT_EQ(run.Kit.Msg->Shown, QStringList(NothingRecorded));
+    EXPECT_EQ(run.Kit.Sound->Count("PlaySound 0"), 0) << "no score sound";
 }
 
 TEST(StudyRolePlay, TheEndDuringAnotherRolesSpeechOrARecording)
@@ -323,7 +333,8 @@ TEST(StudyRolePlay, TheEndDuringAnotherRolesSpeechOrARecording)
         run.Kit.Clock->After(1000, [&] { run.Engine->RectangleEndPlayMouseUp(); });
         run.Engine->SelectRole(1);
         run.Engine->RectangleConfirmOnClick();
-        ASSERT_TRUE(WaitUntil([&] { return !run.Engine->ResultPicture().isEmpty() && run.Idle(); }));
+        ASSERT_TRUE(WaitUntil([&] { return run.State().bFinish && run.Idle(); }));
+        EXPECT_TRUE(run.Engine->ResultPicture().isEmpty()) << "nothing recorded, nothing rated";
         EXPECT_LT(run.Kit.Clock->Elapsed(), 4000) << "Amy's speech ended at the press";
         EXPECT_DOUBLE_EQ(run.State().PersonTotalScore, 0);
         EXPECT_EQ(run.Played(run.Model()), 1) << "nothing further played";
@@ -426,7 +437,8 @@ TEST(StudyRolePlay, AMissingAudioHaltsTheRunAndAFailingTurnLeavesTheFrameIdle)
         EXPECT_FALSE(run.View.Notice);
         EXPECT_EQ(run.Kit.Sound->Count("PlaySound"), 0);
         run.Engine->RectangleEndPlayMouseUp();
-        ASSERT_TRUE(WaitUntil([&] { return !run.Engine->ResultPicture().isEmpty(); })) << "the end still works";
+        ASSERT_TRUE(WaitUntil([&] { return run.State().bFinish && run.Idle(); })) << "the end still works";
+        EXPECT_EQ(run.Kit.Msg->Shown, QStringList(NothingRecorded));
     }
     {
         TRoleRun run;
@@ -548,3 +560,45 @@ TEST(StudyScoreReport, OnlyTheNewestQueryOfAnOpenReportIsAnswered)
 }
 
 } // namespace
+
+// A sound device that fails halts the dialogue where it stands, told once each time: a
+// line of another role that was not heard does not lead on; the learner's turn stays the
+// learner's with nothing scored; a dialogue ended with nothing recorded is not rated.
+TEST(StudyRolePlay, AFailingDeviceHaltsTheDialogueWithoutAScore)
+{
+    {
+        TRoleRun run;
+        run.Kit.Sound->RefusePlayback = true;
+        run.Engine->SelectRole(1);
+        ASSERT_TRUE(run.Engine->RectangleConfirmOnClick());
+        ASSERT_TRUE(WaitUntil([&] { return run.Idle(); }));
+        EXPECT_EQ(run.View.Bubbles, (QVector<bool>{true, false, false, false})) << "halted at Amy's line";
+        EXPECT_FALSE(run.View.Notice);
+        EXPECT_EQ(run.Kit.Sound->Told.size(), 1);
+        // With the device back, the line's voice icon plays it and the dialogue goes on.
+        run.Kit.Sound->RefusePlayback = false;
+        run.Engine->PlayTrumpetOnMouseDown(0);
+        run.Engine->PlayTrumpetOnClick(0);
+        ASSERT_TRUE(WaitUntil([&] { return run.Idle() && run.View.Notice; })) << "Tom's turn";
+    }
+    {
+        TRoleRun run;
+        run.Kit.Grade->Results = {Result(90)};
+        ASSERT_TRUE(run.Start());
+        run.Kit.Sound->RefuseRecording = true;
+        ASSERT_TRUE(run.Record());
+        EXPECT_TRUE(run.View.Notice) << "still the learner's turn";
+        EXPECT_FALSE(run.Engine->Recording());
+        EXPECT_TRUE(run.Kit.Grade->Calls.isEmpty());
+        run.Kit.Sound->RefuseRecording = false;
+        run.Kit.Sound->LoseRecordAfterMs = 1000;
+        ASSERT_TRUE(run.Record());
+        EXPECT_TRUE(run.View.Notice);
+        EXPECT_FALSE(run.View.Bubbles[1]) << "no line shown for a recording cut off";
+        EXPECT_EQ(run.Kit.Sound->Told.size(), 2);
+        EXPECT_DOUBLE_EQ(run.State().PersonTotalScore, 0);
+        run.Engine->RectangleEndPlayMouseUp();
+        ASSERT_TRUE(WaitUntil([&] { return run.State().bFinish && run.Idle(); }));
+        EXPECT_TRUE(run.Engine->ResultPicture().isEmpty()) << "nothing recorded, nothing rated";
+    }
+}

@@ -141,6 +141,7 @@ TEST(StudyRolePage, TheTilesTheDialogueAndTheResultOnTheFrame)
     EXPECT_TRUE(p->SentenceObject()[1]->isReverse());
     EXPECT_EQ(DesignRect(p->SentenceObject()[1]->Rectangle_Background()).x(), 222) << "the learner's side";
     EXPECT_FALSE(GetFillBitmap(p->SentenceObject()[0]->Rectangle_Dialog()).isNull());
+    EXPECT_FALSE(GetFillBitmap(p->Rectangle_Start()).isNull()) << "the microphone, before any recording";
 
     // Tom records; Mr Green speaks; Tom's turn again. Its "文" unfolds the text and back.
     page.Frame->Core().Actions().Request(saPlayRecord);

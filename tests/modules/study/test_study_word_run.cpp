@@ -49,6 +49,8 @@ public:
     void StopPhonemeAnimation() override {}
     void HidePhonemeAnimation() override {}
     void ShowResult(const QString& Record) override { Records << Record; }
+    void ShowHome() override { ++Homes; }
+    int Homes = 0; // runs over without a result page
 };
 
 QString Scored(double Overall)
@@ -284,7 +286,9 @@ TEST_F(WordRun, NextAndPreviousAtTheEnds)
     Run().WordStudyStartMouseUp();
     EXPECT_EQ(kit.Msg->Shown, (QStringList{QStringLiteral("请先暂停,再点下一个单词"), QStringLiteral("已经是第一个单词"),
                                            QStringLiteral("已经是最后一个单词"), QStringLiteral("已经是最后一个单词")}));
-    EXPECT_EQ(view.Records.size(), 1);
+    // Nothing was recorded on the way: no result page, back to the page's home.
+    EXPECT_TRUE(view.Records.isEmpty());
+    EXPECT_EQ(view.Homes, 1);
 }
 
 TEST_F(WordRun, OnlyUnreadSkipsWrapsAndEnds)
@@ -339,7 +343,8 @@ TEST_F(WordRun, NextWithNoLaterUnfinishedWordEndsTheRun)
     });
     Run().WordStudyStartMouseUp();
     EXPECT_TRUE(Run().Ended());
-    EXPECT_EQ(view.Records.size(), 1);
+    EXPECT_TRUE(view.Records.isEmpty()) << "nothing was recorded";
+    EXPECT_EQ(view.Homes, 1);
 }
 
 TEST_F(WordRun, CountLargerThanTheWordsEndsTheRun)
@@ -438,4 +443,55 @@ TEST_F(WordRun, MediaComeFromThePackageAndAMissingOneLeavesNothingBehind)
     EXPECT_EQ(read(Run().WordAudioFile()), "(none)");
     EXPECT_EQ(read(Run().ExampleAudioFile()), "(none)");
     EXPECT_TRUE(Run().WordPicture(words[1].toObject()).isEmpty());
+}
+
+// A sound device that fails pauses the run where it stands, told once: nothing is scored,
+// sent or kept for the word. Going on (with the device back) reads the word again and
+// scores it; a run that never recorded ends without a result page.
+TEST_F(WordRun, AFailingDevicePausesTheRunWithoutAScore)
+{
+    for (const char* fault : {"recording", "playback"}) {
+        SCOPED_TRACE(fault);
+        Open(3);
+        view = TFakeWordView();
+        view.Total = 3;
+        kit.Grade->Calls.clear();
+        kit.Sound->Told.clear();
+        kit.Grade->Result = Scored(80);
+        const bool recording = QByteArray(fault) == "recording";
+        kit.Sound->RefuseRecording = recording;
+        kit.Sound->RefusePlayback = !recording;
+        // After the model reading (three playbacks of a second) and the recording's start.
+        kit.Clock->After(6000, [this] {
+            EXPECT_TRUE(Run().Paused());
+            EXPECT_EQ(view.Paused, 1);
+            EXPECT_EQ(kit.Sound->Told.size(), 1) << "not again and again";
+            Run().WordEndMouseUp();
+        });
+        Run().WordStudyStartMouseUp();
+        EXPECT_TRUE(Scoring().isEmpty());
+        EXPECT_TRUE(kit.Sent->Json(75).isEmpty());
+        EXPECT_TRUE(FailFiles().isEmpty());
+        EXPECT_TRUE(view.Records.isEmpty());
+        EXPECT_EQ(view.Homes, 1);
+        EXPECT_EQ(core->State().WorkState, wsIdle);
+    }
+
+    // Paused by the failure, then on again once the device is back.
+    Open(3);
+    view = TFakeWordView();
+    view.Total = 3;
+    kit.Grade->Calls.clear();
+    kit.Sound->RefusePlayback = false;
+    kit.Sound->RefuseRecording = true;
+    kit.Clock->After(6000, [this] {
+        ASSERT_TRUE(Run().Paused());
+        kit.Sound->RefuseRecording = false;
+        Run().WordPauseMouseUp();
+    });
+    kit.Clock->After(20000, [this] { Run().WordEndMouseUp(); });
+    Run().WordStudyStartMouseUp();
+    ASSERT_FALSE(Scoring().isEmpty());
+    EXPECT_EQ(Scoring().first(), QStringLiteral("w1"));
+    EXPECT_EQ(view.Records.size(), 1) << "the words recorded have their result page";
 }

@@ -54,11 +54,52 @@ class TRecordingSound : public TFakeSound
 public:
     double Length = -1;
     int Level = 0;
-    void StartRecord(QString f) override { Calls << QStringLiteral("StartRecord ") + f; }
-    void StartRecord(QString f, bool) override { Calls << QStringLiteral("StartRecord ") + f; }
-    void StopRecord() override { Calls << QStringLiteral("StopRecord"); }
+    // A device that fails: recordings refused at their start, playbacks of files refused;
+    // LoseRecording stops the running recording as a device lost in the middle would.
+    bool RefuseRecording = false;
+    bool RefusePlayback = false;
+    void StartRecord(QString f) override
+    {
+        Calls << QStringLiteral("StartRecord ") + f;
+        RecordFault = {};
+        if (RefuseRecording)
+            RecordFault = Refused(true);
+        Recording = !RefuseRecording;
+    }
+    void StartRecord(QString f, bool) override { StartRecord(f); }
+    void StopRecord() override
+    {
+        Calls << QStringLiteral("StopRecord");
+        Recording = false;
+    }
+    void LoseRecording()
+    {
+        Recording = false;
+        RecordFault.What = TSoundFault::Lost;
+        RecordFault.Recording = true;
+    }
+    void PlaySound(QString f, bool) override
+    {
+        Calls << QStringLiteral("PlaySound ") + f;
+        PlayFault = RefusePlayback ? Refused(false) : TSoundFault();
+    }
+    bool GetisRecording() override { return Recording; }
     double GetRecordFileLength() override { return Length; }
     int GetRecordingVol() override { return Level; }
+    TSoundFault GetRecordFault() override { return RecordFault; }
+    TSoundFault GetPlayFault() override { return PlayFault; }
+
+private:
+    static TSoundFault Refused(bool Recording)
+    {
+        TSoundFault f;
+        f.What = TSoundFault::Refused;
+        f.Recording = Recording;
+        f.Reason = QStringLiteral("设备被占用");
+        return f;
+    }
+    bool Recording = false;
+    TSoundFault RecordFault, PlayFault;
 };
 
 QJsonObject Comment(qint64 Id, int To, qint64 Object, const char* Text, const char* Voice, int Len, const char* Created)
@@ -371,4 +412,43 @@ TEST_F(TeacherReviewFrame, ARecordingIsThrownAwayAtTheSixtiethTickAndASearchWith
     EXPECT_TRUE(Found->isVisible());
     EXPECT_FALSE(Found->findChild<QWidget*>("PlayButton")->isHidden());
     EXPECT_TRUE(Shown("RecButton"));
+}
+
+// A sound device that fails: a voice comment that cannot start leaves the panel with its
+// microphone and sends nothing; one whose device stops in the middle ends there and sends
+// nothing; a comment that cannot be played says what failed and rests its button.
+TEST_F(TeacherReviewFrame, AFailingDeviceSendsNoCommentAndRestsThePlayButton)
+{
+    OpenReview();
+    Click(P("ClassReviewCheck"));
+    ASSERT_TRUE(Shown("RecButton"));
+    Sent.clear();
+    Sound->RefuseRecording = true;
+    Click(P("RecButton"));
+    EXPECT_FALSE(Shown("RecordingRect"));
+    EXPECT_TRUE(Shown("RecButton"));
+    EXPECT_FALSE(P<QTimer>("RecTimer")->isActive());
+
+    Sound->RefuseRecording = false;
+    Click(P("RecButton"));
+    ASSERT_TRUE(Shown("RecordingRect"));
+    Sound->LoseRecording();
+    ASSERT_TRUE(WaitUntil([this] { return !Shown("RecordingRect"); }, 2000)) << "ended where the device stopped";
+    EXPECT_TRUE(Shown("RecButton"));
+    EXPECT_FALSE(QFile::exists(TAppPath::ProgramPath(QStringLiteral("tmp/review.wav"))));
+    EXPECT_TRUE(SentCodes(11).isEmpty()) << "no upload";
+    EXPECT_TRUE(SentCodes(279).isEmpty()) << "no comment";
+
+    QFile Cache(TAppPath::ProgramPath(QStringLiteral("tmp/review1.mp3")));
+    ASSERT_TRUE(Cache.open(QIODevice::WriteOnly));
+    Cache.write("ID3");
+    Cache.close();
+    Messages->Shown.clear();
+    Sound->RefusePlayback = true;
+    Click(P("reviewvoice0")->findChild<QWidget*>("PlayButton"));
+    ASSERT_EQ(Messages->Shown.size(), 1);
+    EXPECT_TRUE(Messages->Shown[0].startsWith(QStringLiteral("播放错误："))) << Messages->Shown[0].toStdString();
+    // At rest again: a second press plays again (and is refused again).
+    Click(P("reviewvoice0")->findChild<QWidget*>("PlayButton"));
+    EXPECT_EQ(Messages->Shown.size(), 2);
 }

@@ -60,6 +60,7 @@ protected:
     {
         RecordFree();
         Free();
+        ClearDeviceFaults();
         SetConfig(BASS_CONFIG_GVOL_STREAM, 10000);
     }
     QString Wav(const QString& name, int rate, int channels, double seconds, double amp = 0.5)
@@ -543,4 +544,92 @@ TEST_F(BassFake, AFileDecodesToMono16BitAtTheRateAsked)
     EXPECT_TRUE(samples.empty());
     EXPECT_FALSE(DecodeFileMono16(wav16.toStdString(), 100, &samples));
     EXPECT_EQ(ErrorGetCode(), BASS_ERROR_FREQ);
+}
+
+// The faults a classroom meets, laid over the devices: none there, a device that will not
+// start, a device that stops in the middle.
+TEST_F(BassFake, DeviceFaultsNoDeviceRefusedStartAndLostInTheMiddle)
+{
+    DeviceInfo info;
+    SetDeviceFaults({TDeviceFault::NoDevice}, {TDeviceFault::NoDevice});
+    EXPECT_FALSE(GetDeviceInfo(0, &info));
+    EXPECT_FALSE(RecordGetDeviceInfo(0, &info));
+    EXPECT_FALSE(Init(-1, 44100, 0, 0));
+    EXPECT_EQ(ErrorGetCode(), BASS_ERROR_DEVICE);
+    EXPECT_FALSE(RecordInit(-1));
+    EXPECT_EQ(ErrorGetCode(), BASS_ERROR_DEVICE);
+
+    // Listed and opened, but taken: the output will not open, the capture will not start.
+    SetDeviceFaults({TDeviceFault::Refuse}, {TDeviceFault::Refuse});
+    EXPECT_TRUE(GetDeviceInfo(0, &info));
+    EXPECT_FALSE(Init(-1, 44100, 0, 0));
+    EXPECT_EQ(ErrorGetCode(), BASS_ERROR_BUSY);
+    ASSERT_TRUE(RecordInit(-1));
+    EXPECT_EQ(RecordStart(16000, 1, 0, nullptr), 0u);
+    EXPECT_EQ(ErrorGetCode(), BASS_ERROR_BUSY);
+    ASSERT_TRUE(RecordFree());
+
+    // Lost: the output after 0.1 s of sound, the capture after 0.05 s of each recording.
+    SetDeviceFaults({TDeviceFault::Lose, 0.1}, {TDeviceFault::Lose, 0.05});
+    ASSERT_TRUE(Init(-1, 44100, 0, 0));
+    HSTREAM h = TempoStream(Wav("long.wav", 44100, 2, 1.0));
+    TEndCounter end, failed;
+    ASSERT_NE(ChannelSetSync(h, BASS_SYNC_END, 0, end.Proc()), 0u);
+    ASSERT_NE(ChannelSetSync(h, BASS_SYNC_DEV_FAIL, 0, failed.Proc()), 0u);
+    ASSERT_TRUE(ChannelPlay(h, false));
+    EXPECT_TRUE(failed.WaitFor(1));
+    EXPECT_EQ(ChannelIsActive(h), BASS_ACTIVE_PAUSED_DEVICE);
+    EXPECT_FALSE(end.WaitFor(1, 300ms)) << "a stream cut off did not end";
+    HSTREAM again = TempoStream(Wav("again.wav", 44100, 2, 0.2));
+    EXPECT_FALSE(ChannelPlay(again, false)) << "nothing plays on the lost output";
+    EXPECT_EQ(ErrorGetCode(), BASS_ERROR_DEVICE);
+
+    ASSERT_TRUE(RecordInit(-1));
+    std::atomic<size_t> got{0};
+    HRECORD r = RecordStart(16000, 1, 0, [&](HRECORD, const void*, DWORD len) {
+        got += len / 2;
+        return true;
+    });
+    ASSERT_NE(r, 0u);
+    std::vector<int16_t> feed(16000, 1000);
+    FakeFeedCapture(feed.data(), feed.size());
+    for (int i = 0; i < 2000 && ChannelIsActive(r) != BASS_ACTIVE_PAUSED_DEVICE; ++i)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(ChannelIsActive(r), BASS_ACTIVE_PAUSED_DEVICE);
+    EXPECT_EQ(got.load(), 800u) << "what came before the device stopped";
+    EXPECT_TRUE(ChannelStop(r));
+
+    // Opened anew without the fault, the output plays again.
+    ClearDeviceFaults();
+    ASSERT_TRUE(Free());
+    ASSERT_TRUE(Init(-1, 44100, 0, 0));
+    EXPECT_GT(PlayedFrames(TempoStream(Wav("after.wav", 44100, 2, 0.1))), 0u);
+}
+
+TEST(BassDeviceFaults, TheEnvironmentsForm)
+{
+    struct TCase
+    {
+        const char* Text;
+        bool Ok;
+        TDeviceFault::TKind Output, Capture;
+        double Seconds;
+    };
+    const TCase cases[] = {
+        {"", true, TDeviceFault::None, TDeviceFault::None, 0},
+        {"output=nodevice", true, TDeviceFault::NoDevice, TDeviceFault::None, 0},
+        {"capture=refuse", true, TDeviceFault::None, TDeviceFault::Refuse, 0},
+        {" output=refuse ; capture=lose:1.5 ", true, TDeviceFault::Refuse, TDeviceFault::Lose, 1.5},
+        {"capture=lose:", false, TDeviceFault::None, TDeviceFault::None, 0},
+        {"capture=lose:-1", false, TDeviceFault::None, TDeviceFault::None, 0},
+        {"speaker=nodevice", false, TDeviceFault::None, TDeviceFault::None, 0},
+        {"output", false, TDeviceFault::None, TDeviceFault::None, 0},
+    };
+    for (const TCase& c : cases) {
+        TDeviceFault out, cap;
+        EXPECT_EQ(ParseDeviceFaults(c.Text, &out, &cap), c.Ok) << c.Text;
+        EXPECT_EQ(out.kind, c.Output) << c.Text;
+        EXPECT_EQ(cap.kind, c.Capture) << c.Text;
+        EXPECT_DOUBLE_EQ(cap.loseAfterSeconds, c.Seconds) << c.Text;
+    }
 }
