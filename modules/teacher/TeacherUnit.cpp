@@ -16,6 +16,8 @@
 #include "ScaledLayout.h"
 #include "ServerMessage.h"
 #include "ServerRequest.h"
+#include "MainThreadHop.h"
+#include "TeacherBooksUnit.h"
 #include "TeacherConst.h"
 #include "TeacherRequests.h"
 #include "TeacherText.h"
@@ -384,5 +386,5 @@ void TTeacherFrame::PublishMemberCache()
 
 TNotifyEvent TTeacherFrame::PlaybackEnded(std::function<void()> Fn)
 {
-    return OnMainThread(this, std::move(Fn));
+    return HopToMainThread(this, std::move(Fn));
 }

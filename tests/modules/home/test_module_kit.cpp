@@ -193,4 +193,32 @@ TEST(MainThreadHop, ANoticeFromAnotherThreadRunsOnTheMainThreadAndIsDroppedOnceT
     EXPECT_EQ(ranOn.size(), 1);
 }
 
+// The module's library is unloaded once its frame is gone: a call still waiting then must
+// not be held anywhere else (the application's queue would run or free the call's code
+// after the library has gone).
+TEST(MainThreadHop, CallsStillWaitingGoWithTheirGuard)
+{
+    const struct
+    {
+        const char* Caller;
+        bool OtherThread;
+    } Cases[] = {{"the main thread (the sound engine's end of playback)", false}, {"another thread", true}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Caller);
+        auto guard = std::make_unique<QObject>();
+        auto token = std::make_shared<int>(0);
+        TNotifyEvent ended = HopToMainThread(guard.get(), [token] { ++*token; });
+        if (C.OtherThread)
+            std::thread([&] { ended(nullptr); }).join();
+        else
+            ended(nullptr);
+        ended = nullptr; // the engine forgets the handler, as the host does when the module goes
+        EXPECT_GT(token.use_count(), 1) << "the call waits";
+        guard.reset();
+        EXPECT_EQ(token.use_count(), 1) << "nothing of the call is left once its guard is gone";
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(*token, 0);
+    }
+}
+
 } // namespace

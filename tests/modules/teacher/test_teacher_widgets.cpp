@@ -16,7 +16,7 @@
 #include "TimeSpotUnit.h"
 #include "MenuItemUnit.h"
 #include "ScaledLayout.h"
-#include "TeacherFakes.h"
+#include "ServiceFakes.h"
 #include "TestWait.h"
 
 #include <QCheckBox>
