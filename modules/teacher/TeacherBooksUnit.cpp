@@ -13,7 +13,6 @@
 
 namespace {
 const char* const PanelStyle = R"(
-#Background { background: rgba(40, 40, 40, 120); }
 #Sheet { background: #FFFFFF; border-radius: 10px; }
 #Caption { color: #333333; background: transparent; font-weight: bold; }
 #BookInfosScrollBox, #BookRows { background: #FFFFFF; border: none; }

@@ -377,7 +377,7 @@ void TTeacherFrame::ScoreBookConfirmed()
     if (!HomeworkScorePanel || !HomeworkSelectPanel)
         return;
     THomeworkScoreFrame* Page = HomeworkScorePanel;
-    HomeworkSelectPanel->hide();
+    HideChooser();
     FreeScoreRows();
     Page->ExportExcel->hide();
     Page->SelectedBook->setEnabled(true);
