@@ -46,10 +46,6 @@ void TTeacherFrame::MakePreviewDownloads()
         if (PaperReviewWindow)
             PaperReviewWindow->AutoStop();
     };
-    Ports.ShowPicture = [this](const QString& File) {
-        if (PaperReviewWindow)
-            PaperReviewWindow->ShowPictureFile(File);
-    };
     Ports.Repaint = [this] { StartRepaint(); };
     FPreviewDownloads = std::make_unique<TPreviewDownloads>(Ports);
     FPreviewDownloads->Register(*FDownloads);
@@ -72,7 +68,6 @@ void TTeacherFrame::CreatePaperReviewPanel()
         Preview->SetPackageReader(decompress);
         Preview->SetFontStr(TeacherFontFamily());
         Preview->SetSkin(FServices.Archive);
-        Preview->PaperPicture->hide();
         Preview->show();
         Preview->raise();
         PaperReviewWindow = Preview;
@@ -155,16 +150,3 @@ void TTeacherFrame::ReviewScroll()
     StartRepaint();
 }
 
-void TTeacherFrame::ShowPaperPic(const QString& Entry)
-{
-    if (!PaperReviewWindow)
-        return;
-    const QByteArray Data = PackageEntry(decompress, PaperReviewWindow->PaperLocalFile(), Entry);
-    if (!Data.isEmpty())
-        PaperReviewWindow->ShowPicture(Data);
-}
-
-void TTeacherFrame::ShowHearPaperPic(const QString& Key)
-{
-    FPreviewDownloads->ShowHearPaperPic(Key);
-}

@@ -592,8 +592,6 @@ private:
     void StopVoice();
     void VoiceOver();
     void ReviewScroll();
-    void ShowPaperPic(const QString& Entry);
-    void ShowHearPaperPic(const QString& Key);
 
     // TeacherNotices.cpp: the announcement and material pages and their replies.
     void InitAnnouncePanel();
@@ -698,7 +696,6 @@ private:
     QHash<TMyDate, TTimeSpotFrame*> TimeSpot;
     QHash<TMyDate, QList<THomeworkLabelFrame*>> TimeLabel;
     QPointer<TTimeAxisFrame> TimeAxis;
-    bool CanLabelScroll = false; // a finished timeline could load more on scrolling (nothing asks yet)
     QPointer<TExamResultFrame> ExamResultPanel;
     QList<TExamResultItemFrame*> ExamResultList;
     QList<TClassExamResultInfo> ClassExamResultList;

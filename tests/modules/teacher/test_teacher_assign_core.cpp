@@ -743,7 +743,6 @@ protected:
         P.Rebuild = [this] { Events << "rebuild"; };
         P.Play = [this](const QString& F) { Events << "play " + QFileInfo(F).fileName(); };
         P.PlayFailed = [this] { Events << "reset"; };
-        P.ShowPicture = [this](const QString& F) { Events << "picture " + QFileInfo(F).fileName(); };
         Steps = std::make_unique<TPreviewDownloads>(P);
         Steps->Register(*Chain);
     }
@@ -858,7 +857,7 @@ TEST_F(PreviewDownloads, ListeningPicturesOneAfterAnother)
     EXPECT_TRUE(Asked.isEmpty());
 }
 
-TEST_F(PreviewDownloads, ListeningAudioAndThePictureOverThePreview)
+TEST_F(PreviewDownloads, ListeningAudioIsFetchedAndPlayedOrItsButtonRests)
 {
     Server.insert("http://files/hear/v.mp3", "mp3");
     Steps->PlayHearVoice("hear/v.mp3");
@@ -872,13 +871,6 @@ TEST_F(PreviewDownloads, ListeningAudioAndThePictureOverThePreview)
     Reply();
     EXPECT_EQ(Events, (QStringList{"message 下载试题资源出错", "reset"}));
     EXPECT_FALSE(QFile::exists(Dir.filePath("tmp/qvoice.mp3")));
-
-    Events.clear();
-    Server.insert("http://files/hear/big.png", "png");
-    Steps->ShowHearPaperPic("hear/big.png");
-    EXPECT_EQ(Asked.last(), "4 hear/big.png");
-    Reply();
-    EXPECT_EQ(Events, QStringList{"picture apic.jpg"});
 }
 
 TEST(PreviewPackage, EntriesAndTheVoiceFromTheCopy)
