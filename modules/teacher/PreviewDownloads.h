@@ -42,7 +42,7 @@ public:
 
 struct TPreviewPorts
 {
-    TExamTransferFactory Transfers = HttpExamTransfers();
+    TExamTransferFactory Transfers = HttpTransfers();
     TGetStrProc DoJob = [](const QString&) {};
     QWidget* Owner = nullptr;
     std::function<void(const QString&)> ShowMessage = [](const QString&) {};

@@ -506,7 +506,7 @@ void TTeacherFrame::UploadReviewVoice(const QJsonObject& Reply, TUploadType Type
     const QString Key = JsonValueText(Fields.value(QStringLiteral("key")));
     bool Done = false;
     if (!Url.isEmpty() && !Key.isEmpty()) {
-        std::unique_ptr<IExamTransfer> Form = HttpExamTransfers()(this);
+        std::unique_ptr<ITransferForm> Form = HttpTransfers()(this);
         Form->SetDoSomething([this](const QString& Command) { DoJobs(Command); });
         Form->SetUploadServer(Url);
         for (auto It = Fields.begin(); It != Fields.end(); ++It)
