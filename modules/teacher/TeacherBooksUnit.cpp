@@ -113,18 +113,9 @@ TTeacherBooksFrame::TTeacherBooksFrame(QWidget* Parent) : QWidget(Parent)
     DisableRect->hide();
     SetFamily(Caption, TeacherFontFamily());
     SetButtonStr(TeacherFontFamily());
-    connect(CloseButton, &QPushButton::clicked, this, [this] {
-        if (FClose)
-            FClose();
-    });
-    connect(PreviousStep, &QPushButton::clicked, this, [this] {
-        if (FBack)
-            FBack();
-    });
-    connect(ConfirmSelect, &QPushButton::clicked, this, [this] {
-        if (FConfirm)
-            FConfirm();
-    });
+    OnClicked(CloseButton, FClose);
+    OnClicked(PreviousStep, FBack);
+    OnClicked(ConfirmSelect, FConfirm);
 }
 
 void TTeacherBooksFrame::SetDisabled(bool Disabled)

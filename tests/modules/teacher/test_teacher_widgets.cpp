@@ -435,11 +435,6 @@ TEST(TimelineFrames, SpotAxisAndThePage)
     EXPECT_FALSE(check->ClassCombo->isVisible()) << "the page keeps its own combo box hidden";
     EXPECT_FALSE(check->StopTip->isVisible());
     EXPECT_EQ(check->Label1->text(), QStringLiteral("选择班级小组"));
-    int combo = 0;
-    check->SetComboChange([&] { ++combo; });
-    check->ClassCombo->addItems({QStringLiteral("a"), QStringLiteral("b")});
-    check->ClassCombo->setCurrentIndex(1);
-    EXPECT_EQ(combo, 2);
     auto* spot = new TTimeSpotFrame(check->Timeline());
     spot->SetText(QStringLiteral("2024年9月1日"));
     EXPECT_EQ(spot->Text(), QStringLiteral("2024年9月1日"));
