@@ -13,8 +13,18 @@ const char* const WindowProperty = "VocendoModuleWindow";
 class TWindowKeeper : public QObject
 {
 public:
-    TWindowKeeper(QWidget* Window, QObject* Frame) : QObject(Frame), FWindow(Window) {}
-    ~TWindowKeeper() override { delete FWindow.data(); }
+    TWindowKeeper(QWidget* Window, QObject* Frame) : QObject(Frame), FWindow(Window)
+    {
+        // A window closed before its screen takes its keeper along.
+        connect(Window, &QObject::destroyed, this, &QObject::deleteLater);
+    }
+    ~TWindowKeeper() override
+    {
+        if (FWindow) {
+            disconnect(FWindow, nullptr, this, nullptr);
+            delete FWindow.data();
+        }
+    }
 
 private:
     QPointer<QWidget> FWindow;
