@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QWidget>
 
@@ -34,6 +36,25 @@ TRectangle* MakePicture(const QString& Name, QWidget* Parent, const QRect& Rect,
     if (!Entry.isEmpty())
         LoadPicture_UI(r, Entry, Archive);
     return r;
+}
+
+QPixmap ClockPicture(const QColor& Color)
+{
+    // Drawn at twice the size it is shown at, so it stays sharp on a larger window.
+    QPixmap P(48, 48);
+    P.fill(Qt::transparent);
+    QPainter G(&P);
+    G.setRenderHint(QPainter::Antialiasing);
+    G.setPen(QPen(Color, 4));
+    G.setBrush(Qt::NoBrush);
+    G.drawEllipse(QRectF(5, 7, 38, 38));
+    G.setPen(QPen(Color, 4, Qt::SolidLine, Qt::RoundCap));
+    G.drawLine(QPointF(24, 26), QPointF(24, 14));
+    G.drawLine(QPointF(24, 26), QPointF(32, 31));
+    // The two bells on top.
+    G.drawLine(QPointF(8, 8), QPointF(14, 3));
+    G.drawLine(QPointF(40, 8), QPointF(34, 3));
+    return P;
 }
 
 QLabel* MakeLabel(const QString& Name, const QString& Text, QWidget* Parent, const QRect& Rect, int FontPx,

@@ -14,8 +14,10 @@
 #include <memory>
 #include <vector>
 
+class QColor;
 class QLabel;
 class QLineEdit;
+class QPixmap;
 class QPushButton;
 class QWidget;
 class TRectangle;
@@ -27,6 +29,8 @@ FUNDORA_EXPORT QWidget* MakePanel(const QString& Name, QWidget* Parent, const QR
 // beside the program), when one is given.
 FUNDORA_EXPORT TRectangle* MakePicture(const QString& Name, QWidget* Parent, const QRect& Rect,
                                        const IArchivePtr& Archive = nullptr, const QString& Entry = QString());
+// The small clock beside a countdown, drawn in one colour (the skin has no picture for it).
+FUNDORA_EXPORT QPixmap ClockPicture(const QColor& Color);
 // A text at a font size in pixels (0 leaves the font alone). Color, when given, is the
 // text's colour on a clear background; otherwise the screen's style sheet decides.
 // The makers leave the font family alone; note that under a style sheet Qt passes no

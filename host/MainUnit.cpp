@@ -11,6 +11,7 @@
 #include "LoginInfo.h"
 #include "CloseSequence.h"
 #include "MainMenuUnit.h"
+#include "ModuleWindow.h"
 #include "ModuleTable.h"
 #include "ProgramSettings.h"
 #include "Rectangle.h"
@@ -1049,7 +1050,10 @@ void TMainForm::CoverWindow()
 
 void TMainForm::ShowCover()
 {
+    // Asked for around a module's window or a dialog: the module's own windows (those it
+    // lays on this layout) stay above the cover and keep their clicks.
     CoverWindow();
+    RaiseModuleWindows(FMainLayout);
 }
 
 void TMainForm::HideCover()

@@ -47,6 +47,8 @@ public:
     // The cover over the module area: a host dialog may own it, and then module
     // announcements leave it alone.
     virtual bool CoverOwnedByDialog() const = 0;
+    // Covers the window with a darkened picture of itself; the module's own windows
+    // (ModuleWindow.h) stay above it.
     virtual void ShowCover() = 0;
     virtual void HideCover() = 0;
     // The unread marks: 0 hides them.

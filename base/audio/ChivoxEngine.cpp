@@ -293,19 +293,9 @@ QString TChivoxEngine::ModeLetter(TScoreType AScoreType)
 
 struct TChivoxEngine::TPrivate
 {
+    TChivoxEngine* Owner = nullptr; // the engine whose callers' settings the scoring reads
     bool FInitReady = false;
-    ISoundEnginePtr FSndEngine;
     QTimer* Timer = nullptr; // lives on the main thread
-    QPointer<QWidget> FParentForm;
-    QJsonObject FTempParameter;
-    TGetStrProc FDoJob;
-    QPointer<QProgressBar> FProgressBarOutside;
-    qint64 FWorkCount = 0;
-    TNotifyEvent FOnWorkEnd;
-    TGetStrProc FOnProgressValueChange;
-    TGetStrProc FOnProgressValueMax;
-    TGetStrProc FOnReceiveOutsideOperate;
-    QString FAccount;
     QPointer<TfrmAudioEngine_Second> Form;
     bool Busy = false;
     int JudgeBoundMs = 40000;
@@ -349,7 +339,10 @@ bool TChivoxEngine::TPrivate::LoadLibrary()
     return false;
 }
 
-TChivoxEngine::TChivoxEngine() : d(std::make_unique<TPrivate>()) {}
+TChivoxEngine::TChivoxEngine() : d(std::make_unique<TPrivate>())
+{
+    d->Owner = this;
+}
 
 TChivoxEngine::~TChivoxEngine()
 {
@@ -379,8 +372,8 @@ void TChivoxEngine::InitializeEngine()
         TPrivate* p = d.get();
         QObject::connect(timer, &QTimer::timeout, timer, [p, timer] {
             timer->stop();
-            if (p->FSndEngine)
-                p->FSndEngine->StopRecord();
+            if (p->Owner->FSndEngine)
+                p->Owner->FSndEngine->StopRecord();
         });
         if (QCoreApplication* app = QCoreApplication::instance(); app && timer->thread() != app->thread())
             timer->moveToThread(app->thread());
@@ -461,7 +454,7 @@ int TChivoxEngine::TPrivate::LocalExcute(TScoreType AScoreType, const QString& A
                                                                             {QStringLiteral("ext_phn_details"), 0}}}};
     } else if (AScoreType == stChoc) {
         request = QJsonObject{{QStringLiteral("robust"), 0}, {QStringLiteral("coreType"), coreType},
-                              {QStringLiteral("userId"), FAccount}, {QStringLiteral("refText"), AVedioContent}};
+                              {QStringLiteral("userId"), Owner->FAccount}, {QStringLiteral("refText"), AVedioContent}};
     } else {
         request = QJsonObject{{QStringLiteral("robust"), 0}, {QStringLiteral("coreType"), coreType},
                               {QStringLiteral("refText"), AVedioContent}, {QStringLiteral("rank"), 100}};
@@ -469,7 +462,7 @@ int TChivoxEngine::TPrivate::LocalExcute(TScoreType AScoreType, const QString& A
     const QJsonObject root{
         {QStringLiteral("coreProvideType"), QStringLiteral("native")},
         {QStringLiteral("vad"), QJsonObject{{QStringLiteral("vadEnable"), 1}, {QStringLiteral("refDuration"), MinTime}}},
-        {QStringLiteral("app"), QJsonObject{{QStringLiteral("userId"), FAccount}, {QStringLiteral("applicationId"), appKey}}},
+        {QStringLiteral("app"), QJsonObject{{QStringLiteral("userId"), Owner->FAccount}, {QStringLiteral("applicationId"), appKey}}},
         {QStringLiteral("audio"), QJsonObject{{QStringLiteral("audioType"), QStringLiteral("wav")}, {QStringLiteral("sampleRate"), 16000},
                                               {QStringLiteral("channel"), 1}, {QStringLiteral("sampleBytes"), 2}}},
         {QStringLiteral("request"), request}};
@@ -490,8 +483,8 @@ int TChivoxEngine::TPrivate::LocalExcute(TScoreType AScoreType, const QString& A
     try {
         while (!LocalStopFeeding) {
             DelayTime(500);
-            if (stream.Size() > 12000000 && FSndEngine)
-                FSndEngine->StopRecord(); // the recording has run far too long
+            if (stream.Size() > 12000000 && Owner->FSndEngine)
+                Owner->FSndEngine->StopRecord(); // the recording has run far too long
             QByteArray chunk;
             const TRecordStream::TReadState state = stream.Read(generation, fed, &chunk, 0x20000);
             if (state == TRecordStream::rsGone)
@@ -503,7 +496,7 @@ int TChivoxEngine::TPrivate::LocalExcute(TScoreType AScoreType, const QString& A
                     break;
                 }
                 fed += chunk.size();
-            } else if (!(FSndEngine && FSndEngine->GetisRecording())) {
+            } else if (!(Owner->FSndEngine && Owner->FSndEngine->GetisRecording())) {
                 break;
             }
         }
@@ -514,33 +507,12 @@ int TChivoxEngine::TPrivate::LocalExcute(TScoreType AScoreType, const QString& A
                         .arg(fed));
         result = -1;
     }
-    if (FSndEngine)
-        FSndEngine->StopRecord();
+    if (Owner->FSndEngine)
+        Owner->FSndEngine->StopRecord();
     LocalFinalize();
     return result;
 }
 bool TChivoxEngine::GetReady() { return d->FInitReady; }
-ISoundEnginePtr TChivoxEngine::GetSndEngine() { return d->FSndEngine; }
-void TChivoxEngine::SetSndEngine(const ISoundEnginePtr& Engine) { d->FSndEngine = Engine; }
-QWidget* TChivoxEngine::GetParentForm() { return d->FParentForm; }
-void TChivoxEngine::SetParentForm(QWidget* Form) { d->FParentForm = Form; }
-QJsonObject TChivoxEngine::GetTempParameter() { return d->FTempParameter; }
-void TChivoxEngine::SetTempParameter(const QJsonObject& Parameter) { d->FTempParameter = Parameter; }
-TGetStrProc TChivoxEngine::GetDoJob() { return d->FDoJob; }
-void TChivoxEngine::SetDoJob(const TGetStrProc& Proc) { d->FDoJob = Proc; }
-QProgressBar* TChivoxEngine::GetProgressBarOutside() { return d->FProgressBarOutside; }
-void TChivoxEngine::SetProgressBarOutside(QProgressBar* Bar) { d->FProgressBarOutside = Bar; }
-qint64 TChivoxEngine::GetWorkCount() { return d->FWorkCount; }
-TNotifyEvent TChivoxEngine::GetOnWorkEnd() { return d->FOnWorkEnd; }
-void TChivoxEngine::SetOnWorkEnd(const TNotifyEvent& Event) { d->FOnWorkEnd = Event; }
-TGetStrProc TChivoxEngine::GetOnProgressValueChange() { return d->FOnProgressValueChange; }
-void TChivoxEngine::SetOnProgressValueChange(const TGetStrProc& Proc) { d->FOnProgressValueChange = Proc; }
-TGetStrProc TChivoxEngine::GetOnProgressValueMax() { return d->FOnProgressValueMax; }
-void TChivoxEngine::SetOnProgressValueMax(const TGetStrProc& Proc) { d->FOnProgressValueMax = Proc; }
-TGetStrProc TChivoxEngine::GetOnReceiveOutsideOperate() { return d->FOnReceiveOutsideOperate; }
-void TChivoxEngine::SetOnReceiveOutsideOperate(const TGetStrProc& Proc) { d->FOnReceiveOutsideOperate = Proc; }
-QString TChivoxEngine::GetAccount() { return d->FAccount; }
-void TChivoxEngine::SetAccount(const QString& Account) { d->FAccount = Account; }
 void TChivoxEngine::SetJudgeBoundMs(int Ms) { d->JudgeBoundMs = Ms; }
 
 int TChivoxEngine::Excute(TScoreType AScoreType, QString, QString AVedioContent, int MinTime)
@@ -591,31 +563,31 @@ QString TChivoxEngine::CloudExcute(TScoreType AScoreType, const QString& sConten
                 d->Timer->start();
             }
         }
-        while (d->FSndEngine && d->FSndEngine->GetisRecording())
+        while (FSndEngine && FSndEngine->GetisRecording())
             DelayTime(10);
 
         const bool skip = flag && *flag && !(gradeFlag && *gradeFlag);
         if (skip) {
             procSaveLog(QStringLiteral("info:flag=true"));
         } else {
-            CallStrProc(d->FDoJob, QStringLiteral("engine start judge"));
-            auto* form = new TfrmAudioEngine_Second(d->FParentForm);
+            CallStrProc(FDoJob, QStringLiteral("engine start judge"));
+            auto* form = new TfrmAudioEngine_Second(FParentForm);
             d->Form = form;
             form->setAttribute(Qt::WA_DeleteOnClose, false);
-            form->SetAccount(d->FAccount);
-            form->SetTempParameter(d->FTempParameter);
-            form->SetProgressBarOutside(d->FProgressBarOutside);
-            form->SetOnWorkEnd(d->FOnWorkEnd);
-            form->SetOnProgressValueChange(d->FOnProgressValueChange);
-            form->SetOnProgressValueMax(d->FOnProgressValueMax);
+            form->SetAccount(FAccount);
+            form->SetTempParameter(FTempParameter);
+            form->SetProgressBarOutside(FProgressBarOutside);
+            form->SetOnWorkEnd(FOnWorkEnd);
+            form->SetOnProgressValueChange(FOnProgressValueChange);
+            form->SetOnProgressValueMax(FOnProgressValueMax);
             form->SetCloseIntervalMs(d->JudgeBoundMs);
             QPointer<TfrmAudioEngine_Second> guard(form);
-            d->FOnReceiveOutsideOperate = [guard](const QString& Text) {
+            FOnReceiveOutsideOperate = [guard](const QString& Text) {
                 if (guard)
                     guard->ResponseOutsideOperate(Text);
             };
-            if (d->FParentForm)
-                form->resize(d->FParentForm->size());
+            if (FParentForm)
+                form->resize(FParentForm->size());
 
             QString text = sContent;
             text.replace(QStringLiteral("\r\n"), QStringLiteral("\\n"));
@@ -634,14 +606,14 @@ QString TChivoxEngine::CloudExcute(TScoreType AScoreType, const QString& sConten
             form->SetScoreType(ModeLetter(AScoreType));
 
             if (QFileInfo(mp3).isFile()) {
-                const QString title = JsonString(d->FTempParameter, QStringLiteral("Title"));
-                const QString description = JsonString(d->FTempParameter, QStringLiteral("Description"));
+                const QString title = JsonString(FTempParameter, QStringLiteral("Title"));
+                const QString description = JsonString(FTempParameter, QStringLiteral("Description"));
                 form->Label_Title()->setText(title.isEmpty() ? QStringLiteral("评  分") : title);
                 form->Label_Description()->setText(description.isEmpty() ? QStringLiteral("正在评分,请稍候")
                                                                          : description);
                 form->Label_Description()->setStyleSheet(QStringLiteral("color:black;"));
-                const bool background = JsonInt(d->FTempParameter, QStringLiteral("HideForm")) == 1
-                                        || JsonInt(d->FTempParameter, QStringLiteral("AgainJudge")) == 1;
+                const bool background = JsonInt(FTempParameter, QStringLiteral("HideForm")) == 1
+                                        || JsonInt(FTempParameter, QStringLiteral("AgainJudge")) == 1;
                 if (background) {
                     if (form->Start()) {
                         // The window is a child of the module's form, which may be destroyed
@@ -669,7 +641,7 @@ QString TChivoxEngine::CloudExcute(TScoreType AScoreType, const QString& sConten
                 default: SetLastResult(returned); break;
                 }
             }
-            d->FOnReceiveOutsideOperate = nullptr;
+            FOnReceiveOutsideOperate = nullptr;
             d->Form = nullptr;
             delete guard.data();
         }
@@ -677,11 +649,11 @@ QString TChivoxEngine::CloudExcute(TScoreType AScoreType, const QString& sConten
         returned.clear();
         SetLastResult(QString());
         procSaveLog(QStringLiteral("error:ExcuteSecond：") + QString::fromUtf8(e.what()));
-        d->FOnReceiveOutsideOperate = nullptr;
+        FOnReceiveOutsideOperate = nullptr;
         delete d->Form.data();
         d->Form = nullptr;
     }
-    d->FTempParameter = QJsonObject();
+    FTempParameter = QJsonObject();
     if (d->Timer)
         d->Timer->stop();
     d->Busy = false;

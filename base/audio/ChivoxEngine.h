@@ -9,11 +9,11 @@
 // on the main thread. The objects the main thread drives (the stop timer, the judging
 // window) live on the main thread.
 
-#include "AudioEngine.h"
+#include "GradeEngineBase.h"
 
 #include <memory>
 
-class FUNDORA_EXPORT TChivoxEngine : public IAudioEngine
+class FUNDORA_EXPORT TChivoxEngine : public TGradeEngineBase
 {
 public:
     TChivoxEngine();
@@ -23,27 +23,6 @@ public:
     void InitializeEngine() override;
     bool FinalizeEngine() override;
     bool GetReady() override;
-    ISoundEnginePtr GetSndEngine() override;
-    void SetSndEngine(const ISoundEnginePtr& Engine) override;
-    QWidget* GetParentForm() override;
-    void SetParentForm(QWidget* Form) override;
-    QJsonObject GetTempParameter() override;
-    void SetTempParameter(const QJsonObject& Parameter) override;
-    TGetStrProc GetDoJob() override;
-    void SetDoJob(const TGetStrProc& Proc) override;
-    QProgressBar* GetProgressBarOutside() override;
-    void SetProgressBarOutside(QProgressBar* Bar) override;
-    qint64 GetWorkCount() override;
-    TNotifyEvent GetOnWorkEnd() override;
-    void SetOnWorkEnd(const TNotifyEvent& Event) override;
-    TGetStrProc GetOnProgressValueChange() override;
-    void SetOnProgressValueChange(const TGetStrProc& Proc) override;
-    TGetStrProc GetOnProgressValueMax() override;
-    void SetOnProgressValueMax(const TGetStrProc& Proc) override;
-    TGetStrProc GetOnReceiveOutsideOperate() override;
-    void SetOnReceiveOutsideOperate(const TGetStrProc& Proc) override;
-    QString GetAccount() override;
-    void SetAccount(const QString& Account) override;
     int Excute(TScoreType AScoreType, QString AVedioName, QString AVedioContent, int MinTime) override;
     QString Excute_Second(TScoreType AScoreType, QString sContent, QString sVoiceFile, int MinTime,
                           bool* flag) override;

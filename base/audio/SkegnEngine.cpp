@@ -630,24 +630,3 @@ QString TSkegnEngine::EvaluateFile(TScoreType AScoreType, const QString& Content
 
 QString TSkegnEngine::GetScore() { return FResultString; }
 bool TSkegnEngine::GetReady() { return FReady; }
-ISoundEnginePtr TSkegnEngine::GetSndEngine() { return FSndEngine; }
-void TSkegnEngine::SetSndEngine(const ISoundEnginePtr& Engine) { FSndEngine = Engine; }
-QWidget* TSkegnEngine::GetParentForm() { return FParentForm; }
-void TSkegnEngine::SetParentForm(QWidget* Form) { FParentForm = Form; }
-QJsonObject TSkegnEngine::GetTempParameter() { return FTempParameter; }
-void TSkegnEngine::SetTempParameter(const QJsonObject& Parameter) { FTempParameter = Parameter; }
-TGetStrProc TSkegnEngine::GetDoJob() { return FDoJob; }
-void TSkegnEngine::SetDoJob(const TGetStrProc& Proc) { FDoJob = Proc; }
-QProgressBar* TSkegnEngine::GetProgressBarOutside() { return FProgressBarOutside; }
-void TSkegnEngine::SetProgressBarOutside(QProgressBar* Bar) { FProgressBarOutside = Bar; }
-qint64 TSkegnEngine::GetWorkCount() { return FWorkCount; }
-TNotifyEvent TSkegnEngine::GetOnWorkEnd() { return FOnWorkEnd; }
-void TSkegnEngine::SetOnWorkEnd(const TNotifyEvent& Event) { FOnWorkEnd = Event; }
-TGetStrProc TSkegnEngine::GetOnProgressValueChange() { return FOnProgressValueChange; }
-void TSkegnEngine::SetOnProgressValueChange(const TGetStrProc& Proc) { FOnProgressValueChange = Proc; }
-TGetStrProc TSkegnEngine::GetOnProgressValueMax() { return FOnProgressValueMax; }
-void TSkegnEngine::SetOnProgressValueMax(const TGetStrProc& Proc) { FOnProgressValueMax = Proc; }
-TGetStrProc TSkegnEngine::GetOnReceiveOutsideOperate() { return FOnReceiveOutsideOperate; }
-void TSkegnEngine::SetOnReceiveOutsideOperate(const TGetStrProc& Proc) { FOnReceiveOutsideOperate = Proc; }
-QString TSkegnEngine::GetAccount() { return FAccount; }
-void TSkegnEngine::SetAccount(const QString& Account) { FAccount = Account; }

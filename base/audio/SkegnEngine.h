@@ -19,7 +19,7 @@
 // re-enter: a call while an evaluation runs returns -1 or empty text at once. On any
 // other thread (the host's engine thread runs InitializeEngine) no event loop is run.
 
-#include "AudioEngine.h"
+#include "GradeEngineBase.h"
 
 #include <QString>
 #include <atomic>
@@ -27,7 +27,7 @@
 
 class QLibrary;
 
-class FUNDORA_EXPORT TSkegnEngine : public IAudioEngine, public IFileEvaluator
+class FUNDORA_EXPORT TSkegnEngine : public TGradeEngineBase, public IFileEvaluator
 {
 public:
     TSkegnEngine();
@@ -44,27 +44,6 @@ public:
     void InitializeEngine() override;
     bool FinalizeEngine() override;
     bool GetReady() override;
-    ISoundEnginePtr GetSndEngine() override;
-    void SetSndEngine(const ISoundEnginePtr& Engine) override;
-    QWidget* GetParentForm() override;
-    void SetParentForm(QWidget* Form) override;
-    QJsonObject GetTempParameter() override;
-    void SetTempParameter(const QJsonObject& Parameter) override;
-    TGetStrProc GetDoJob() override;
-    void SetDoJob(const TGetStrProc& Proc) override;
-    QProgressBar* GetProgressBarOutside() override;
-    void SetProgressBarOutside(QProgressBar* Bar) override;
-    qint64 GetWorkCount() override;
-    TNotifyEvent GetOnWorkEnd() override;
-    void SetOnWorkEnd(const TNotifyEvent& Event) override;
-    TGetStrProc GetOnProgressValueChange() override;
-    void SetOnProgressValueChange(const TGetStrProc& Proc) override;
-    TGetStrProc GetOnProgressValueMax() override;
-    void SetOnProgressValueMax(const TGetStrProc& Proc) override;
-    TGetStrProc GetOnReceiveOutsideOperate() override;
-    void SetOnReceiveOutsideOperate(const TGetStrProc& Proc) override;
-    QString GetAccount() override;
-    void SetAccount(const QString& Account) override;
     int Excute(TScoreType AScoreType, QString AVedioName, QString AVedioContent, int MinTime) override;
     QString Excute_Second(TScoreType AScoreType, QString sContent, QString sVoiceFile, int MinTime,
                           bool* flag) override;
@@ -108,7 +87,6 @@ private:
     TReleaseEngine ReleaseEngine = nullptr;
     TEngineCancel EngineCancel = nullptr; // optional: ends a whole-file evaluation that was closed
 
-    ISoundEnginePtr FSndEngine;
     TScoreType FCoreType = stWord;
     std::unique_ptr<QLibrary> DllH;
     QString FResultString;
@@ -121,15 +99,4 @@ private:
     bool FEvaluating = false;  // Excute / Excute_Second / EvaluateFile running
     bool FFinishing = false;   // waiting for the engine's result
     bool FFinalizePending = false;
-
-    QWidget* FParentForm = nullptr;
-    QJsonObject FTempParameter;
-    TGetStrProc FDoJob;
-    QProgressBar* FProgressBarOutside = nullptr;
-    qint64 FWorkCount = 0;
-    TNotifyEvent FOnWorkEnd;
-    TGetStrProc FOnProgressValueChange;
-    TGetStrProc FOnProgressValueMax;
-    TGetStrProc FOnReceiveOutsideOperate;
-    QString FAccount;
 };

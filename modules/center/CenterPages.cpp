@@ -436,7 +436,7 @@ void TCenterFrame::VoiceAutoStop()
             Row->Play->ResetPlayButton();
             break;
         }
-    QTimer::singleShot(100, this, [this] { FCore.VoiceStop(); });
+    VoiceStopTimer->start();
 }
 
 // ---- paging strip -----------------------------------------------------------------------

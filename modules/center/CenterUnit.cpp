@@ -192,9 +192,13 @@ TCenterFrame::TCenterFrame(QWidget* Parent) : QWidget(Parent), FCore(*this)
     RepainTimer = Timer("RepainTimer", 100);
     ClassmateTimer = Timer("ClassmateTimer", 10);
     ClickTimer = Timer("ClickTimer", 200);
+    // The moment the engine takes to let a played file go: the frame's own timer, so a
+    // pause still running goes with the frame (its handler is this library's code).
+    VoiceStopTimer = Timer("VoiceStopTimer", 100);
     connect(RepainTimer, &QTimer::timeout, this, &TCenterFrame::RepainTimerTimer);
     connect(ClassmateTimer, &QTimer::timeout, this, [this] { FCore.ClassmateTimerTimer(); });
     connect(ClickTimer, &QTimer::timeout, this, [this] { FCore.ClickTimerTimer(); });
+    connect(VoiceStopTimer, &QTimer::timeout, this, [this] { FCore.VoiceStop(); });
     SetFonts();
 }
 

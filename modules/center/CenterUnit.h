@@ -140,6 +140,7 @@ private:
     QTimer* RepainTimer;
     QTimer* ClassmateTimer;
     QTimer* ClickTimer;
+    QTimer* VoiceStopTimer;
 
     TRectangle* Background;
     QWidget* MainLayout;

@@ -230,7 +230,8 @@ void TContestFrame::BuildRacePanel()
                                    QStringLiteral("#FFA417"));
     Text_PartCountdown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     SetFont(Text_PartCountdown, 16);
-    MakePicture(QStringLiteral("Rectangle_Clock"), Rectangle_Race, {916, 18, 24, 24});
+    MakePicture(QStringLiteral("Rectangle_Clock"), Rectangle_Race, {916, 18, 24, 24})
+        ->SetFillBitmap(ClockPicture(QColor(0xFF, 0xA4, 0x17)));
     Label_ContestNotice = MakeLabel(QStringLiteral("Label_ContestNotice"), QString(), Rectangle_Race, {596, 21, 250, 24}, 0,
                                     QStringLiteral("#FFA417"));
     Label_ContestNotice->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -54,7 +54,7 @@ struct TExamPorts
     ISoundEnginePtr Sound;
     IAudioEnginePtr Grade; // none before the host has one
     IArchivePtr Skin;      // UI.data
-    TExamTransferFactory Transfers = HttpExamTransfers();
+    TExamTransferFactory Transfers = HttpTransfers();
     ICustomMessagePtr Msg;
     ICustomHintPtr Hint;
     ILoginInfoPtr Login;

@@ -185,7 +185,9 @@ void TExamFrame::BuildExamPanel()
 
     Text_PartCountdown = Text(QStringLiteral("Text_PartCountdown"), QString(), Panel_Exam, {800, 20, 196, 30}, 16,
                               Qt::AlignRight | Qt::AlignVCenter);
-    Rectangle_Clock = MakePicture(QStringLiteral("Rectangle_Clock"), Text_PartCountdown, {0, 3, 24, 24});
+    // The clock left of the seconds, which stand right-aligned.
+    Rectangle_Clock = MakePicture(QStringLiteral("Rectangle_Clock"), Text_PartCountdown, {120, 3, 24, 24});
+    Rectangle_Clock->SetFillBitmap(ClockPicture(QColor(0xFF, 0xA4, 0x17)));
     CornerButton_ExamEnd = Button(QStringLiteral("CornerButton_ExamEnd"), QStringLiteral("提交试卷"), Panel_Exam,
                                   {566, 566, 126, 36}, 15, ExamLook::HallButton);
     CornerButton_ExamNextPart = Button(QStringLiteral("CornerButton_ExamNextPart"), QStringLiteral("下一大题"),

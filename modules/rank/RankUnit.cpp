@@ -90,6 +90,13 @@ TRankFrame::TRankFrame(QWidget* Parent) : QWidget(Parent)
     BuildPanels();
     FBusy = new TBusyOverlay(this, {0, 0, FrameWidth, FrameHeight});
     FBusy->SetBusy(false);
+    // The moment the engine takes to let a played file go: the frame's own timer, so a
+    // pause still running goes with the frame (its handler is this library's code).
+    VoiceStopTimer = new QTimer(this);
+    VoiceStopTimer->setObjectName(QStringLiteral("VoiceStopTimer"));
+    VoiceStopTimer->setSingleShot(true);
+    VoiceStopTimer->setInterval(100);
+    connect(VoiceStopTimer, &QTimer::timeout, this, [this] { VoiceStop(nullptr); });
     FLoad = std::make_unique<TRankLoad>(Ports());
 }
 
@@ -622,6 +629,5 @@ void TRankFrame::VoiceAutoStop()
         }
     if (Playing)
         Playing->ResetPlayButton();
-    // A moment for the engine to let the file go; the screen may be gone by then.
-    QTimer::singleShot(100, this, [this] { VoiceStop(nullptr); });
+    VoiceStopTimer->start();
 }

@@ -20,6 +20,7 @@
 class QComboBox;
 class QLabel;
 class QScrollArea;
+class QTimer;
 class QVariantAnimation;
 class TBusyOverlay;
 class TClassRanksItemFrame;
@@ -106,6 +107,7 @@ private:
     std::unique_ptr<TRankLoad> FLoad;
     TFrameClicks* FClicks;
     TBusyOverlay* FBusy;
+    QTimer* VoiceStopTimer; // the pause after a playback's end
     std::function<bool(const QString&, const QString&)> FDownloader;
     bool FCanClose = true;
     bool FStarted = false;

@@ -12,6 +12,7 @@
 #include "CommonInterface.h"
 #include "InterfaceArchive.h"
 #include "SoundEngine.h"
+#include "TransferPort.h"
 
 #include <QDateTime>
 #include <QString>
@@ -70,32 +71,11 @@ private:
     std::shared_ptr<IStudyClock> FClock;
 };
 
-// One file transfer as the study module uses the transfer form (THttpTransfer): a
-// download or an upload shown modally, or a quiet download.
-class IStudyTransfer
-{
-public:
-    virtual ~IStudyTransfer() = default;
-    // Told "show module" and "close module" around the form.
-    virtual void SetDoSomething(const TGetStrProc& Proc) = 0;
-    virtual void SetDownloadURL(const QString& Url) = 0;
-    virtual void SetSaveFile(const QString& Path) = 0;
-    virtual void SetDescription(const QString& Text) = 0;
-    virtual void SetUploadServer(const QString& Url) = 0;
-    // A text part of the upload, in call order.
-    virtual void AddField(const QString& Name, const QString& Value) = 0;
-    virtual void SetUploadFile(const QString& FileName) = 0;
-    // Shows the form modally; it downloads or uploads and closes itself.
-    virtual void ShowModal() = 0;
-    // Downloads without a form.
-    virtual void DownloadingQuiet() = 0;
-    virtual bool DownloadResult() const = 0;
-    virtual bool UploadResult() const = 0;
-};
-
-// Makes a transfer whose form belongs to Owner. The frame gives the program's transfer
-// form (StudyUnit.h); tests give scripted ones.
-using TStudyTransferFactory = std::function<std::unique_ptr<IStudyTransfer>(QWidget* Owner)>;
+// One file transfer (base's transfer form behind its port, TransferPort.h): a download
+// or an upload shown modally, or a quiet download. The frame gives the program's
+// transfer form (HttpTransfers); tests give scripted ones.
+using IStudyTransfer = ITransferForm;
+using TStudyTransferFactory = TTransferFactory;
 
 struct TStudyPorts
 {

@@ -35,7 +35,7 @@ TStudyFrame::TStudyFrame(QWidget* Parent) : QWidget(Parent)
     SetDesignFrame(this, {FrameWidth, FrameHeight});
     setAttribute(Qt::WA_StyledBackground);
     FCore = new TStudyCore(this);
-    Ports().Transfers = HttpStudyTransfers();
+    Ports().Transfers = HttpTransfers();
     FCore->Files().SetOwner(this);
     FClicks = new TFrameClicks(this);
 

@@ -52,9 +52,6 @@ class TStudyWordFrame;
 class IStudyWordView;
 class TStudyFrameWordView;
 
-// The program's transfers: base's transfer form.
-TStudyTransferFactory HttpStudyTransfers();
-
 class TStudyFrame : public QWidget, private IStudyHomeView
 {
     Q_OBJECT

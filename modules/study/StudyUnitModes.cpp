@@ -1,9 +1,9 @@
 // The study page's mode tabs and the way into and out of a mode: a lesson's mode label
 // (or a tab) marks its tab, titles the page and asks the core's mode switch for the
-// mode (StudyModeSwitch.h: stop, wait for idle, build); the switch table's rows are the
-// pages the module has (single-sentence practice so far; the whole-text, repeat and
-// role-play pages add their rows). The return button leaves the mode page through the
-// handshake's Timer_Return once nothing runs. Word study has its own label and page.
+// mode (StudyModeSwitch.h: stop, wait for idle, build); the switch table has one row
+// per practice page: single sentences, the whole text, repeating after the model and
+// role play. The return button leaves the mode page through the handshake's
+// Timer_Return once nothing runs. Word study has its own label and page.
 
 #include "StudyUnit.h"
 

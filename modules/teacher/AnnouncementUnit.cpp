@@ -7,7 +7,6 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -136,18 +135,10 @@ bool TAnnounceItemFrame::eventFilter(QObject* Watched, QEvent* Event)
         if (Watched == this)
             ColorRect->hide();
         break;
-    case QEvent::MouseButtonPress:
-        return static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton;
-    case QEvent::MouseButtonRelease:
-        if (static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton) {
-            SetSelected(!FSelected);
-            return true;
-        }
-        break;
     default:
         break;
     }
-    return false;
+    return RowClick(Event, [this] { SetSelected(!FSelected); });
 }
 
 // ---- the page -----------------------------------------------------------------------------

@@ -9,7 +9,6 @@
 #include <QDateEdit>
 #include <QEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -105,24 +104,12 @@ bool TDelayHomeworkItemFrame::eventFilter(QObject* Watched, QEvent* Event)
 {
     if (Watched != this)
         return false;
-    switch (Event->type()) {
-    case QEvent::Enter:
-        if (FMouseEnter)
-            FMouseEnter(this);
-        break;
-    case QEvent::MouseButtonPress:
-        return static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton;
-    case QEvent::MouseButtonRelease:
-        if (static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton) {
-            if (!ItemRadio->isChecked())
-                ItemRadio->setChecked(true);
-            return true;
-        }
-        break;
-    default:
-        break;
-    }
-    return false;
+    if (Event->type() == QEvent::Enter && FMouseEnter)
+        FMouseEnter(this);
+    return RowClick(Event, [this] {
+        if (!ItemRadio->isChecked())
+            ItemRadio->setChecked(true);
+    });
 }
 
 TDelayHomeworkFrame::TDelayHomeworkFrame(QWidget* Parent) : QWidget(Parent)
@@ -179,18 +166,9 @@ TDelayHomeworkFrame::TDelayHomeworkFrame(QWidget* Parent) : QWidget(Parent)
     InitAll(TClock::Today());
 
     connect(EndDate, &QDateEdit::dateChanged, this, &TDelayHomeworkFrame::EndChanged);
-    connect(ConfirmDelayButton, &QPushButton::clicked, this, [this] {
-        if (FConfirm)
-            FConfirm();
-    });
-    connect(ListNext, &QPushButton::clicked, this, [this] {
-        if (FNext)
-            FNext();
-    });
-    connect(ListPre, &QPushButton::clicked, this, [this] {
-        if (FPre)
-            FPre();
-    });
+    OnClicked(ConfirmDelayButton, FConfirm);
+    OnClicked(ListNext, FNext);
+    OnClicked(ListPre, FPre);
 }
 
 void TDelayHomeworkFrame::SetOldEndDate(const QDate& OldEnd)

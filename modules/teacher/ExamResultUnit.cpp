@@ -89,18 +89,9 @@ TExamResultFrame::TExamResultFrame(QWidget* Parent) : QWidget(Parent)
     for (QWidget* W : std::initializer_list<QWidget*>{Back, ExportExcel, Details, ListPre, ListNext})
         SetFamily(W, TeacherFontFamily());
 
-    connect(Back, &QPushButton::clicked, this, [this] {
-        if (FClose)
-            FClose();
-    });
-    connect(ListNext, &QPushButton::clicked, this, [this] {
-        if (FNext)
-            FNext();
-    });
-    connect(ListPre, &QPushButton::clicked, this, [this] {
-        if (FPre)
-            FPre();
-    });
+    OnClicked(Back, FClose);
+    OnClicked(ListNext, FNext);
+    OnClicked(ListPre, FPre);
     connect(ExportExcel, &QPushButton::clicked, this, &TExamResultFrame::ExportExcelClick);
     ExamTitle->installEventFilter(this);
 }

@@ -120,24 +120,10 @@ bool TOldHomeworkItemFrame::eventFilter(QObject* Watched, QEvent* Event)
 {
     if (Watched != this)
         return false;
-    switch (Event->type()) {
-    case QEvent::Enter:
-        if (FMouseEnter)
-            FMouseEnter(this);
-        break;
-    case QEvent::MouseButtonPress:
-        return static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton;
-    case QEvent::MouseButtonRelease:
-        if (static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton) {
-            // The box's change raises the click.
-            ItemCheckBox->setChecked(!ItemCheckBox->isChecked());
-            return true;
-        }
-        break;
-    default:
-        break;
-    }
-    return false;
+    if (Event->type() == QEvent::Enter && FMouseEnter)
+        FMouseEnter(this);
+    // The box's change raises the click.
+    return RowClick(Event, [this] { ItemCheckBox->setChecked(!ItemCheckBox->isChecked()); });
 }
 
 // ---- the page ----------------------------------------------------------------------------
@@ -275,22 +261,10 @@ THomeworkFrame::THomeworkFrame(QWidget* Parent) : QWidget(Parent)
         if (!FQuiet && FSelectAll)
             FSelectAll();
     });
-    connect(DeleteOldHomeworkLabel, &QPushButton::clicked, this, [this] {
-        if (FDelete)
-            FDelete();
-    });
-    connect(ConfirmHomework, &QPushButton::clicked, this, [this] {
-        if (FConfirm)
-            FConfirm();
-    });
-    connect(ListNext, &QPushButton::clicked, this, [this] {
-        if (FNext)
-            FNext();
-    });
-    connect(ListPre, &QPushButton::clicked, this, [this] {
-        if (FPre)
-            FPre();
-    });
+    OnClicked(DeleteOldHomeworkLabel, FDelete);
+    OnClicked(ConfirmHomework, FConfirm);
+    OnClicked(ListNext, FNext);
+    OnClicked(ListPre, FPre);
 }
 
 QList<QWidget*> THomeworkFrame::Texts() const

@@ -33,7 +33,7 @@ struct TMaterialPorts
 {
     std::function<void(const QString&)> Send = [](const QString&) {};       // a request's text
     std::function<void(const QString&)> ShowMessage = [](const QString&) {};
-    TExamTransferFactory Transfers = HttpExamTransfers();
+    TExamTransferFactory Transfers = HttpTransfers();
     TGetStrProc DoJob = [](const QString&) {}; // told "show module" and "close module" around the form
     QWidget* Owner = nullptr;
     std::function<qint64()> Uid = [] { return qint64(0); };

@@ -92,11 +92,6 @@ TPaperReviewFrame::TPaperReviewFrame(QWidget* Parent) : QWidget(Parent)
     FContent->setAutoFillBackground(false);
     SetDesignRect(FContent, {0, 0, 1024 - 12, 0});
     VertScrollBox1->viewport()->installEventFilter(this);
-    PaperPicture = new TRectangle(this);
-    PaperPicture->setObjectName(QStringLiteral("PaperPicture"));
-    SetDesignRect(PaperPicture, {212, 88, 600, 450});
-    PaperPicture->installEventFilter(this);
-    PaperPicture->hide();
 }
 
 TPaperReviewFrame::~TPaperReviewFrame()
@@ -333,23 +328,6 @@ void TPaperReviewFrame::LoadHearPic(int Index, const QString& File)
     HearPaperPics[Index].Img->SetFillBitmap(P);
 }
 
-void TPaperReviewFrame::ShowPicture(const QByteArray& Data)
-{
-    const QPixmap P = Picture(Data);
-    if (P.isNull())
-        return;
-    PaperPicture->SetFillBitmap(P);
-    PaperPicture->show();
-    PaperPicture->raise();
-}
-
-void TPaperReviewFrame::ShowPictureFile(const QString& File)
-{
-    QFile F(File);
-    if (F.open(QIODevice::ReadOnly))
-        ShowPicture(F.readAll());
-}
-
 // ---- playback ------------------------------------------------------------------------
 
 void TPaperReviewFrame::SyncButtons()
@@ -409,7 +387,5 @@ bool TPaperReviewFrame::eventFilter(QObject* Watched, QEvent* Event)
 {
     if (Watched == VertScrollBox1->viewport() && Event->type() == QEvent::Wheel && FScrolling)
         FScrolling(this);
-    if (Watched == PaperPicture && Event->type() == QEvent::MouseButtonRelease)
-        PaperPicture->hide();
     return QWidget::eventFilter(Watched, Event);
 }

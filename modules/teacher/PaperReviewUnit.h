@@ -76,9 +76,6 @@ public:
     void ShowAllPlayButton(bool Visible);
     // The audio ended by itself: the playing button rests and all are shown again.
     void AutoStop();
-    // The picture over the parts (a tap hides it again).
-    void ShowPicture(const QByteArray& Data);
-    void ShowPictureFile(const QString& File);
 
     // The close button, as the teacher presses it (ignored while a builder runs).
     void CloseButtonClick();
@@ -106,7 +103,6 @@ public:
     QWidget* CloseButton;
     QWidget* PaperLayout;
     QScrollArea* VertScrollBox1;
-    TRectangle* PaperPicture;
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;

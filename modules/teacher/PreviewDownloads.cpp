@@ -32,7 +32,7 @@ TPreviewDownloads::TPreviewDownloads(TPreviewPorts Ports) : FPorts(std::move(Por
 
 void TPreviewDownloads::Register(TMaterialDownloads& Downloads)
 {
-    for (const int Kind : {PreviewPackage, HearVoice, PaperPicture, HearPicture})
+    for (const int Kind : {PreviewPackage, HearVoice, HearPicture})
         Downloads.SetKindHandler(Kind, [this, Kind](const QString& Url) { Parse(Kind, Url); });
 }
 
@@ -57,17 +57,11 @@ void TPreviewDownloads::PlayHearVoice(const QString& Key)
     FPorts.Ask(HearVoice, Key);
 }
 
-void TPreviewDownloads::ShowHearPaperPic(const QString& Key)
-{
-    FPorts.Ask(PaperPicture, Key);
-}
-
 void TPreviewDownloads::Parse(int Kind, const QString& Url)
 {
     switch (Kind) {
     case PreviewPackage: PackageArrived(Url); break;
     case HearVoice: HearVoiceArrived(Url); break;
-    case PaperPicture: PaperPictureArrived(Url); break;
     case HearPicture: HearPictureArrived(Url); break;
     default: break;
     }
@@ -124,18 +118,6 @@ void TPreviewDownloads::HearVoiceArrived(const QString& Url)
         return;
     }
     FPorts.Play(File);
-    FPorts.Repaint();
-}
-
-void TPreviewDownloads::PaperPictureArrived(const QString& Url)
-{
-    const QString File = TmpFile(QStringLiteral("apic.jpg"));
-    QFile::remove(File);
-    if (!Download(Url, File)) {
-        FPorts.ShowMessage(Failed);
-        return;
-    }
-    FPorts.ShowPicture(File);
     FPorts.Repaint();
 }
 

@@ -42,7 +42,7 @@ public:
 
 struct TPreviewPorts
 {
-    TExamTransferFactory Transfers = HttpExamTransfers();
+    TExamTransferFactory Transfers = HttpTransfers();
     TGetStrProc DoJob = [](const QString&) {};
     QWidget* Owner = nullptr;
     std::function<void(const QString&)> ShowMessage = [](const QString&) {};
@@ -58,15 +58,13 @@ struct TPreviewPorts
     std::function<void(const QString& File)> Play = [](const QString&) {};
     // A play found nothing to play: its button rests again.
     std::function<void()> PlayFailed = [] {};
-    // Shows a picture file over the preview.
-    std::function<void(const QString& File)> ShowPicture = [](const QString&) {};
     std::function<void()> Repaint = [] {};
 };
 
 class TPreviewDownloads
 {
 public:
-    enum : int { PreviewPackage = 2, HearVoice = 3, PaperPicture = 4, HearPicture = 6 };
+    enum : int { PreviewPackage = 2, HearVoice = 3, HearPicture = 6 };
 
     explicit TPreviewDownloads(TPreviewPorts Ports);
 
@@ -78,8 +76,6 @@ public:
     void ReviewShowed();
     // A listening audio by storage key (kind 3).
     void PlayHearVoice(const QString& Key);
-    // A picture by storage key shown over the preview (kind 4).
-    void ShowHearPaperPic(const QString& Key);
     // Reply 14 of one of the kinds above.
     void Parse(int Kind, const QString& Url);
 
@@ -89,7 +85,6 @@ public:
 private:
     void PackageArrived(const QString& Url);
     void HearVoiceArrived(const QString& Url);
-    void PaperPictureArrived(const QString& Url);
     void HearPictureArrived(const QString& Url);
     bool Download(const QString& Url, const QString& File);
 

@@ -48,7 +48,7 @@ QRadioButton::indicator:checked { border: 2px solid #FFA417; background: qradial
 #CancelButton:hover { color: #FF6B00; }
 )";
 
-// The card on the dark cover, and what is placed in it.
+// The card over the module, and what is placed in it.
 const QRect Card(62, 23, 900, 580);
 
 void SetTextColor(QWidget* W, const QColor& C)
@@ -89,19 +89,6 @@ QPushButton* ItemButton(const QString& Name, const QString& Text, QWidget* Paren
     SetDesign(B, Rect, 12);
     return B;
 }
-
-class TCover : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter P(this);
-        P.fillRect(rect(), QColor(0, 0, 0, 110));
-    }
-};
 
 QPixmap DrawnDelete()
 {
@@ -444,11 +431,8 @@ TReviewFrame::TReviewFrame(QWidget* Parent) : QWidget(Parent)
 {
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QLatin1String(WindowStyle));
-    // The dark cover over the module: a translucent fill of its own (the frame's style
-    // sheet would give a styled panel its own background).
-    Background = new TCover(this);
-    Background->setObjectName(QStringLiteral("ReviewCover"));
-    SetDesignRect(Background, {0, 0, DesignSize().width(), DesignSize().height()});
+    // Clear around the card: the host's cover darkens the module under the window.
+    Background = MakePanel(QStringLiteral("ReviewBackground"), this, {0, 0, DesignSize().width(), DesignSize().height()});
     QWidget* C = MakePanel(QStringLiteral("ReviewCard"), Background, Card);
     C->setAttribute(Qt::WA_StyledBackground);
 

@@ -13,7 +13,6 @@
 
 namespace {
 const char* const PanelStyle = R"(
-#Background { background: rgba(40, 40, 40, 120); }
 #Sheet { background: #FFFFFF; border-radius: 10px; }
 #Caption { color: #333333; background: transparent; font-weight: bold; }
 #BookInfosScrollBox, #BookRows { background: #FFFFFF; border: none; }
@@ -114,18 +113,9 @@ TTeacherBooksFrame::TTeacherBooksFrame(QWidget* Parent) : QWidget(Parent)
     DisableRect->hide();
     SetFamily(Caption, TeacherFontFamily());
     SetButtonStr(TeacherFontFamily());
-    connect(CloseButton, &QPushButton::clicked, this, [this] {
-        if (FClose)
-            FClose();
-    });
-    connect(PreviousStep, &QPushButton::clicked, this, [this] {
-        if (FBack)
-            FBack();
-    });
-    connect(ConfirmSelect, &QPushButton::clicked, this, [this] {
-        if (FConfirm)
-            FConfirm();
-    });
+    OnClicked(CloseButton, FClose);
+    OnClicked(PreviousStep, FBack);
+    OnClicked(ConfirmSelect, FConfirm);
 }
 
 void TTeacherBooksFrame::SetDisabled(bool Disabled)

@@ -77,8 +77,6 @@ void TTeacherFrame::InitCheckPanel()
         Page->SetFontStr(TeacherFontFamily());
         Page->SetFontSize(BySize(13, 11));
         Page->hide();
-        // Nothing on the page raises its scroll-down event (more history is not asked).
-        Page->SetScrollDown([] {});
         CheckListenSpeakPanel = Page;
         FPages.insert(CheckPageField, Page);
     }
@@ -233,7 +231,6 @@ QList<THomeworkLabelFrame*> TTeacherFrame::ExamLabels() const
 void TTeacherFrame::CreateExamTimeline()
 {
     ClearTimePart();
-    CanLabelScroll = false;
     // The pass reads copies: the list does not change while the lock is closed, and the
     // worker never touches the frame.
     const QList<TExamInfo> Exams = CheckPaperInfos;
@@ -267,7 +264,6 @@ void TTeacherFrame::ShowExamTimeLineThreadExitTimerTimer(const TTimeline& Timeli
     SetCheckComboEnabled(true);
     SetCanChange(true);
     StartRepaint();
-    CanLabelScroll = true;
 }
 
 void TTeacherFrame::MakeTimelineCards(QWidget* Content, const TExamLabels& Labels, bool Homework)
@@ -400,7 +396,6 @@ void TTeacherFrame::ClearExamTimeline()
     CheckExamThread->Stop();
     ShowExamTimeLineThread->Stop();
     ClearTimeLine();
-    CanLabelScroll = false;
     if (CheckListenSpeakPanel)
         CheckListenSpeakPanel->SetTimelineHeight(0);
 }

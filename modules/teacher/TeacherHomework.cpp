@@ -15,6 +15,7 @@
 #include "HomeworkScoreUnit.h"
 #include "HomeworkUnit.h"
 #include "JsonValues.h"
+#include "ModuleWindow.h"
 #include "ScaledLayout.h"
 #include "TeacherBooksUnit.h"
 #include "TeacherConst.h"
@@ -158,18 +159,27 @@ void TTeacherFrame::FreeSelectPanel()
 {
     FreeRows(OwnBooksList);
     if (HomeworkSelectPanel) {
-        HomeworkSelectPanel->hide();
+        HideChooser();
         HomeworkSelectPanel->deleteLater();
         HomeworkSelectPanel = nullptr;
     }
 }
 
+void TTeacherFrame::HideChooser()
+{
+    if (!HomeworkSelectPanel || HomeworkSelectPanel->isHidden())
+        return;
+    HomeworkSelectPanel->hide();
+    DoJobs(QStringLiteral("close module"));
+}
+
 TTeacherBooksFrame* TTeacherFrame::ChooserPanel()
 {
     if (!HomeworkSelectPanel) {
-        auto* Panel = new TTeacherBooksFrame(this);
+        // A window of the module: over the module area, above the host's cover.
+        auto* Panel = new TTeacherBooksFrame(ModuleWindowLayer(this, FServices.FatherLayout));
         Panel->setObjectName(QStringLiteral("HomeworkSelectPanel"));
-        SetDesignRect(Panel, {0, 0, DesignSize().width(), DesignSize().height()});
+        PlaceModuleWindow(Panel, this);
         Panel->SetButtonSize(BySize(20, 18));
         Panel->SetCloseClick([this] { SelectPanelClose(); });
         Panel->SetBackClick([this] { PreStepClick(); });
@@ -239,9 +249,10 @@ void TTeacherFrame::FillChooser(const QList<TBookInfo>& Items, const QString& Pr
 
 void TTeacherFrame::ShowOwnBooks()
 {
-    // The chooser lies over the module and dims it itself: the host's cover ("show
-    // module") is a picture of the window laid over everything, the chooser included, so
-    // the host is not asked for it.
+    // The chooser is a window of the module: the host covers everything else while it is
+    // on show.
+    if (!HomeworkSelectPanel || HomeworkSelectPanel->isHidden())
+        DoJobs(QStringLiteral("show module"));
     TTeacherBooksFrame* Panel = ChooserPanel();
     Panel->PreviousStep->hide();
     Panel->ConfirmSelect->hide();
@@ -351,7 +362,7 @@ void TTeacherFrame::ConfirmBook()
     }
     if (!HomeworkPanel || !HomeworkSelectPanel)
         return;
-    HomeworkSelectPanel->hide();
+    HideChooser();
     HomeworkPanel->SelectedBook->setEnabled(true);
     QList<TBookInfo> Ticked;
     for (TBookInfoItemFrame* Row : std::as_const(OwnBooksList))

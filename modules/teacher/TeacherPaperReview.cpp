@@ -49,10 +49,6 @@ void TTeacherFrame::MakePreviewDownloads()
         if (PaperReviewWindow)
             PaperReviewWindow->AutoStop();
     };
-    Ports.ShowPicture = [this](const QString& File) {
-        if (PaperReviewWindow)
-            PaperReviewWindow->ShowPictureFile(File);
-    };
     Ports.Repaint = [this] { StartRepaint(); };
     FPreviewDownloads = std::make_unique<TPreviewDownloads>(Ports);
     FPreviewDownloads->Register(*FDownloads);
@@ -75,7 +71,6 @@ void TTeacherFrame::CreatePaperReviewPanel()
         Preview->SetPackageReader(decompress);
         Preview->SetFontStr(TeacherFontFamily());
         Preview->SetSkin(FServices.Archive);
-        Preview->PaperPicture->hide();
         Preview->show();
         Preview->raise();
         PaperReviewWindow = Preview;
@@ -160,16 +155,3 @@ void TTeacherFrame::ReviewScroll()
     StartRepaint();
 }
 
-void TTeacherFrame::ShowPaperPic(const QString& Entry)
-{
-    if (!PaperReviewWindow)
-        return;
-    const QByteArray Data = PackageEntry(decompress, PaperReviewWindow->PaperLocalFile(), Entry);
-    if (!Data.isEmpty())
-        PaperReviewWindow->ShowPicture(Data);
-}
-
-void TTeacherFrame::ShowHearPaperPic(const QString& Key)
-{
-    FPreviewDownloads->ShowHearPaperPic(Key);
-}

@@ -8,11 +8,10 @@
 // every 100 ms on the main thread; the end of a playback comes back to the main thread
 // through PlaybackEnded.
 //
-// The window lives inside the module, over its pages, as the paper preview does: it tells
-// the host neither "show module" nor "close module", because the host answers those with a
-// darkened picture of the whole window laid over everything, the module included, which
-// would hide the comment window and take its clicks. The message and transfer dialogs
-// still announce themselves.
+// The window is a window of the module (ModuleWindow.h): it tells the host "show module"
+// when it opens and "close module" when it closes, and the host's cover lies under it.
+// A message or transfer form shown meanwhile takes the cover away when it closes, so the
+// host is asked for it again after each.
 
 #include "Clock.h"
 #include "TeacherUnit.h"
@@ -24,6 +23,7 @@
 #include "JsonText.h"
 #include "JsonValues.h"
 #include "MaterialDownloads.h"
+#include "ModuleWindow.h"
 #include "ReviewUnit.h"
 #include "ScaledLayout.h"
 #include "ServerRequest.h"
@@ -82,6 +82,7 @@ void TTeacherFrame::ClickReview()
     }
     if (HomeworkReviewPanel)
         ReviewClose();
+    DoJobs(QStringLiteral("show module"));
     PlayStop();
     DeleteReviewRecord();
     ReviewClassID = ClassId;
@@ -90,9 +91,9 @@ void TTeacherFrame::ClickReview()
         if (C.ClassID == ClassId)
             Class = &C;
 
-    auto* Panel = new TReviewFrame(this);
+    auto* Panel = new TReviewFrame(ModuleWindowLayer(this, FServices.FatherLayout));
     Panel->setObjectName(QStringLiteral("HomeworkReviewPanel"));
-    SetDesignRect(Panel, {0, 0, DesignSize().width(), DesignSize().height()});
+    PlaceModuleWindow(Panel, this);
     TReviewPictures Pictures;
     Pictures.Background = Skin(FServices.Archive, "comment\\background.png");
     Pictures.Play = Skin(FServices.Archive, "ReviewPlay.png");
@@ -542,7 +543,7 @@ void TTeacherFrame::UploadReviewVoice(const QJsonObject& Reply, const QString& T
             Key = Value;
     bool Done = false;
     if (!Url.isEmpty() && !Key.isEmpty()) {
-        std::unique_ptr<IExamTransfer> Form = HttpExamTransfers()(this);
+        std::unique_ptr<ITransferForm> Form = HttpTransfers()(this);
         Form->SetDoSomething([this](const QString& Command) { DoJobs(Command); });
         Form->SetUploadServer(Url);
         for (const auto& [Name, Value] : Fields)
@@ -550,6 +551,7 @@ void TTeacherFrame::UploadReviewVoice(const QJsonObject& Reply, const QString& T
         Form->SetUploadFile(ReviewFile(QStringLiteral("review.mp3")), QStringLiteral("audio/mpeg"));
         Form->ShowModal();
         Done = Form->UploadResult();
+        CoverAgain();
     }
     // The window may have been closed while the form was up.
     if (!HomeworkReviewPanel)
@@ -681,6 +683,7 @@ void TTeacherFrame::PlayReview(const QJsonObject& Reply)
     const qint64 Id = Item->CommentID();
     const QString Cache = ReviewFile(ReviewCacheName(Id));
     const bool Done = FDownloads->Fetch(JsonString(Reply, QStringLiteral("url")), Cache, QStringLiteral("下载点评录音"));
+    CoverAgain();
     // The window or the item may have gone while the form was up.
     Item = PlayingReviewVoice();
     if (!HomeworkReviewPanel || !Item || Item->CommentID() != Id)
@@ -742,4 +745,5 @@ void TTeacherFrame::ReviewClose()
         UpFileType = PersonalMaterial;
     Panel->hide();
     Panel->deleteLater();
+    DoJobs(QStringLiteral("close module"));
 }

@@ -382,7 +382,7 @@ void TTeacherFrame::ScoreBookConfirmed()
     if (!HomeworkScorePanel || !HomeworkSelectPanel)
         return;
     THomeworkScoreFrame* Page = HomeworkScorePanel;
-    HomeworkSelectPanel->hide();
+    HideChooser();
     FreeScoreRows();
     Page->ExportExcel->hide();
     Page->SelectedBook->setEnabled(true);

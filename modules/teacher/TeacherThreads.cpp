@@ -126,35 +126,3 @@ bool TCloseFlag::Pausing() const
 {
     return FPause->isActive();
 }
-
-namespace {
-
-// Where the calls of OnMainThread go: the guard itself while it lives. A call is queued on
-// the guard (never on the application), so the calls still waiting when the guard goes
-// are dropped with it and none outlives the frame and its library. The lock makes "the
-// guard still lives" and "the call is queued on it" one step for a caller of another thread.
-struct TMainThreadTarget
-{
-    std::mutex Lock;
-    QObject* Guard = nullptr;
-};
-
-} // namespace
-
-TNotifyEvent OnMainThread(QObject* Guard, std::function<void()> Fn)
-{
-    auto target = std::make_shared<TMainThreadTarget>();
-    target->Guard = Guard;
-    // Emitted at the start of the guard's end, before its queued calls are dropped.
-    if (Guard)
-        QObject::connect(Guard, &QObject::destroyed, [target] {
-            std::lock_guard<std::mutex> lock(target->Lock);
-            target->Guard = nullptr;
-        });
-    auto fn = std::make_shared<std::function<void()>>(std::move(Fn));
-    return [target, fn](QObject*) {
-        std::lock_guard<std::mutex> lock(target->Lock);
-        if (target->Guard)
-            QMetaObject::invokeMethod(target->Guard, [fn] { (*fn)(); }, Qt::QueuedConnection);
-    };
-}

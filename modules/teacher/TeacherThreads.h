@@ -3,9 +3,7 @@
 // - TListWorker: one list-building pass on a thread of its own (data only, never a
 //   control); its end reaches the main thread through a 100 ms exit timer, and leaving
 //   stops it with a bounded wait;
-// - TCloseFlag: what GetCanClose reports, turning true only after a 300 ms pause;
-// - OnMainThread: the one way a callback of another thread (the sound engine's end of
-//   playback) reaches the frame: queued to the main thread, dropped when the frame is gone.
+// - TCloseFlag: what GetCanClose reports, turning true only after a 300 ms pause.
 
 #include "FundoraGlobal.h"
 
@@ -64,8 +62,3 @@ private:
     bool FValue = false;
     QTimer* FPause;
 };
-
-// A callback for another thread that runs Fn on the main thread, once per call, while
-// Guard lives. The calls are queued on Guard itself: those still waiting when it goes
-// are dropped with it, and none is left behind for after the library is unloaded.
-TNotifyEvent OnMainThread(QObject* Guard, std::function<void()> Fn);

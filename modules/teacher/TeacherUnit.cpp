@@ -16,6 +16,8 @@
 #include "ScaledLayout.h"
 #include "ServerMessage.h"
 #include "ServerRequest.h"
+#include "MainThreadHop.h"
+#include "TeacherBooksUnit.h"
 #include "TeacherConst.h"
 #include "TeacherRequests.h"
 #include "TeacherText.h"
@@ -92,6 +94,9 @@ TTeacherFrame::~TTeacherFrame()
 {
     // The chart may be without a parent (between the class page and the details dialog).
     delete CurvePanel.data();
+    // The module's windows lie on the host's layout, not in this frame.
+    delete HomeworkReviewPanel.data();
+    delete HomeworkSelectPanel.data();
     StopListWorkers();
     FDownloads->ClearLists();
     if (FServices.SoundEngine) {
@@ -228,10 +233,23 @@ void TTeacherFrame::DoJobs(const QString& Command)
 
 void TTeacherFrame::ShowText(const QString& Text)
 {
-    if (FServices.Msg)
+    if (FServices.Msg) {
         FServices.Msg->ShowMessage(Text);
-    else
+        CoverAgain();
+    } else {
         procSaveLog(QStringLiteral("info:TTeacherFrame message: ") + Text);
+    }
+}
+
+bool TTeacherFrame::ModuleWindowOpen() const
+{
+    return HomeworkReviewPanel || (HomeworkSelectPanel && !HomeworkSelectPanel->isHidden());
+}
+
+void TTeacherFrame::CoverAgain()
+{
+    if (ModuleWindowOpen())
+        DoJobs(QStringLiteral("show module"));
 }
 
 bool TTeacherFrame::Refused(int ReplyCode, const QJsonObject& Reply)
@@ -384,5 +402,5 @@ void TTeacherFrame::PublishMemberCache()
 
 TNotifyEvent TTeacherFrame::PlaybackEnded(std::function<void()> Fn)
 {
-    return OnMainThread(this, std::move(Fn));
+    return HopToMainThread(this, std::move(Fn));
 }

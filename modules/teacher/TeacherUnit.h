@@ -225,7 +225,13 @@ private:
     void BuildFrame();
     void Send(const QString& Request);
     void DoJobs(const QString& Command);
+    // A message; with one of the module's windows open the host is asked for its cover
+    // again afterwards (the dialog's end took it away).
     void ShowText(const QString& Text);
+    // The comment window or the book chooser is on show over the module.
+    bool ModuleWindowOpen() const;
+    // After a modal form or message: the host's cover again while a window is open.
+    void CoverAgain();
     // Shows a refusal ("<code> Error;<text>"); true when the reply refuses.
     bool Refused(int ReplyCode, const QJsonObject& Reply);
     qint64 Uid() const;
@@ -420,6 +426,8 @@ private:
     THomeworkMode HomeworkMode() const;
     void SelectTypeChange();
     void FreeSelectPanel();
+    // Hides the chooser; the host's cover goes with it.
+    void HideChooser();
     void OwnBookClick();
     void SendOwnBooks();
     TTeacherBooksFrame* ChooserPanel();
@@ -592,8 +600,6 @@ private:
     void StopVoice();
     void VoiceOver();
     void ReviewScroll();
-    void ShowPaperPic(const QString& Entry);
-    void ShowHearPaperPic(const QString& Key);
 
     // TeacherNotices.cpp: the announcement and material pages and their replies.
     void InitAnnouncePanel();
@@ -698,7 +704,6 @@ private:
     QHash<TMyDate, TTimeSpotFrame*> TimeSpot;
     QHash<TMyDate, QList<THomeworkLabelFrame*>> TimeLabel;
     QPointer<TTimeAxisFrame> TimeAxis;
-    bool CanLabelScroll = false; // a finished timeline could load more on scrolling (nothing asks yet)
     QPointer<TExamResultFrame> ExamResultPanel;
     QList<TExamResultItemFrame*> ExamResultList;
     QList<TClassExamResultInfo> ClassExamResultList;

@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -66,6 +67,25 @@ void SetLabelColor(QLabel* Label, const QColor& Color)
 {
     Label->setStyleSheet(QStringLiteral("#%1{color:%2;background:transparent;}")
                              .arg(Label->objectName(), Color.name(QColor::HexArgb)));
+}
+
+void OnClicked(QAbstractButton* Button, const std::function<void()>& Event)
+{
+    QObject::connect(Button, &QAbstractButton::clicked, Button, [&Event] {
+        if (Event)
+            Event();
+    });
+}
+
+bool RowClick(QEvent* Event, const std::function<void()>& Click)
+{
+    if (Event->type() != QEvent::MouseButtonPress && Event->type() != QEvent::MouseButtonRelease)
+        return false;
+    if (static_cast<QMouseEvent*>(Event)->button() != Qt::LeftButton)
+        return false;
+    if (Event->type() == QEvent::MouseButtonRelease && Click)
+        Click();
+    return true;
 }
 
 TLabelColorAnimation::TLabelColorAnimation(QLabel* Target, QObject* Parent) : QVariantAnimation(Parent), FTarget(Target)

@@ -12,6 +12,10 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
+#include <functional>
+
+class QAbstractButton;
+class QEvent;
 class QLabel;
 
 // A picture of the skin archive (entry "png\teacher\..."); null when there is none.
@@ -34,6 +38,14 @@ QFont ScaledFont(const QWidget* Owner, QFont Base, int DesignPx);
 
 // Sets a label's text colour (on a clear background).
 void SetLabelColor(QLabel* Label, const QColor& Color);
+
+// A button's click raises Event: a page's event that its owner sets (or replaces) later,
+// kept by the page as long as the button.
+void OnClicked(QAbstractButton* Button, const std::function<void()>& Event);
+
+// A list row's own left click, for the row's event filter: the press is taken and its
+// release calls Click. True when the event was one of the two.
+bool RowClick(QEvent* Event, const std::function<void()>& Click);
 
 // A label's colour animation: from black to orange in 0.2 s while the pointer is over
 // the label, back when it leaves. Detached, it leaves the label's colour alone (the

@@ -20,7 +20,6 @@
 #include "ServerProcess.h"
 #include "ServiceFakes.h"
 #include "SkinFolderArchive.h"
-#include "TeacherFakes.h"
 #include "TestWait.h"
 #include "AppPath.h"
 #include "UserInfo.h"

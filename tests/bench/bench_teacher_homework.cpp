@@ -19,7 +19,6 @@
 #include "ServerProcess.h"
 #include "ServiceFakes.h"
 #include "SkinFolderArchive.h"
-#include "TeacherFakes.h"
 #include "TestWait.h"
 #include "UserInfo.h"
 

@@ -23,7 +23,6 @@
 #include "ServiceFakes.h"
 #include "SevenZip.h"
 #include "SkinFolderArchive.h"
-#include "TeacherFakes.h"
 #include "TestWait.h"
 #include "UserInfo.h"
 

@@ -2,8 +2,12 @@
 // Fakes of the shared services for tests.
 
 #include "AudioEngine.h"
+#include "BaseHint.h"
 #include "BaseMessage.h"
+#include "SoundEngine.h"
 
+#include <QCheckBox>
+#include <QLabel>
 #include <QStringList>
 
 #include <atomic>
@@ -94,3 +98,90 @@ public:
 };
 
 
+
+// A hint bubble that records what it was asked: Calls ("show <text>", "hide"), and the
+// texts shown for a time ("<text>|<seconds>") with the count of hides.
+class TFakeHint : public ICustomHint
+{
+public:
+    void ShowHint(QLabel* Label) override { Calls << QStringLiteral("show ") + Label->text(); }
+    void ShowHint(QCheckBox* Box) override { Calls << QStringLiteral("show ") + Box->text(); }
+    void ShowHint(const QString& Value, int Seconds) override
+    {
+        Calls << QStringLiteral("show ") + Value;
+        Shown << QStringLiteral("%1|%2").arg(Value).arg(Seconds);
+    }
+    void Hide() override
+    {
+        Calls << QStringLiteral("hide");
+        ++Hidden;
+    }
+    QStringList Calls;
+    QStringList Shown;
+    int Hidden = 0;
+};
+
+// A sound engine without sound. It keeps the end-of-playback handler a screen sets (a
+// test calls StopProc as the sound library's thread would) and records in Calls:
+// "SetSndStopProc set" / "SetSndStopProc none", "PlaySound <file>", "StopSound <file>",
+// "StopSound", "StartRecord <file>", "StopRecord"; files played from memory (the skin
+// archive) are also listed in FromMemory.
+class TFakeSound : public ISoundEngine
+{
+public:
+    QStringList Calls;
+    QStringList FromMemory;
+    TNotifyEvent StopProc;
+
+    void SetSndArchive(const IArchivePtr&) override {}
+    void SetMyMsg(const ICustomMessagePtr&) override {}
+    void SetSndStopProc(const TNotifyEvent& Proc) override
+    {
+        StopProc = Proc;
+        Calls << (Proc ? QStringLiteral("SetSndStopProc set") : QStringLiteral("SetSndStopProc none"));
+    }
+    void SetisSelectCancelButton(bool) override {}
+    bool GetisRecording() override { return false; }
+    bool GetisSelectConfirmButton() override { return false; }
+    bool GetisSelectCancelButton() override { return false; }
+    bool GetMicrophoneInit() override { return false; }
+    ICustomMessagePtr GetMyMsg() override { return nullptr; }
+    bool GetPlayerInit() override { return true; }
+    bool GetRecorderInit() override { return true; }
+    double GetRecordFileLength() override { return -1; }
+    TNotifyEvent GetSndStopProc() override { return StopProc; }
+    double SoundLength(QString) override { return -1; }
+    double SoundLength(QBuffer*) override { return -1; }
+    int GetRecordingVol() override { return 0; }
+    void EngineInit(quintptr) override {}
+    void EngineFree() override {}
+    void PlayPause(QString) override {}
+    void PlayResume(QString) override {}
+    void PlaySound(QString f, bool Memory) override { Played(f, Memory); }
+    void PlaySound(QString f, bool Memory, bool) override { Played(f, Memory); }
+    void PlaySound(QString f, int) override { Played(f, false); }
+    void PlaySound(QString f, int, int) override { Played(f, false); }
+    void PlaySound(double, bool) override {}
+    void PlaySound(double, int, bool) override {}
+    void PlaySpeed(QString, int) override {}
+    void PlayNetSound(QString, bool) override {}
+    void StopSound(QString f) override { Calls << QStringLiteral("StopSound ") + f; }
+    void StopSound() override { Calls << QStringLiteral("StopSound"); }
+    void StartRecord(QString f) override { Calls << QStringLiteral("StartRecord ") + f; }
+    void StartRecord(QString f, bool) override { Calls << QStringLiteral("StartRecord ") + f; }
+    void StopRecord() override { Calls << QStringLiteral("StopRecord"); }
+    // The end of a playback, as the sound library's thread reports it.
+    void Finish()
+    {
+        if (StopProc)
+            StopProc(nullptr);
+    }
+
+private:
+    void Played(const QString& File, bool Memory)
+    {
+        Calls << QStringLiteral("PlaySound ") + File;
+        if (Memory)
+            FromMemory << File;
+    }
+};

@@ -192,7 +192,7 @@ TEST(CenterFrame, GoodVoicePageListsPagesAndPlays)
     Kit.PutPicture("tmp/0.mp3");
     QTest::mouseClick(Rows[0]->Play->PlayButton, Qt::LeftButton);
     EXPECT_TRUE(Kit.SentWith(13).size() == 1) << "only the start-up's portrait was asked for";
-    EXPECT_EQ(Kit.Sound->Calls.filter("play").value(0), "play " + Kit.Path("tmp/0.mp3"));
+    EXPECT_EQ(Kit.Sound->Calls.filter("PlaySound").value(0), "PlaySound " + Kit.Path("tmp/0.mp3"));
     EXPECT_FALSE(Rows[1]->Play->isVisible());
     // The end of playback gives every row its button back.
     Kit.Sound->StopProc(nullptr);

@@ -236,7 +236,7 @@ TEST(ContestFrame, TheWelcomePagePlaysItsSoundsAndTheTrumpets)
     SaveShot(&Kit.Parent, QStringLiteral("contest-welcome"));
     Kit.Sound->Finish();
     ASSERT_TRUE(WaitUntil([&] { return Kit.Frame()->CurPlayingStep() == BGM; }, 2000)) << "the notice hops to the main thread";
-    EXPECT_TRUE(Kit.Sound->Calls.contains("Play audio\\the mass.mp3 1"));
+    EXPECT_TRUE(Kit.Sound->Calls.contains("PlaySound audio\\the mass.mp3") && Kit.Sound->FromMemory.contains("audio\\the mass.mp3"));
     Kit.Sound->Finish();
     ASSERT_TRUE(WaitUntil([&] { return Kit.Frame()->CurPlayingStep() == RankVoice; }, 2000));
     EXPECT_EQ(Kit.Sound->Calls.filter("the mass").size(), 1) << "the music plays once";
@@ -253,7 +253,7 @@ TEST(ContestFrame, TheWelcomePagePlaysItsSoundsAndTheTrumpets)
     EXPECT_TRUE(Rows[0]->Playing());
     Kit.Reply(UrlReply());
     EXPECT_TRUE(QFile::exists(Kit.Path("tmp/r0.mp3")));
-    EXPECT_TRUE(Kit.Sound->Calls.contains("Play " + Kit.Path("tmp/r0.mp3") + " 0"));
+    EXPECT_TRUE(Kit.Sound->Calls.contains("PlaySound " + Kit.Path("tmp/r0.mp3")) && !Kit.Sound->FromMemory.contains(Kit.Path("tmp/r0.mp3")));
     EXPECT_EQ(Kit.Frame()->CurVoice(), 0);
     QTest::mouseClick(Rows[0]->findChild<QWidget*>("Rectangle_Play"), Qt::LeftButton);
     EXPECT_FALSE(Rows[0]->Playing());

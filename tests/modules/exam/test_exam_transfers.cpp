@@ -7,6 +7,7 @@
 #include "ExamProtocol.h"
 #include "ExamTestKit.h"
 #include "ExamTransfers.h"
+#include "ScriptedTransfers.h"
 
 #include "AppPath.h"
 #include "CommonFunction.h"
@@ -54,60 +55,6 @@ QByteArray MakePackage(const QVector<SevenZip::TNewEntry>& Entries, const QStrin
     return ReadAll(file);
 }
 
-// What the scripted forms were asked to do.
-struct TTransferLog
-{
-    struct TCall
-    {
-        QString Url, SaveFile, Description, UploadServer, UploadFile;
-        QList<QPair<QString, QString>> Fields;
-        bool Modal = false;
-    };
-    QList<TCall> Calls;
-    // Bytes served per address; an address not here fails.
-    QMap<QString, QByteArray> Served;
-    bool UploadAnswer = true;
-};
-
-class TScriptedTransfer : public IExamTransfer
-{
-public:
-    explicit TScriptedTransfer(TTransferLog& Log) : FLog(Log) {}
-    void SetDoSomething(const TGetStrProc&) override {}
-    void SetDownloadURL(const QString& Url) override { FCall.Url = Url; }
-    void SetSaveFile(const QString& Path) override { FCall.SaveFile = Path; }
-    void SetDescription(const QString& Text) override { FCall.Description = Text; }
-    void SetUploadServer(const QString& Url) override { FCall.UploadServer = Url; }
-    void AddField(const QString& Name, const QString& Value) override { FCall.Fields.append({Name, Value}); }
-    void SetUploadFile(const QString& FileName, const QString&) override { FCall.UploadFile = FileName; }
-    void ShowModal() override
-    {
-        FCall.Modal = true;
-        Run();
-    }
-    void DownloadingQuiet() override { Run(); }
-    bool DownloadResult() const override { return FDownloaded; }
-    bool UploadResult() const override { return FUploaded; }
-
-private:
-    void Run()
-    {
-        FLog.Calls.append(FCall);
-        if (!FCall.UploadServer.isEmpty()) {
-            FUploaded = FLog.UploadAnswer;
-            return;
-        }
-        if (!FLog.Served.contains(FCall.Url))
-            return;
-        QFile f(FCall.SaveFile);
-        FDownloaded = f.open(QIODevice::WriteOnly) && f.write(FLog.Served.value(FCall.Url)) >= 0;
-    }
-
-    TTransferLog& FLog;
-    TTransferLog::TCall FCall;
-    bool FDownloaded = false;
-    bool FUploaded = false;
-};
 
 // A clock whose passing time is counted; a hook may deliver replies in a given round.
 class TScriptedClock : public IExamClock
@@ -151,7 +98,7 @@ protected:
         TExamCoreTest::SetUp();
         WriteAll(TAppPath::ProgramPath("config/Settings.ini"), "[Archives]\nPackagePassword=" + Password.toUtf8() + "\n");
         Ports.SendMsg = [this](const QString& Text) { Sent << ParseObject(Text); };
-        Ports.Transfers = [this](QWidget*) { return std::make_unique<TScriptedTransfer>(Transfers); };
+        Ports.Transfers = Transfers.Factory();
         Ports.Clock = Clock;
         Ports.Msg = Messages;
         Ports.Uid = [] { return qint64(30001); };
@@ -196,7 +143,7 @@ protected:
     TExamDispatch Dispatch;
     TExamTransferPorts Ports;
     TExamTransferEvents Events;
-    TTransferLog Transfers;
+    TScriptedTransfers Transfers;
     std::shared_ptr<TScriptedClock> Clock = std::make_shared<TScriptedClock>();
     std::shared_ptr<TScriptedMessages> Messages = std::make_shared<TScriptedMessages>();
     std::unique_ptr<TExamTransfers> Files;
@@ -242,7 +189,7 @@ TEST_F(ExamTransfers, ASpokenPackageIsUsedOnlyWhenItsDigestMatchesAndItOpens)
         if (!c.Cached.isEmpty())
             WriteAll(cached, c.Cached);
         Sent.clear();
-        Transfers = TTransferLog();
+        Transfers = TScriptedTransfers();
         Messages->Shown.clear();
         SpokenReady = BackHome = 0;
         if (!c.Served.isEmpty())

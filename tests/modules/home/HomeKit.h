@@ -1,25 +1,11 @@
 #pragma once
-// The home page on its own, offscreen, as the host would drive it: the module class over
-// the page (base's TFrameModule), the host's services injected in the host's order (the
-// skin from the skin/ source folder), every request and local command it sends recorded,
-// replies handed in as text, and fakes of the message and hint services and the sound
-// engine. Quiet downloads are the test's: each writes a small PNG or fails.
+// The home page on its own, offscreen, as the host drives it (the module kit,
+// tests/support/ModuleKit.h), with a message service that remembers the buttons each
+// question had and answers as the test chose. Quiet downloads are the test's: each
+// writes a small PNG or fails.
 
-#include "AppPath.h"
-#include "FrameModule.h"
 #include "HomeUnit.h"
-#include "LoginInfo.h"
-#include "ScaledLayout.h"
-#include "SkinFolderArchive.h"
-#include "SoundEngine.h"
-#include "TestWait.h"
-#include "UserInfo.h"
-
-#include <QDir>
-#include <QImage>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QTemporaryDir>
+#include "ModuleKit.h"
 
 #include <functional>
 
@@ -50,81 +36,15 @@ public:
     int Answer = mrYes;
 };
 
-class THomeTestHint : public ICustomHint
-{
-public:
-    void ShowHint(QLabel*) override {}
-    void ShowHint(QCheckBox*) override {}
-    void ShowHint(const QString& Value, int Seconds) override { Shown << QStringLiteral("%1|%2").arg(Value).arg(Seconds); }
-    void Hide() override { ++Hidden; }
-    QStringList Shown;
-    int Hidden = 0;
-};
-
-class THomeTestSound : public ISoundEngine
-{
-public:
-    void SetSndArchive(const IArchivePtr&) override {}
-    void SetMyMsg(const ICustomMessagePtr&) override {}
-    void SetSndStopProc(const TNotifyEvent& P) override { StopProc = P; }
-    void SetisSelectCancelButton(bool) override {}
-    bool GetisRecording() override { return false; }
-    bool GetisSelectConfirmButton() override { return false; }
-    bool GetisSelectCancelButton() override { return false; }
-    bool GetMicrophoneInit() override { return false; }
-    ICustomMessagePtr GetMyMsg() override { return nullptr; }
-    bool GetPlayerInit() override { return true; }
-    bool GetRecorderInit() override { return true; }
-    double GetRecordFileLength() override { return -1; }
-    TNotifyEvent GetSndStopProc() override { return StopProc; }
-    double SoundLength(QString) override { return -1; }
-    double SoundLength(QBuffer*) override { return -1; }
-    int GetRecordingVol() override { return 0; }
-    void EngineInit(quintptr) override {}
-    void EngineFree() override {}
-    void PlayPause(QString) override {}
-    void PlayResume(QString) override {}
-    void PlaySound(QString, bool) override {}
-    void PlaySound(QString, bool, bool) override {}
-    void PlaySound(QString, int) override {}
-    void PlaySound(QString, int, int) override {}
-    void PlaySound(double, bool) override {}
-    void PlaySound(double, int, bool) override {}
-    void PlaySpeed(QString, int) override {}
-    void PlayNetSound(QString, bool) override {}
-    void StopSound(QString) override {}
-    void StopSound() override { Calls << QStringLiteral("StopSound"); }
-    void StartRecord(QString) override {}
-    void StartRecord(QString, bool) override {}
-    void StopRecord() override { Calls << QStringLiteral("StopRecord"); }
-
-    TNotifyEvent StopProc;
-    QStringList Calls;
-};
-
-class THomeKit
+class THomeKit : public TModuleKit<THomeFrame, THomeTestMessages>
 {
 public:
     static constexpr qint64 StudentUid = 30001;
 
     explicit THomeKit(int UserType = 1, qint64 SchoolUserId = 0)
+        : TModuleKit("THomeMod", UserType == 2 ? 20001 : StudentUid, UserType)
     {
-        TAppPath::SetProgramFolder(FProgram.path());
-        Parent.resize(THomeFrame::FrameWidth, THomeFrame::FrameHeight);
-        SetFillsChildren(&Parent);
-        Login->SetUID(UserType == 2 ? 20001 : StudentUid);
-        Login->SetUserType(UserType);
         Login->SetschoolUserId(SchoolUserId);
-        Module.SetClientType(1);
-        Module.CreateFrame(&Parent);
-        Module.SetDoJob([this](const QString& T) { Jobs << T; });
-        Module.SetFatherLayout(&Parent);
-        Module.SetSendMsg([this](const QString& T) { Sent << T; });
-        Module.SetSoundEngine(Sound);
-        Module.SetArchivePackage(Skin);
-        Module.SetHintForm(Hint);
-        Module.SetMsgForm(Messages);
-        Module.SetLoginInfos(Login);
         Frame()->SetDownloader([this](const QString& Url, const QString& File) {
             Downloads << Url;
             if (!DownloadWorks)
@@ -134,60 +54,13 @@ public:
             picture.fill(QColor(0x22, 0x99, 0x55));
             return picture.save(File, "PNG");
         });
-        Parent.show();
-    }
-    ~THomeKit()
-    {
-        Module.DeleteFrame();
-        TAppPath::SetProgramFolder(QString());
     }
 
-    THomeFrame* Frame() const { return Module.Frame(); }
-    template <class T = QWidget> T* Find(const QString& Name) const { return Parent.findChild<T*>(Name); }
+    // A small picture file of the program folder.
+    void PutFile(const QString& Relative) const { PutPicture(Relative, QColor(0x55, 0x22, 0x99), {64, 36}); }
 
-    // The user record: the page starts.
-    void GiveUser() { Module.SetUserInfos(User); }
-    void Reply(const QJsonObject& Reply) { Module.ReceiveMsg(QString::fromUtf8(QJsonDocument(Reply).toJson(QJsonDocument::Compact))); }
-    void Reply(const QString& Text) { Module.ReceiveMsg(Text); }
-
-    // The requests sent with this code, as objects.
-    QList<QJsonObject> SentWith(int Code) const
-    {
-        QList<QJsonObject> out;
-        for (const QString& t : Sent) {
-            const QJsonObject o = QJsonDocument::fromJson(t.toUtf8()).object();
-            if (o.value("apiCode").toInt() == Code)
-                out << o;
-        }
-        return out;
-    }
-    int SentCount(int Code) const { return SentWith(Code).size(); }
-    QStringList JobsWith(const QString& Part) const { return Jobs.filter(Part); }
-
-    // A file of the program folder.
-    QString Path(const QString& Relative) const { return TAppPath::ProgramPath(Relative); }
-    void PutFile(const QString& Relative)
-    {
-        const QString file = Path(Relative);
-        QDir().mkpath(QFileInfo(file).path());
-        QImage picture(64, 36, QImage::Format_RGB32);
-        picture.fill(QColor(0x55, 0x22, 0x99));
-        picture.save(file, "PNG");
-    }
-
-    QWidget Parent;
-    TFrameModule<THomeFrame> Module{"THomeMod"};
-    std::shared_ptr<TLoginInfo> Login = std::make_shared<TLoginInfo>();
-    std::shared_ptr<TUserInfo> User = std::make_shared<TUserInfo>();
-    std::shared_ptr<THomeTestMessages> Messages = std::make_shared<THomeTestMessages>();
-    std::shared_ptr<THomeTestHint> Hint = std::make_shared<THomeTestHint>();
-    std::shared_ptr<THomeTestSound> Sound = std::make_shared<THomeTestSound>();
-    std::shared_ptr<TSkinFolderArchive> Skin = std::make_shared<TSkinFolderArchive>();
-    QStringList Sent, Jobs, Downloads;
+    QStringList Downloads;
     bool DownloadWorks = true;
-
-private:
-    QTemporaryDir FProgram;
 };
 
 // ---- replies ------------------------------------------------------------------------------

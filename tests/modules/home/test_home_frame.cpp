@@ -209,7 +209,7 @@ TEST(HomePage, RefusedRepliesOfTheStartUp)
     // 99999 and 88888: the overlay goes, the message asks to try again.
     THomeKit lost;
     lost.GiveUser();
-    lost.Reply(QStringLiteral("{\"apiCode\":88888,\"errorCode\":0}$_"));
+    lost.ReplyText(QStringLiteral("{\"apiCode\":88888,\"errorCode\":0}$_"));
     EXPECT_FALSE(lost.Frame()->Busy());
     EXPECT_EQ(lost.Messages->Shown, QStringList("服务器已经断开连接\r\n请点击模块重试或重新登录。"));
     lost.Reply(QJsonObject{{"apiCode", 99999}, {"errorCode", 0}});
@@ -226,7 +226,7 @@ TEST(HomePage, MessagesNoPassWaitsForChangeNothing)
     kit.Reply(UrlReply()); // before any 13
     kit.Reply(QJsonObject{{"apiCode", 1066}, {"errorCode", 0}, {"classesId", 2001}, {"listType", 1},
                           {"items", RankText(10).value("items")}});
-    kit.Reply(QStringLiteral("Server Connected"));
+    kit.ReplyText(QStringLiteral("Server Connected"));
     EXPECT_EQ(kit.Sent, sent);
     EXPECT_EQ(kit.Jobs, jobs);
     EXPECT_TRUE(kit.Downloads.isEmpty());
@@ -372,6 +372,7 @@ TEST(HomePage, LeavingWaitsForAWorkingStepAndAnswersOnce)
     THomeKit kit;
     LoadPage(kit, HomePageReply(0, 1));
     kit.Frame()->Exit().WorkState = 1;
+    kit.Sound->Calls.clear();
     kit.Reply(QJsonObject{{"apiCode", 10003}});
     EXPECT_TRUE(kit.Frame()->Exit().bStop);
     EXPECT_EQ(kit.Sound->Calls, (QStringList{"StopRecord", "StopSound"}));

@@ -5,6 +5,7 @@
 #include "BusyOverlay.h"
 #include "CommonConst.h"
 #include "MainThreadHop.h"
+#include "ModuleWindow.h"
 #include "PagerLabel.h"
 #include "Rectangle.h"
 #include "RenderFont.h"
@@ -13,6 +14,7 @@
 #include "TestWait.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -191,6 +193,84 @@ TEST(MainThreadHop, ANoticeFromAnotherThreadRunsOnTheMainThreadAndIsDroppedOnceT
     std::thread([&notice] { notice(nullptr); }).join();
     Pump(50);
     EXPECT_EQ(ranOn.size(), 1);
+}
+
+// The module's library is unloaded once its frame is gone: a call still waiting then must
+// not be held anywhere else (the application's queue would run or free the call's code
+// after the library has gone).
+TEST(MainThreadHop, CallsStillWaitingGoWithTheirGuard)
+{
+    const struct
+    {
+        const char* Caller;
+        bool OtherThread;
+    } Cases[] = {{"the main thread (the sound engine's end of playback)", false}, {"another thread", true}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Caller);
+        auto guard = std::make_unique<QObject>();
+        auto token = std::make_shared<int>(0);
+        TNotifyEvent ended = HopToMainThread(guard.get(), [token] { ++*token; });
+        if (C.OtherThread)
+            std::thread([&] { ended(nullptr); }).join();
+        else
+            ended(nullptr);
+        ended = nullptr; // the engine forgets the handler, as the host does when the module goes
+        EXPECT_GT(token.use_count(), 1) << "the call waits";
+        guard.reset();
+        EXPECT_EQ(token.use_count(), 1) << "nothing of the call is left once its guard is gone";
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(*token, 0);
+    }
+}
+
+
+// A module's window lies on the host's outer layout over the module's screen, above the
+// host's cover once the host raises the module's windows, and goes with its screen.
+TEST(ModuleWindow, LiesOverTheScreenOnTheOuterLayoutAboveTheCoverAndGoesWithTheScreen)
+{
+    QWidget Layout;
+    Layout.resize(1024, 768);
+    auto* Content = new QWidget(&Layout);
+    Content->setGeometry(0, 106, 1024, 626);
+    auto* Frame = new QWidget(Content);
+    Frame->setGeometry(Content->rect());
+    Layout.show();
+
+    auto* Window = new QWidget(ModuleWindowLayer(Frame, &Layout));
+    PlaceModuleWindow(Window, Frame);
+    Window->show();
+    EXPECT_EQ(Window->parentWidget(), &Layout);
+    EXPECT_EQ(Window->geometry(), QRect(0, 106, 1024, 626));
+    EXPECT_TRUE(IsModuleWindow(Window));
+    EXPECT_FALSE(IsModuleWindow(Frame));
+
+    // The host's cover over everything, then the module's windows over it.
+    auto* Cover = new QWidget(&Layout);
+    Cover->setGeometry(Layout.rect());
+    Cover->show();
+    Cover->raise();
+    EXPECT_EQ(Layout.childAt(512, 400), Cover);
+    RaiseModuleWindows(&Layout);
+    EXPECT_EQ(Layout.childAt(512, 400), Window);
+    EXPECT_EQ(Layout.childAt(512, 50), Cover) << "the menus stay covered";
+
+    // A window closed first leaves nothing; one still open goes with its screen.
+    QPointer<QWidget> Closed = Window;
+    delete Window;
+    auto* Open = new QWidget(ModuleWindowLayer(Frame, &Layout));
+    PlaceModuleWindow(Open, Frame);
+    QPointer<QWidget> Kept = Open;
+    delete Frame;
+    EXPECT_TRUE(Closed.isNull());
+    EXPECT_TRUE(Kept.isNull());
+
+    // A screen without an outer layout keeps its windows on itself.
+    QWidget Alone;
+    Alone.resize(845, 626);
+    auto* Own = new QWidget(ModuleWindowLayer(&Alone, nullptr));
+    PlaceModuleWindow(Own, &Alone);
+    EXPECT_EQ(Own->parentWidget(), &Alone);
+    EXPECT_EQ(Own->geometry(), QRect(0, 0, 845, 626));
 }
 
 } // namespace

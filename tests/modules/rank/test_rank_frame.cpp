@@ -103,19 +103,19 @@ TEST(RankFrame, PlaybackFetchesOnceAndTheEndOfPlaybackHopsToTheMainThread)
     EXPECT_EQ(Kit.Last().value("key").toString(), "goodVoice/30002/s1.mp3");
     Kit.Reply({{"apiCode", 14}, {"errorCode", 0}, {"url", "http://127.0.0.1:1/s1.mp3"}});
     EXPECT_TRUE(QFileInfo::exists(Kit.Path("tmp/s1.mp3")));
-    EXPECT_EQ(Kit.Sound->Calls.last(), "Play s1.mp3");
+    EXPECT_EQ(Kit.Sound->Calls.last(), "PlaySound " + Kit.Path("tmp/s1.mp3"));
 
     // The end of the playback comes from the sound library's thread.
     std::thread([&] { Kit.Sound->StopProc(nullptr); }).join();
     ASSERT_TRUE(WaitUntil([&] { return Rows[0]->CanPlay(); }, 2000));
     EXPECT_FALSE(Rows[1]->Pressed());
-    EXPECT_TRUE(Kit.Sound->Calls.contains("Stop s1.mp3"));
+    EXPECT_TRUE(Kit.Sound->Calls.contains("StopSound " + Kit.Path("tmp/s1.mp3")));
 
     // The cached file plays again without a request.
     const int Asked = Kit.Sent.size();
     QTest::mouseClick(Rows[1]->PlayButton(), Qt::LeftButton);
     EXPECT_EQ(Kit.Sent.size(), Asked);
-    EXPECT_EQ(Kit.Sound->Calls.last(), "Play s1.mp3");
+    EXPECT_EQ(Kit.Sound->Calls.last(), "PlaySound " + Kit.Path("tmp/s1.mp3"));
     EXPECT_EQ(Kit.Downloads.size(), 1);
 
     // The voice toggle stops the playback and reloads page 1 for the month.

@@ -340,7 +340,8 @@ public:
     void SetDescription(const QString& Text) override { FRecord.Description = Text; }
     void SetUploadServer(const QString& Url) override { FRecord.UploadServer = Url; }
     void AddField(const QString& Name, const QString& Value) override { FRecord.Fields.append({Name, Value}); }
-    void SetUploadFile(const QString& FileName) override { FRecord.UploadFile = FileName; }
+    using IStudyTransfer::SetUploadFile;
+    void SetUploadFile(const QString& FileName, const QString&) override { FRecord.UploadFile = FileName; }
     void ShowModal() override
     {
         FRecord.Modal = true;

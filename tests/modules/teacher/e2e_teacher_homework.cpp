@@ -156,6 +156,14 @@ TEST_F(TeacherHomeworkRoad, GivenCheckedExtendedAndDeleted)
         if (QWidget* R = Kit->Find(QStringLiteral("books") + QString::number(i)); R && R->findChild<QCheckBox*>("Title")->text().contains("八年级上册"))
             BookTitle = R->findChild<QCheckBox*>("Title")->text();
     ASSERT_FALSE(BookTitle.isEmpty());
+    {
+        // The host's cover lies over the menus and the module, the chooser over the cover.
+        QWidget* Cover = Kit->Find(QStringLiteral("BlackFrame"));
+        EXPECT_TRUE(Cover && Cover->isVisible());
+        QWidget* Sheet = Kit->Find(QStringLiteral("HomeworkSelectPanel"))->findChild<QWidget*>(QStringLiteral("Sheet"));
+        QWidget* Top = Sheet->window()->childAt(Sheet->mapTo(Sheet->window(), Sheet->rect().center()));
+        EXPECT_TRUE(Top && Kit->Find(QStringLiteral("HomeworkSelectPanel"))->isAncestorOf(Top));
+    }
     Kit->Screenshot(QStringLiteral("teacher-homework-chooser-books"));
     const int Asked = int(Kit->Received(1051).size());
     ClickIn(ChooserRow(QStringLiteral("books"), BookTitle));
@@ -173,6 +181,7 @@ TEST_F(TeacherHomeworkRoad, GivenCheckedExtendedAndDeleted)
     Kit->Screenshot(QStringLiteral("teacher-homework-chooser-units"));
     ClickIn(Kit->Find(QStringLiteral("ConfirmSelect")));
     EXPECT_FALSE(Shown(QStringLiteral("HomeworkSelectPanel")));
+    EXPECT_FALSE(Kit->Find(QStringLiteral("BlackFrame"))->isVisible()) << "the cover goes with the chooser";
     EXPECT_EQ(Memo->toPlainText(), BookTitle + "\n" + Unit1Title);
 
     // The requirement, then "布置".

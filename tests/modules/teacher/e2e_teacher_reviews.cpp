@@ -120,6 +120,17 @@ protected:
         return L ? L->text() : QString();
     }
     bool Said(const QString& Text) const { return Kit->Messages().contains(Text); }
+    // The host's cover lies over the window's menus and the module, and the comment
+    // window over the cover: what is under the card's middle is the window's.
+    bool WindowOverCover() const
+    {
+        QWidget* Cover = Kit->Find(QStringLiteral("BlackFrame"));
+        QWidget* Card = P(QStringLiteral("ReviewCard"));
+        if (!Cover || !Cover->isVisible() || !Card)
+            return false;
+        QWidget* Top = Card->window()->childAt(Card->mapTo(Card->window(), Card->rect().center()));
+        return Top && Panel()->isAncestorOf(Top);
+    }
 
     QTemporaryDir Temp;
     std::unique_ptr<TProgramKit> Kit;
@@ -154,8 +165,8 @@ TEST_F(TeacherReviewRoad, ClassTextAndPersonalVoiceCommentsAreSentPlayedAndRevok
     EXPECT_EQ(Asked2279.value("classesId").toInteger(), Class2001);
     EXPECT_FALSE(P<QRadioButton>(QStringLiteral("ClassReviewCheck"))->isChecked());
     EXPECT_FALSE(P<QRadioButton>(QStringLiteral("StudentsReviewCheck"))->isChecked());
-    // Nothing of the host lies over the window.
-    EXPECT_FALSE(Kit->Find(QStringLiteral("BlackFrame"))->isVisible());
+    EXPECT_TRUE(WindowOverCover());
+    Kit->Screenshot(QStringLiteral("teacher-review-opened"));
     ClickIn(P(QStringLiteral("ClassReviewCheck")));
     ASSERT_TRUE(Kit->WaitFor([this] { return !Items(QStringLiteral("reviewtext")).isEmpty(); }, 5000))
         << Kit->Messages().join('|').toStdString();
@@ -200,7 +211,7 @@ TEST_F(TeacherReviewRoad, ClassTextAndPersonalVoiceCommentsAreSentPlayedAndRevok
     QWidget* Voice = Items(QStringLiteral("reviewvoice")).first();
     EXPECT_EQ(Label(Voice, "VoiceLength"), "4\"");
     EXPECT_FALSE(Row->findChild<QWidget*>(QStringLiteral("PlayButton"))->isHidden()) << "the row's voice mark";
-    EXPECT_FALSE(Kit->Find(QStringLiteral("BlackFrame"))->isVisible()) << "the upload form's cover is gone";
+    EXPECT_TRUE(WindowOverCover()) << "after the upload form the cover lies under the window again";
     Kit->Screenshot(QStringLiteral("teacher-review-personal"));
 
     // 3. Played through a download, then again from the cache.
@@ -246,6 +257,7 @@ TEST_F(TeacherReviewRoad, ClassTextAndPersonalVoiceCommentsAreSentPlayedAndRevok
 
     // 5. What the server kept, read by the teacher's own session (which ends the program's).
     ClickIn(P(QStringLiteral("CancelButton")));
+    EXPECT_FALSE(Kit->Find(QStringLiteral("BlackFrame"))->isVisible()) << "the cover goes with the window";
     TWireClient Teacher;
     ASSERT_TRUE(LogInWire(Teacher, "teacher1", 2));
     const QJsonObject List = Teacher.Request(Req(2279, Teacher1, {{"queryType", "list"}, {"assignmentId", Homework701},

@@ -8,6 +8,7 @@
 #include "AppPath.h"
 #include "ExamAssignCore.h"
 #include "MaterialDownloads.h"
+#include "ScriptedTransfers.h"
 #include "PaperReviewCore.h"
 #include "PreviewDownloads.h"
 
@@ -664,36 +665,6 @@ TEST(PaperPreviewPlayback, OneAudioAtATime)
 
 // ---- the preview's downloads ---------------------------------------------------------
 
-class TFakeTransfer : public IExamTransfer
-{
-public:
-    TFakeTransfer(const QHash<QString, QByteArray>& Files, QStringList& Log) : FFiles(Files), FLog(Log) {}
-    void SetDoSomething(const TGetStrProc&) override {}
-    void SetDownloadURL(const QString& Url) override { FUrl = Url; }
-    void SetSaveFile(const QString& Path) override { FSave = Path; }
-    void SetDescription(const QString&) override {}
-    void SetUploadServer(const QString&) override {}
-    void AddField(const QString&, const QString&) override {}
-    void SetUploadFile(const QString&, const QString&) override {}
-    void ShowModal() override
-    {
-        FLog << FUrl;
-        if (!FFiles.contains(FUrl))
-            return;
-        QFile F(FSave);
-        FResult = F.open(QIODevice::WriteOnly) && F.write(FFiles.value(FUrl)) >= 0;
-    }
-    void DownloadingQuiet() override {}
-    bool DownloadResult() const override { return FResult; }
-    bool UploadResult() const override { return false; }
-
-private:
-    const QHash<QString, QByteArray>& FFiles;
-    QStringList& FLog;
-    QString FUrl, FSave;
-    bool FResult = false;
-};
-
 class TFakePreview : public IPaperPreview
 {
 public:
@@ -729,7 +700,7 @@ protected:
         M.Send = [](const QString&) {};
         Chain = std::make_unique<TMaterialDownloads>(M);
         TPreviewPorts P;
-        P.Transfers = [this](QWidget*) { return std::make_unique<TFakeTransfer>(Server, Downloads); };
+        P.Transfers = Transfers.Factory();
         P.ShowMessage = [this](const QString& T) { Events << "message " + T; };
         P.Ask = [this](int Kind, const QString& Key) {
             Chain->PaperMaterialType = Kind;
@@ -743,7 +714,6 @@ protected:
         P.Rebuild = [this] { Events << "rebuild"; };
         P.Play = [this](const QString& F) { Events << "play " + QFileInfo(F).fileName(); };
         P.PlayFailed = [this] { Events << "reset"; };
-        P.ShowPicture = [this](const QString& F) { Events << "picture " + QFileInfo(F).fileName(); };
         Steps = std::make_unique<TPreviewDownloads>(P);
         Steps->Register(*Chain);
     }
@@ -756,15 +726,15 @@ protected:
     }
     void SpokenPreview(const QByteArray& Package, const QString& Md5)
     {
-        Server.insert("http://files/examPaper/p.7z", Package);
+        Transfers.Served.insert("http://files/examPaper/p.7z", Package);
         Preview.File = "examPaper/p.7z";
         Preview.Md5 = Md5;
         Preview.Local = GetLocalFile(Preview.File);
     }
 
     QTemporaryDir Dir;
-    QHash<QString, QByteArray> Server;
-    QStringList Downloads, Asked, Events;
+    TScriptedTransfers Transfers;
+    QStringList Asked, Events;
     TFakePreview Preview;
     bool Open = true;
     std::unique_ptr<TMaterialDownloads> Chain;
@@ -781,14 +751,14 @@ TEST_F(PreviewDownloads, ThePackageOfASpokenPreview)
     Steps->ReviewShowed();
     EXPECT_EQ(Asked, QStringList{"2 examPaper/p.7z"});
     Reply();
-    EXPECT_EQ(Downloads.size(), 1);
+    EXPECT_EQ(Transfers.Calls.size(), 1);
     EXPECT_EQ(Events, QStringList{"rebuild"});
     // The rebuilt preview asks again: the copy is there and right, nothing is fetched.
     Preview.Finished = true;
     Events.clear();
     Steps->ReviewShowed();
     Reply();
-    EXPECT_EQ(Downloads.size(), 1);
+    EXPECT_EQ(Transfers.Calls.size(), 1);
     EXPECT_TRUE(Events.isEmpty());
 
     // A copy of another version is deleted and fetched again.
@@ -799,7 +769,7 @@ TEST_F(PreviewDownloads, ThePackageOfASpokenPreview)
     Preview.Finished = false;
     Steps->ReviewShowed();
     Reply();
-    EXPECT_EQ(Downloads.size(), 2);
+    EXPECT_EQ(Transfers.Calls.size(), 2);
     EXPECT_EQ(Events, QStringList{"rebuild"});
     QFile Fresh(Preview.Local);
     ASSERT_TRUE(Fresh.open(QIODevice::ReadOnly));
@@ -818,7 +788,7 @@ TEST_F(PreviewDownloads, ALowerCaseDigestOrAFailedDownloadClosesThePreview)
 
     Open = true;
     Events.clear();
-    Server.clear();
+    Transfers.Served.clear();
     Preview.Md5 = Md5Hex(Package);
     Steps->ReviewShowed();
     Reply();
@@ -830,7 +800,7 @@ TEST_F(PreviewDownloads, ListeningPicturesOneAfterAnother)
     Preview.Type = -1;
     for (const char* Key : {"hear/1.png", "hear/2.png", "hear/3.png"}) {
         Preview.Pics.append({Key, GetLocalFile(Key)});
-        Server.insert(QStringLiteral("http://files/") + Key, QByteArray("png ") + Key);
+        Transfers.Served.insert(QStringLiteral("http://files/") + Key, QByteArray("png ") + Key);
     }
     Steps->ReviewShowed();
     EXPECT_EQ(Asked, QStringList{"6 hear/1.png"});
@@ -843,7 +813,7 @@ TEST_F(PreviewDownloads, ListeningPicturesOneAfterAnother)
     // A failure at the second leaves the third unasked.
     Asked.clear();
     Preview.Loaded.clear();
-    Server.remove("http://files/hear/2.png");
+    Transfers.Served.remove("http://files/hear/2.png");
     Steps->ReviewShowed();
     Reply();
     Reply();
@@ -858,9 +828,9 @@ TEST_F(PreviewDownloads, ListeningPicturesOneAfterAnother)
     EXPECT_TRUE(Asked.isEmpty());
 }
 
-TEST_F(PreviewDownloads, ListeningAudioAndThePictureOverThePreview)
+TEST_F(PreviewDownloads, ListeningAudioIsFetchedAndPlayedOrItsButtonRests)
 {
-    Server.insert("http://files/hear/v.mp3", "mp3");
+    Transfers.Served.insert("http://files/hear/v.mp3", "mp3");
     Steps->PlayHearVoice("hear/v.mp3");
     EXPECT_EQ(Asked, QStringList{"3 hear/v.mp3"});
     Reply();
@@ -872,13 +842,6 @@ TEST_F(PreviewDownloads, ListeningAudioAndThePictureOverThePreview)
     Reply();
     EXPECT_EQ(Events, (QStringList{"message 下载试题资源出错", "reset"}));
     EXPECT_FALSE(QFile::exists(Dir.filePath("tmp/qvoice.mp3")));
-
-    Events.clear();
-    Server.insert("http://files/hear/big.png", "png");
-    Steps->ShowHearPaperPic("hear/big.png");
-    EXPECT_EQ(Asked.last(), "4 hear/big.png");
-    Reply();
-    EXPECT_EQ(Events, QStringList{"picture apic.jpg"});
 }
 
 TEST(PreviewPackage, EntriesAndTheVoiceFromTheCopy)

@@ -13,7 +13,6 @@
 #include "ScaledLayout.h"
 #include "ServiceFakes.h"
 #include "SkinFolderArchive.h"
-#include "TeacherFakes.h"
 #include "TeacherFrameKit.h"
 #include "TestWait.h"
 #include "UserInfo.h"

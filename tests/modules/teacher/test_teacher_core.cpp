@@ -399,55 +399,6 @@ TEST(CloseFlag, TrueOnlyAfterThePauseFalseAtOnce)
     EXPECT_FALSE(flag.Get());
 }
 
-TEST(MainThreadCarrier, RunsOnTheMainThreadAndDropsCallsAfterItsGuardIsGone)
-{
-    auto guard = std::make_unique<QObject>();
-    QThread* mainThread = QThread::currentThread();
-    int runs = 0;
-    bool onMain = false;
-    const TNotifyEvent ended = OnMainThread(guard.get(), [&] {
-        ++runs;
-        onMain = QThread::currentThread() == mainThread;
-    });
-    std::thread([&] { ended(nullptr); }).join();
-    EXPECT_EQ(runs, 0) << "not on the calling thread";
-    ASSERT_TRUE(WaitUntil([&] { return runs == 1; }, 3000));
-    EXPECT_TRUE(onMain);
-
-    std::thread([&] { ended(nullptr); }).join();
-    guard.reset(); // the frame is gone before the call arrives
-    Pump(50);
-    EXPECT_EQ(runs, 1);
-}
-
-// The module's library is unloaded once its frame is gone: a call still waiting then must
-// not be held anywhere else (the application's queue would run or free the call's code
-// after the library has gone).
-TEST(MainThreadCarrier, CallsStillWaitingGoWithTheirGuard)
-{
-    const struct
-    {
-        const char* Caller;
-        bool OtherThread;
-    } Cases[] = {{"the main thread (the sound engine's end of playback)", false}, {"another thread", true}};
-    for (const auto& C : Cases) {
-        SCOPED_TRACE(C.Caller);
-        auto guard = std::make_unique<QObject>();
-        auto token = std::make_shared<int>(0);
-        TNotifyEvent ended = OnMainThread(guard.get(), [token] { ++*token; });
-        if (C.OtherThread)
-            std::thread([&] { ended(nullptr); }).join();
-        else
-            ended(nullptr);
-        ended = nullptr; // the engine forgets the handler, as the host does when the module goes
-        EXPECT_GT(token.use_count(), 1) << "the call waits";
-        guard.reset();
-        EXPECT_EQ(token.use_count(), 1) << "nothing of the call is left once its guard is gone";
-        QCoreApplication::sendPostedEvents();
-        EXPECT_EQ(*token, 0);
-    }
-}
-
 // Counts the queued calls that reach one object.
 class TQueuedCallCounter : public QObject
 {

@@ -9,6 +9,7 @@
 #include "ExamCheckCore.h"
 #include "MarkingCore.h"
 #include "MaterialDownloads.h"
+#include "ScriptedTransfers.h"
 #include "TeacherRequests.h"
 #include "TimelineLayout.h"
 
@@ -753,37 +754,6 @@ TEST(MarkingMarks, TheSumsOfRequest85)
 
 // ---- the download chain ----
 
-// A transfer form that "downloads" the file the test made for an address.
-class TFakeTransfer : public IExamTransfer
-{
-public:
-    TFakeTransfer(const QHash<QString, QByteArray>& Files, QStringList& Log) : FFiles(Files), FLog(Log) {}
-    void SetDoSomething(const TGetStrProc&) override {}
-    void SetDownloadURL(const QString& Url) override { FUrl = Url; }
-    void SetSaveFile(const QString& Path) override { FSave = Path; }
-    void SetDescription(const QString&) override {}
-    void SetUploadServer(const QString&) override {}
-    void AddField(const QString&, const QString&) override {}
-    void SetUploadFile(const QString&, const QString&) override {}
-    void ShowModal() override
-    {
-        FLog << FUrl;
-        if (!FFiles.contains(FUrl))
-            return;
-        QFile F(FSave);
-        FResult = F.open(QIODevice::WriteOnly) && F.write(FFiles.value(FUrl)) >= 0;
-    }
-    void DownloadingQuiet() override {}
-    bool DownloadResult() const override { return FResult; }
-    bool UploadResult() const override { return false; }
-
-private:
-    const QHash<QString, QByteArray>& FFiles;
-    QStringList& FLog;
-    QString FUrl, FSave;
-    bool FResult = false;
-};
-
 QString Md5(const QByteArray& Bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(Bytes, QCryptographicHash::Md5).toHex());
@@ -798,7 +768,7 @@ protected:
         TMaterialPorts P;
         P.Send = [this](const QString& T) { Sent << Parse(T); };
         P.ShowMessage = [this](const QString& T) { Messages << T; };
-        P.Transfers = [this](QWidget*) { return std::make_unique<TFakeTransfer>(Server, Downloads); };
+        P.Transfers = Transfers.Factory();
         P.Uid = [] { return qint64(20001); };
         P.Asking = [this](int Kind) { Asked << Kind; };
         P.SheetWanted = [this] { ++SheetsWanted; };
@@ -807,13 +777,13 @@ protected:
     }
     TPaperMaterial Package(const QString& Key, const QByteArray& Bytes, bool LowerMd5 = true)
     {
-        Server.insert("http://files/" + Key, Bytes);
+        Transfers.Served.insert("http://files/" + Key, Bytes);
         const QString M = LowerMd5 ? Md5(Bytes) : Md5(Bytes).toUpper();
         return TPaperMaterial{Key, CacheFile(Cache, Key), M, 1};
     }
     TPaperInfos Sheet(const QString& Key, const QByteArray& Bytes)
     {
-        Server.insert("http://files/" + Key, Bytes);
+        Transfers.Served.insert("http://files/" + Key, Bytes);
         TPaperInfos I;
         I.paperFile = Key;
         I.md5Code = Md5(Bytes).toUpper();
@@ -830,8 +800,8 @@ protected:
 
     QTemporaryDir Dir;
     QString Cache;
-    QHash<QString, QByteArray> Server;
-    QStringList Downloads, Messages;
+    TScriptedTransfers Transfers;
+    QStringList Messages;
     QList<QJsonObject> Sent;
     QList<int> Asked;
     int SheetsWanted = 0;
@@ -853,7 +823,7 @@ TEST_F(MarkingDownloads, EachPaperThenTheSheetThenItsPackageChecked)
     EXPECT_EQ(Sent.last().value("key").toString(), "examPaper/b.7z");
     Reply();
     EXPECT_EQ(SheetsWanted, 1);
-    EXPECT_EQ(Downloads.size(), 2);
+    EXPECT_EQ(Transfers.Calls.size(), 2);
     EXPECT_TRUE(QFile::exists(Cache + "a.7z"));
 
     // The sheet's answers (a second paper but one sheet: no second answer package).
@@ -867,7 +837,7 @@ TEST_F(MarkingDownloads, EachPaperThenTheSheetThenItsPackageChecked)
     EXPECT_TRUE(Messages.isEmpty());
 
     // Opened again: every package is used from the cache, nothing is downloaded.
-    Downloads.clear();
+    Transfers.Calls.clear();
     Chain->PaperIndex = 0;
     Chain->SendPaperMaterial();
     Reply();
@@ -875,7 +845,7 @@ TEST_F(MarkingDownloads, EachPaperThenTheSheetThenItsPackageChecked)
     Chain->PaperIndex = 0;
     Chain->SendAnswerMaterial();
     Reply();
-    EXPECT_TRUE(Downloads.isEmpty());
+    EXPECT_TRUE(Transfers.Calls.isEmpty());
     EXPECT_EQ(SheetsWanted, 2);
 }
 
@@ -890,7 +860,7 @@ TEST_F(MarkingDownloads, AStalePackageIsFetchedAgainAndABadOneIsNeverMarkedAgain
     Stale.close();
     Chain->SendPaperMaterial();
     Reply();
-    EXPECT_EQ(Downloads.size(), 1);
+    EXPECT_EQ(Transfers.Calls.size(), 1);
     EXPECT_TRUE(Chain->PaperDownloadOK);
     QFile Got(Cache + "a.7z");
     ASSERT_TRUE(Got.open(QIODevice::ReadOnly));

@@ -15,7 +15,6 @@
 #include "ServiceFakes.h"
 #include "SevenZip.h"
 #include "SkinFolderArchive.h"
-#include "TeacherFakes.h"
 #include "TeacherFrameKit.h"
 #include "TestWait.h"
 #include "UserInfo.h"

@@ -11,7 +11,6 @@
 #include "ScaledLayout.h"
 #include "ServiceFakes.h"
 #include "SkinFolderArchive.h"
-#include "TeacherFakes.h"
 #include "TeacherFrameKit.h"
 #include "TestWait.h"
 #include "UserInfo.h"
@@ -190,7 +189,7 @@ TEST_F(TeacherHomeworkFrame, TheChooserWalksABookOnceAndAnEmptyBookEndsItsWalk)
     EXPECT_EQ(Last(1051).value("comboName").toString(), "userOwnLesson");
     Receive(Combo("userOwnLesson", {{1201, "英语八上"}, {1202, "空书"}, {1201, "英语八上"}}));
     ASSERT_TRUE(Shown(QStringLiteral("HomeworkSelectPanel")));
-    EXPECT_TRUE(Jobs.isEmpty()) << "the chooser dims the module itself";
+    EXPECT_EQ(Jobs.filter("module"), QStringList{"show module"}) << "the host covers the module under its window";
     EXPECT_EQ(Rows(QStringLiteral("books")), 2) << "a book listed twice is listed once";
 
     // The book: its units, then one request per unit; the units show after the last.
@@ -215,6 +214,7 @@ TEST_F(TeacherHomeworkFrame, TheChooserWalksABookOnceAndAnEmptyBookEndsItsWalk)
     Click(Find(QStringLiteral("bookunits1")));
     Click(QStringLiteral("ConfirmSelect"));
     EXPECT_EQ(In<QPlainTextEdit>(QStringLiteral("HomeworkPanel"), QStringLiteral("SelectedBook"))->toPlainText(), "英语八上\nUnit 2");
+    EXPECT_EQ(Jobs.filter("module"), (QStringList{"show module", "close module"})) << "the cover goes with the chooser";
     auto* Class = Find(QStringLiteral("Class1"))->findChild<QCheckBox*>(QStringLiteral("Info"));
     QTest::mouseClick(Class, Qt::LeftButton, {}, QPoint(8, Class->height() / 2));
     auto* Give = In<QPushButton>(QStringLiteral("HomeworkPanel"), QStringLiteral("ConfirmHomework"));
@@ -245,9 +245,11 @@ TEST_F(TeacherHomeworkFrame, TheChooserWalksABookOnceAndAnEmptyBookEndsItsWalk)
     Receive(Json({{"apiCode", 1052}, {"errorCode", 500}, {"errorText", "稍后再试"}, {"comboName", "Lesson"}}));
     EXPECT_EQ(Messages->Shown.last(), "1052 Error;稍后再试");
     EXPECT_FALSE(Covered());
-    // The close button keeps an earlier choice.
+    // The close button keeps an earlier choice; the cover goes with the chooser.
+    Jobs.clear();
     Click(QStringLiteral("CloseButton"));
     EXPECT_FALSE(Shown(QStringLiteral("HomeworkSelectPanel")));
+    EXPECT_EQ(Jobs.filter("module"), QStringList{"close module"});
 }
 
 TEST_F(TeacherHomeworkFrame, LessonModeOpensAUnitsLessonsAndWordModeAsksTheWordBooks)

@@ -8,7 +8,6 @@
 #include "ScaledLayout.h"
 #include "TeacherBooksUnit.h"
 #include "ServiceFakes.h"
-#include "TeacherFakes.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

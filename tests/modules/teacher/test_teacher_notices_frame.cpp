@@ -14,7 +14,6 @@
 #include "ServiceFakes.h"
 #include "SkinFolderArchive.h"
 #include "StoreThread.h"
-#include "TeacherFakes.h"
 #include "TeacherFrameKit.h"
 #include "TestWait.h"
 #include "UserInfo.h"

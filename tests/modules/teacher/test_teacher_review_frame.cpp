@@ -13,7 +13,6 @@
 #include "ScaledLayout.h"
 #include "ServiceFakes.h"
 #include "SkinFolderArchive.h"
-#include "TeacherFakes.h"
 #include "TeacherFrameKit.h"
 #include "TestWait.h"
 #include "UserInfo.h"
@@ -120,7 +119,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(TeacherFrameKit::UseFolder(Folder));
         QDir().mkpath(TAppPath::ProgramPath(QStringLiteral("tmp")));
         ASSERT_NO_FATAL_FAILURE(TeacherFrameKit::Open(Host, Module, *Login, *User, TeacherUid));
-        TeacherFrameKit::Wire(*Module, {Host, Jobs, Sent, Sound, std::make_shared<TFakeHint>(), Messages, Login, User});
+        TeacherFrameKit::WireAsHost(*Module, {Host, Jobs, Sent, Sound, std::make_shared<TFakeHint>(), Messages, Login, User});
         Receive(Json({{"apiCode", 2020}, {"errorCode", 0},
                       {"items", QJsonArray{QJsonObject{{"classesId", ClassId}, {"className", "八年级(2)班"}, {"classType", 1}}}}}));
         OpenResults();
@@ -232,9 +231,11 @@ QLibrary* TeacherReviewFrame::Library = nullptr;
 TEST_F(TeacherReviewFrame, OpensOnTheHomeworkAndDrawsTheClassCommentsEarliestFirstUnderTheirDays)
 {
     OpenReview();
-    // The window lies inside the module: the host is not asked for its cover, which would
-    // lay a picture of the window over it.
-    EXPECT_FALSE(Jobs.contains("show module"));
+    // A window of the module: the host covers everything else, and the window lies on the
+    // host's layout, over the whole module area.
+    EXPECT_EQ(Jobs.filter("module"), QStringList{"show module"});
+    EXPECT_EQ(Panel()->parentWidget(), &Host);
+    EXPECT_EQ(Panel()->geometry(), QRect(0, 0, 1024, 626));
     EXPECT_EQ(Last(2279), (QJsonObject{{"apiCode", 2279}, {"uid", TeacherUid}, {"queryType", "list"},
                                        {"assignmentId", HomeworkId}, {"classesId", ClassId}}));
     EXPECT_EQ(P<QLabel>("Label1")->text(), "八年级(2)班");
@@ -263,11 +264,12 @@ TEST_F(TeacherReviewFrame, OpensOnTheHomeworkAndDrawsTheClassCommentsEarliestFir
               25);
     Shot(QStringLiteral("class"));
 
-    // Closing leaves nothing behind.
+    // Closing leaves nothing behind, the host's cover included.
     Click(P("CancelButton"));
     QTest::qWait(0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Panel(), nullptr);
+    EXPECT_EQ(Jobs.filter("module"), (QStringList{"show module", "close module"}));
 }
 
 TEST_F(TeacherReviewFrame, ATextIsSentAsEscapedAndAppendedAndARevocationLeavesOneRevokeVisible)
@@ -287,8 +289,11 @@ TEST_F(TeacherReviewFrame, ATextIsSentAsEscapedAndAppendedAndARevocationLeavesOn
                                       {"assignCommId", 0}, {"teacherId", TeacherUid}, {"assignmentId", HomeworkId},
                                       {"description", "大家读得'很好'\\r\\n继续努力"}, {"voice", ""}, {"voiceLen", -1}}));
     EXPECT_FALSE(Shown("ConfirmContent")) << "one send at a time";
+    Jobs.clear();
     Receive(Json({{"apiCode", 280}, {"errorCode", 0}, {"assignCommId", 9}}));
     EXPECT_EQ(Messages->Shown.last(), "点评成功");
+    // The message's end took the host's cover away; the window is still open.
+    EXPECT_EQ(Jobs, QStringList{"show module"});
     EXPECT_EQ(Items().mid(Items().size() - 3),
               (QStringList{"day:" + QStringLiteral("%1年%2月%3日").arg(TClock::Today().year()).arg(TClock::Today().month()).arg(TClock::Today().day()),
                            "text:大家读得'很好'\n继续努力", "day:"}));

@@ -16,7 +16,6 @@
 #include "ServiceFakes.h"
 #include "SheetWriter.h"
 #include "SkinFolderArchive.h"
-#include "TeacherFakes.h"
 #include "TeacherFrameKit.h"
 #include "TestWait.h"
 #include "UserInfo.h"

@@ -16,7 +16,7 @@
 #include "TimeSpotUnit.h"
 #include "MenuItemUnit.h"
 #include "ScaledLayout.h"
-#include "TeacherFakes.h"
+#include "ServiceFakes.h"
 #include "TestWait.h"
 
 #include <QCheckBox>
@@ -440,11 +440,6 @@ TEST(TimelineFrames, SpotAxisAndThePage)
     EXPECT_FALSE(check->ClassCombo->isVisible()) << "the page keeps its own combo box hidden";
     EXPECT_FALSE(check->StopTip->isVisible());
     EXPECT_EQ(check->Label1->text(), QStringLiteral("选择班级小组"));
-    int combo = 0;
-    check->SetComboChange([&] { ++combo; });
-    check->ClassCombo->addItems({QStringLiteral("a"), QStringLiteral("b")});
-    check->ClassCombo->setCurrentIndex(1);
-    EXPECT_EQ(combo, 2);
     auto* spot = new TTimeSpotFrame(check->Timeline());
     spot->SetText(QStringLiteral("2024年9月1日"));
     EXPECT_EQ(spot->Text(), QStringLiteral("2024年9月1日"));

@@ -1,18 +1,18 @@
-// The program's transfers for the exam module: base's transfer form behind the port.
-
-#include "ExamTransferPorts.h"
+#include "TransferPort.h"
 
 #include "HttpTransForm.h"
 
 #include <QPointer>
 
+ITransferForm::~ITransferForm() = default;
+
 namespace {
 
-class THttpExamTransfer : public IExamTransfer
+class THttpTransferForm : public ITransferForm
 {
 public:
-    explicit THttpExamTransfer(QWidget* Owner) : FForm(new THttpTransfer(Owner)) {}
-    ~THttpExamTransfer() override { delete FForm.data(); }
+    explicit THttpTransferForm(QWidget* Owner) : FForm(new THttpTransfer(Owner)) {}
+    ~THttpTransferForm() override { delete FForm.data(); }
 
     void SetDoSomething(const TGetStrProc& Proc) override
     {
@@ -68,7 +68,7 @@ private:
 
 } // namespace
 
-TExamTransferFactory HttpExamTransfers()
+TTransferFactory HttpTransfers()
 {
-    return [](QWidget* Owner) -> std::unique_ptr<IExamTransfer> { return std::make_unique<THttpExamTransfer>(Owner); };
+    return [](QWidget* Owner) -> std::unique_ptr<ITransferForm> { return std::make_unique<THttpTransferForm>(Owner); };
 }
