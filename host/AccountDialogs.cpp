@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "CommonConst.h"
 #include "CommonFunction.h"
+#include "FileChooser.h"
 #include "HostDispatcher.h"
 #include "HttpTransForm.h"
 #include "JsonValues.h"
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGraphicsDropShadowEffect>
 #include <QJsonArray>
@@ -179,9 +179,11 @@ TAccountDialogs::TAccountDialogs(THostDispatcher* Dispatcher, ILoginInfoPtr Logi
     , FHost(Host)
 {
     setObjectName(QStringLiteral("EditUserInfoBackground"));
+    // Any picture the crop frame can read; the cut is uploaded as a JPEG whatever it came from.
     FPicker = [this] {
-        return QFileDialog::getOpenFileName(window(), QStringLiteral("选择头像图片"), QString(),
-                                            QStringLiteral("JPEG图像 (*.jpg);;PNG图像 (*.png)"));
+        return TFileChooser::OpenFile(window(), QStringLiteral("选择头像图片"),
+                                      QStringLiteral("图片文件 (*.jpg *.jpeg *.png *.bmp);;JPEG图像 (*.jpg *.jpeg);;"
+                                                     "PNG图像 (*.png);;BMP图像 (*.bmp)"));
     };
 
     BuildProfile();
