@@ -38,6 +38,9 @@ constexpr int PhoneMaxLength = 20;
 constexpr int OldPwdMaxLength = 20;
 constexpr int NewPwdMaxLength = 16;
 constexpr int NewPwdMinLength = 6;
+// "发送验证码" takes a number of at least this many digits (a mobile number has 11).
+constexpr int PhoneMinLength = 11;
+const QString PhoneTooShortText = QStringLiteral("手机号码为11位数字，请输入完整的手机号码");
 constexpr int CodeCountRest = 120; // the countdown at rest
 constexpr int CodeCountStart = 119; // when a code has been asked for
 constexpr int BandHeight = 40;
@@ -57,6 +60,7 @@ const char* const PanelStyle =
     "QLabel[role=\"title\"] { color: white; font-weight: bold; }"
     "QLabel[role=\"value\"] { color: #2F2F2F; }"
     "QLabel[role=\"note\"] { color: #9A9A9A; }"
+    "QLabel[role=\"warning\"] { color: #E5484D; }"
     "QLineEdit, QPlainTextEdit { border: 1px solid #CFCFCF; border-radius: 4px; padding: 2px 6px;"
     "  background: white; color: #2F2F2F; selection-background-color: #FFA417; }"
     "QLineEdit:focus, QPlainTextEdit:focus { border-color: #FF6B00; }"
@@ -352,7 +356,9 @@ void TAccountDialogs::BuildPassword()
     PwdNoteLabel->setAlignment(Qt::AlignCenter);
     ConfirmChangePwd = MakeButton(ChangePwdRect, "ConfirmChangePwd", QStringLiteral("确定修改"), "primary");
     ConfirmChangePwd->setGeometry(170, 248, 120, 36);
-    ConfirmChangePwd->hide();
+    // In sight from the start, so the user sees where the dialog ends; it takes a click
+    // only once all three fields are filled.
+    ConfirmChangePwd->setEnabled(false);
     ChangePwdRect->hide();
 
     connect(CloseChangePwd, &QPushButton::clicked, this, &TAccountDialogs::CloseChangePwdMouseUp);
@@ -366,6 +372,10 @@ void TAccountDialogs::BuildBindPhone()
     EditBindPhone = MakeEdit(BindPhoneRect, "EditBindPhone", PhoneMaxLength, "[0-9]*");
     EditBindPhone->setPlaceholderText(QStringLiteral("请输入手机号"));
     EditBindPhone->setGeometry(50, 72, 320, 34);
+    // Why "发送验证码" stays grey: said under the number while it is too short.
+    BindPhoneNote = MakeLabel(BindPhoneRect, "BindPhoneNote", PhoneTooShortText, "warning");
+    BindPhoneNote->setGeometry(52, 106, 318, 18);
+    BindPhoneNote->hide();
     IdentifyCodeEdit = MakeEdit(BindPhoneRect, "IdentifyCodeEdit", 32767, "[0-9]*");
     IdentifyCodeEdit->setPlaceholderText(QStringLiteral("请输入验证码"));
     IdentifyCodeEdit->setGeometry(50, 124, 186, 34);
@@ -547,7 +557,7 @@ void TAccountDialogs::PasswordRectMouseUp()
     OldPwdEdit->clear();
     NewPwdEdit->clear();
     NewPwdAgainEdit->clear();
-    ConfirmChangePwd->hide();
+    ConfirmChangePwd->setEnabled(false);
 }
 
 void TAccountDialogs::CloseDialogs()
@@ -929,6 +939,7 @@ void TAccountDialogs::EditPhoneButtonMouseUp()
                                                                                : QStringLiteral("绑定我的手机号"));
     EditBindPhone->clear();
     IdentifyCodeEdit->clear();
+    BindPhoneNote->hide();
     ConfirmBindButton->setEnabled(false);
     GetIdentifyCodeButton->setEnabled(false);
     FCover = FHost ? FHost->TakeCover() : nullptr;
@@ -958,7 +969,9 @@ void TAccountDialogs::HideBindPhone()
 
 void TAccountDialogs::EditBindPhoneKeyUp()
 {
-    GetIdentifyCodeButton->setEnabled(EditBindPhone->text().size() > 10);
+    const int Digits = int(EditBindPhone->text().size());
+    GetIdentifyCodeButton->setEnabled(Digits >= PhoneMinLength);
+    BindPhoneNote->setVisible(Digits > 0 && Digits < PhoneMinLength);
 }
 
 void TAccountDialogs::GetIdentifyCodeButtonMouseUp()
@@ -1062,7 +1075,7 @@ void TAccountDialogs::CheckPasswordFields()
     // Until the record has come it is unknown whether a phone is bound.
     const bool filled = !TrimEx(OldPwdEdit->text()).isEmpty() && !TrimEx(NewPwdEdit->text()).isEmpty()
         && !TrimEx(NewPwdAgainEdit->text()).isEmpty();
-    ConfirmChangePwd->setVisible(filled && FRecordArrived);
+    ConfirmChangePwd->setEnabled(filled && FRecordArrived);
 }
 
 void TAccountDialogs::ConfirmChangePwdMouseUp()
@@ -1098,7 +1111,7 @@ void TAccountDialogs::PasswordChanged()
     OldPwdEdit->clear();
     NewPwdEdit->clear();
     NewPwdAgainEdit->clear();
-    ConfirmChangePwd->hide();
+    ConfirmChangePwd->setEnabled(false);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -443,7 +443,9 @@ TEST_F(AccountDialogsTest, PasswordChangeChecksLocallyThenOnTheServer)
     OpenPassword();
     EXPECT_FALSE(Dialogs->ProfilePanelOpen());
     EXPECT_TRUE(Dialogs->DialogOpen());
-    EXPECT_TRUE(Find<QPushButton>("ConfirmChangePwd")->isHidden());
+    // The button is in sight from the start and takes a click once all three are filled.
+    EXPECT_FALSE(Find<QPushButton>("ConfirmChangePwd")->isHidden());
+    EXPECT_FALSE(Find<QPushButton>("ConfirmChangePwd")->isEnabled());
     // letters and digits only, new passwords at most 16
     Type("NewPwdEdit", QStringLiteral("ab c-d1"));
     EXPECT_EQ(Find<QLineEdit>("NewPwdEdit")->text(), QStringLiteral("abcd1"));
@@ -472,9 +474,9 @@ TEST_F(AccountDialogsTest, PasswordChangeChecksLocallyThenOnTheServer)
             Find<QLineEdit>(field)->clear();
         Type("OldPwdEdit", c.Old);
         Type("NewPwdEdit", c.New);
-        EXPECT_TRUE(Find<QPushButton>("ConfirmChangePwd")->isHidden());
+        EXPECT_FALSE(Find<QPushButton>("ConfirmChangePwd")->isEnabled());
         Type("NewPwdAgainEdit", c.Again);
-        ASSERT_FALSE(Find<QPushButton>("ConfirmChangePwd")->isHidden());
+        ASSERT_TRUE(Find<QPushButton>("ConfirmChangePwd")->isEnabled());
         if (QString(c.Name) == "changed")
             Render(QStringLiteral("password"));
         Click("ConfirmChangePwd");
@@ -482,10 +484,10 @@ TEST_F(AccountDialogsTest, PasswordChangeChecksLocallyThenOnTheServer)
         ASSERT_TRUE(WaitUntil([this] { return !Link->HostRequestPending(); }));
         EXPECT_EQ(Sent(1077).size(), c.Sends ? 1 : 0);
     }
-    // after the change the fields are empty and the button hidden; the new password logs in
+    // after the change the fields are empty and the button grey; the new password logs in
     EXPECT_TRUE(Find<QLineEdit>("OldPwdEdit")->text().isEmpty());
     EXPECT_TRUE(Find<QLineEdit>("NewPwdAgainEdit")->text().isEmpty());
-    EXPECT_TRUE(Find<QPushButton>("ConfirmChangePwd")->isHidden());
+    EXPECT_FALSE(Find<QPushButton>("ConfirmChangePwd")->isEnabled());
     TWireClient wire;
     ASSERT_TRUE(wire.Connect(Server.Port()));
     EXPECT_EQ(wire.Login("student1", "newpass1", 1).value("errorCode").toInt(), 0);
@@ -532,12 +534,18 @@ TEST_F(AccountDialogsTest, PhoneBindingWithAWrongThenTheRightCode)
     EXPECT_EQ(Find<QLabel>("BindPhoneLabel")->text(), QStringLiteral("绑定我的手机号"));
     EXPECT_FALSE(Find<QPushButton>("ConfirmBindButton")->isEnabled());
 
-    // 10 digits are not a phone number, 11 are; letters are not taken
+    // 10 digits are not a phone number, and the dialog says why; 11 are; letters are not taken
+    auto* note = Find<QLabel>("BindPhoneNote");
+    EXPECT_TRUE(note->isHidden()) << "nothing to say over an empty field";
     Type("EditBindPhone", QStringLiteral("1390000000"));
     EXPECT_FALSE(Find<QPushButton>("GetIdentifyCodeButton")->isEnabled());
+    EXPECT_FALSE(note->isHidden());
+    EXPECT_EQ(note->text(), QStringLiteral("手机号码为11位数字，请输入完整的手机号码"));
+    Render(QStringLiteral("bind-phone-short"));
     Type("EditBindPhone", QStringLiteral("139000000a02"));
     EXPECT_EQ(Find<QLineEdit>("EditBindPhone")->text(), QStringLiteral("13900000002"));
     EXPECT_TRUE(Find<QPushButton>("GetIdentifyCodeButton")->isEnabled());
+    EXPECT_TRUE(note->isHidden());
     Render(QStringLiteral("bind-phone"));
 
     Click("GetIdentifyCodeButton");
