@@ -664,11 +664,24 @@ bool TStudyBuild::WriteSchoolFiles()
         // The recording is the teacher's file; the picture is a tile's, for anyone.
         const QString Voice = QStringLiteral("material/%1/material-%2.mp3").arg(IdOf(M, "teacherUid")).arg(Id);
         const QString Picture = QStringLiteral("pics/material/material-%1.png").arg(Id);
-        if (!Write(Voice, FSpeech.Mp3(FMaterialSpeech.value(Id))) || !Write(Picture, StudyPictures::Material(Colour, MaterialSide)))
+        // The reading page's picture: the material's title over the narrator reading it, in
+        // its setting, at the size the page shows it.
+        const QString PagePicture = QStringLiteral("pics/material/material-%1-page.png").arg(Id);
+        const QString Setting = TextOf(M, "scene").isEmpty() ? QStringLiteral("park") : TextOf(M, "scene");
+        QByteArray Scene;
+        QString Why;
+        if (!StudyPictures::SceneSettings().contains(Setting)
+            || !StudyPictures::LessonScene(TextOf(M, "title"), {{QString(), QStringLiteral("narrator")}}, Setting, Colour,
+                                           LessonPictureSize, Scene, &Why))
+            return Fail(QStringLiteral("material %1: %2").arg(Id).arg(Why.isEmpty() ? QStringLiteral("no scene ") + Setting : Why));
+        if (!Write(Voice, FSpeech.Mp3(FMaterialSpeech.value(Id))) || !Write(Picture, StudyPictures::Material(Colour, MaterialSide))
+            || !Write(PagePicture, Scene))
             return false;
         M.remove(QStringLiteral("colour"));
+        M.remove(QStringLiteral("scene"));
         M.insert(QStringLiteral("origiVoice"), Voice);
         M.insert(QStringLiteral("picture"), Picture);
+        M.insert(QStringLiteral("contentPicture"), PagePicture);
         Materials.append(M);
     }
     FSchool.insert(QStringLiteral("materials"), Materials);

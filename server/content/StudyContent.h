@@ -22,7 +22,8 @@
 //                                    word books the word tree; every sentence, word and
 //                                    example spoken; lesson and word pictures), AES with
 //                                    encrypted headers, non-solid
-//   files/pics/book/<name>.png       covers; files/pics/goods/, files/pics/material/
+//   files/pics/book/<name>.png       covers; files/pics/goods/, files/pics/material/ (a
+//                                    material's tile, and its reading page's scene)
 //   files/material/<teacher>/        the materials' recordings
 //   files/tts/<word>.mp3             every distinct word of the texts and the word book
 //   study.json                       the rows of the server's study seed (server/study/StudySeed.h),

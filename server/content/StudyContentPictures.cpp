@@ -707,6 +707,8 @@ bool LessonScene(const QString& Title, const QList<TSpeaker>& Speakers, const QS
         P.drawEllipse(QPointF(Cx, Ground - 2), FigureW * 0.36, 5);
         CastArt::DrawFigure(P, Box, CastArt::LookOf(Speakers[I].Figure), Pose);
         const QString Name = Speakers[I].Name;
+        if (Name.isEmpty())
+            continue; // a reader without a name tag (a material's)
         const double TagW = NameMetrics.horizontalAdvance(Name) + 18;
         const QRectF Tag(Cx - TagW / 2, std::min(Ground + 4, H - 24), TagW, 21);
         P.setBrush(QColor(255, 255, 255, 235));

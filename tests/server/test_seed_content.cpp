@@ -277,6 +277,8 @@ TEST_F(SeedContent, TheSeedRowsNameFilesThatAreThere)
         EXPECT_TRUE(IsMp3(Voice.readAll()));
         EXPECT_TRUE(M.value("origiVoice").toString().startsWith(QString("material/%1/").arg(M.value("teacherUid").toInteger())));
         EXPECT_GT(QImage(StoredFile(SeedDir(), M.value("picture").toString())).width(), 0);
+        // Its reading page's picture, at the size the page shows it.
+        EXPECT_EQ(QImage(StoredFile(SeedDir(), M.value("contentPicture").toString())).size(), QSize(632, 242));
     }
     EXPECT_EQ(Seed.value("materials").toArray().size(), 2);
     for (const QJsonValue& V : Seed.value("goods").toArray())
