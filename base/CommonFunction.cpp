@@ -130,3 +130,27 @@ QString TrimEx(const QString& text)
             result += text[i];
     return result;
 }
+
+QString KeepBracketsWhole(const QString& text)
+{
+    constexpr char16_t Open = u'\u3010', Close = u'\u3011', Joiner = u'\u2060';
+    QString result;
+    result.reserve(text.size() + 8);
+    int from = 0;
+    while (from < text.size()) {
+        const int open = text.indexOf(QChar(Open), from);
+        const int close = open < 0 ? -1 : text.indexOf(QChar(Close), open + 1);
+        if (close < 0) {
+            result += QStringView(text).mid(from);
+            break;
+        }
+        result += QStringView(text).mid(from, open - from + 1);
+        for (int i = open + 1; i < close; ++i) {
+            if (i > open + 1 && !text[i].isLowSurrogate())
+                result += QChar(Joiner);
+            result += text[i];
+        }
+        from = close;
+    }
+    return result;
+}

@@ -38,3 +38,8 @@ FUNDORA_EXPORT float CalTextHeight(const QLabel* label);
 
 // Trims blanks and control characters at both ends, then keeps only characters 32..126.
 FUNDORA_EXPORT QString TrimEx(const QString& text);
+
+// The text as a wrapping label should show it: a name in "【…】" stays on one line (word
+// joiners, U+2060, between its characters: Chinese text may otherwise break between any
+// two characters). Unbalanced brackets are left as they are.
+FUNDORA_EXPORT QString KeepBracketsWhole(const QString& text);

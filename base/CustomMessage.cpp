@@ -1,5 +1,6 @@
 #include "CustomMessage.h"
 
+#include "CommonFunction.h"
 #include "ServiceFont.h"
 
 #include <QApplication>
@@ -156,9 +157,9 @@ public:
                  const QString& CancelText, const QString& MsgButtonText)
     {
         CancelClicked = true;
-        Label_Title->setText(Title);
-        Label_Description->setText(Description);
-        MsgLabel->setText(FMsg);
+        Label_Title->setText(KeepBracketsWhole(Title));
+        Label_Description->setText(KeepBracketsWhole(Description));
+        MsgLabel->setText(KeepBracketsWhole(FMsg));
         ConfirmButton->setText(ConfirmText);
         CancelButton->setText(CancelText);
         MsgButton->setText(MsgButtonText);

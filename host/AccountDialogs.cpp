@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "CommonConst.h"
 #include "CommonFunction.h"
+#include "FileChooser.h"
 #include "HostDispatcher.h"
 #include "HttpTransForm.h"
 #include "JsonValues.h"
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGraphicsDropShadowEffect>
 #include <QJsonArray>
@@ -38,6 +38,9 @@ constexpr int PhoneMaxLength = 20;
 constexpr int OldPwdMaxLength = 20;
 constexpr int NewPwdMaxLength = 16;
 constexpr int NewPwdMinLength = 6;
+// "发送验证码" takes a number of at least this many digits (a mobile number has 11).
+constexpr int PhoneMinLength = 11;
+const QString PhoneTooShortText = QStringLiteral("手机号码为11位数字，请输入完整的手机号码");
 constexpr int CodeCountRest = 120; // the countdown at rest
 constexpr int CodeCountStart = 119; // when a code has been asked for
 constexpr int BandHeight = 40;
@@ -57,6 +60,7 @@ const char* const PanelStyle =
     "QLabel[role=\"title\"] { color: white; font-weight: bold; }"
     "QLabel[role=\"value\"] { color: #2F2F2F; }"
     "QLabel[role=\"note\"] { color: #9A9A9A; }"
+    "QLabel[role=\"warning\"] { color: #E5484D; }"
     "QLineEdit, QPlainTextEdit { border: 1px solid #CFCFCF; border-radius: 4px; padding: 2px 6px;"
     "  background: white; color: #2F2F2F; selection-background-color: #FFA417; }"
     "QLineEdit:focus, QPlainTextEdit:focus { border-color: #FF6B00; }"
@@ -157,9 +161,11 @@ TAccountDialogs::TAccountDialogs(THostDispatcher* Dispatcher, ILoginInfoPtr Logi
     , FHost(Host)
 {
     setObjectName(QStringLiteral("EditUserInfoBackground"));
+    // Any picture the crop frame can read; the cut is uploaded as a JPEG whatever it came from.
     FPicker = [this] {
-        return QFileDialog::getOpenFileName(window(), QStringLiteral("选择头像图片"), QString(),
-                                            QStringLiteral("JPEG图像 (*.jpg);;PNG图像 (*.png)"));
+        return TFileChooser::OpenFile(window(), QStringLiteral("选择头像图片"),
+                                      QStringLiteral("图片文件 (*.jpg *.jpeg *.png *.bmp);;JPEG图像 (*.jpg *.jpeg);;"
+                                                     "PNG图像 (*.png);;BMP图像 (*.bmp)"));
     };
 
     BuildProfile();
@@ -328,7 +334,9 @@ void TAccountDialogs::BuildPassword()
     PwdNoteLabel->setAlignment(Qt::AlignCenter);
     ConfirmChangePwd = MakeButton(ChangePwdRect, "ConfirmChangePwd", QStringLiteral("确定修改"), "primary");
     ConfirmChangePwd->setGeometry(170, 248, 120, 36);
-    ConfirmChangePwd->hide();
+    // In sight from the start, so the user sees where the dialog ends; it takes a click
+    // only once all three fields are filled.
+    ConfirmChangePwd->setEnabled(false);
     ChangePwdRect->hide();
 
     connect(CloseChangePwd, &QPushButton::clicked, this, &TAccountDialogs::CloseChangePwdMouseUp);
@@ -342,6 +350,10 @@ void TAccountDialogs::BuildBindPhone()
     EditBindPhone = MakeEdit(BindPhoneRect, "EditBindPhone", PhoneMaxLength, "[0-9]*");
     EditBindPhone->setPlaceholderText(QStringLiteral("请输入手机号"));
     EditBindPhone->setGeometry(50, 72, 320, 34);
+    // Why "发送验证码" stays grey: said under the number while it is too short.
+    BindPhoneNote = MakeLabel(BindPhoneRect, "BindPhoneNote", PhoneTooShortText, "warning");
+    BindPhoneNote->setGeometry(52, 106, 318, 18);
+    BindPhoneNote->hide();
     IdentifyCodeEdit = MakeEdit(BindPhoneRect, "IdentifyCodeEdit", 32767, "[0-9]*");
     IdentifyCodeEdit->setPlaceholderText(QStringLiteral("请输入验证码"));
     IdentifyCodeEdit->setGeometry(50, 124, 186, 34);
@@ -523,7 +535,7 @@ void TAccountDialogs::PasswordRectMouseUp()
     OldPwdEdit->clear();
     NewPwdEdit->clear();
     NewPwdAgainEdit->clear();
-    ConfirmChangePwd->hide();
+    ConfirmChangePwd->setEnabled(false);
 }
 
 void TAccountDialogs::CloseDialogs()
@@ -902,6 +914,7 @@ void TAccountDialogs::EditPhoneButtonMouseUp()
                                                                                : QStringLiteral("绑定我的手机号"));
     EditBindPhone->clear();
     IdentifyCodeEdit->clear();
+    BindPhoneNote->hide();
     ConfirmBindButton->setEnabled(false);
     GetIdentifyCodeButton->setEnabled(false);
     FCover = FHost ? FHost->TakeCover() : nullptr;
@@ -931,7 +944,9 @@ void TAccountDialogs::HideBindPhone()
 
 void TAccountDialogs::EditBindPhoneKeyUp()
 {
-    GetIdentifyCodeButton->setEnabled(EditBindPhone->text().size() > 10);
+    const int Digits = int(EditBindPhone->text().size());
+    GetIdentifyCodeButton->setEnabled(Digits >= PhoneMinLength);
+    BindPhoneNote->setVisible(Digits > 0 && Digits < PhoneMinLength);
 }
 
 void TAccountDialogs::GetIdentifyCodeButtonMouseUp()
@@ -1035,7 +1050,7 @@ void TAccountDialogs::CheckPasswordFields()
     // Until the record has come it is unknown whether a phone is bound.
     const bool filled = !TrimEx(OldPwdEdit->text()).isEmpty() && !TrimEx(NewPwdEdit->text()).isEmpty()
         && !TrimEx(NewPwdAgainEdit->text()).isEmpty();
-    ConfirmChangePwd->setVisible(filled && FRecordArrived);
+    ConfirmChangePwd->setEnabled(filled && FRecordArrived);
 }
 
 void TAccountDialogs::ConfirmChangePwdMouseUp()
@@ -1071,7 +1086,7 @@ void TAccountDialogs::PasswordChanged()
     OldPwdEdit->clear();
     NewPwdEdit->clear();
     NewPwdAgainEdit->clear();
-    ConfirmChangePwd->hide();
+    ConfirmChangePwd->setEnabled(false);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -221,6 +221,7 @@ private:
     QLineEdit* PhoneEdit = nullptr;
     QPushButton* EditPhoneButton = nullptr;
     QLabel* EditPhoneNote = nullptr;
+    QLabel* BindPhoneNote = nullptr; // under the number while it is too short for a code
     QLabel* SignatureLabel = nullptr;
     QPlainTextEdit* SignatureMemo = nullptr;
     QLabel* SignatureHint = nullptr;

@@ -5,6 +5,7 @@
 #include "MainUnit.h"
 #include "ProgramSettings.h"
 #include "StartUp.h"
+#include "Translations.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -27,6 +28,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vocendo"));
+    InstallChineseTranslations(app);
 
     const TProgramSettings settings = TProgramSettings::Load();
     if (!settings.FileRead()) {

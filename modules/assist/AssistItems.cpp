@@ -2,6 +2,7 @@
 
 #include "FrameKit.h"
 #include "ScaledLayout.h"
+#include "ServiceFont.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -288,6 +289,7 @@ TAssistBooksFrame::TAssistBooksFrame(QWidget* Parent, int Width, int Height) : Q
         "#BooksBox { background: #F6F6F6; border: 1px solid #FFA417; }"
         "#BooksTopBar { background: #2F2F2F; }"
         "#BooksClose { color: #FFFFFF; background: transparent; border: none; font-size: 20px; }"
+        "#BooksTitle { color: #FFFFFF; background: transparent; }"
         "#BooksClose:hover { color: #FFA417; }"
         "#PreviousStep, #ConfirmSelect { color: #FFFFFF; background: #FFA417; border: none; border-radius: 4px; }"
         "#PreviousStep:hover, #ConfirmSelect:hover { background: #FFB84D; }"
@@ -299,6 +301,9 @@ TAssistBooksFrame::TAssistBooksFrame(QWidget* Parent, int Width, int Height) : Q
     Box->setAttribute(Qt::WA_StyledBackground);
     QWidget* Bar = MakePanel(QStringLiteral("BooksTopBar"), Box, {1, 1, BoxWidth - 2, 36});
     Bar->setAttribute(Qt::WA_StyledBackground);
+    FTitle = MakeLabel(QStringLiteral("BooksTitle"), QStringLiteral("选择课本"), Bar, {16, 0, BoxWidth - 80, 36}, 0);
+    FTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    UseFont(FTitle, ServiceFontFamily(), 16);
     FCloseButton = MakeButton(QStringLiteral("BooksClose"), QStringLiteral("×"), Bar, {BoxWidth - 40, 3, 30, 30});
     FScroll = new QScrollArea(Box);
     FScroll->setObjectName(QStringLiteral("BookInfosScrollBox"));
@@ -324,6 +329,16 @@ TAssistBooksFrame::TAssistBooksFrame(QWidget* Parent, int Width, int Height) : Q
         if (FConfirm)
             FConfirm();
     });
+}
+
+void TAssistBooksFrame::SetTitle(const QString& Title)
+{
+    FTitle->setText(Title);
+}
+
+QString TAssistBooksFrame::Title() const
+{
+    return FTitle->text();
 }
 
 void TAssistBooksFrame::SetRowCount(int Count)

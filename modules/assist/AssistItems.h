@@ -141,6 +141,9 @@ public:
     void SetConfirmClick(std::function<void()> Click) { FConfirm = std::move(Click); }
     void SetButtonSize(int Size);
     void SetButtonStr(const QString& Family);
+    // The top bar's title: what the rows are to choose from.
+    void SetTitle(const QString& Title);
+    QString Title() const;
 
     // Where the rows go (their parent), and its height for the rows given.
     QWidget* Rows() const { return FRows; }
@@ -150,6 +153,7 @@ public:
     QPushButton* ConfirmSelect() const { return FConfirmSelect; }
 
 private:
+    QLabel* FTitle;
     QScrollArea* FScroll;
     QWidget* FRows;
     QPushButton* FCloseButton;

@@ -166,6 +166,8 @@ void TAssistFrame::BuildTop()
     ClassCombo = new QComboBox(this);
     ClassCombo->setObjectName(QStringLiteral("ClassCombo"));
     SetDesignRect(ClassCombo, {145, 66, 280, 30});
+    // No class is chosen at first: the box says what to do.
+    ClassCombo->setPlaceholderText(QStringLiteral("请选择班级小组"));
     UseFamily(ClassCombo);
     connect(ClassCombo, &QComboBox::currentIndexChanged, this, [this] { ClassChanged(); });
 }
@@ -409,12 +411,6 @@ void TAssistFrame::ClassesReply(const QJsonObject& Reply)
     ClassCombo->setCurrentIndex(-1);
 }
 
-void TAssistFrame::DeselectClass()
-{
-    const QSignalBlocker Quiet(ClassCombo);
-    ClassCombo->setCurrentIndex(-1);
-}
-
 void TAssistFrame::ClassChanged()
 {
     const int Index = ClassCombo->currentIndex();
@@ -464,7 +460,6 @@ void TAssistFrame::SetMode(bool Score)
     SetSelection(QString());
     HomeworkLayout->setVisible(!Score);
     ScoreLayout->setVisible(Score);
-    DeselectClass();
     SetPagersVisible(false, false);
     // The pressed button is no button to press.
     HomeButton->setChecked(!Score);
@@ -485,6 +480,9 @@ void TAssistFrame::SetMode(bool Score)
         MoveResultControls(BottomRect);
     }
     CheckConfirm();
+    // The class chosen stays chosen: the mode shown loads it at once.
+    if (ClassCombo->currentIndex() >= 0)
+        ClassChanged();
 }
 
 void TAssistFrame::MoveResultControls(QWidget* Box)
@@ -626,7 +624,8 @@ void TAssistFrame::ResultsReply(const QJsonObject& Reply)
 
 void TAssistFrame::ShowHomeworkResult()
 {
-    SetSelection(QString());
+    // The course searched for stays in the box: the results are its, and a search with
+    // other dates needs no new choice.
     CheckConfirm();
     FreeResultRows();
     QWidget* Box = ScoreMode() ? ScoreBottomRect : BottomRect;
@@ -676,13 +675,15 @@ void TAssistFrame::FreeResultRows()
 
 void TAssistFrame::SetSelection(const QString& Text)
 {
+    if (Text.isEmpty())
+        FSearchIds.clear();
     SelectedBook->setText(Text);
     SelectedBookNote->setVisible(Text.isEmpty() && SelectedBook->isEnabled());
 }
 
 void TAssistFrame::CheckConfirm()
 {
-    ConfirmSearch->setEnabled(!SelectedBook->text().isEmpty() && ClassCombo->currentIndex() >= 0);
+    ConfirmSearch->setEnabled(!SelectedBook->text().isEmpty() && !FSearchIds.isEmpty() && ClassCombo->currentIndex() >= 0);
 }
 
 void TAssistFrame::QueryByChanged()
@@ -753,6 +754,9 @@ void TAssistFrame::ShowChooserRows(TChooserList List, const QList<TBookInfo>& Ro
 {
     EnsureBooksPanel();
     FreeChooserRows();
+    BooksSelectPanel->SetTitle(List == TChooserList::Units     ? QStringLiteral("选择单元")
+                               : List == TChooserList::Lessons ? QStringLiteral("选择课程")
+                                                               : QStringLiteral("选择课本"));
     BooksSelectPanel->show();
     BooksSelectPanel->raise();
     const QString Prefix = List == TChooserList::Units     ? QStringLiteral("bookunits")
@@ -821,7 +825,11 @@ void TAssistFrame::ConfirmBooks()
         BooksSelectPanel->hide();
     FreeResultRows();
     SelectedBook->setEnabled(true);
-    SetSelection(FChooser->SelectionLines().join(QLatin1Char('\n')));
+    const QString Lines = FChooser->SelectionLines().join(QLatin1Char('\n'));
+    SetSelection(Lines);
+    // What a search sends, kept with the box's text (the chooser's ticks go with its panel).
+    FSearchIds = Lines.isEmpty() ? QList<qint64>() : FChooser->SearchIds();
+    FSearchBy = FChooser->QueryBy();
     CheckConfirm();
 }
 
@@ -830,8 +838,7 @@ void TAssistFrame::ConfirmSearchClick()
     if (!ConfirmSearch->isEnabled())
         return;
     ConfirmSearch->setEnabled(false);
-    const QList<qint64> Ids = FChooser->SearchIds();
-    Send(AssistMessages::QueryScore(Uid(), FCurClassID, StartDate->date(), EndDate->date(), FChooser->QueryBy(), Ids));
+    Send(AssistMessages::QueryScore(Uid(), FCurClassID, StartDate->date(), EndDate->date(), FSearchBy, FSearchIds));
     FBusy->SetBusy(true);
     FreeBooksPanel();
 }

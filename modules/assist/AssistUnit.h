@@ -3,8 +3,9 @@
 // two buttons at the top. "检查作业": the homework of a chosen class, six a page as the
 // server sends them, and for a chosen assignment every member's result. "查询成绩": every
 // member's results on a book, units or lessons chosen in the chooser panel, between two
-// days. The classes offered are those the user represents (1051 "userOwnClass"); every
-// mode starts with choosing one. Results are paged here, six rows a page.
+// days. The classes offered are those the user represents (1051 "userOwnClass"); the box
+// asks for one until it is chosen, and the class chosen stays chosen in both modes.
+// Results are paged here, six rows a page; the course searched for stays in its box.
 //
 // The paging of assignments is THomeworkPages' and the chooser's steps TAssistChooser's
 // (both without widgets); this frame builds the rows and dispatches the replies. GetMsg
@@ -100,7 +101,6 @@ private:
     void SetPagersVisible(bool Top, bool Bottom);
     void MoveResultControls(QWidget* Box);
     void SetMode(bool Score);
-    void DeselectClass();
 
     // The selection box and the chooser panel.
     void SetSelection(const QString& Text);
@@ -122,6 +122,9 @@ private:
     bool FStarted = false;
     bool FAskedClasses = false;
     qint64 FCurClassID = 0;
+    // What "搜索" sends: taken from the chooser with "确定", kept while the box shows it.
+    QList<qint64> FSearchIds;
+    TQueryBy FSearchBy = TQueryBy::Book;
     qint64 FMembersFor = 0; // the class of the 2017 that is out
 
     QList<TMyDeputyInfo> DeputyInfoList;

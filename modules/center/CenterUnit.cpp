@@ -75,8 +75,7 @@ QComboBox, QDateEdit, QLineEdit, QPlainTextEdit { border: 1px solid #DADADA; bor
     color: #333333; padding-left: 4px; }
 )";
 
-const char* const MonthNames[] = {"January", "February", "March", "April", "May", "June",
-                                  "July", "August", "September", "October", "November", "December"};
+const char* const MonthNames[] = {"1月", "2月", "3月", "4月", "5月", "6月", "7月", "8月", "9月", "10月", "11月", "12月"};
 
 // The icon of an entry tile, drawn: an orange disc with a white sign of the tile.
 class TTileIcon : public QWidget
@@ -473,7 +472,7 @@ void TCenterFrame::BuildTimeLine()
             else
                 MonthLeave();
         });
-        QLabel* Name = MakeLabel(QStringLiteral("M%1Label").arg(m), QLatin1String(MonthNames[m - 1]), TimeLineRect,
+        QLabel* Name = MakeLabel(QStringLiteral("M%1Label").arg(m), QString::fromUtf8(MonthNames[m - 1]), TimeLineRect,
                                  {X - 24, 84, 60, 18}, 0, QStringLiteral("#666666"));
         Name->setAlignment(Qt::AlignCenter);
         MonthLabels.append(Name);

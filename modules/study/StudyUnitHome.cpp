@@ -5,6 +5,7 @@
 #include "StudyUnit.h"
 
 #include "BookIcon.h"
+#include "CommonFunction.h"
 #include "FrameKit.h"
 #include "Rectangle.h"
 #include "ScaledLayout.h"
@@ -412,10 +413,11 @@ void TStudyFrame::ChooseMyBookFilter(TBookType Filter)
 void TStudyFrame::ShowRecommandMessage(const QString& Text)
 {
     const int width = DesignRect(VertScrollBox_RecommandMessage).width() - 20;
-    Label_RecommandMessageContent->setText(Text);
+    const QString Shown = KeepBracketsWhole(Text);
+    Label_RecommandMessageContent->setText(Shown);
     QFont font = Label_RecommandMessageContent->font();
     font.setPixelSize(15);
-    const int height = QFontMetrics(font).boundingRect(QRect(0, 0, width, 99999), Qt::TextWordWrap, Text).height();
+    const int height = QFontMetrics(font).boundingRect(QRect(0, 0, width, 99999), Qt::TextWordWrap, Shown).height();
     SetDesignRect(Label_RecommandMessageContent, {0, 0, width, std::max(height + 4, 20)});
     TScrollHeight::Set(VertScrollBox_RecommandMessage, height + 8);
     Rectangle_RecommandContentBackGground->raise();

@@ -418,7 +418,8 @@ QStringList TStudyWordFrame::PhonemeScores() const
 
 void TStudyWordFrame::PlayReadAni(const QString& Name)
 {
-    PlayFigure(Name, {660, 37, 169, 217}, true);
+    // As wide as the figure's art is for its height (144 x 217), so it is not stretched.
+    PlayFigure(Name, {672, 37, 144, 217}, true);
 }
 
 void TStudyWordFrame::PlayRecordAni(const QString& Name)

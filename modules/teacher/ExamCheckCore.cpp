@@ -242,9 +242,14 @@ TResultPage ResultPageOf(int Records, int Page, int PerPage)
     return P;
 }
 
+QString ExamNameOf(const QString& Info)
+{
+    QString Name = Info;
+    Name.remove(StoppedNote);
+    return Name.trimmed();
+}
+
 QString ExamResultTitle(const QString& Info, const QString& StartTime, const QString& EndTime)
 {
-    QString Title = Info;
-    Title.remove(StoppedNote);
-    return Title.trimmed() + QStringLiteral("-----") + StartTime + QStringLiteral(" ~ ") + EndTime;
+    return ExamNameOf(Info) + QStringLiteral("-----") + StartTime + QStringLiteral(" ~ ") + EndTime;
 }

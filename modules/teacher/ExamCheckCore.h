@@ -117,5 +117,7 @@ struct TResultPage
 inline constexpr int ResultRowsPerPage = 20;
 TResultPage ResultPageOf(int Records, int Page, int PerPage = ResultRowsPerPage);
 
-// The table's title: the label's info line without a stop note, "-----", the window.
+// The exam's name: the label's info line without a stop note.
+QString ExamNameOf(const QString& Info);
+// The table's title: the exam's name, "-----", the window.
 QString ExamResultTitle(const QString& Info, const QString& StartTime, const QString& EndTime);

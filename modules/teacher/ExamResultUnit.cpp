@@ -158,7 +158,7 @@ void TExamResultFrame::SetEmptyText(const QString& Text)
 
 void TExamResultFrame::ExportExcelClick()
 {
-    SaveExcelAs(this, FExcelFile, FExport);
+    SaveExcelAs(this, FExcelFile, FExport, FExportName);
 }
 
 bool TExamResultFrame::eventFilter(QObject* Watched, QEvent* Event)

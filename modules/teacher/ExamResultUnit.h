@@ -10,6 +10,7 @@
 
 #include "BaseHint.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -40,11 +41,14 @@ public:
     void SetNextClick(TTableEvent E) { FNext = std::move(E); }
     void SetPreClick(TTableEvent E) { FPre = std::move(E); }
     void SetExportClick(TTableEvent E);
+    // What the proposed file name of the export is made of (the class, the homework ...).
+    void SetExportName(std::function<QStringList()> Name) { FExportName = std::move(Name); }
     // The message shown in place of the rows ("没有人参加考试"); empty hides it.
     void SetEmptyText(const QString& Text);
 
     int FLastPageCount = 1;
     QString FExcelFile;
+    std::function<QStringList()> FExportName;
 
     QWidget* Background;
     QLabel* ExamTitle;

@@ -1,6 +1,7 @@
 #include "FileDialogs.h"
 
-#include <QFileDialog>
+#include "Clock.h"
+#include "FileChooser.h"
 
 namespace {
 IFileDialogs* ReplacedDialogs = nullptr;
@@ -12,9 +13,11 @@ IFileDialogs& FileDialogs()
     return ReplacedDialogs ? *ReplacedDialogs : Real;
 }
 
-void SaveExcelAs(QWidget* Parent, QString& File, const std::function<void()>& Export)
+void SaveExcelAs(QWidget* Parent, QString& File, const std::function<void()>& Export, const TExportName& Name)
 {
-    const QString Path = FileDialogs().SaveFile(Parent, ExcelFilter, QStringLiteral("xlsx"));
+    const QString Suffix = QStringLiteral("xlsx");
+    const QString Proposed = TFileChooser::ProposedName(Name ? Name() : QStringList(), TClock::Today(), Suffix);
+    const QString Path = FileDialogs().SaveFile(Parent, ExcelFilter, Suffix, Proposed);
     if (Path.isEmpty())
         return;
     File = Path;
@@ -27,20 +30,13 @@ void VocendoSetFileDialogs(IFileDialogs* Dialogs)
     ReplacedDialogs = Dialogs;
 }
 
-QString TQtFileDialogs::SaveFile(QWidget* Parent, const QString& Filter, const QString& DefaultSuffix)
+QString TQtFileDialogs::SaveFile(QWidget* Parent, const QString& Filter, const QString& DefaultSuffix,
+                                 const QString& Proposed)
 {
-    QFileDialog Dialog(Parent);
-    Dialog.setAcceptMode(QFileDialog::AcceptSave);
-    Dialog.setFileMode(QFileDialog::AnyFile);
-    Dialog.setNameFilter(Filter);
-    Dialog.setDefaultSuffix(DefaultSuffix);
-    // QFileDialog asks before overwriting unless told not to.
-    if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
-        return {};
-    return Dialog.selectedFiles().constFirst();
+    return TFileChooser::SaveFile(Parent, QString(), Filter, DefaultSuffix, Proposed);
 }
 
 QString TQtFileDialogs::OpenFile(QWidget* Parent, const QString& Filter)
 {
-    return QFileDialog::getOpenFileName(Parent, QString(), QString(), Filter);
+    return TFileChooser::OpenFile(Parent, QString(), Filter);
 }

@@ -3,6 +3,7 @@
 // that tests can answer them without a dialog on screen.
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <functional>
@@ -13,9 +14,11 @@ class IFileDialogs
 {
 public:
     virtual ~IFileDialogs() = default;
-    // The path to save to (the dialog asks before overwriting and adds DefaultSuffix to a
-    // name without one); empty when the teacher cancelled.
-    virtual QString SaveFile(QWidget* Parent, const QString& Filter, const QString& DefaultSuffix) = 0;
+    // The path to save to, the dialog starting from the name Proposed (it asks before
+    // overwriting and adds DefaultSuffix to a name without one); empty when the teacher
+    // cancelled.
+    virtual QString SaveFile(QWidget* Parent, const QString& Filter, const QString& DefaultSuffix,
+                             const QString& Proposed) = 0;
     // The file chosen; empty when the teacher cancelled.
     virtual QString OpenFile(QWidget* Parent, const QString& Filter) = 0;
 };
@@ -28,16 +31,22 @@ inline const QString Mp3Filter = QStringLiteral("MP3 音频文件 (*.mp3)");
 class TQtFileDialogs : public IFileDialogs
 {
 public:
-    QString SaveFile(QWidget* Parent, const QString& Filter, const QString& DefaultSuffix) override;
+    QString SaveFile(QWidget* Parent, const QString& Filter, const QString& DefaultSuffix,
+                     const QString& Proposed) override;
     QString OpenFile(QWidget* Parent, const QString& Filter) override;
 };
 
 // The dialogs every page asks: the real ones unless a test put its own in.
 IFileDialogs& FileDialogs();
 
-// A page's "导出Excel": asks where to save the workbook and, on a path, keeps it in File
-// and raises Export. A cancelled dialog writes nothing.
-void SaveExcelAs(QWidget* Parent, QString& File, const std::function<void()>& Export);
+// What a page's workbook is named after (the class, the homework or exam, ...); the
+// dialog adds the date and the suffix.
+using TExportName = std::function<QStringList()>;
+
+// A page's "导出Excel": asks where to save the workbook, proposing a name from Name and
+// today's date, and, on a path, keeps it in File and raises Export. A cancelled dialog
+// writes nothing.
+void SaveExcelAs(QWidget* Parent, QString& File, const std::function<void()>& Export, const TExportName& Name);
 
 // For tests that drive the module library: replaces the dialogs (null restores the real
 // ones). The caller keeps Dialogs alive while it is set.

@@ -258,7 +258,7 @@ void THomeworkResultFrame::ShowButtons()
 
 void THomeworkResultFrame::ExportExcelClick()
 {
-    SaveExcelAs(this, FExcelFile, FExport);
+    SaveExcelAs(this, FExcelFile, FExport, FExportName);
 }
 
 void THomeworkResultFrame::SetButtonStr(const QString& Family)

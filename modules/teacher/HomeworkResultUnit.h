@@ -16,6 +16,7 @@
 #include "HomeworkCore.h"
 
 #include <QPixmap>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -94,8 +95,11 @@ public:
     void SetReviewClick(TPanelEvent E) { FReview = std::move(E); }
     void SetDelayClick(TPanelEvent E) { FDelay = std::move(E); }
     void SetExportClick(TPanelEvent E) { FExport = std::move(E); }
+    // What the proposed file name of the export is made of (the class, the homework ...).
+    void SetExportName(std::function<QStringList()> Name) { FExportName = std::move(Name); }
 
     QString FExcelFile;
+    std::function<QStringList()> FExportName;
 
     QWidget* Background;
     QPushButton* Back;

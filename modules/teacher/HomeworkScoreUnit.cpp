@@ -215,5 +215,5 @@ bool THomeworkScoreFrame::eventFilter(QObject* Watched, QEvent* Event)
 
 void THomeworkScoreFrame::ExportExcelClick()
 {
-    SaveExcelAs(this, FExcelFile, FExport);
+    SaveExcelAs(this, FExcelFile, FExport, FExportName);
 }

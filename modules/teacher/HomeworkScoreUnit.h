@@ -12,6 +12,7 @@
 #include "ScorePagesCore.h"
 
 #include <QDate>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -55,8 +56,11 @@ public:
     void SetNextClick(TEvent E) { FNext = std::move(E); }
     void SetPreClick(TEvent E) { FPre = std::move(E); }
     void SetExportClick(TEvent E) { FExport = std::move(E); }
+    // What the proposed file name of the export is made of (the class, the homework ...).
+    void SetExportName(std::function<QStringList()> Name) { FExportName = std::move(Name); }
 
     QString FExcelFile;
+    std::function<QStringList()> FExportName;
 
     QComboBox* ClassCombo; // kept hidden: the frame's chooser lies over it
     QRadioButton* ByBook;

@@ -151,11 +151,11 @@ THomeworkFrame::THomeworkFrame(QWidget* Parent) : QWidget(Parent)
     SetDesignRect(ClassListContent, {0, 0, 370, 112});
 
     QLabel* Caption2 = Caption("Caption2", "布置内容", {420, 8, 90, 24});
-    ByUnit = new QRadioButton(QStringLiteral("Unit"), Background);
+    ByUnit = new QRadioButton(QStringLiteral("按单元"), Background);
     ByUnit->setObjectName(QStringLiteral("ByUnit"));
-    ByLesson = new QRadioButton(QStringLiteral("Lesson"), Background);
+    ByLesson = new QRadioButton(QStringLiteral("按课程"), Background);
     ByLesson->setObjectName(QStringLiteral("ByLesson"));
-    ByWordRadio = new QRadioButton(QStringLiteral("Word"), Background);
+    ByWordRadio = new QRadioButton(QStringLiteral("单词"), Background);
     ByWordRadio->setObjectName(QStringLiteral("ByWordRadio"));
     FModes = new QButtonGroup(this);
     int X = 520;

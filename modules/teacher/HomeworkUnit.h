@@ -1,7 +1,7 @@
 #pragma once
 // The homework page ("布置作业", THomeworkFrame): the classes to assign to ("布置对象", one
 // tick row per class in ClassListVerScrollBox), the course content ("布置内容": the modes
-// ByUnit "Unit", ByLesson "Lesson", ByWordRadio "Word" and the read-only memo
+// ByUnit "按单元", ByLesson "按课程", ByWordRadio "单词" and the read-only memo
 // SelectedBook whose click opens the book chooser; SelectedBookNote lies over it while it
 // is empty), the period ("作业期限": StartDate "至" EndDate), the requirement ("作业要求":
 // HomeworkNote, at most 300 characters, with the note "最多输入三百个字符" while it is

@@ -154,5 +154,5 @@ void TStudentScoreFrame::SetFontSize(int Size)
 
 void TStudentScoreFrame::ExportExcelClick()
 {
-    SaveExcelAs(this, FExcelFile, FExport);
+    SaveExcelAs(this, FExcelFile, FExport, FExportName);
 }

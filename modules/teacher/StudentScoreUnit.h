@@ -14,6 +14,7 @@
 #include "ClassPageKit.h"
 
 #include <QDate>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -54,12 +55,15 @@ public:
 
     void SetSearchClick(TEvent E) { FSearch = std::move(E); }
     void SetExportClick(TEvent E) { FExport = std::move(E); }
+    // What the proposed file name of the export is made of (the class, the homework ...).
+    void SetExportName(std::function<QStringList()> Name) { FExportName = std::move(Name); }
     void SetNextClick(TEvent E) { FNext = std::move(E); }
     void SetPreClick(TEvent E) { FPre = std::move(E); }
     void SetStartChange(TEvent E) { FStartChange = std::move(E); }
     void SetEndChange(TEvent E) { FEndChange = std::move(E); }
 
     QString FExcelFile;
+    std::function<QStringList()> FExportName;
 
     QLabel* Label1; // "选择班级小组"
     QComboBox* ClassCombo; // kept hidden: the frame's chooser lies over it

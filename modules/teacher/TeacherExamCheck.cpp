@@ -474,6 +474,7 @@ void TTeacherFrame::ExamLabelClick(THomeworkLabelFrame* Label)
         });
         Table->SetCloseClick([this] { ResultCloseClick(); });
         Table->SetExportClick([this] { ExamResultExport(); });
+        Table->SetExportName([this] { return QStringList{ChosenClassName(), FExamTitle}; });
         ExamResultPanel = Table;
     }
     const TCheckExamType Type = CheckListenSpeakPanel->CheckExamType();
@@ -488,6 +489,7 @@ void TTeacherFrame::ExamLabelClick(THomeworkLabelFrame* Label)
     SelectExamID = Label->ID();
     StopPaperType = Label->IsOral();
     ExamResultPanel->SetTitle(ExamResultTitle(Label->Desc(), Label->StartTime(), Label->EndTime()));
+    FExamTitle = ExamNameOf(Label->Desc());
     for (TExamResultItemFrame* Row : std::as_const(ExamResultList)) {
         Row->hide();
         Row->setObjectName(QString());

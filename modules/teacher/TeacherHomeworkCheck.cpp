@@ -224,6 +224,7 @@ void TTeacherFrame::ShowHomeworkResult()
         Panel->SetReviewClick([this] { ClickReview(); });
         Panel->SetDelayClick([this] { ClickedDelay(); });
         Panel->SetExportClick([this] { HomeworkResultExport(); });
+        Panel->SetExportName([this] { return QStringList{ChosenClassName(), FHomeworkTitle}; });
         HomeworkResultPanel = Panel;
     }
     THomeworkResultFrame* Panel = HomeworkResultPanel;

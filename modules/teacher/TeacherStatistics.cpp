@@ -90,6 +90,7 @@ void TTeacherFrame::InitStudentScorePanel()
         Page->SetFontSize(BySize(16, 14));
         Page->SetSearchClick([this] { ConfirmClicked(); });
         Page->SetExportClick([this] { StudyCountExport(); });
+        Page->SetExportName([this] { return QStringList{ChosenClassName(), QStringLiteral("学习统计")}; });
         Page->SetNextClick([this] {
             ++FPaging.CurPageCount;
             ShowStudyCount();
@@ -282,6 +283,7 @@ void TTeacherFrame::InitHomeworkScorePanel()
             ShowScoreResult();
         });
         Page->SetExportClick([this] { ScoreExportExcel(); });
+        Page->SetExportName([this] { return QStringList{ChosenClassName(), QStringLiteral("作业成绩")}; });
         Page->hide();
         HomeworkScorePanel = Page;
         FPages.insert(ScoreField, Page);

@@ -709,6 +709,7 @@ private:
     QList<TClassExamResultInfo> ClassExamResultList;
     qint64 SelectExamID = 0;
     int StopPaperType = 0; // the "isOral" of the exam shown or being stopped
+    QString FExamTitle;    // the name of the exam whose results are shown
     QPixmap FTimeDot, FTimeAxisPicture, FStopPicture, FStopHotPicture, FPlayPicture, FPlayingPicture;
 
     // The class page, its dialogs and the curve.

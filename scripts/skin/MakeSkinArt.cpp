@@ -10,7 +10,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextStream>
+#include <algorithm>
 #include <cmath>
+
+#include "CastFigure.h"
 
 namespace {
 
@@ -129,44 +132,6 @@ void Welcome(const QString& name, const QString& text, QColor colour)
     }
 }
 
-// A small figure that sways (reading, listening) or holds a microphone (recording).
-void Figure(const QString& name, int w, int h, bool recording, bool idle)
-{
-    const int frames = idle ? 8 : 12;
-    for (int i = 0; i < frames; ++i) {
-        const double phase = 2 * M_PI * i / frames;
-        QImage img = Blank(w, h);
-        QPainter p(&img);
-        p.setRenderHint(QPainter::Antialiasing);
-        const double sway = (idle ? 1.5 : 4) * std::sin(phase);
-        const double cx = w / 2.0 + sway, head = std::min(w, h) * 0.22;
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(recording ? "#3D7DD8" : "#F29B30"));
-        p.drawRoundedRect(QRectF(cx - head, h * 0.45, head * 2, h * 0.5), 10, 10);
-        p.setBrush(QColor("#FFE0C8"));
-        p.drawEllipse(QPointF(cx, h * 0.3), head, head);
-        p.setBrush(QColor("#333333"));
-        p.drawEllipse(QPointF(cx - head * 0.4, h * 0.28), 2.5, 2.5);
-        p.drawEllipse(QPointF(cx + head * 0.4, h * 0.28), 2.5, 2.5);
-        const double open = idle ? 1 : 1 + 4 * std::fabs(std::sin(phase * 2));
-        p.setBrush(QColor("#B5485A"));
-        p.drawEllipse(QPointF(cx, h * 0.38), head * 0.3, open);
-        if (recording) {
-            p.setBrush(QColor("#555555"));
-            p.drawRoundedRect(QRectF(cx + head * 0.9, h * 0.36, 8, 14), 4, 4);
-            p.drawRect(QRectF(cx + head * 0.9 + 3, h * 0.36 + 14, 2, 10));
-        } else if (!idle) {
-            // Sound waves by the ear while listening or reading aloud.
-            p.setPen(QPen(QColor("#F29B30"), 2));
-            p.setBrush(Qt::NoBrush);
-            for (int k = 1; k <= 1 + i % 3; ++k)
-                p.drawArc(QRectF(cx + head + 2 - 6 * k, h * 0.3 - 6 * k, 12 * k, 12 * k), -45 * 16, 90 * 16);
-        }
-        p.end();
-        Save(img, name, i);
-    }
-}
-
 // A speaker with 1-3 waves: the sounding bubble of a dialogue line.
 void Voice(const QString& name, QColor colour)
 {
@@ -210,78 +175,42 @@ void Medal(const QString& name, QColor colour, const QString& mark)
 }
 
 
-// The look of a character of the lessons' cast.
-struct TLook
-{
-    QColor Shirt;
-    QColor Hair;
-    int Style; // 0 short hair, 1 long hair with a bow, 2 grey hair and glasses
-};
+// The cast's figures (skin/tools/CastFigure.h), each drawn at the size a page shows it:
+// reading aloud (sways, sound waves by the mouth) and idle (breathes, blinks once a round)
+// standing in their place on the study card or the word page; talking (mouth and a hand
+// move) as a portrait in the role-play tiles and the dialogue's photos.
+enum class TMode { Reading, Idle, Talking };
 
-// A character of the cast (90 x 136): reading aloud (sways, sound waves by its mouth),
-// idle (breathes), or talking in a dialogue (its mouth and a hand move).
-void Character(const QString& name, const TLook& look, int mode)
+// The figure's box in a picture of W x H: as wide as fits at 2:3, standing on the bottom.
+QRectF Standing(int w, int h)
 {
-    const int w = 90, h = 136;
-    const int frames = mode == 1 ? 8 : 12;
+    const double fw = std::min<double>(w, h * 2.0 / 3.0), fh = fw * 1.5;
+    return QRectF((w - fw) / 2, h - fh, fw, fh);
+}
+
+void Cast(const QString& name, const QString& who, TMode mode, int w, int h)
+{
+    const CastArt::TLook look = CastArt::LookOf(who);
+    const int frames = mode == TMode::Idle ? 8 : 12;
     for (int i = 0; i < frames; ++i) {
         const double phase = 2 * M_PI * i / frames;
+        CastArt::TPose pose;
+        pose.Sway = (mode == TMode::Idle ? 0.8 : 2.0) * std::sin(phase);
+        pose.Blink = mode == TMode::Idle && i == frames - 1;
+        if (mode == TMode::Reading) {
+            pose.Mouth = 0.25 + 0.6 * std::fabs(std::sin(phase * 2));
+            pose.Waves = look.Style == CastArt::TStyle::Learner ? 0 : 1 + i % 3; // the learner speaks into the microphone
+        } else if (mode == TMode::Talking) {
+            pose.Mouth = 0.15 + 0.75 * std::fabs(std::sin(phase * 2));
+            pose.Lift = 0.5 + 0.5 * std::sin(phase);
+        }
         QImage img = Blank(w, h);
         QPainter p(&img);
         p.setRenderHint(QPainter::Antialiasing);
-        const double sway = (mode == 1 ? 1.0 : 3.0) * std::sin(phase);
-        const double cx = w / 2.0 + sway, head = 19;
-        const double cy = h * 0.3;
-        // body and arms
-        p.setPen(Qt::NoPen);
-        p.setBrush(look.Shirt);
-        p.drawRoundedRect(QRectF(cx - 21, h * 0.47, 42, h * 0.46), 12, 12);
-        p.setPen(QPen(look.Shirt.darker(115), 7, Qt::SolidLine, Qt::RoundCap));
-        const double lift = mode == 2 ? 10 * std::fabs(std::sin(phase)) : 0;
-        p.drawLine(QPointF(cx - 19, h * 0.52), QPointF(cx - 27, h * 0.74));
-        p.drawLine(QPointF(cx + 19, h * 0.52), QPointF(cx + 28, h * 0.74 - lift));
-        // long hair behind the head
-        p.setPen(Qt::NoPen);
-        if (look.Style == 1) {
-            p.setBrush(look.Hair);
-            p.drawRoundedRect(QRectF(cx - head - 3, cy - head + 2, 2 * head + 6, 2 * head + 10), 14, 14);
-        }
-        p.setBrush(QColor("#FFE0C8"));
-        p.drawEllipse(QPointF(cx, cy), head, head);
-        p.setBrush(look.Hair);
-        if (look.Style == 0) {
-            p.drawChord(QRectF(cx - head, cy - head - 2, 2 * head, 2 * head - 8), 0, 180 * 16);
-        } else if (look.Style == 1) {
-            p.drawChord(QRectF(cx - head, cy - head - 2, 2 * head, 2 * head - 10), 0, 180 * 16);
-            p.setBrush(QColor("#E64A6E"));
-            p.drawEllipse(QPointF(cx + head - 4, cy - head + 4), 5, 4);
-        } else {
-            p.drawChord(QRectF(cx - head, cy - head - 1, 2 * head, 2 * head - 14), 0, 180 * 16);
-        }
-        // eyes (blinking once a round while idle)
-        p.setBrush(QColor("#333333"));
-        const double eye = (mode == 1 && i == frames - 1) ? 0.6 : 2.6;
-        p.drawEllipse(QPointF(cx - 7, cy - 1), 2.4, eye);
-        p.drawEllipse(QPointF(cx + 7, cy - 1), 2.4, eye);
-        if (look.Style == 2) {
-            p.setPen(QPen(QColor("#444444"), 1.4));
-            p.setBrush(Qt::NoBrush);
-            p.drawEllipse(QPointF(cx - 7, cy - 1), 5, 4.5);
-            p.drawEllipse(QPointF(cx + 7, cy - 1), 5, 4.5);
-            p.drawLine(QPointF(cx - 2, cy - 1), QPointF(cx + 2, cy - 1));
-            p.setPen(Qt::NoPen);
-        }
-        // mouth
-        const double open = mode == 1 ? 1.0 : 1 + (mode == 2 ? 5 : 4) * std::fabs(std::sin(phase * 2));
-        p.setBrush(QColor("#B5485A"));
-        p.drawEllipse(QPointF(cx, cy + 9), 5, open);
-        if (mode == 0) {
-            // Sound waves by the mouth while reading aloud.
-            p.setPen(QPen(look.Shirt, 2));
-            p.setBrush(Qt::NoBrush);
-            for (int k = 1; k <= 1 + i % 3; ++k)
-                p.drawArc(QRectF(cx + head - 6 * k, cy + 9 - 6 * k, 12 * k, 12 * k), -45 * 16, 90 * 16);
-        }
+        if (mode == TMode::Talking)
+            CastArt::DrawPortrait(p, QRectF(0, 0, w, h), look, pose);
+        else
+            CastArt::DrawFigure(p, Standing(w, h), look, pose);
         p.end();
         Save(img, name, i);
     }
@@ -306,24 +235,23 @@ int main(int argc, char** argv)
     Welcome("WelcomeToStudy", "欢迎学习", QColor("#F29B30"));
     Welcome("WelcomeToExam", "考试开始", QColor("#3D7DD8"));
     Welcome("WelcomeToContest", "竞赛开始", QColor("#D8453D"));
-    for (const char* n : {"cartoon", "robot", "robottalk"})
-        Figure(n, 90, 136, false, false);
-    for (const char* n : {"cartoonidle", "cartoonIdle", "idle", "robotIdle"})
-        Figure(n, 90, 136, false, true);
-    // The cast of the demo lessons: each character reads, idles and talks.
-    const QList<QPair<QString, TLook>> cast = {
-        {"boy", {QColor("#3D7DD8"), QColor("#4A3426"), 0}},
-        {"girl", {QColor("#E86A92"), QColor("#6B3A1E"), 1}},
-        {"teacher", {QColor("#4E9A6A"), QColor("#9A9A9A"), 2}},
-    };
-    for (const auto& [who, look] : cast) {
-        Character(who, look, 0);
-        Character(who + "idle", look, 1);
-        Character(who + "talk", look, 2);
+    // The narrator reads on the study card (90 x 136) and on the word page (144 x 217):
+    // drawn at the larger size, the card shows it smaller.
+    Cast("cartoon", "narrator", TMode::Reading, 144, 217);
+    for (const char* n : {"cartoonidle", "cartoonIdle", "idle"})
+        Cast(n, "narrator", TMode::Idle, 144, 217);
+    // The narrator's part in a dialogue, and each character's: 156 x 156 tiles.
+    for (const char* n : {"robot", "robottalk", "cartoontalk"})
+        Cast(n, "narrator", TMode::Talking, 156, 156);
+    Cast("robotIdle", "narrator", TMode::Idle, 156, 156);
+    for (const char* who : {"boy", "girl", "teacher"}) {
+        Cast(who, who, TMode::Reading, 90, 136);
+        Cast(QString(who) + "idle", who, TMode::Idle, 90, 136);
+        Cast(QString(who) + "talk", who, TMode::Talking, 156, 156);
     }
-    Figure("cartoontalk", 90, 136, false, false);
-    Figure("manRecorder", 85, 160, true, false);
-    Figure("manRecorderidle", 85, 160, true, true);
+    // The learner recording: on the study card (85 x 160) and the word page.
+    Cast("manRecorder", "learner", TMode::Reading, 85, 160);
+    Cast("manRecorderidle", "learner", TMode::Idle, 85, 160);
     Voice("voicewhite", QColor("#FFFFFF"));
     Voice("voicegray", QColor("#808080"));
     Medal("ScoreBackGold", QColor("#E5B323"), "A");

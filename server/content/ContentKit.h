@@ -25,11 +25,6 @@ namespace ContentKit
 // audio. False with Error when a program fails.
 bool SpeakMp3(const TContentTools& Tools, const QString& Text, QByteArray& Mp3, QString* Error);
 
-// A square lesson picture drawn by this tool: a soft gradient in the lesson's colour
-// with an open book and a speech bubble, as PNG. Only shapes, no text, so the bytes do
-// not depend on the fonts installed.
-QByteArray LessonPicture(const QColor& Colour, int Side);
-
 // Reads a whole file; false with Error when it cannot.
 bool ReadFile(const QString& Path, QByteArray& Bytes, QString* Error);
 }

@@ -26,7 +26,8 @@
 namespace
 {
 constexpr int CoverSide = 140;
-constexpr int LessonPictureSide = 150;
+// The study pages show a lesson's picture at 632 x 242: it is drawn at that size.
+constexpr QSize LessonPictureSize(632, 242);
 constexpr int WordPictureSide = 200;
 constexpr int GoodsSide = 140;
 constexpr int MaterialSide = 140;
@@ -59,6 +60,7 @@ struct TLessonSource
     qint64 Id = 0;
     QString Title, Description;
     QList<TLine> Lines;
+    QString Setting; // where its scene stands (StudyPictures::SceneSettings)
 };
 
 struct TWordSource
@@ -76,6 +78,7 @@ struct TUnitSource
     QString Title, Description;
     QList<TLessonSource> Lessons;
     QList<TWordSource> Words;
+    QString Setting; // its lessons' setting unless a lesson names its own
 };
 
 struct TBookSource
@@ -196,6 +199,24 @@ bool UsableEntryName(const QString& Name)
 {
     return !Name.isEmpty() && !Name.contains(QLatin1Char('/')) && !Name.contains(QLatin1Char('\\'))
         && Name != QLatin1String(".") && Name != QLatin1String("..");
+}
+
+// Who stands in a lesson's scene: its speakers in the order they first speak, each once;
+// the narrator only when nobody else speaks (a story told).
+QList<StudyPictures::TSpeaker> SpeakersOf(const TLessonSource& L)
+{
+    QList<StudyPictures::TSpeaker> Out;
+    QList<StudyPictures::TSpeaker> Narrators;
+    for (const TLine& Line : L.Lines)
+    {
+        QString Figure = Line.Role->UsedGif.section(QLatin1Char('.'), 0, 0).toLower();
+        if (Figure == QLatin1String("cartoon"))
+            Figure = QStringLiteral("narrator");
+        QList<StudyPictures::TSpeaker>& To = Figure == QLatin1String("narrator") ? Narrators : Out;
+        if (std::none_of(To.cbegin(), To.cend(), [&](const StudyPictures::TSpeaker& S) { return S.Name == Line.Role->Name; }))
+            To.append({Line.Role->Name, Figure});
+    }
+    return Out.isEmpty() ? Narrators : Out;
 }
 
 // The words of a text as the spoken-word audio names them: lower case letters, an
@@ -327,15 +348,22 @@ bool TStudyBuild::ReadBook(const QString& Path)
     for (const QJsonValue& UnitValue : O.value(QLatin1String("units")).toArray())
     {
         const QJsonObject UO = UnitValue.toObject();
-        TUnitSource U{IdOf(UO, "id"), TextOf(UO, "title"), TextOf(UO, "description"), {}, {}};
+        TUnitSource U{IdOf(UO, "id"), TextOf(UO, "title"), TextOf(UO, "description"), {}, {}, TextOf(UO, "scene")};
         const QString UnitWhat = QStringLiteral("%1, unit %2").arg(What).arg(U.Id);
+        if (U.Setting.isEmpty())
+            U.Setting = QStringLiteral("park");
         if (!CheckId(FUnitIds, U.Id, UnitWhat))
             return false;
         for (const QJsonValue& LessonValue : UO.value(QLatin1String("lessons")).toArray())
         {
             const QJsonObject LO = LessonValue.toObject();
-            TLessonSource L{IdOf(LO, "id"), TextOf(LO, "title"), TextOf(LO, "description"), {}};
+            TLessonSource L{IdOf(LO, "id"), TextOf(LO, "title"), TextOf(LO, "description"), {}, TextOf(LO, "scene")};
             const QString LessonWhat = QStringLiteral("%1, lesson %2").arg(UnitWhat).arg(L.Id);
+            if (L.Setting.isEmpty())
+                L.Setting = U.Setting;
+            if (!StudyPictures::SceneSettings().contains(L.Setting))
+                return Fail(QStringLiteral("%1: no scene \"%2\" (%3)")
+                                .arg(LessonWhat, L.Setting, StudyPictures::SceneSettings().join(QStringLiteral(", "))));
             // The lesson's part and sentences are numbered from the lesson's id.
             if (!CheckId(FLessonIds, L.Id, LessonWhat) || L.Id * 1000 > MaxCatalogueId)
                 return Fail(QStringLiteral("%1: lesson ids stay below 2147483 (its sentences are numbered from it)")
@@ -467,7 +495,11 @@ bool TStudyBuild::WriteTextPackage(const TBookSource& Book)
             const QString Picture = QStringLiteral("lesson");
             // Lessons of one book look apart: the book's hue turned a little for each.
             const int Hue = (std::max(0, Book.Colour.hsvHue()) + 29 * (UnitOrder * 2 + LessonOrder)) % 360;
-            const QByteArray Png = ContentKit::LessonPicture(QColor::fromHsv(Hue, 150, 210), LessonPictureSide);
+            QByteArray Png;
+            QString Why;
+            if (!StudyPictures::LessonScene(L.Title, SpeakersOf(L), L.Setting, QColor::fromHsv(Hue, 150, 210),
+                                            LessonPictureSize, Png, &Why))
+                return Fail(QStringLiteral("lesson %1: %2").arg(L.Id).arg(Why));
             Package.Add(QStringLiteral("%1/%2/%3.png").arg(U.Id).arg(L.Id).arg(Picture), Png);
             Lessons.append(QJsonObject{{QStringLiteral("lessonId"), L.Id},
                                        {QStringLiteral("lessonName"), L.Title},
@@ -632,11 +664,24 @@ bool TStudyBuild::WriteSchoolFiles()
         // The recording is the teacher's file; the picture is a tile's, for anyone.
         const QString Voice = QStringLiteral("material/%1/material-%2.mp3").arg(IdOf(M, "teacherUid")).arg(Id);
         const QString Picture = QStringLiteral("pics/material/material-%1.png").arg(Id);
-        if (!Write(Voice, FSpeech.Mp3(FMaterialSpeech.value(Id))) || !Write(Picture, StudyPictures::Material(Colour, MaterialSide)))
+        // The reading page's picture: the material's title over the narrator reading it, in
+        // its setting, at the size the page shows it.
+        const QString PagePicture = QStringLiteral("pics/material/material-%1-page.png").arg(Id);
+        const QString Setting = TextOf(M, "scene").isEmpty() ? QStringLiteral("park") : TextOf(M, "scene");
+        QByteArray Scene;
+        QString Why;
+        if (!StudyPictures::SceneSettings().contains(Setting)
+            || !StudyPictures::LessonScene(TextOf(M, "title"), {{QString(), QStringLiteral("narrator")}}, Setting, Colour,
+                                           LessonPictureSize, Scene, &Why))
+            return Fail(QStringLiteral("material %1: %2").arg(Id).arg(Why.isEmpty() ? QStringLiteral("no scene ") + Setting : Why));
+        if (!Write(Voice, FSpeech.Mp3(FMaterialSpeech.value(Id))) || !Write(Picture, StudyPictures::Material(Colour, MaterialSide))
+            || !Write(PagePicture, Scene))
             return false;
         M.remove(QStringLiteral("colour"));
+        M.remove(QStringLiteral("scene"));
         M.insert(QStringLiteral("origiVoice"), Voice);
         M.insert(QStringLiteral("picture"), Picture);
+        M.insert(QStringLiteral("contentPicture"), PagePicture);
         Materials.append(M);
     }
     FSchool.insert(QStringLiteral("materials"), Materials);

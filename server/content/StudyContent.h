@@ -5,7 +5,9 @@
 //   books/<name>.json   one book each: its id, title, description, courseType ("L" a text
 //                       book, "W" a word book), kind ("textbook" or "outside"), version,
 //                       colour, and its units with ids. A text book's unit has lessons,
-//                       each a dialogue of lines [role, text, translation]; a word book's
+//                       each a dialogue of lines [role, text, translation], and the
+//                       setting ("scene") its lessons' pictures stand in (a lesson may
+//                       name its own; "park" when none is named); a word book's
 //                       unit has words (content, phonetic, translate, example, picture as
 //                       a drawing recipe). The package is <name>.7z: word books have
 //                       "word" in the name, others never.
@@ -20,7 +22,8 @@
 //                                    word books the word tree; every sentence, word and
 //                                    example spoken; lesson and word pictures), AES with
 //                                    encrypted headers, non-solid
-//   files/pics/book/<name>.png       covers; files/pics/goods/, files/pics/material/
+//   files/pics/book/<name>.png       covers; files/pics/goods/, files/pics/material/ (a
+//                                    material's tile, and its reading page's scene)
 //   files/material/<teacher>/        the materials' recordings
 //   files/tts/<word>.mp3             every distinct word of the texts and the word book
 //   study.json                       the rows of the server's study seed (server/study/StudySeed.h),
@@ -33,7 +36,9 @@
 #include <QByteArray>
 #include <QColor>
 #include <QJsonObject>
+#include <QSize>
 #include <QString>
+#include <QStringList>
 
 struct TContentRun
 {
@@ -45,9 +50,22 @@ struct TContentRun
 
 bool BuildStudyContent(const TContentRun& Run, QString* Error);
 
-// The study section's pictures (StudyContentPictures.cpp), drawn from shapes alone.
+// The study section's pictures (StudyContentPictures.cpp), drawn from shapes alone but
+// for the lesson scenes, whose words are drawn in the one font file the build installs.
 namespace StudyPictures
 {
+// The settings a lesson scene can stand in.
+QStringList SceneSettings();
+// A lesson's scene at the size the study pages show it: the setting, the lesson's
+// speakers standing in it with their names (each a cast figure: "boy", "girl",
+// "teacher" or "narrator"), and the lesson's title, in the lesson's colour. False with
+// Error when the font cannot be had.
+struct TSpeaker
+{
+    QString Name, Figure;
+};
+bool LessonScene(const QString& Title, const QList<TSpeaker>& Speakers, const QString& Setting,
+                 const QColor& Colour, QSize Size, QByteArray& Png, QString* Error);
 // A book cover; Motif "bubble" (spoken lessons), "stars" (words) or "leaf" (reading).
 QByteArray Cover(const QColor& Colour, const QString& Motif, int Side);
 // A goods' picture: a present with the motif.

@@ -1,10 +1,17 @@
-// The pictures of the study section: book covers, goods, materials and the words of the
-// word book, drawn from shapes alone (no text: the bytes do not depend on the fonts a
-// machine has), as PNG.
+// The pictures of the study section, as PNG: book covers, goods, materials and the words
+// of the word book, drawn from shapes alone (no text: the bytes do not depend on the fonts
+// a machine has); and each lesson's scene with its speakers (the cast as the skin draws
+// it, skin/tools/CastFigure.h), their names and the lesson's title, whose words are drawn
+// in one font loaded from its file.
 
 #include "StudyContent.h"
 
+#include "CastFigure.h"
+
 #include <QBuffer>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -411,6 +418,335 @@ bool Word(const QJsonObject& Recipe, int Side, QByteArray& Out, QString* Error)
         *Error = QStringLiteral("no such word picture \"%1\"").arg(Draw);
         return false;
     }
+    P.end();
+    Out = Png(Image);
+    return true;
+}
+}
+
+// ---- lesson scenes ----------------------------------------------------------------------
+
+namespace
+{
+// The lesson scenes' words are drawn in this font, loaded from its file (the package
+// fonts-wqy-microhei, which scripts/setup installs), not chosen by the machine's font
+// configuration: the same sources give the same pictures.
+const char* const SceneFontFile = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+
+QString SceneFamily(QString* Error)
+{
+    static const QString Family = [] {
+        const int Id = QFontDatabase::addApplicationFont(QString::fromLatin1(SceneFontFile));
+        const QStringList Families = QFontDatabase::applicationFontFamilies(Id);
+        return Families.isEmpty() ? QString() : Families.first();
+    }();
+    if (Family.isEmpty())
+        *Error = QStringLiteral("cannot load the font %1 (package fonts-wqy-microhei, see scripts/setup)")
+                     .arg(QString::fromLatin1(SceneFontFile));
+    return Family;
+}
+
+QFont SceneFont(const QString& Family, int Px, bool Bold)
+{
+    QFont F(Family);
+    F.setPixelSize(Px);
+    F.setBold(Bold);
+    F.setHintingPreference(QFont::PreferNoHinting);
+    F.setStyleStrategy(QFont::PreferAntialias);
+    return F;
+}
+
+QColor Mix(const QColor& A, const QColor& B, double T)
+{
+    return QColor::fromRgbF(A.redF() + (B.redF() - A.redF()) * T, A.greenF() + (B.greenF() - A.greenF()) * T,
+                            A.blueF() + (B.blueF() - A.blueF()) * T);
+}
+
+void Tree(QPainter& P, QPointF Foot, double H, const QColor& Leaves)
+{
+    P.setPen(Qt::NoPen);
+    P.setBrush(QColor(0x8B, 0x5E, 0x3C));
+    P.drawRoundedRect(QRectF(Foot.x() - H * 0.05, Foot.y() - H * 0.45, H * 0.1, H * 0.45), 3, 3);
+    P.setBrush(Leaves);
+    P.drawEllipse(QPointF(Foot.x(), Foot.y() - H * 0.62), H * 0.26, H * 0.3);
+    P.setBrush(Leaves.lighter(112));
+    P.drawEllipse(QPointF(Foot.x() - H * 0.12, Foot.y() - H * 0.7), H * 0.14, H * 0.14);
+}
+
+void Sky(QPainter& P, const QSize& S, const QColor& Top, const QColor& Bottom, double Horizon)
+{
+    QLinearGradient G(0, 0, 0, Horizon);
+    G.setColorAt(0, Top);
+    G.setColorAt(1, Bottom);
+    P.setPen(Qt::NoPen);
+    P.setBrush(G);
+    P.drawRect(QRectF(0, 0, S.width(), Horizon));
+}
+
+void Clouds(QPainter& P, const QSize& S)
+{
+    P.setPen(Qt::NoPen);
+    P.setBrush(QColor(255, 255, 255, 230));
+    P.drawPath(Cloud(QPointF(S.width() * 0.42, 40), 46));
+    P.drawPath(Cloud(QPointF(S.width() * 0.68, 28), 34));
+}
+
+// A room's back wall in the lesson's colour and its floor.
+double Room(QPainter& P, const QSize& S, const QColor& Colour, const QColor& Floor)
+{
+    const double FloorY = S.height() * 0.8;
+    P.setPen(Qt::NoPen);
+    P.setBrush(Mix(Colour, Qt::white, 0.84));
+    P.drawRect(QRectF(0, 0, S.width(), FloorY));
+    P.setBrush(Mix(Colour, Qt::white, 0.7));
+    P.drawRect(QRectF(0, FloorY - 10, S.width(), 10)); // the skirting
+    P.setBrush(Floor);
+    P.drawRect(QRectF(0, FloorY, S.width(), S.height() - FloorY));
+    P.setPen(QPen(Floor.darker(112), 1.5));
+    for (int X = 40; X < S.width(); X += 80)
+        P.drawLine(QPointF(X, FloorY), QPointF(X - 30, S.height()));
+    return FloorY;
+}
+
+void Window(QPainter& P, const QRectF& R, bool Curtains)
+{
+    P.setPen(QPen(QColor(0xFF, 0xFF, 0xFF), 5));
+    P.setBrush(QColor(0xBF, 0xE3, 0xF7));
+    P.drawRect(R);
+    P.setPen(QPen(QColor(0xFF, 0xFF, 0xFF), 3));
+    P.drawLine(QPointF(R.center().x(), R.top()), QPointF(R.center().x(), R.bottom()));
+    P.drawLine(QPointF(R.left(), R.center().y()), QPointF(R.right(), R.center().y()));
+    if (Curtains) {
+        P.setPen(Qt::NoPen);
+        P.setBrush(QColor(0xE7, 0x6F, 0x51));
+        P.drawRoundedRect(QRectF(R.left() - 12, R.top() - 8, 20, R.height() + 16), 6, 6);
+        P.drawRoundedRect(QRectF(R.right() - 8, R.top() - 8, 20, R.height() + 16), 6, 6);
+    }
+}
+
+void Shelf(QPainter& P, const QRectF& R)
+{
+    P.setPen(Qt::NoPen);
+    P.setBrush(QColor(0x9C, 0x6B, 0x43));
+    P.drawRect(R);
+    const QColor Spines[] = {QColor(0xE7, 0x6F, 0x51), QColor(0x2A, 0x9D, 0x8F), QColor(0xE9, 0xC4, 0x6A),
+                             QColor(0x26, 0x46, 0x53), QColor(0xF4, 0xA2, 0x61), QColor(0x8E, 0x7D, 0xBE)};
+    const int Rows = 3;
+    const double RowH = (R.height() - 8) / Rows;
+    for (int Row = 0; Row < Rows; ++Row) {
+        const double Base = R.top() + 4 + RowH * (Row + 1);
+        P.setBrush(QColor(0x7A, 0x50, 0x30));
+        P.drawRect(QRectF(R.left(), Base - 3, R.width(), 4));
+        double X = R.left() + 6;
+        for (int I = 0; X < R.right() - 14; ++I) {
+            const double W = 8 + (I * 7 + Row * 3) % 6, H = RowH - 8 - (I * 5 + Row) % 7;
+            P.setBrush(Spines[(I + Row * 2) % 6]);
+            P.drawRect(QRectF(X, Base - 3 - H, W, H));
+            X += W + 2;
+        }
+    }
+}
+
+// The setting behind the speakers; the line their feet stand on.
+double Setting(QPainter& P, const QString& Kind, const QSize& S, const QColor& Colour)
+{
+    const double W = S.width(), H = S.height();
+    if (Kind == QLatin1String("classroom")) {
+        const double FloorY = Room(P, S, Colour, QColor(0xD9, 0xB3, 0x8C));
+        P.setPen(QPen(QColor(0x8B, 0x5E, 0x3C), 6));
+        P.setBrush(QColor(0x2F, 0x5D, 0x50));
+        P.drawRect(QRectF(26, 62, 150, 90));
+        P.setPen(QPen(QColor(255, 255, 255, 200), 2.5, Qt::SolidLine, Qt::RoundCap));
+        P.drawLine(QPointF(44, 84), QPointF(120, 84));
+        P.drawLine(QPointF(44, 102), QPointF(150, 102));
+        P.drawLine(QPointF(44, 120), QPointF(100, 120));
+        P.setPen(QPen(QColor(0x55, 0x55, 0x55), 3));
+        P.setBrush(Qt::white);
+        P.drawEllipse(QPointF(W - 36, 34), 16, 16); // the clock
+        P.drawLine(QPointF(W - 36, 34), QPointF(W - 36, 24));
+        P.drawLine(QPointF(W - 36, 34), QPointF(W - 29, 38));
+        return FloorY;
+    }
+    if (Kind == QLatin1String("home")) {
+        const double FloorY = Room(P, S, Colour, QColor(0xC9, 0x9E, 0x76));
+        Window(P, QRectF(44, 52, 110, 80), true);
+        P.setPen(QPen(QColor(0x9C, 0x6B, 0x43), 4));
+        P.setBrush(QColor(0xF6, 0xE7, 0xC1));
+        P.drawRect(QRectF(W - 110, 40, 70, 50)); // a family photo
+        P.setPen(Qt::NoPen);
+        P.setBrush(QColor(0x2A, 0x9D, 0x8F));
+        P.drawEllipse(QPointF(W - 85, 72), 9, 12);
+        P.drawEllipse(QPointF(W - 65, 70), 8, 14);
+        P.setBrush(QColor(0xB5, 0x65, 0x76));
+        P.drawRoundedRect(QRectF(20, FloorY - 52, 150, 46), 14, 14); // a sofa
+        P.drawRoundedRect(QRectF(14, FloorY - 70, 28, 64), 10, 10);
+        P.drawRoundedRect(QRectF(148, FloorY - 70, 28, 64), 10, 10);
+        return FloorY;
+    }
+    if (Kind == QLatin1String("canteen")) {
+        const double FloorY = Room(P, S, Colour, QColor(0xCF, 0xD8, 0xDC));
+        P.setPen(Qt::NoPen);
+        P.setBrush(QColor(0x26, 0x46, 0x53));
+        P.drawRoundedRect(QRectF(24, 30, 150, 70), 6, 6); // the menu
+        P.setPen(QPen(QColor(0xE9, 0xC4, 0x6A), 3, Qt::SolidLine, Qt::RoundCap));
+        for (int I = 0; I < 3; ++I)
+            P.drawLine(QPointF(40, 50 + I * 18), QPointF(120 + (I % 2) * 30, 50 + I * 18));
+        P.setPen(Qt::NoPen);
+        P.setBrush(QColor(0xB0, 0xBE, 0xC5));
+        P.drawRect(QRectF(0, FloorY - 58, W, 44)); // the counter
+        P.setBrush(QColor(0x90, 0xA4, 0xAE));
+        P.drawRect(QRectF(0, FloorY - 62, W, 6));
+        const QColor Food[] = {QColor(0xF4, 0xA2, 0x61), QColor(0x8B, 0xC3, 0x4A), QColor(0xE7, 0x6F, 0x51)};
+        for (int I = 0; I < 6; ++I) {
+            P.setBrush(Qt::white);
+            P.drawEllipse(QPointF(40 + I * 100, FloorY - 66), 22, 7);
+            P.setBrush(Food[I % 3]);
+            P.drawEllipse(QPointF(40 + I * 100, FloorY - 70), 12, 6);
+        }
+        return FloorY;
+    }
+    if (Kind == QLatin1String("library")) {
+        const double FloorY = Room(P, S, Colour, QColor(0xA1, 0x88, 0x7F));
+        Shelf(P, QRectF(16, 34, 170, FloorY - 40));
+        Shelf(P, QRectF(W - 150, 34, 136, FloorY - 40));
+        return FloorY;
+    }
+    if (Kind == QLatin1String("street")) {
+        const double Horizon = H * 0.72;
+        Sky(P, S, Mix(Colour, QColor(0x8E, 0xCA, 0xE6), 0.6), QColor(0xE8, 0xF4, 0xFA), Horizon);
+        Clouds(P, S);
+        const double Heights[] = {110, 80, 130, 95, 120, 70, 105};
+        const QColor Walls[] = {QColor(0xE9, 0xC4, 0x6A), QColor(0xF4, 0xA2, 0x61), QColor(0x8E, 0x9A, 0xAF),
+                                QColor(0xE7, 0x6F, 0x51), QColor(0x2A, 0x9D, 0x8F)};
+        for (int I = 0; I < 7; ++I) {
+            const QRectF B(I * 92 - 10, Horizon - Heights[I], 84, Heights[I]);
+            P.setPen(Qt::NoPen);
+            P.setBrush(Walls[I % 5]);
+            P.drawRect(B);
+            P.setBrush(QColor(255, 255, 255, 190));
+            for (double Y = B.top() + 12; Y < B.bottom() - 22; Y += 24)
+                for (int C = 0; C < 3; ++C)
+                    P.drawRect(QRectF(B.left() + 10 + C * 24, Y, 14, 12));
+        }
+        P.setBrush(QColor(0x6B, 0x70, 0x75));
+        P.drawRect(QRectF(0, Horizon, W, H - Horizon));
+        P.setBrush(QColor(0xDD, 0xDD, 0xDD));
+        P.drawRect(QRectF(0, Horizon, W, 8)); // the pavement's edge
+        for (int X = 20; X < W; X += 70)
+            P.drawRect(QRectF(X, H - 12, 36, 4));
+        return H - 30;
+    }
+    // Outdoors: a park in green, or in autumn colours.
+    const bool Autumn = Kind == QLatin1String("autumn");
+    const double Horizon = H * 0.66;
+    Sky(P, S, Autumn ? QColor(0xF6, 0xD8, 0xAE) : Mix(Colour, QColor(0x8E, 0xCA, 0xE6), 0.6),
+        Autumn ? QColor(0xFD, 0xF1, 0xE1) : QColor(0xE8, 0xF4, 0xFA), Horizon);
+    P.setPen(Qt::NoPen);
+    P.setBrush(QColor(0xFF, 0xD1, 0x66));
+    P.drawEllipse(QPointF(W - 60, 40), 20, 20); // the sun
+    Clouds(P, S);
+    P.setBrush(Autumn ? QColor(0xC9, 0xA2, 0x5B) : QColor(0x8B, 0xC3, 0x4A));
+    QPainterPath Hills;
+    Hills.moveTo(0, Horizon + 10);
+    Hills.cubicTo(W * 0.25, Horizon - 30, W * 0.5, Horizon + 20, W * 0.75, Horizon - 20);
+    Hills.cubicTo(W * 0.88, Horizon - 36, W, Horizon, W, Horizon);
+    Hills.lineTo(W, H);
+    Hills.lineTo(0, H);
+    Hills.closeSubpath();
+    P.drawPath(Hills);
+    P.setBrush(Autumn ? QColor(0xB8, 0x8B, 0x4A) : QColor(0x6F, 0xA8, 0x3C));
+    P.drawRect(QRectF(0, H * 0.84, W, H * 0.16));
+    const QColor Leaves = Autumn ? QColor(0xE0, 0x7A, 0x2F) : QColor(0x4C, 0x9A, 0x4A);
+    Tree(P, QPointF(60, H * 0.86), 150, Leaves);
+    Tree(P, QPointF(140, H * 0.8), 110, Autumn ? QColor(0xC8, 0x4B, 0x31) : Leaves.lighter(110));
+    if (Autumn) {
+        P.setBrush(QColor(0xE0, 0x7A, 0x2F));
+        for (int I = 0; I < 7; ++I)
+            P.drawEllipse(QPointF(200 + I * 61 % 400, 60 + (I * 37) % 90), 4, 2.5);
+    }
+    return H * 0.88;
+}
+}
+
+namespace StudyPictures
+{
+QStringList SceneSettings()
+{
+    return {QStringLiteral("classroom"), QStringLiteral("home"),   QStringLiteral("canteen"), QStringLiteral("library"),
+            QStringLiteral("street"),    QStringLiteral("park"),   QStringLiteral("autumn")};
+}
+
+bool LessonScene(const QString& Title, const QList<TSpeaker>& Speakers, const QString& SettingKind,
+                 const QColor& Colour, QSize Size, QByteArray& Out, QString* Error)
+{
+    const QString Family = SceneFamily(Error);
+    if (Family.isEmpty())
+        return false;
+    QImage Image(Size, QImage::Format_RGB32);
+    Image.fill(Qt::white);
+    QPainter P(&Image);
+    P.setRenderHint(QPainter::Antialiasing);
+    P.setRenderHint(QPainter::TextAntialiasing);
+    const double W = Size.width(), H = Size.height();
+    const double Ground = Setting(P, SettingKind, Size, Colour);
+
+    // The speakers stand side by side right of the setting's left corner, names below.
+    const double FigureH = std::min(H * 0.66, Ground - 44), FigureW = FigureH * 2 / 3;
+    const double Left = W * 0.3, Span = W - Left - 16;
+    const QFont NameFont = SceneFont(Family, 14, true);
+    const QFontMetricsF NameMetrics(NameFont);
+    for (int I = 0; I < Speakers.size(); ++I) {
+        const double Cx = Left + Span * (I + 0.5) / Speakers.size();
+        CastArt::TPose Pose;
+        Pose.Mouth = I == 0 ? 0.5 : 0;
+        Pose.Lift = I == 0 ? 0.8 : 0;
+        const QRectF Box(Cx - FigureW / 2, Ground - FigureH, FigureW, FigureH);
+        // A soft shadow under the feet.
+        P.setPen(Qt::NoPen);
+        P.setBrush(QColor(0, 0, 0, 40));
+        P.drawEllipse(QPointF(Cx, Ground - 2), FigureW * 0.36, 5);
+        CastArt::DrawFigure(P, Box, CastArt::LookOf(Speakers[I].Figure), Pose);
+        const QString Name = Speakers[I].Name;
+        if (Name.isEmpty())
+            continue; // a reader without a name tag (a material's)
+        const double TagW = NameMetrics.horizontalAdvance(Name) + 18;
+        const QRectF Tag(Cx - TagW / 2, std::min(Ground + 4, H - 24), TagW, 21);
+        P.setBrush(QColor(255, 255, 255, 235));
+        P.setPen(QPen(Colour.darker(110), 1.5));
+        P.drawRoundedRect(Tag, 10.5, 10.5);
+        P.setFont(NameFont);
+        P.setPen(QColor(0x33, 0x33, 0x33));
+        P.drawText(Tag, Qt::AlignCenter, Name);
+        if (I == 0) {
+            // The first to speak has a speech bubble by the head.
+            const QRectF Bubble(Box.right() - FigureW * 0.18, Box.top() - 2, 46, 26);
+            QPainterPath Path;
+            Path.addRoundedRect(Bubble, 13, 13);
+            Path.moveTo(Bubble.left() + 8, Bubble.bottom() - 4);
+            Path.lineTo(Bubble.left() - 4, Bubble.bottom() + 8);
+            Path.lineTo(Bubble.left() + 18, Bubble.bottom() - 1);
+            P.setPen(QPen(Colour.darker(110), 1.5));
+            P.setBrush(Qt::white);
+            P.drawPath(Path.simplified());
+            P.setPen(Qt::NoPen);
+            P.setBrush(Colour.darker(110));
+            for (int D = 0; D < 3; ++D)
+                P.drawEllipse(QPointF(Bubble.left() + 12 + D * 11, Bubble.center().y()), 2.6, 2.6);
+        }
+    }
+
+    // The lesson's title on a band of its colour at the top left.
+    const QFont TitleFont = SceneFont(Family, 19, true);
+    const QString Shown = QFontMetricsF(TitleFont).elidedText(Title, Qt::ElideRight, W * 0.62);
+    const QRectF Band(14, 12, QFontMetricsF(TitleFont).horizontalAdvance(Shown) + 30, 36);
+    P.setPen(Qt::NoPen);
+    P.setBrush(QColor(0, 0, 0, 40));
+    P.drawRoundedRect(Band.translated(0, 2), 18, 18);
+    P.setBrush(Colour.darker(115));
+    P.drawRoundedRect(Band, 18, 18);
+    P.setFont(TitleFont);
+    P.setPen(Qt::white);
+    P.drawText(Band, Qt::AlignCenter, Shown);
     P.end();
     Out = Png(Image);
     return true;

@@ -304,7 +304,7 @@ QJsonObject TRequestRouter::CheckClass(const TRequestRule& Rule, const TAccount&
         if (Rule.ClassAbsent == TAbsent::Own)
             return {};
         *Why = QStringLiteral("no \"%1\"").arg(Key);
-        return Refuse(ecBadRequest, QStringLiteral("请求缺少班级编号(%1)").arg(Key));
+        return Refuse(ecBadRequest, QStringLiteral("请求缺少班级编号（%1）").arg(Key));
     }
     TClassInfo Class;
     if (!FClasses.FindClass(Named, Class))

@@ -316,7 +316,7 @@ QJsonObject TStudyRequests::QuerySelfMaterial(const TCaller& Caller, const QJson
         return Refuse(ecForbidden, QStringLiteral("无权查看该资料"));
     QJsonObject Item;
     FDb.First<QJsonObject>(QStringLiteral("SELECT id, teacher_uid, title, content, picture, origi_voice, is_net_mate,"
-                                          " created FROM materials WHERE id = ?"),
+                                          " created, content_picture FROM materials WHERE id = ?"),
                            {Id},
                            [](const QSqlQuery& Q) {
                                return QJsonObject{{Key("materialId"), Q.value(0).toLongLong()},
@@ -325,8 +325,11 @@ QJsonObject TStudyRequests::QuerySelfMaterial(const TCaller& Caller, const QJson
                                                   {Key("content"), Q.value(3).toString()},
                                                   {Key("picture"), Q.value(4).toString()},
                                                   {Key("origiVoice"), Q.value(5).toString()},
-                                                  // The picture the reading page shows: the material's own.
-                                                  {Key("contentPicture"), Q.value(4).toString()},
+                                                  // The picture the reading page shows: the one
+                                                  // drawn for it, else the tile's.
+                                                  {Key("contentPicture"), Q.value(8).toString().isEmpty()
+                                                                              ? Q.value(4).toString()
+                                                                              : Q.value(8).toString()},
                                                   {Key("isNetMate"), Q.value(6).toInt()},
                                                   {Key("created"), Q.value(7).toString()}};
                            },

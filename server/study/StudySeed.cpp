@@ -284,9 +284,11 @@ bool TSeedFile::Materials(const QJsonArray& Rows)
         if (Created.isEmpty())
             return false;
         if (!Prepare(QStringLiteral("INSERT OR IGNORE INTO materials(id, teacher_uid, title, content, picture,"
-                                    " origi_voice, is_net_mate, created, status) VALUES(?,?,?,?,?,?,?,?,1)"))
+                                    " origi_voice, is_net_mate, created, status, content_picture)"
+                                    " VALUES(?,?,?,?,?,?,?,?,1,?)"))
             || !Run({Id(M, "id"), Id(M, "teacherUid"), Text(M, "title"), Text(M, "content"), Text(M, "picture"),
-                     Text(M, "origiVoice"), M.value(QLatin1String("isNetMate")).toInt(), Created})
+                     Text(M, "origiVoice"), M.value(QLatin1String("isNetMate")).toInt(), Created,
+                     Text(M, "contentPicture")})
             || !Prepare(QStringLiteral("INSERT OR IGNORE INTO material_classes(material_id, class_id) VALUES(?,?)")))
             return false;
         for (const qint64 Class : Ids(M, "classes"))

@@ -86,6 +86,9 @@ namespace StudyTables
 {
 bool Create(TServerDatabase& Database, QString* Error)
 {
-    return Database.Run(Schema, Error);
+    // A material's reading page shows a picture of its own when the seed drew one (an
+    // older data folder gains the column, empty: the page shows the tile's picture).
+    return Database.Run(Schema, Error)
+        && Database.AddColumn(QStringLiteral("materials"), QStringLiteral("content_picture"), QStringLiteral("TEXT"), Error);
 }
 }

@@ -1,5 +1,6 @@
 // The message dialog service, driven through its real buttons while the dialogs are modal.
 
+#include "CommonFunction.h"
 #include "CustomMessage.h"
 #include "SkinFolderArchive.h"
 #include "SoundEngine.h"
@@ -142,6 +143,20 @@ TEST_F(CustomMessageTest, MessageShowsOneButtonAndAnnounces)
         EXPECT_EQ(saidWhenShown, QStringList{ShowModule});
         EXPECT_EQ(Said, (QStringList{ShowModule, CloseModule}));
     }
+}
+
+// A name in "【…】" is never split over two lines of the message.
+TEST_F(CustomMessageTest, BracketedNameKeepsToOneLine)
+{
+    const QString text = QStringLiteral("该课程已在【我的课程】中，无需重复添加");
+    QString shown;
+    WhenShown([&](QWidget* d) {
+        shown = Label(d, "MsgLabel")->text();
+        Click(d, "MsgButton");
+    });
+    Msg->ShowMessage(text);
+    EXPECT_EQ(shown, KeepBracketsWhole(text));
+    EXPECT_NE(shown, text);
 }
 
 TEST_F(CustomMessageTest, WorksWithoutAChannel)

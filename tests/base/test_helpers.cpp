@@ -9,8 +9,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -52,6 +54,39 @@ TEST(TextHelpers, TrimExKeepsPrintableAscii)
 {
     EXPECT_EQ(TrimEx(QString::fromUtf8("\t  Hi 你 there\r\n")), "Hi  there");
     EXPECT_EQ(TrimEx(QString()), QString());
+}
+
+TEST(TextHelpers, KeepBracketsWholeJoinsTheNameInsideTheBrackets)
+{
+    const QString J(QChar(0x2060));
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("已添加至【我的课程】"), "已添加至【我" + J + "的" + J + "课" + J + "程】"},
+        {QStringLiteral("【甲】和【乙丙】"), "【甲】和【乙" + J + "丙】"},
+        {QStringLiteral("没有括号"), QStringLiteral("没有括号")},
+        {QStringLiteral("只有【开头"), QStringLiteral("只有【开头")},
+        {QStringLiteral("【】"), QStringLiteral("【】")},
+        {QString(), QString()},
+        // A character outside the basic plane stays whole.
+        {QStringLiteral("【a😀b】"), "【a" + J + QStringLiteral("😀") + J + "b】"},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(KeepBracketsWhole(text), expected) << text.toStdString();
+
+    // Laid out narrower than the name, the name still keeps to one line.
+    QLabel Label;
+    Label.setWordWrap(true);
+    Label.setText(KeepBracketsWhole(QStringLiteral("测试测试测试测试【我的课程】测试")));
+    QTextLayout Layout(Label.text(), Label.font());
+    Layout.beginLayout();
+    const double Width = QFontMetricsF(Label.font()).horizontalAdvance(QStringLiteral("测试测试测")) + 1;
+    QStringList Lines;
+    for (QTextLine Line = Layout.createLine(); Line.isValid(); Line = Layout.createLine()) {
+        Line.setLineWidth(Width);
+        Lines << Label.text().mid(Line.textStart(), Line.textLength());
+    }
+    Layout.endLayout();
+    EXPECT_TRUE(std::any_of(Lines.begin(), Lines.end(), [](const QString& L) { return L.contains(QStringLiteral("【我")) && L.contains(QStringLiteral("程】")); }))
+        << Lines.join('|').toStdString();
 }
 
 TEST(TextHelpers, GetGuidShape)

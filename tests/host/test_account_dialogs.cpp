@@ -15,9 +15,14 @@
 #include "TestWait.h"
 #include "UserInfo.h"
 
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QInputMethodEvent>
 #include <QJsonArray>
 #include <QLabel>
@@ -27,10 +32,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -434,7 +443,9 @@ TEST_F(AccountDialogsTest, PasswordChangeChecksLocallyThenOnTheServer)
     OpenPassword();
     EXPECT_FALSE(Dialogs->ProfilePanelOpen());
     EXPECT_TRUE(Dialogs->DialogOpen());
-    EXPECT_TRUE(Find<QPushButton>("ConfirmChangePwd")->isHidden());
+    // The button is in sight from the start and takes a click once all three are filled.
+    EXPECT_FALSE(Find<QPushButton>("ConfirmChangePwd")->isHidden());
+    EXPECT_FALSE(Find<QPushButton>("ConfirmChangePwd")->isEnabled());
     // letters and digits only, new passwords at most 16
     Type("NewPwdEdit", QStringLiteral("ab c-d1"));
     EXPECT_EQ(Find<QLineEdit>("NewPwdEdit")->text(), QStringLiteral("abcd1"));
@@ -463,9 +474,9 @@ TEST_F(AccountDialogsTest, PasswordChangeChecksLocallyThenOnTheServer)
             Find<QLineEdit>(field)->clear();
         Type("OldPwdEdit", c.Old);
         Type("NewPwdEdit", c.New);
-        EXPECT_TRUE(Find<QPushButton>("ConfirmChangePwd")->isHidden());
+        EXPECT_FALSE(Find<QPushButton>("ConfirmChangePwd")->isEnabled());
         Type("NewPwdAgainEdit", c.Again);
-        ASSERT_FALSE(Find<QPushButton>("ConfirmChangePwd")->isHidden());
+        ASSERT_TRUE(Find<QPushButton>("ConfirmChangePwd")->isEnabled());
         if (QString(c.Name) == "changed")
             Render(QStringLiteral("password"));
         Click("ConfirmChangePwd");
@@ -473,10 +484,10 @@ TEST_F(AccountDialogsTest, PasswordChangeChecksLocallyThenOnTheServer)
         ASSERT_TRUE(WaitUntil([this] { return !Link->HostRequestPending(); }));
         EXPECT_EQ(Sent(1077).size(), c.Sends ? 1 : 0);
     }
-    // after the change the fields are empty and the button hidden; the new password logs in
+    // after the change the fields are empty and the button grey; the new password logs in
     EXPECT_TRUE(Find<QLineEdit>("OldPwdEdit")->text().isEmpty());
     EXPECT_TRUE(Find<QLineEdit>("NewPwdAgainEdit")->text().isEmpty());
-    EXPECT_TRUE(Find<QPushButton>("ConfirmChangePwd")->isHidden());
+    EXPECT_FALSE(Find<QPushButton>("ConfirmChangePwd")->isEnabled());
     TWireClient wire;
     ASSERT_TRUE(wire.Connect(Server.Port()));
     EXPECT_EQ(wire.Login("student1", "newpass1", 1).value("errorCode").toInt(), 0);
@@ -523,12 +534,18 @@ TEST_F(AccountDialogsTest, PhoneBindingWithAWrongThenTheRightCode)
     EXPECT_EQ(Find<QLabel>("BindPhoneLabel")->text(), QStringLiteral("绑定我的手机号"));
     EXPECT_FALSE(Find<QPushButton>("ConfirmBindButton")->isEnabled());
 
-    // 10 digits are not a phone number, 11 are; letters are not taken
+    // 10 digits are not a phone number, and the dialog says why; 11 are; letters are not taken
+    auto* note = Find<QLabel>("BindPhoneNote");
+    EXPECT_TRUE(note->isHidden()) << "nothing to say over an empty field";
     Type("EditBindPhone", QStringLiteral("1390000000"));
     EXPECT_FALSE(Find<QPushButton>("GetIdentifyCodeButton")->isEnabled());
+    EXPECT_FALSE(note->isHidden());
+    EXPECT_EQ(note->text(), QStringLiteral("手机号码为11位数字，请输入完整的手机号码"));
+    Render(QStringLiteral("bind-phone-short"));
     Type("EditBindPhone", QStringLiteral("139000000a02"));
     EXPECT_EQ(Find<QLineEdit>("EditBindPhone")->text(), QStringLiteral("13900000002"));
     EXPECT_TRUE(Find<QPushButton>("GetIdentifyCodeButton")->isEnabled());
+    EXPECT_TRUE(note->isHidden());
     Render(QStringLiteral("bind-phone"));
 
     Click("GetIdentifyCodeButton");
@@ -698,6 +715,96 @@ TEST_F(AccountDialogsTest, AvatarIsCutUploadedAndShownAfterTheRefresh)
     Link->Send(QStringLiteral(R"({"apiCode":2015,"uid":%1,"userId":%1})").arg(Login->GetUID()), TLinkParty::Module);
     ASSERT_TRUE(WaitUntil([this] { return !Window->Received.isEmpty(); }));
     EXPECT_EQ(Window->Received.last().value("items").toArray().first().toObject().value("avatar").toString(), newKey);
+}
+
+// The usual picture types (JPEG, PNG with a transparent part, BMP) are all cut and sent
+// as a JPEG named ".jpg"; the picker is the program's own file dialog, in the user's
+// documents folder, offering all of them at once.
+TEST_F(AccountDialogsTest, AvatarTakesJpegPngAndBmpAndSendsAJpegCut)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QList<QPair<const char*, std::optional<QByteArray>>> saved;
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME"})
+        saved.append({name, qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt});
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
+    const auto restore = qScopeGuard([&] {
+        for (const auto& [name, value] : saved)
+            value ? qputenv(name, *value) : qunsetenv(name);
+    });
+    const QString documents = home.filePath(QStringLiteral("Documents"));
+    ASSERT_TRUE(QDir().mkpath(documents));
+
+    // Green on the left, the right half transparent (PNG) or red.
+    QImage picture(400, 400, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    QPainter(&picture).fillRect(0, 0, 200, 400, QColor(40, 160, 40));
+    QImage opaque = picture.convertToFormat(QImage::Format_RGB32);
+    QPainter(&opaque).fillRect(200, 0, 200, 400, QColor(220, 40, 40));
+    const QString jpg = documents + QStringLiteral("/头像.jpg"), png = documents + QStringLiteral("/头像.png"),
+                  bmp = documents + QStringLiteral("/头像.bmp");
+    ASSERT_TRUE(opaque.save(jpg, "JPG", 95));
+    ASSERT_TRUE(picture.save(png, "PNG"));
+    ASSERT_TRUE(opaque.save(bmp, "BMP"));
+
+    LogIn("student1", "study123", 1);
+    OpenProfile();
+    for (const QString& file : {bmp, png, jpg}) {
+        const bool real = file == bmp; // the first through the real dialog
+        if (real) {
+            QString shownIn;
+            QStringList filters;
+            auto* timer = new QTimer(Window.get());
+            timer->setInterval(20);
+            QObject::connect(timer, &QTimer::timeout, [&, timer] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) {
+                        timer->stop();
+                        shownIn = QDir::cleanPath(d->directory().absolutePath());
+                        filters = d->nameFilters();
+                        d->selectFile(file);
+                        static_cast<QDialog*>(d)->accept();
+                    }
+            });
+            timer->start();
+            Click("SelectImage");
+            delete timer;
+            EXPECT_EQ(shownIn, QDir::cleanPath(documents));
+            ASSERT_FALSE(filters.isEmpty());
+            for (const char* pattern : {"*.jpg", "*.png", "*.bmp"})
+                EXPECT_TRUE(filters.first().contains(QLatin1String(pattern))) << filters.first().toStdString();
+        } else {
+            Dialogs->SetPicturePicker([file] { return file; });
+            Click("SelectImage");
+        }
+        auto* frame = Window->findChild<TChangePortraitFrame*>();
+        ASSERT_NE(frame, nullptr) << file.toStdString();
+        const QString name = frame->UploadName();
+        EXPECT_TRUE(name.endsWith(QStringLiteral(".jpg"))) << name.toStdString();
+        Messages->Shown.clear();
+        ClearSent();
+        Click("ConfirmImage");
+        ASSERT_TRUE(Said(QStringLiteral("用户头像上传成功。"))) << file.toStdString();
+        ASSERT_TRUE(WaitUntil([this] { return !Link->HostRequestPending(); }));
+        ASSERT_EQ(Sent(1077).size(), 1);
+        EXPECT_EQ(Sent(1077).first().value("avatar").toString(), name);
+        // What the server keeps is a JPEG of the 100 x 100 cut: green on the left, and on
+        // the right red, or white where the PNG was transparent.
+        QBuffer stored;
+        stored.setData(ReadFile(Server.DataDir() + QStringLiteral("/files/avatar/") + name));
+        QImageReader reader(&stored);
+        EXPECT_EQ(reader.format(), QByteArray("jpeg")) << file.toStdString();
+        const QImage cut = reader.read();
+        ASSERT_EQ(cut.size(), QSize(100, 100)) << file.toStdString();
+        EXPECT_GT(cut.pixelColor(10, 50).green(), 120);
+        const QColor right = cut.pixelColor(90, 50);
+        if (file == png)
+            EXPECT_GT(right.lightness(), 230) << "transparent becomes white";
+        else
+            EXPECT_GT(right.red(), 180);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(AccountDialogsTest, FailedUploadKeepsTheOldAvatarAndTellsTheUser)

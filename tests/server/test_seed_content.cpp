@@ -169,6 +169,8 @@ TEST_F(SeedContent, EveryLessonSentenceAndPictureOfTheTextBooksIsThere)
         Sentences.insert(V.toObject().value("id").toInteger(), V.toObject());
     const QSet<QString> Gifs{"cartoon", "boy.gif", "girl.gif", "teacher.gif"};
     int Seen = 0, SixUnits = 0;
+    QSet<QByteArray> Pictures;
+    int Lessons = 0;
     for (const QJsonValue& V : Seed.value("books").toArray())
     {
         const QJsonObject B = V.toObject();
@@ -188,9 +190,13 @@ TEST_F(SeedContent, EveryLessonSentenceAndPictureOfTheTextBooksIsThere)
             ASSERT_GE(Unit->Pack_Lessons().size(), 1u);
             for (const auto& Lesson : Unit->Pack_Lessons())
             {
-                // The lesson's picture is found as the client finds it: its name and ".png".
-                const QImage Picture = QImage::fromData(Entry(Package, Lesson->bigIcon() + ".png"), "PNG");
-                EXPECT_EQ(Picture.size(), QSize(150, 150)) << Lesson->bigIcon().toStdString();
+                // The lesson's picture is found as the client finds it: its name and ".png";
+                // drawn at the size the study pages show it, one of its own for each lesson.
+                const QByteArray Png = Entry(Package, Lesson->bigIcon() + ".png");
+                const QImage Picture = QImage::fromData(Png, "PNG");
+                EXPECT_EQ(Picture.size(), QSize(632, 242)) << Lesson->bigIcon().toStdString();
+                Pictures.insert(Png);
+                ++Lessons;
                 ASSERT_EQ(Lesson->Pack_LessonParts().size(), 1u);
                 for (const auto& Sentence : Lesson->Pack_LessonParts()[0]->Pack_Sentences())
                 {
@@ -208,6 +214,7 @@ TEST_F(SeedContent, EveryLessonSentenceAndPictureOfTheTextBooksIsThere)
     }
     EXPECT_EQ(Seen, Sentences.size());
     EXPECT_GE(SixUnits, 1) << "a book of six units: two unit pages";
+    EXPECT_EQ(Pictures.size(), Lessons) << "no two lessons share a picture";
 }
 
 TEST_F(SeedContent, EveryWordOfTheWordBookHasItsRecordingExampleAndAPictureButOne)
@@ -270,6 +277,8 @@ TEST_F(SeedContent, TheSeedRowsNameFilesThatAreThere)
         EXPECT_TRUE(IsMp3(Voice.readAll()));
         EXPECT_TRUE(M.value("origiVoice").toString().startsWith(QString("material/%1/").arg(M.value("teacherUid").toInteger())));
         EXPECT_GT(QImage(StoredFile(SeedDir(), M.value("picture").toString())).width(), 0);
+        // Its reading page's picture, at the size the page shows it.
+        EXPECT_EQ(QImage(StoredFile(SeedDir(), M.value("contentPicture").toString())).size(), QSize(632, 242));
     }
     EXPECT_EQ(Seed.value("materials").toArray().size(), 2);
     for (const QJsonValue& V : Seed.value("goods").toArray())

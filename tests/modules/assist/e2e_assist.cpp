@@ -161,8 +161,7 @@ TEST(AssistRoad, TheRepresentativeChecksHomeworkAndQueriesScores)
 
     // Query scores by lesson: book -> units -> lessons, "确定", "搜索".
     ASSERT_TRUE(Kit.Click("ScoreButton"));
-    ASSERT_EQ(Classes->currentIndex(), -1);
-    Classes->setCurrentIndex(0);
+    ASSERT_EQ(Classes->currentIndex(), 0) << "the class stays chosen";
     ASSERT_TRUE(Kit.Click("LessonRadio"));
     ASSERT_TRUE(Kit.Click("SelectedBook"));
     QWidget* Book = nullptr;
@@ -187,6 +186,7 @@ TEST(AssistRoad, TheRepresentativeChecksHomeworkAndQueriesScores)
     ASSERT_TRUE(Kit.WaitFor([&] { return Kit.Find("HomeworkResult3") && Idle(Kit); }, 10000));
     const QJsonObject Search = Kit.Received(1063).last();
     EXPECT_EQ(Search.value("queryType").toString(), "lesson");
+    EXPECT_TRUE(Kit.Find<QLabel>("SelectedBook")->text().startsWith("Vocendo 英语 八年级上册")) << "the course searched stays";
     EXPECT_EQ(Search.value("ids").toArray(), (QJsonArray{QJsonObject{{"id", Lesson1}}, QJsonObject{{"id", Lesson2}}}));
     EXPECT_EQ(Column(Kit, 1, "TrueName"), "张华");
     EXPECT_EQ(Column(Kit, 1, "FinishRatio"), "2/2");

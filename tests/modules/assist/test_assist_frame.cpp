@@ -51,6 +51,8 @@ TEST(AssistFrame, StartsWithTheRepresentedClassesNoneChosen)
     ASSERT_EQ(Classes->count(), 2);
     EXPECT_EQ(Classes->itemText(1), "英语角");
     EXPECT_EQ(Classes->currentIndex(), -1) << "the user chooses";
+    EXPECT_EQ(Classes->placeholderText(), "请选择班级小组") << "and the box says so";
+    SaveShot(&Kit.Parent, QStringLiteral("assist-class-prompt"));
     EXPECT_EQ(Kit.Sent.size(), 1);
     EXPECT_TRUE(Kit.Messages->Shown.isEmpty());
 }
@@ -232,6 +234,7 @@ TEST(AssistFrame, ScoreModeFromTheChooserToASearch)
     ASSERT_TRUE(Kit.Frame()->BooksPanel());
     ASSERT_EQ(Kit.Frame()->BookRows().size(), 2);
     EXPECT_EQ(Kit.Frame()->BookRows()[0]->objectName(), "books0");
+    EXPECT_EQ(Kit.Frame()->BooksPanel()->Title(), "选择课本");
     EXPECT_TRUE(Kit.Frame()->BooksPanel()->ConfirmSelect()->isHidden());
     Kit.Frame()->BookRows()[0]->Click();
     EXPECT_TRUE(Kit.Frame()->BookRows()[0]->Selected());
@@ -244,6 +247,7 @@ TEST(AssistFrame, ScoreModeFromTheChooserToASearch)
     TAssistKit::Settle();
     ASSERT_EQ(Kit.Frame()->BookRows().size(), 3);
     EXPECT_EQ(Kit.Frame()->BookRows()[2]->objectName(), "bookunits2");
+    EXPECT_EQ(Kit.Frame()->BooksPanel()->Title(), "选择单元");
     EXPECT_FALSE(Kit.Frame()->BooksPanel()->PreviousStep()->isHidden());
     Kit.Frame()->BookRows()[0]->Click();
     Kit.Frame()->BookRows()[2]->Click();
@@ -275,6 +279,19 @@ TEST(AssistFrame, ScoreModeFromTheChooserToASearch)
     EXPECT_EQ(Kit.Frame()->ResultRows()[0]->parentWidget()->objectName(), "ScoreBottomRect");
     EXPECT_EQ(Kit.Frame()->ResultRows()[2]->Text("TrueName"), "赵强");
     SaveShot(&Kit.Parent, QStringLiteral("assist-score-results"));
+
+    // The course searched for stays: the same search over other days needs no new choice.
+    EXPECT_EQ(Kit.Find<QLabel>("SelectedBook")->text(), "Vocendo 英语 八年级上册\nUnit 1 Friends\nUnit 3 Sports");
+    ASSERT_TRUE(Kit.Find("ConfirmSearch")->isEnabled());
+    Kit.Find<QDateEdit>("StartDate")->setDate(TClock::Today().addDays(-30));
+    QTest::mouseClick(Kit.Find<QPushButton>("ConfirmSearch"), Qt::LeftButton);
+    const QJsonObject Again = Kit.Last();
+    EXPECT_EQ(Again.value("apiCode").toInt(), 1063);
+    EXPECT_EQ(Again.value("queryType").toString(), "unit");
+    EXPECT_EQ(Again.value("ids").toArray(), Search.value("ids").toArray());
+    EXPECT_EQ(Again.value("startTime").toString(), TClock::Today().addDays(-30).toString("yyyy-MM-dd") + " 00:00:00");
+    Kit.Reply(Results(4));
+    EXPECT_FALSE(Kit.Frame()->Busy());
 
     // The chooser again: the books and units are held, no request.
     const int Asked = Kit.Count(1051);
@@ -353,25 +370,37 @@ TEST(AssistFrame, ChooserRepliesNotAskedForAndRefusals)
     EXPECT_EQ(Kit.Sent.size(), Sent);
 }
 
-TEST(AssistFrame, SwitchingModesStartsWithChoosingAClass)
+TEST(AssistFrame, SwitchingModesKeepsTheClassAndLoadsIt)
 {
     TAssistKit Kit;
     Started(Kit);
-    ChooseClass(Kit, 0);
+    ChooseClass(Kit, 1);
     Kit.Reply(HomeworkPage(8, 1));
     Kit.Reply(Members());
     ASSERT_EQ(Kit.Frame()->HomeworkRows().size(), 6);
+    const int Asked2039 = Kit.Count(2039);
+    const int Asked2017 = Kit.Count(2017);
+
+    // Score mode: the same class, its members held, nothing asked.
     Kit.Frame()->ScoreClicked();
-    EXPECT_EQ(Kit.Find<QComboBox>("ClassCombo")->currentIndex(), -1);
+    EXPECT_EQ(Kit.Find<QComboBox>("ClassCombo")->currentIndex(), 1);
     EXPECT_TRUE(Kit.Frame()->HomeworkRows().isEmpty());
     EXPECT_TRUE(Kit.Find<QPushButton>("ScoreButton")->isChecked());
     EXPECT_FALSE(Kit.Find<QPushButton>("HomeButton")->isChecked());
+    EXPECT_EQ(Kit.Count(2017), Asked2017);
+    EXPECT_FALSE(Kit.Find("ConfirmSearch")->isEnabled()) << "no course chosen yet";
     SaveShot(&Kit.Parent, QStringLiteral("assist-score-empty"));
+
+    // Back: the class's homework again, a fresh list.
     Kit.Frame()->HomeClicked();
     EXPECT_FALSE(Kit.Frame()->ScoreMode());
-    EXPECT_EQ(Kit.Find<QComboBox>("ClassCombo")->currentIndex(), -1);
-    ChooseClass(Kit, 0);
-    EXPECT_EQ(Kit.Last().value("apiCode").toInt(), 2039) << "a fresh list";
+    EXPECT_EQ(Kit.Find<QComboBox>("ClassCombo")->currentIndex(), 1);
+    EXPECT_EQ(Kit.Count(2039), Asked2039 + 1);
+    EXPECT_EQ(Kit.Last().value("classesId").toInteger(), Kit.Frame()->CurClassID());
+    EXPECT_TRUE(Kit.Frame()->Busy());
+    Kit.Reply(HomeworkPage(8, 1));
+    EXPECT_FALSE(Kit.Frame()->Busy());
+    EXPECT_EQ(Kit.Frame()->HomeworkRows().size(), 6);
 }
 
 } // namespace

@@ -89,6 +89,10 @@ TEST(CenterFrame, StudentPageBuildsCardsHonourAndTimeLine)
     EXPECT_EQ(Kit.Find<QLabel>("ProgressInfo")->text(), "920");
     EXPECT_NEAR(Kit.Find("ProgressIndicator")->property("MarkerX").toDouble(), 160.0 * (920 - 801) / (1500 - 801) - 5, 1e-9);
 
+    // The twelve months on the line, in Chinese.
+    EXPECT_EQ(Kit.Find<QLabel>("M1Label")->text(), "1月");
+    EXPECT_EQ(Kit.Find<QLabel>("M12Label")->text(), "12月");
+
     // The month panel under a dot.
     Kit.Frame()->ShowTimeLabel(12);
     EXPECT_TRUE(Kit.Find("TimeLineInfoPanel")->isVisible());

@@ -161,15 +161,9 @@ inline TBookIconFrame* Tile(TProgramKit& Kit, const char* Box, const QString& Ti
     return tile;
 }
 
-// From the course home: the fixture book (BookTitle), its unit, lesson Lesson and the
-// mode label.
-inline bool OpenLessonMode(TProgramKit& Kit, int Lesson, const QString& ModeLabel, const QString& BookTitle = Book)
+// On the book page: the unit, lesson Lesson and the mode label.
+inline bool OpenLessonOnBookPage(TProgramKit& Kit, int Lesson, const QString& ModeLabel)
 {
-    TBookIconFrame* tile = Tile(Kit, "VertScrollBox_MyBookText", BookTitle);
-    if (!tile || !Kit.Click(tile->IconImg()))
-        return false;
-    if (!Kit.WaitFor([&Kit] { return PageShown(Kit) == QLatin1String("TabItem_Book"); }, 20000))
-        return false;
     if (!Kit.WaitFor([&Kit] { return Visible(Kit, QStringLiteral("CornerButton_Unit")) != nullptr; }) ||
         !Kit.Click(Visible(Kit, QStringLiteral("CornerButton_Unit"))))
         return false;
@@ -179,6 +173,18 @@ inline bool OpenLessonMode(TProgramKit& Kit, int Lesson, const QString& ModeLabe
     if (!Kit.WaitFor([&] { return Visible(Kit, ModeLabel) != nullptr; }) || !Kit.Click(Visible(Kit, ModeLabel)))
         return false;
     return Kit.WaitFor([&Kit] { return PageShown(Kit) == QLatin1String("TabItem_Study"); });
+}
+
+// From the course home: the fixture book (BookTitle), its unit, lesson Lesson and the
+// mode label.
+inline bool OpenLessonMode(TProgramKit& Kit, int Lesson, const QString& ModeLabel, const QString& BookTitle = Book)
+{
+    TBookIconFrame* tile = Tile(Kit, "VertScrollBox_MyBookText", BookTitle);
+    if (!tile || !Kit.Click(tile->IconImg()))
+        return false;
+    if (!Kit.WaitFor([&Kit] { return PageShown(Kit) == QLatin1String("TabItem_Book"); }, 20000))
+        return false;
+    return OpenLessonOnBookPage(Kit, Lesson, ModeLabel);
 }
 
 // The user's stored results of a point case on an object.

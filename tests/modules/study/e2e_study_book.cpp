@@ -17,6 +17,7 @@
 // Every screen is saved under the build's screens folder.
 
 #include "BookIcon.h"
+#include "CommonFunction.h"
 #include "MainUnit.h"
 #include "ModuleHost.h"
 #include "ProgramKit.h"
@@ -341,7 +342,9 @@ TEST(StudyBookRoad, AStudentsHomeBookPageWordBookAndRecommendedGoods)
     kit.FakeMessages()->Asked.clear();
     ASSERT_TRUE(ClickTile(kit, science));
     ASSERT_TRUE(kit.WaitFor([&kit] { return Shown(kit.Find(QStringLiteral("Rectangle_RecommandContentBackGground"))); }));
-    EXPECT_TRUE(TextOf(kit, QStringLiteral("Label_RecommandMessageContent")).contains(QStringLiteral("已添加至【我的课程】")))
+    // The course list's name keeps to one line.
+    EXPECT_TRUE(TextOf(kit, QStringLiteral("Label_RecommandMessageContent"))
+                    .contains(KeepBracketsWhole(QStringLiteral("已添加至【我的课程】"))))
         << TextOf(kit, QStringLiteral("Label_RecommandMessageContent")).toStdString();
     EXPECT_TRUE(kit.FakeMessages()->Asked.isEmpty());
     EXPECT_EQ(kit.Received(35).size(), 1);

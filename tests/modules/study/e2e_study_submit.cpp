@@ -112,10 +112,13 @@ TEST(StudySubmitRoad, AHomeworkReadingSharesItselfAndAMaterialComesDown)
     ASSERT_TRUE(kit.Click(tile->IconImg()));
     ASSERT_TRUE(kit.WaitFor([&kit] { return PageShown(kit) == QLatin1String("TabItem_Study") && OnPage(kit, QStringLiteral("Label_PartContent")); }, 20000));
     ASSERT_TRUE(kit.WaitFor([&kit] {
-        return QFile::exists(kit.Path("Data/material-831.mp3")) && QFile::exists(kit.Path("Data/material-831.png"));
+        // The reading page's own picture comes down with the recording.
+        return QFile::exists(kit.Path("Data/material-831.mp3")) && QFile::exists(kit.Path("Data/material-831-page.png"));
     }, 20000)) << FilesIn(kit, QStringLiteral("Data")).join(' ').toStdString();
     EXPECT_TRUE(qobject_cast<QLabel*>(OnPage(kit, QStringLiteral("Label_PartContent")))->text().contains(QStringLiteral("John likes your blue jacket.")));
-    EXPECT_TRUE(kit.WaitFor([&kit] { return !GetFillBitmap(OnPage(kit, QStringLiteral("Rectangle_PartPicture"))).isNull(); }));
+    EXPECT_TRUE(kit.WaitFor([&kit] {
+        return GetFillBitmap(OnPage(kit, QStringLiteral("Rectangle_PartPicture"))).size() == QSize(632, 242);
+    })) << "the page's picture at the page's size";
     EXPECT_TRUE(kit.Screenshot(QStringLiteral("e2e_study_submit_material")));
 
     // Reading it: a material result.

@@ -90,9 +90,13 @@ QMap<int, QString> Column(const QJsonObject& Sheet, int C)
 class TAnsweredDialogs : public IFileDialogs
 {
 public:
-    QString SaveFile(QWidget*, const QString&, const QString&) override { return Path; }
+    QString SaveFile(QWidget*, const QString&, const QString&, const QString& Proposed) override
+    {
+        LastProposed = Proposed;
+        return Path;
+    }
     QString OpenFile(QWidget*, const QString&) override { return {}; }
-    QString Path;
+    QString Path, LastProposed;
 };
 
 class TeacherExportsRoad : public ::testing::Test
@@ -329,6 +333,11 @@ TEST_F(TeacherExportsRoad, StatisticsScoresAndResultsExportedAndReadBack)
     EXPECT_EQ(Written.st_mode & 0777, 0666 & ~Mask);
     const QJsonObject HomeworkSheet = ReadBack(Dialogs.Path);
     EXPECT_EQ(HomeworkSheet.value("name").toString(), ClassName);
+    // The dialog proposed the class, the homework and today as the file's name.
+    const QString DayName = QStringLiteral("_") + TClock::Today().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".xlsx");
+    EXPECT_TRUE(Dialogs.LastProposed.startsWith(ClassName + QStringLiteral("_"))) << Dialogs.LastProposed.toStdString();
+    EXPECT_TRUE(Dialogs.LastProposed.endsWith(DayName)) << Dialogs.LastProposed.toStdString();
+    EXPECT_GT(Dialogs.LastProposed.size(), ClassName.size() + DayName.size() + 1) << "the homework is named";
     // The homework named above the table; scores and counts as numbers; an unfinished
     // student's time says so.
     EXPECT_TRUE(Column(HomeworkSheet, 0).value(0).startsWith(QStringLiteral("作业："))) << Column(HomeworkSheet, 0).value(0).toStdString();
@@ -358,6 +367,9 @@ TEST_F(TeacherExportsRoad, StatisticsScoresAndResultsExportedAndReadBack)
     ASSERT_TRUE(Export(ExamExport, QStringLiteral("exam.xlsx")));
     const QJsonObject ExamSheet = ReadBack(Dialogs.Path);
     EXPECT_EQ(ExamSheet.value("name").toString(), ClassName);
+    EXPECT_TRUE(Dialogs.LastProposed.startsWith(ClassName + QStringLiteral("_八年级口语期中考试")))
+        << Dialogs.LastProposed.toStdString();
+    EXPECT_TRUE(Dialogs.LastProposed.endsWith(DayName)) << Dialogs.LastProposed.toStdString();
     EXPECT_EQ(Column(ExamSheet, 6).value(0), "开放题型");
     EXPECT_TRUE(Column(ExamSheet, 6).values().contains(QStringLiteral("未阅卷")));
     EXPECT_TRUE(Column(ExamSheet, 7).values().contains(QStringLiteral("未参加考试")));

@@ -54,7 +54,7 @@ QJsonObject Req(int ApiCode, qint64 Uid, QJsonObject Keys = {})
 class TTestDialogs : public IFileDialogs
 {
 public:
-    QString SaveFile(QWidget*, const QString&, const QString&) override { return {}; }
+    QString SaveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     QString OpenFile(QWidget*, const QString&) override { return Answer; }
     QString Answer;
 };

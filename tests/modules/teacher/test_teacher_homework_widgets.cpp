@@ -64,6 +64,12 @@ TEST(HomeworkFrame, DatesFollowTheStartAndTheRequirementStopsAt300)
     F->HomeworkNote->setPlainText(QStringLiteral("   "));
     EXPECT_TRUE(F->HomeworkNoteNote->isVisible()) << "a blank text shows the note";
 
+    // The modes in Chinese, the first checked.
+    EXPECT_EQ(F->ByUnit->text(), "按单元");
+    EXPECT_EQ(F->ByLesson->text(), "按课程");
+    EXPECT_EQ(F->ByWordRadio->text(), "单词");
+    EXPECT_TRUE(F->ByUnit->isChecked());
+
     // A mode change raises the event; setting the mode from the frame does not.
     int Changes = 0;
     F->SetSelectedTypeChange([&] { ++Changes; });

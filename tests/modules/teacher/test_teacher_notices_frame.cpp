@@ -82,7 +82,7 @@ QString Materials(int Count)
 class TFakeDialogs : public IFileDialogs
 {
 public:
-    QString SaveFile(QWidget*, const QString&, const QString&) override { return {}; }
+    QString SaveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     QString OpenFile(QWidget*, const QString& Filter) override
     {
         Filters << Filter;

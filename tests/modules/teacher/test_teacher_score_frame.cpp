@@ -86,16 +86,17 @@ QString Members(qint64 ClassId, int Count)
 class TFakeDialogs : public IFileDialogs
 {
 public:
-    QString SaveFile(QWidget*, const QString& Filter, const QString& Suffix) override
+    QString SaveFile(QWidget*, const QString& Filter, const QString& Suffix, const QString& Proposed) override
     {
         ++Saves;
         LastFilter = Filter;
         LastSuffix = Suffix;
+        LastProposed = Proposed;
         return Path;
     }
     QString OpenFile(QWidget*, const QString&) override { return {}; }
     QString Path;
-    QString LastFilter, LastSuffix;
+    QString LastFilter, LastSuffix, LastProposed;
     int Saves = 0;
 };
 
@@ -305,6 +306,8 @@ TEST_F(TeacherScoreFrame, StatisticsExportWritesTheSummaryOrAsksTheMonthOfDetail
     EXPECT_EQ(Dialogs.Saves, 1);
     EXPECT_EQ(Dialogs.LastSuffix, "xlsx");
     EXPECT_TRUE(Dialogs.LastFilter.contains("*.xlsx"));
+    // It proposes a name: the class, what the sheet holds, today.
+    EXPECT_EQ(Dialogs.LastProposed, "八年级(2)班_学习统计_" + TClock::Today().toString("yyyy-MM-dd") + ".xlsx");
     EXPECT_TRUE(Messages->Asked.isEmpty());
 
     // "否": the summary of all 41 students.
@@ -440,6 +443,7 @@ TEST_F(TeacherScoreFrame, ScorePageSearchesTheChosenUnitsPagesFourteenAndExports
     ASSERT_TRUE(Shown(P, QStringLiteral("ExportExcel")));
     Dialogs.Path = Files.filePath(QStringLiteral("scores.xlsx"));
     Click(In(P, QStringLiteral("ExportExcel")));
+    EXPECT_EQ(Dialogs.LastProposed, "八年级(2)班_作业成绩_" + TClock::Today().toString("yyyy-MM-dd") + ".xlsx");
     const QJsonObject Sheet = ReadBack(Dialogs.Path);
     EXPECT_EQ(Sheet.value("name").toString(), "八年级(2)班");
     const QJsonObject Cells = Sheet.value("cells").toObject();

@@ -252,12 +252,14 @@ TEST_F(StudyServer, RefusalsOfOtherUsersForeignClassesUnknownObjectsAndBadValues
         }
     }
 
-    // A material as its reading page needs it: the text, the recording, the picture.
+    // A material as its reading page needs it: the text, the recording, the picture drawn
+    // for the page (the tile keeps its own).
     const QJsonObject Material = As("student1").Request(Req(2021, Uid("student1"), {{"queryType", "single"}, {"materialId", 802}}));
     const QJsonObject Item = Material.value("items").toArray().first().toObject();
     EXPECT_TRUE(Item.value("content").toString().startsWith("Dear Sam"));
     EXPECT_EQ(Item.value("origiVoice").toString(), "material/20001/material-802.mp3");
-    EXPECT_EQ(Item.value("contentPicture").toString(), "pics/material/material-802.png");
+    EXPECT_EQ(Item.value("contentPicture").toString(), "pics/material/material-802-page.png");
+    EXPECT_EQ(Item.value("picture").toString(), "pics/material/material-802.png");
 }
 
 TEST_F(StudyServer, PackagesAndTheKeysOfPackagesRecordingsAndMaterials)
