@@ -287,7 +287,7 @@ void TCenterFrame::ShowCurve()
         ScoreCurvePanel = new TMyCurveFrame(CurveRect);
         ScoreCurvePanel->hide();
     }
-    ScoreCurvePanel->SetPoints(FCore.CurvePointList);
+    ScoreCurvePanel->SetPoints(FCore.CurvePointList, FCore.CurveFrom, FCore.CurveTo);
     // SetCurvePosition: on the chart's host, at its place and size, in the page's font.
     SetDesignRect(ScoreCurvePanel, {30, 15, 920, 530});
     ScoreCurvePanel->SetFontStr(FFontStr);

@@ -310,21 +310,6 @@ QString CountText(int Count)
     return QString::number(Count) + QStringLiteral(" 次");
 }
 
-// ---- score curve -----------------------------------------------------------------------
-
-QList<TCurvePoint> CurvePoints(const QJsonArray& Items, const QDateTime& Now)
-{
-    QList<TCurvePoint> Points;
-    for (const QJsonValue& V : Items) {
-        const QJsonObject O = V.toObject();
-        const QDate Day(JsonInt(O, K::MyYear), JsonInt(O, K::MyMonth), 1);
-        Points.append({QDateTime(Day, QTime(0, 0)), JsonDouble(O, K::MaxScore), JsonDouble(O, K::AvgScore)});
-    }
-    if (Points.isEmpty())
-        Points.append({Now, 0, 0});
-    return Points;
-}
-
 // ---- display pages ---------------------------------------------------------------------
 
 TDisplayPage DisplayPage(int Total, int Page, int PerPage)

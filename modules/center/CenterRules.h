@@ -96,14 +96,6 @@ struct TStudyGroupInfo
     int Status = -1; // -1 not joined, 0 request pending, 1 joined
 };
 
-// One month of the score curve.
-struct TCurvePoint
-{
-    QDateTime At;
-    double Max = 0;
-    double Avg = 0;
-};
-
 namespace CenterRules {
 
 // ---- decoders (missing keys default) ----
@@ -178,10 +170,6 @@ QString GetTimeString(int Seconds);
 // all zeros.
 TTimeLineInfo MonthCounts(const QList<TTimeLineInfo>& Infos, int Month);
 QString CountText(int Count); // n + " 次"
-
-// ---- score curve ----
-// Points in arrival order, each on the first day of its month; none gives (now, 0).
-QList<TCurvePoint> CurvePoints(const QJsonArray& Items, const QDateTime& Now);
 
 // ---- display pages ----
 struct TDisplayPage

@@ -140,6 +140,10 @@ private:
     QTimer* RepainTimer;
     QTimer* ClassmateTimer;
     QTimer* ClickTimer;
+    // Hides the month panel a moment after the mouse left its dot, unless it went onto
+    // the panel.
+    QTimer* MonthHideTimer;
+    bool FMonthPanelHovered = false;
 
     TRectangle* Background;
     QWidget* MainLayout;

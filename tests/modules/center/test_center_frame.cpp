@@ -6,10 +6,12 @@
 #include "CenterKit.h"
 
 #include "CenterItems.h"
+#include "Clock.h"
 #include "MyCurveUnit.h"
 #include "Rectangle.h"
 
 #include <QComboBox>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -102,6 +104,27 @@ TEST(CenterFrame, StudentPageBuildsCardsHonourAndTimeLine)
     EXPECT_FALSE(Kit.Find("TimeLineInfoPanel")->isVisible());
     Kit.Shot("center-tiles");
 
+    // The mouse goes from December's dot down to the panel: it stays, and "查看详情" opens
+    // the curve of that December, asked for at once.
+    QWidget* Dot = Kit.Find("Circle12");
+    QEnterEvent Enter(QPointF(3, 3), QPointF(3, 3), QPointF(3, 3));
+    QEvent Leave(QEvent::Leave);
+    QCoreApplication::sendEvent(Dot, &Enter);
+    QCoreApplication::sendEvent(Dot, &Leave);
+    QCoreApplication::sendEvent(Kit.Find("TimeLineInfoPanel"), &Enter);
+    QTest::qWait(400);
+    ASSERT_TRUE(Kit.Find("TimeLineInfoPanel")->isVisible()) << "the panel stays under the mouse";
+    Kit.Sent.clear();
+    QTest::mouseClick(Kit.Find("More"), Qt::LeftButton);
+    EXPECT_FALSE(Kit.Find("TimeLineInfoPanel")->isVisible());
+    ASSERT_TRUE(Kit.Find("ScoreCurveLayout")->isVisible());
+    ASSERT_EQ(Kit.SentWith(1059).size(), 1);
+    const int Year = TClock::Today().year();
+    EXPECT_EQ(Kit.SentWith(1059)[0].value("startTime").toString(), QStringLiteral("%1-12-01 00:00:00").arg(Year));
+    EXPECT_EQ(Kit.SentWith(1059)[0].value("endTime").toString(), QStringLiteral("%1-12-31 23:59:59").arg(Year));
+    QTest::mouseClick(Kit.Find("ScoreCurveBackButton"), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return Kit.Find("MainLayout")->isVisible(); }, 2000));
+
     // The top level.
     Kit.User->SetTotalPoint(2500);
     Kit.Items(2090, Levels());
@@ -116,7 +139,7 @@ TEST(CenterFrame, CurvePageDrawsTheRepliedMonths)
     ASSERT_TRUE(Kit.Find("ScoreCurveLayout")->isVisible());
     EXPECT_FALSE(Kit.Find("MainLayout")->isVisible());
     ASSERT_NE(Kit.Frame()->CurvePanel(), nullptr);
-    EXPECT_EQ(Kit.Frame()->CurvePanel()->PointCount(), 1);
+    EXPECT_EQ(Kit.Frame()->CurvePanel()->PointCount(), 0) << "nothing drawn before the query";
     QTest::mouseClick(Kit.Find("ConfirmSearch"), Qt::LeftButton);
     EXPECT_FALSE(Kit.Find("ConfirmSearch")->isEnabled());
     ASSERT_EQ(Kit.SentWith(1059).size(), 1);

@@ -20,7 +20,7 @@
 
 #include <QChartView>
 #include <QCheckBox>
-#include <QDateTimeAxis>
+#include <QValueAxis>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -332,7 +332,7 @@ TEST_F(TeacherClassFrame, AStudentsScoresComeWholeAndTheCurveMovesToTheDialog)
     EXPECT_EQ(Messages->Shown.last(), QStringLiteral("1062 Error;无权查看"));
     EXPECT_TRUE(dialog->findChild<QPushButton*>(QStringLiteral("SearchButton"))->isEnabled());
 
-    // The curve in the list's place; an empty one is a zero point.
+    // The curve in the list's place; an empty one shows its range without a point.
     Find<QRadioButton>(QStringLiteral("SearchCurve"))->setChecked(true);
     EXPECT_FALSE(Find(QStringLiteral("StudyTypeCombo"))->isEnabled());
     search();
@@ -344,7 +344,7 @@ TEST_F(TeacherClassFrame, AStudentsScoresComeWholeAndTheCurveMovesToTheDialog)
     ASSERT_NE(curve, nullptr);
     EXPECT_TRUE(curve->isVisible());
     EXPECT_TRUE(dialog->isAncestorOf(curve));
-    EXPECT_EQ(curve->property("Points").toInt(), 1);
+    EXPECT_EQ(curve->property("Points").toInt(), 0);
     EXPECT_FALSE(Find(QStringLiteral("ListRectTopRect"))->isVisible());
     // The list again takes the chart away; closing gives the page back.
     Find<QRadioButton>(QStringLiteral("SearchScore"))->setChecked(true);
@@ -384,25 +384,25 @@ TEST_F(TeacherClassFrame, TheCurveTabAndTheClassInformation)
     // A right drag zooms into the dragged box, a drag back shows all; a left drag scrolls.
     auto* view = curve->findChild<QChartView*>(QStringLiteral("ChartView"));
     ASSERT_NE(view, nullptr);
-    auto* axis = qobject_cast<QDateTimeAxis*>(view->chart()->axes(Qt::Horizontal).first());
+    auto* axis = qobject_cast<QValueAxis*>(view->chart()->axes(Qt::Horizontal).first());
     ASSERT_NE(axis, nullptr);
-    const qint64 wide = axis->min().msecsTo(axis->max());
+    const double wide = axis->max() - axis->min();
     QWidget* port = view->viewport();
     const QPoint from(port->width() / 3, port->height() / 3), to(port->width() / 2, port->height() / 2);
     QTest::mousePress(port, Qt::RightButton, {}, from);
     QTest::mouseMove(port, to);
     QTest::mouseRelease(port, Qt::RightButton, {}, to);
-    EXPECT_LT(axis->min().msecsTo(axis->max()), wide / 2);
+    EXPECT_LT(axis->max() - axis->min(), wide / 2);
     QTest::mousePress(port, Qt::RightButton, {}, to);
     QTest::mouseMove(port, from);
     QTest::mouseRelease(port, Qt::RightButton, {}, from);
-    EXPECT_EQ(axis->min().msecsTo(axis->max()), wide);
-    const QDateTime left = axis->min();
+    EXPECT_NEAR(axis->max() - axis->min(), wide, 1e-6);
+    const double left = axis->min();
     QTest::mousePress(port, Qt::LeftButton, {}, to);
     QTest::mouseMove(port, from);
     QTest::mouseRelease(port, Qt::LeftButton, {}, from);
     EXPECT_GT(axis->min(), left) << "dragged to the left: later dates come in";
-    EXPECT_EQ(axis->min().msecsTo(axis->max()), wide);
+    EXPECT_NEAR(axis->max() - axis->min(), wide, 1e-6);
 
     // Another tab hides it.
     Click(QStringLiteral("InfosButton"));
