@@ -286,9 +286,9 @@ void TCenterFrame::SetFonts()
     };
     Font({Details, CurLevelName, NextLevelName, ClassLabel, ScoreLabel2, ListPage}, 12, 10);
     Font({MyHonorButton, TimeLineButton, ClassmateButton, AnalyzeButton, ScoreCurveButton, MyGroupButton,
-          MyVoiceButton, ScoreDescription, AdviseLabel1, AdviseLabel2, AdviseLabel3, ConfirmSearch},
+          MyVoiceButton, ScoreDescription, AdviseLabel1, AdviseLabel2, AdviseLabel3, AdviseNote, ConfirmSearch},
          16, 14);
-    Font({LastLabel, TimeLineDate, Suggest1, Suggest2, JoinedGroupMemo, SearchEdit, StudyGoodVoiceButton,
+    Font({LastLabel, TimeLineDate, Suggest1, Suggest2, VowelEmpty, ConsonantEmpty, JoinedGroupMemo, SearchEdit, StudyGoodVoiceButton,
           ContestGoodVoiceButton, GoodVoiceSearch, Searching, NoClassLabel},
          14, 12);
     Font({ScoreLabel, StartDate, EndDate, GoodVoiceStartDate, GoodVoiceEndDate, ClassCombo, ProgressInfo,

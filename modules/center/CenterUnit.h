@@ -200,6 +200,7 @@ private:
     TRectangle* Stars[5];
     QLabel* ScoreLabel; QLabel* ScoreLabel2; QLabel* ScoreDescription;
     QLabel* Suggest1; QLabel* Suggest2; QLabel* AdviseLabel1; QLabel* AdviseLabel2; QLabel* AdviseLabel3;
+    QLabel* AdviseNote; QLabel* VowelEmpty; QLabel* ConsonantEmpty; // said when nothing was scored
     QWidget* AnalyzeRect1; QWidget* AnalyzeRect2;
     QPushButton* AnalyzeBackButton;
     QList<TDiagnosisItemFrame*> DiagnosisVoiceScoreList;

@@ -189,6 +189,48 @@ TEST(CenterFrame, DiagnosisPageShowsLevelRowsAndWeaknesses)
     EXPECT_TRUE(Rows[1]->Play->isVisible());
 }
 
+TEST(CenterFrame, DiagnosisWithoutPhonemesSaysSo)
+{
+    TCenterKit Kit;
+    StartStudent(Kit);
+    // Results whose engine results hold no phonemes: a level from their average, and the
+    // panels say that nothing was scored instead of a caption cut after "是：".
+    QTest::mouseClick(Kit.Find("AnalyzeRect"), Qt::LeftButton);
+    Kit.Items(1128, {}, {{"score", "{\"score\":79.5,\"accuracy\":0,\"fluent\":0,\"integrity\":0}"}});
+    EXPECT_TRUE(Kit.Frame()->DiagnosisRows().isEmpty());
+    EXPECT_TRUE(Kit.Find("PathB")->isVisible());
+    EXPECT_TRUE(Kit.Find("AdviseNote")->isVisible());
+    EXPECT_FALSE(Kit.Find("AdviseLabel1")->isVisible());
+    EXPECT_FALSE(Kit.Find("Suggest1")->isVisible());
+    EXPECT_FALSE(Kit.Find("AdviseLabel3")->isVisible());
+    EXPECT_TRUE(Kit.Find("VowelEmpty")->isVisible());
+    EXPECT_TRUE(Kit.Find("ConsonantEmpty")->isVisible());
+    Kit.Shot("center-diagnosis-no-phonemes");
+    QTest::mouseClick(Kit.Find("AnalyzeBackButton"), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return Kit.Find("MainLayout")->isVisible(); }, 2000));
+
+    // No result at all: no level either.
+    QTest::mouseClick(Kit.Find("AnalyzeRect"), Qt::LeftButton);
+    Kit.Items(1128, {}, {{"score", "{\"score\":0,\"accuracy\":0,\"fluent\":0,\"integrity\":0}"}});
+    for (const char* Letter : {"PathA", "PathB", "PathC", "PathD", "PathE", "Star3"})
+        EXPECT_FALSE(Kit.Find(QLatin1String(Letter))->isVisible()) << Letter;
+    EXPECT_EQ(Kit.Find<QLabel>("ScoreLabel")->text(), "暂无成绩");
+
+    // Vowels only, none weak: the consonant column says it has no data, the vowel advice
+    // that there is nothing to mend.
+    QTest::mouseClick(Kit.Find("AnalyzeBackButton"), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return Kit.Find("MainLayout")->isVisible(); }, 2000));
+    QTest::mouseClick(Kit.Find("AnalyzeRect"), Qt::LeftButton);
+    Kit.Items(1128, {QJsonObject{{"aiSpeech", "ae"}, {"totalScore", 160}, {"totalNum", 2}}},
+              {{"score", "{\"score\":80,\"accuracy\":0,\"fluent\":0,\"integrity\":0}"}});
+    EXPECT_TRUE(Kit.Find("Suggest1")->isVisible());
+    EXPECT_EQ(Kit.Find<QLabel>("Suggest1")->text(), "暂无明显问题，继续保持。");
+    EXPECT_EQ(Kit.Find<QLabel>("Suggest2")->text(), "暂无足够的发音数据。");
+    EXPECT_FALSE(Kit.Find("VowelEmpty")->isVisible());
+    EXPECT_TRUE(Kit.Find("ConsonantEmpty")->isVisible());
+    EXPECT_FALSE(Kit.Find("AdviseNote")->isVisible());
+}
+
 TEST(CenterFrame, GoodVoicePageListsPagesAndPlays)
 {
     TCenterKit Kit;
