@@ -288,6 +288,8 @@ void TScoreCurveFrame::SetPoints(const QList<TCurvePoint>& Points, const QDate& 
         Values << QStringLiteral("%1 %2 %3").arg(P.At.date().toString(QStringLiteral("yyyy-MM-dd"))).arg(P.Max).arg(P.Avg);
     setProperty("Points", int(Points.size()));
     setProperty("Values", Values);
+    setProperty("FirstMonth", FirstMonth().toString(QStringLiteral("yyyy-MM")));
+    setProperty("LastMonth", LastMonth().toString(QStringLiteral("yyyy-MM")));
 }
 
 void TScoreCurveFrame::SetFontStr(const QString& Family)

@@ -10,7 +10,8 @@
 // to the left: the whole curve again); dragging with the left button scrolls.
 //
 // What it shows is readable from outside the library: the property "Points" (the number
-// of points) and "Values" (one "yyyy-MM-dd max avg" a point, in order).
+// of points), "Values" (one "yyyy-MM-dd max avg" a point, in order) and "FirstMonth",
+// "LastMonth" (the bottom axis, "yyyy-MM").
 
 #include "CurvePoints.h"
 

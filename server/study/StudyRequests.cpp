@@ -839,6 +839,7 @@ void RegisterStudyRequests(TRequestRouter& Router, TServerContext& Context)
                                      {QStringLiteral("point"), R.Reward.Point},
                                      {QStringLiteral("medalName"), R.Reward.MedalName},
                                      {QStringLiteral("voiceKey"), R.VoiceKey},
+                                     {QStringLiteral("created"), R.Created},
                                      {QStringLiteral("content"), R.Content}});
         return QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("items"), Items}};
     });
