@@ -181,6 +181,12 @@ TEST(ContestFrame, ATileClickChecksTheDayThenAsksTheServer)
     ASSERT_EQ(Kit.SentCount(2043), 1);
     EXPECT_EQ(Kit.SentWith(2043).last().value("raceId").toInt(), 12);
     EXPECT_FALSE(Kit.Find("StartRace")->isHidden());
+    // The whole card opens it: its name and its texts as well as the badge.
+    for (const char* Part : {"IconName", "Label_ThemeContent", "Label_Title2"}) {
+        const int Asked = Kit.SentCount(1087);
+        QTest::mouseClick(TileOf(Kit, 12)->findChild<QWidget*>(QLatin1String(Part)), Qt::LeftButton);
+        EXPECT_EQ(Kit.SentCount(1087), Asked + 1) << Part;
+    }
 }
 
 TEST(ContestFrame, ATimeThatIsNoDateSendsNothingAndNoExceptionLeaves)
