@@ -329,8 +329,10 @@ void TStudyFrame::UnitProgressArrived(const TStudyMessage& Message, bool WordBoo
     TeduPack_Book* book = state.PackBook.get();
     const int units = static_cast<int>(book->Pack_Units().size());
     Label_TotalUnitPage->setText(QStringLiteral("/") + QString::number(UnitPageCount(units)));
+    // Centred on the page for either kind of book: under a text book's narrower tiles it
+    // stood left of the middle, while their homework counts reach the page's right side.
     QRect control = DesignRect(Rectangle_UnitPageControl);
-    control.moveLeft(WordBook ? 448 : 183);
+    control.moveLeft(448);
     SetDesignRect(Rectangle_UnitPageControl, control);
 
     const TBookProgress progress = ApplyUnitProgress(book, Message.Json, WordBook);

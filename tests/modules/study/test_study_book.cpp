@@ -308,7 +308,7 @@ TEST(StudyBookPage, ElevenUnitsMakeThreePagesAndThePageButtonsStopAtTheEnds)
     EXPECT_EQ(b.Find<QProgressBar>("ProgressBar_FullBookFinishRate")->value(), 13);
     EXPECT_EQ(b.Text("Label_TotalUnitPage"), "/3");
     EXPECT_EQ(b.Text("Label_CurrentUnitPage"), "1");
-    EXPECT_EQ(DesignRect(b.Find("Rectangle_UnitPageControl")).x(), 183);
+    EXPECT_EQ(DesignRect(b.Find("Rectangle_UnitPageControl")).x(), 448) << "centred as for a word book";
     ASSERT_EQ(b.Tiles().size(), 5);
     for (int k = 0; k < 5; ++k) {
         EXPECT_EQ(b.Tiles()[k]->objectName(), QStringLiteral("LessonDisplays%1").arg(k));
