@@ -1,6 +1,7 @@
 #include "BookIcon.h"
 
 #include "ServiceFont.h"
+#include "TrimLabel.h"
 
 #include <QEnterEvent>
 #include <QGraphicsDropShadowEffect>
@@ -10,7 +11,6 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QPropertyAnimation>
-#include <QTextLayout>
 #include <cmath>
 
 namespace {
@@ -29,56 +29,6 @@ constexpr QRect DownNameRect(0, 75, 120, 52);
 constexpr int AnimationMs = 200;
 const QColor HoverBorderColor(0xFF, 0x8A, 0x04);
 const QColor NameColor(0x33, 0x33, 0x33);
-
-// A label that trims an overlong name at a character with an ellipsis instead of cutting
-// it, on one line or, when wrapping, on its last visible line. text() stays the whole
-// name, so the hint service can tell that it does not fit.
-class TTrimLabel : public QLabel
-{
-public:
-    explicit TTrimLabel(QWidget* Parent)
-        : QLabel(Parent)
-    {
-        setTextFormat(Qt::PlainText);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setFont(font());
-        p.setPen(palette().color(QPalette::WindowText));
-        const QRect r = contentsRect();
-        const QFontMetrics fm(font());
-        const Qt::Alignment h = alignment() & Qt::AlignHorizontal_Mask;
-        if (!wordWrap()) {
-            p.drawText(r, int(h | Qt::AlignTop), fm.elidedText(text(), Qt::ElideRight, r.width()));
-            return;
-        }
-        // Lay the text out line by line; the last line that fits takes the rest, trimmed.
-        QTextLayout layout(text(), font());
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        QStringList lines;
-        const int maxLines = qMax(1, r.height() / fm.lineSpacing());
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(r.width());
-            if (lines.size() + 1 == maxLines) {
-                lines << fm.elidedText(text().mid(line.textStart()).simplified(), Qt::ElideRight, r.width());
-                break;
-            }
-            lines << text().mid(line.textStart(), line.textLength()).trimmed();
-        }
-        layout.endLayout();
-        int y = r.top();
-        for (const QString& line : lines) {
-            p.drawText(QRect(r.left(), y, r.width(), fm.lineSpacing()), int(h | Qt::AlignTop), line);
-            y += fm.lineSpacing();
-        }
-    }
-};
 
 QLabel* MakeNameLabel(QWidget* Parent, const QString& Name)
 {

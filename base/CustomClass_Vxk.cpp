@@ -274,3 +274,10 @@ bool TeduLastAssignMent::SetJson(const QString& Text)
     }
     return valid;
 }
+
+bool TeduLastAssignMent::SetContent(const QJsonValue& Content)
+{
+    if (Content.isObject())
+        return SetJson(QString::fromUtf8(QJsonDocument(Content.toObject()).toJson(QJsonDocument::Compact)));
+    return SetJson(Content.toString());
+}

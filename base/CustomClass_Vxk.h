@@ -15,6 +15,8 @@
 #include <QList>
 #include <QString>
 
+class QJsonValue;
+
 #define VOCENDO_RECORD_ACCESSORS(Type, Name)                        \
     Type Get##Name() const { return F##Name; }                      \
     void Set##Name(Type const& Value) { F##Name = Value; }
@@ -170,6 +172,9 @@ public:
     // one entry per element of "assignDetails", in order, each carrying this
     // assignment's id and type. Returns false (and logs) when Text is no JSON object.
     bool SetJson(const QString& Text);
+    // The same from the "content" of the host's open-assignment command: the assignment
+    // object itself, or its JSON text.
+    bool SetContent(const QJsonValue& Content);
 
 private:
     VOCENDO_RECORD_FIELD(QString, Json)

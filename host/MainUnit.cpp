@@ -239,7 +239,8 @@ void TMainForm::BuildTopBar()
     FLogoImg->setGraphicsEffect(logoOpacity);
 
     // The user block: avatar with the unread mark, name, level and coins.
-    FUserLayout = MakePanel(QStringLiteral("UserLayout"), FTopImage, {760, 14, 140, 86});
+    // Wide enough for the longest honour level's name ("口语五星上将") beside its badge.
+    FUserLayout = MakePanel(QStringLiteral("UserLayout"), FTopImage, {760, 14, 160, 86});
     FUserLayout->hide();
     FUserAvatar = new TRoundPicture(FUserLayout);
     FUserAvatar->setObjectName(QStringLiteral("UserAvatar"));
@@ -253,7 +254,7 @@ void TMainForm::BuildTopBar()
     FCircle1->hide();
     FUserName = MakeLabel(QStringLiteral("UserName"), QString(), FUserLayout, {68, 8, 72, 22}, 14, White);
     FLevelRect = MakePicture(QStringLiteral("LevelRect"), FUserLayout, {68, 36, 18, 18});
-    FLevelLabel = MakeLabel(QStringLiteral("LevelLabel"), QString(), FUserLayout, {90, 35, 50, 20}, 11,
+    FLevelLabel = MakeLabel(QStringLiteral("LevelLabel"), QString(), FUserLayout, {90, 35, 70, 20}, 11,
                             QStringLiteral("#FFC870"));
     FCoinRect = MakePicture(QStringLiteral("CoinRect"), FUserLayout, {68, 60, 16, 16});
     FCoinLabel = MakeLabel(QStringLiteral("CoinLabel"), QString(), FUserLayout, {68, 58, 72, 20}, 11,

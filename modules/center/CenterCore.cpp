@@ -407,7 +407,10 @@ void TCenterCore::ShowScoreCurve()
     const QDateTime Now = FView.Now();
     StartDate = Now.date().addDays(-30);
     EndDate = Now.date();
-    CurvePointList = {{Now, 0, 0}};
+    // Nothing drawn until the user asks: the empty range, no made-up zero point.
+    CurvePointList.clear();
+    CurveFrom = StartDate;
+    CurveTo = EndDate;
     ConfirmSearchEnabled = true;
     FView.Changed(TCenterPart::Layouts);
     FView.Changed(TCenterPart::Curve);
@@ -434,6 +437,7 @@ void TCenterCore::ConfirmSearchClick()
     if (!ConfirmSearchEnabled)
         return;
     ConfirmSearchEnabled = false;
+    FCurveAsked = {StartDate, EndDate};
     FView.Changed(TCenterPart::Curve);
     FView.Send(ServerRequest(C::QueryScoreCurve, FUid)
                    .AddString(K::QueryTarget, QStringLiteral("student"))
@@ -443,10 +447,26 @@ void TCenterCore::ConfirmSearchClick()
                    .Text());
 }
 
+void TCenterCore::ShowMonthCurve(int Month)
+{
+    const int Year = TimeLineDate.isValid() ? TimeLineDate.year() : FView.Now().date().year();
+    const QDate First(Year, Month, 1);
+    if (!First.isValid())
+        return;
+    ShowScoreCurve();
+    if (!ScoreCurveVisible)
+        return;
+    StartDate = First;
+    EndDate = First.addMonths(1).addDays(-1);
+    ConfirmSearchClick();
+}
+
 void TCenterCore::ScoreCurveReply(const QJsonObject& Reply)
 {
     const QJsonArray Items = ItemsOf(Reply);
-    CurvePointList = CurvePoints(Items, FView.Now());
+    CurvePointList = CurvePoints(Items);
+    CurveFrom = FCurveAsked.first;
+    CurveTo = FCurveAsked.second;
     ConfirmSearchEnabled = true;
     FView.Changed(TCenterPart::Curve);
     if (Items.isEmpty())

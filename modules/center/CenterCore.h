@@ -13,6 +13,7 @@
 // on the first marked one. Main thread only.
 
 #include "CenterRules.h"
+#include "CurvePoints.h"
 
 #include <QDate>
 #include <QHash>
@@ -131,9 +132,14 @@ public:
     void StartDateChange(const QDate& Date);
     void EndDateChange(const QDate& Date);
     void ConfirmSearchClick();
+    // "查看详情" of a month of the time line: the curve of that month of the line's year,
+    // asked for at once.
+    void ShowMonthCurve(int Month);
     QDate StartDate, EndDate;
     bool ConfirmSearchEnabled = true;
+    // The months drawn and the range they were asked for (the bottom axis runs over it).
     QList<TCurvePoint> CurvePointList;
+    QDate CurveFrom, CurveTo;
 
     // ---- diagnosis ----
     void ShowAnalyze();
@@ -227,4 +233,5 @@ private:
     bool FCanChange = false;
     QString FLastSearch;
     int FTags[6] = {0, 0, 0, 0, 0, 0};
+    QPair<QDate, QDate> FCurveAsked; // the range of the curve query under way
 };

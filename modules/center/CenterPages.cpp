@@ -120,11 +120,25 @@ void TCenterFrame::BuildAnalyzePage()
                              {15, 180, 340, 60}, 0, QStringLiteral("#333333"));
     AdviseLabel3->setWordWrap(true);
     AdviseLabel3->hide();
+    AdviseNote = MakeLabel(QStringLiteral("AdviseNote"), NoPhonemeDataText, Advise, {15, 40, 340, 120}, 0,
+                           QStringLiteral("#888888"));
+    AdviseNote->setWordWrap(true);
+    AdviseNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    AdviseNote->hide();
 
     AnalyzeRect1 = MakeBox(QStringLiteral("AnalyzeRect1"), AnalyzeLayout, {15, 310, 485, 310});
     MakeTitle(QStringLiteral("AnalyzeRectButton1"), QStringLiteral("元音发音"), AnalyzeRect1, {20, 2, 120, 30});
     AnalyzeRect2 = MakeBox(QStringLiteral("AnalyzeRect2"), AnalyzeLayout, {510, 310, 485, 310});
     MakeTitle(QStringLiteral("AnalyzeRectButton2"), QStringLiteral("辅音发音"), AnalyzeRect2, {20, 2, 120, 30});
+    // A column without a scored phoneme says so instead of staying blank.
+    VowelEmpty = MakeLabel(QStringLiteral("VowelEmpty"), NoColumnDataText, AnalyzeRect1, {0, 130, 485, 30}, 0,
+                           QStringLiteral("#AAAAAA"));
+    ConsonantEmpty = MakeLabel(QStringLiteral("ConsonantEmpty"), NoColumnDataText, AnalyzeRect2, {0, 130, 485, 30}, 0,
+                               QStringLiteral("#AAAAAA"));
+    for (QLabel* L : {VowelEmpty, ConsonantEmpty}) {
+        L->setAlignment(Qt::AlignCenter);
+        L->hide();
+    }
     // Entering one panel frames it and presses its title; the others are released.
     const QList<QWidget*> Panels{ScoreRect, Advise, AnalyzeRect1, AnalyzeRect2};
     for (QWidget* P : Panels)
@@ -157,17 +171,19 @@ void TCenterFrame::FreeDiagnosis()
 
 void TCenterFrame::ShowDiagnosis()
 {
+    // Without any result there is no average and so no level to tell.
+    const bool HasLevel = DiagnosisHasLevel(FCore.DiagnosisScoreInfo.Score, FCore.DiagnosisVoiceInfoList);
     const QChar Level = DiagnosisLevel(FCore.DiagnosisScoreInfo.Score);
     const TLevelLook Look = LevelLook(Level);
     for (int i = 0; i < 5; ++i) {
-        Paths[i]->setVisible(QLatin1Char("ABCDE"[i]) == Level);
+        Paths[i]->setVisible(HasLevel && QLatin1Char("ABCDE"[i]) == Level);
         const QRect R = DesignRect(Stars[i]);
-        const bool Shown = Look.Stars.contains(i + 1);
+        const bool Shown = HasLevel && Look.Stars.contains(i + 1);
         SetDesignRect(Stars[i], {374 + 32 * i + (Shown ? Look.StarShift : 0), R.y(), R.width(), R.height()});
         Stars[i]->setVisible(Shown);
     }
-    ScoreLabel->setText(Look.ScoreText);
-    ScoreDescription->setText(Look.Description);
+    ScoreLabel->setText(HasLevel ? Look.ScoreText : NoLevelText);
+    ScoreDescription->setText(HasLevel ? Look.Description : NoLevelDescription);
     FreeDiagnosis();
     const TDiagnosisView View = BuildDiagnosis(FCore.DiagnosisVoiceInfoList);
     int Vowels = 0, Consonants = 0;
@@ -190,13 +206,18 @@ void TCenterFrame::ShowDiagnosis()
         Row->show();
         DiagnosisVoiceScoreList.append(Row);
     }
-    // Only a text with a weakness replaces the last one.
-    if (!View.VowelWeak.isEmpty())
-        Suggest1->setText(View.VowelWeak);
-    if (!View.ConsonantWeak.isEmpty())
-        Suggest2->setText(View.ConsonantWeak);
-    if (!View.VowelWeak.isEmpty() || !View.ConsonantWeak.isEmpty())
-        AdviseLabel3->show();
+    // Every opening tells this result: the weak phonemes, that none is weak, or that
+    // nothing was scored yet (the demo's and many a new user's results carry no phonemes);
+    // never a caption ending in "是：" with nothing after it.
+    const bool Any = !View.Rows.isEmpty();
+    Suggest1->setText(View.VowelAdvice());
+    Suggest2->setText(View.ConsonantAdvice());
+    for (QWidget* W : std::initializer_list<QWidget*>{AdviseLabel1, Suggest1, AdviseLabel2, Suggest2})
+        W->setVisible(Any);
+    AdviseNote->setVisible(!Any);
+    AdviseLabel3->setVisible(!View.VowelWeak.isEmpty() || !View.ConsonantWeak.isEmpty());
+    VowelEmpty->setVisible(View.Vowels == 0);
+    ConsonantEmpty->setVisible(View.Consonants == 0);
     RepainTimer->start();
 }
 
@@ -287,7 +308,7 @@ void TCenterFrame::ShowCurve()
         ScoreCurvePanel = new TMyCurveFrame(CurveRect);
         ScoreCurvePanel->hide();
     }
-    ScoreCurvePanel->SetPoints(FCore.CurvePointList);
+    ScoreCurvePanel->SetPoints(FCore.CurvePointList, FCore.CurveFrom, FCore.CurveTo);
     // SetCurvePosition: on the chart's host, at its place and size, in the page's font.
     SetDesignRect(ScoreCurvePanel, {30, 15, 920, 530});
     ScoreCurvePanel->SetFontStr(FFontStr);

@@ -263,12 +263,43 @@ TDiagnosisView BuildDiagnosis(const QList<TDiagnosisVoiceInfo>& Infos)
         Row.Weak = Score < 65;
         if (Row.Weak)
             (Row.Vowel ? View.VowelWeak : View.ConsonantWeak) += Symbol + QStringLiteral("，");
+        ++(Row.Vowel ? View.Vowels : View.Consonants);
         View.Rows.append(Row);
     }
     View.VowelWeak.chop(View.VowelWeak.isEmpty() ? 0 : 1);
     View.ConsonantWeak.chop(View.ConsonantWeak.isEmpty() ? 0 : 1);
     return View;
 }
+
+namespace {
+QString Advice(const QString& Weak, int Rows)
+{
+    if (!Weak.isEmpty())
+        return Weak;
+    return Rows > 0 ? QStringLiteral("暂无明显问题，继续保持。") : QStringLiteral("暂无足够的发音数据。");
+}
+} // namespace
+
+QString TDiagnosisView::VowelAdvice() const
+{
+    return Advice(VowelWeak, Vowels);
+}
+
+QString TDiagnosisView::ConsonantAdvice() const
+{
+    return Advice(ConsonantWeak, Consonants);
+}
+
+bool DiagnosisHasLevel(double Score, const QList<TDiagnosisVoiceInfo>& Infos)
+{
+    return Score > 0 || !Infos.isEmpty();
+}
+
+const QString NoPhonemeDataText =
+    QStringLiteral("暂无足够的发音数据：单词和课文的朗读得到评分后，这里会列出元音和辅音的得分，并给出改善建议。");
+const QString NoColumnDataText = QStringLiteral("暂无数据");
+const QString NoLevelText = QStringLiteral("暂无成绩");
+const QString NoLevelDescription = QStringLiteral("完成学习场或竞赛场的朗读后，这里会按你的平均成绩给出口语等级。");
 
 // ---- honour card -----------------------------------------------------------------------
 
@@ -308,21 +339,6 @@ TTimeLineInfo MonthCounts(const QList<TTimeLineInfo>& Infos, int Month)
 QString CountText(int Count)
 {
     return QString::number(Count) + QStringLiteral(" 次");
-}
-
-// ---- score curve -----------------------------------------------------------------------
-
-QList<TCurvePoint> CurvePoints(const QJsonArray& Items, const QDateTime& Now)
-{
-    QList<TCurvePoint> Points;
-    for (const QJsonValue& V : Items) {
-        const QJsonObject O = V.toObject();
-        const QDate Day(JsonInt(O, K::MyYear), JsonInt(O, K::MyMonth), 1);
-        Points.append({QDateTime(Day, QTime(0, 0)), JsonDouble(O, K::MaxScore), JsonDouble(O, K::AvgScore)});
-    }
-    if (Points.isEmpty())
-        Points.append({Now, 0, 0});
-    return Points;
 }
 
 // ---- display pages ---------------------------------------------------------------------

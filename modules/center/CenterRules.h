@@ -96,14 +96,6 @@ struct TStudyGroupInfo
     int Status = -1; // -1 not joined, 0 request pending, 1 joined
 };
 
-// One month of the score curve.
-struct TCurvePoint
-{
-    QDateTime At;
-    double Max = 0;
-    double Avg = 0;
-};
-
 namespace CenterRules {
 
 // ---- decoders (missing keys default) ----
@@ -161,8 +153,21 @@ struct TDiagnosisView
     QList<TDiagnosisRow> Rows;  // in list order
     QString VowelWeak;          // "[i：]，[æ]" without the last "，"; empty when none
     QString ConsonantWeak;
+    int Vowels = 0, Consonants = 0; // rows of each column
+    // The advice under "在元音方面，你比较常犯的错误是：" and its consonant twin: the weak
+    // phonemes; when none is weak, that there is nothing to mend; when the column has no
+    // scored phoneme at all, that there is not enough data yet.
+    QString VowelAdvice() const;
+    QString ConsonantAdvice() const;
 };
 TDiagnosisView BuildDiagnosis(const QList<TDiagnosisVoiceInfo>& Infos);
+// Results without phonemes give no rows; with no result at all the average is 0 too, and
+// no level can be told.
+bool DiagnosisHasLevel(double Score, const QList<TDiagnosisVoiceInfo>& Infos);
+extern const QString NoPhonemeDataText;   // the advice panel with no scored phoneme
+extern const QString NoColumnDataText;    // a column without rows
+extern const QString NoLevelText;         // in place of the level's score range
+extern const QString NoLevelDescription;  // in place of the level's description
 
 // ---- honour card ----
 // The first level with Min <= Points <= Max; -1 when none.
@@ -178,10 +183,6 @@ QString GetTimeString(int Seconds);
 // all zeros.
 TTimeLineInfo MonthCounts(const QList<TTimeLineInfo>& Infos, int Month);
 QString CountText(int Count); // n + " 次"
-
-// ---- score curve ----
-// Points in arrival order, each on the first day of its month; none gives (now, 0).
-QList<TCurvePoint> CurvePoints(const QJsonArray& Items, const QDateTime& Now);
 
 // ---- display pages ----
 struct TDisplayPage

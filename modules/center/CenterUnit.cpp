@@ -289,9 +289,9 @@ void TCenterFrame::SetFonts()
     };
     Font({Details, CurLevelName, NextLevelName, ClassLabel, ScoreLabel2, ListPage}, 12, 10);
     Font({MyHonorButton, TimeLineButton, ClassmateButton, AnalyzeButton, ScoreCurveButton, MyGroupButton,
-          MyVoiceButton, ScoreDescription, AdviseLabel1, AdviseLabel2, AdviseLabel3, ConfirmSearch},
+          MyVoiceButton, ScoreDescription, AdviseLabel1, AdviseLabel2, AdviseLabel3, AdviseNote, ConfirmSearch},
          16, 14);
-    Font({LastLabel, TimeLineDate, Suggest1, Suggest2, JoinedGroupMemo, SearchEdit, StudyGoodVoiceButton,
+    Font({LastLabel, TimeLineDate, Suggest1, Suggest2, VowelEmpty, ConsonantEmpty, JoinedGroupMemo, SearchEdit, StudyGoodVoiceButton,
           ContestGoodVoiceButton, GoodVoiceSearch, Searching, NoClassLabel},
          14, 12);
     Font({ScoreLabel, StartDate, EndDate, GoodVoiceStartDate, GoodVoiceEndDate, ClassCombo, ProgressInfo,
@@ -467,10 +467,13 @@ void TCenterFrame::BuildTimeLine()
         Dot->setProperty("Month", m);
         Circles.append(Dot);
         FClicks->OnHover(Dot, [this, m](bool In) {
-            if (In)
+            if (In) {
+                MonthHideTimer->stop();
                 ShowTimeLabel(m);
-            else
-                MonthLeave();
+            } else {
+                // A moment to reach the panel (and its "查看详情") below the dot.
+                MonthHideTimer->start();
+            }
         });
         QLabel* Name = MakeLabel(QStringLiteral("M%1Label").arg(m), QString::fromUtf8(MonthNames[m - 1]), TimeLineRect,
                                  {X - 24, 84, 60, 18}, 0, QStringLiteral("#666666"));
@@ -512,9 +515,27 @@ void TCenterFrame::BuildTimeLine()
     MonthCaptions << Before << After;
     More = MakeLabel(QStringLiteral("More"), QStringLiteral("查看详情"), TimeLineInfoPanel, {250, 76, 70, 20}, 0,
                      QStringLiteral("#2A8FD0"));
+    // "查看详情": the month's results on the score curve.
     FClicks->OnClick(More, [this] {
+        const int Month = More->property("Month").toInt();
         MonthLeave();
         StopSound(QString());
+        FCore.ShowMonthCurve(Month);
+    });
+    MonthHideTimer = new QTimer(this);
+    MonthHideTimer->setObjectName(QStringLiteral("MonthHideTimer"));
+    MonthHideTimer->setSingleShot(true);
+    MonthHideTimer->setInterval(300);
+    connect(MonthHideTimer, &QTimer::timeout, this, [this] {
+        if (!FMonthPanelHovered)
+            MonthLeave();
+    });
+    FClicks->OnHover(TimeLineInfoPanel, [this](bool In) {
+        FMonthPanelHovered = In;
+        if (In)
+            MonthHideTimer->stop();
+        else
+            MonthLeave();
     });
     TimeLineInfoPanel->hide();
 }
@@ -794,6 +815,8 @@ void TCenterFrame::ShowTimeLabel(int Month)
 
 void TCenterFrame::MonthLeave()
 {
+    MonthHideTimer->stop();
+    FMonthPanelHovered = false;
     FCore.MonthPanelVisible = false;
     TimeLineInfoPanel->hide();
 }

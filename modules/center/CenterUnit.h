@@ -141,6 +141,10 @@ private:
     QTimer* ClassmateTimer;
     QTimer* ClickTimer;
     QTimer* VoiceStopTimer;
+    // Hides the month panel a moment after the mouse left its dot, unless it went onto
+    // the panel.
+    QTimer* MonthHideTimer;
+    bool FMonthPanelHovered = false;
 
     TRectangle* Background;
     QWidget* MainLayout;
@@ -197,6 +201,7 @@ private:
     TRectangle* Stars[5];
     QLabel* ScoreLabel; QLabel* ScoreLabel2; QLabel* ScoreDescription;
     QLabel* Suggest1; QLabel* Suggest2; QLabel* AdviseLabel1; QLabel* AdviseLabel2; QLabel* AdviseLabel3;
+    QLabel* AdviseNote; QLabel* VowelEmpty; QLabel* ConsonantEmpty; // said when nothing was scored
     QWidget* AnalyzeRect1; QWidget* AnalyzeRect2;
     QPushButton* AnalyzeBackButton;
     QList<TDiagnosisItemFrame*> DiagnosisVoiceScoreList;

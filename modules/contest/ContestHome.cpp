@@ -181,6 +181,14 @@ void TContestFrame::BuildOverlay(bool Joined)
         });
         Rectangle_PastBackground = Overlay;
     }
+    // Said when the list came back empty, instead of a blank card.
+    QLabel* Empty = MakeLabel(Joined ? QStringLiteral("Label_ContestingEmpty") : QStringLiteral("Label_PastEmpty"),
+                              Joined ? QStringLiteral("暂无正在参加的竞赛") : QStringLiteral("暂无过往竞赛"), Card,
+                              {0, 220, 826, 40}, 0, QStringLiteral("#999999"));
+    Empty->setAlignment(Qt::AlignCenter);
+    SetFont(Empty, 16);
+    Empty->hide();
+    (Joined ? Label_ContestingEmpty : Label_PastEmpty) = Empty;
     Overlay->hide();
 }
 
@@ -381,6 +389,7 @@ void TContestFrame::CornerButton_ContestingClick()
     FJoinedBuild.Stop();
     qDeleteAll(JoinedRaceList);
     JoinedRaceList.clear();
+    Label_ContestingEmpty->hide();
     SetDesignRect(FJoinedContent, {0, 0, 818, 10});
     SendJoinedContest(1, RacePageSize);
 }
@@ -414,6 +423,8 @@ void TContestFrame::JoinedRaceReply(const QJsonObject& Reply)
                 ShowJoinedRace(true);
             }
         }
+        Label_ContestingEmpty->setVisible(JoinedRaceInfoList.isEmpty() && FJoinedPending.isEmpty() &&
+                                          JoinedRaceList.isEmpty());
         if (bFirstQuery)
             RepaintTimer->start();
     } else if (curQueryType == QLatin1String("Contested")) {
@@ -427,6 +438,7 @@ void TContestFrame::JoinedRaceReply(const QJsonObject& Reply)
             if (Page.Show)
                 ShowPastRace(true);
         }
+        Label_PastEmpty->setVisible(PastRaceInfoList.isEmpty() && PastRaceList.isEmpty());
         if (bFirstQuery)
             RepaintTimer->start();
     }
@@ -492,6 +504,7 @@ void TContestFrame::CornerButton_PastContestClick()
     Rectangle_PastBackground->raise();
     qDeleteAll(PastRaceList);
     PastRaceList.clear();
+    Label_PastEmpty->hide();
     SetDesignRect(FPastContent, {0, 0, 808, 10});
     SendPastContest(1, RacePageSize);
 }

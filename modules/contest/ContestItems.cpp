@@ -93,7 +93,9 @@ TRaceIconItemFrame::TRaceIconItemFrame(QWidget* Parent) : QWidget(Parent)
             FMyHint->Hide();
         Clicked();
     });
-    FClicks->OnClick(Rectangle_Background, [this] { Clicked(); });
+    // The whole card opens its contest: a click on the name or the texts lands on the card
+    // itself (the labels pass it up), as one on its background does.
+    FClicks->OnClick(this, [this] { Clicked(); });
     setCursor(Qt::PointingHandCursor);
 }
 

@@ -283,6 +283,8 @@ private:
     QWidget* Rectangle_ContestingBackground;
     QWidget* Rectangle_PastBackground;
     QScrollArea* JoinedRaceBox;
+    QLabel* Label_ContestingEmpty = nullptr; // "暂无正在参加的竞赛" when none came
+    QLabel* Label_PastEmpty = nullptr;       // "暂无过往竞赛"
     QWidget* FJoinedContent;
     QScrollArea* PastRaceBox;
     QWidget* FPastContent;

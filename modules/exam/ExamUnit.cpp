@@ -434,9 +434,11 @@ void TExamFrame::SetExamingPanel(TExamingPanel Panel)
         Label_ListenDescription->clear();
         Text_PartCountdown->hide();
         Rectangle_ExamListen->raise();
-        // The hall's buttons stand over the page's lower edge: the clicks there are theirs.
-        for (QWidget* button : {CornerButton_ExamEnd, CornerButton_ExamNextPart, CornerButton_ExamNextStep})
-            button->raise();
+        // The answer countdown, the notice and the mock exam's buttons stand on the page:
+        // under it they would show through it and take no click.
+        for (QWidget* w : std::initializer_list<QWidget*>{Text_PartCountdown, Label_ExamNotice, CornerButton_ExamEnd,
+                                                          CornerButton_ExamNextPart, CornerButton_ExamNextStep})
+            w->raise();
         ClearListenContent();
         ClearConnectionLineContent();
         ClearSortContent();

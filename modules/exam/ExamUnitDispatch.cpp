@@ -103,5 +103,6 @@ void TExamFrame::Msg_OpenAssignment(const QJsonObject& Reply)
 {
     FState.isAssignmentSkip = true;
     FState.LastAssignMent = std::make_unique<TeduLastAssignMent>();
-    FState.LastAssignMent->SetJson(JsonString(Reply, ExamKey::content));
+    // The home page hands the assignment over as an object.
+    FState.LastAssignMent->SetContent(Reply.value(ExamKey::content));
 }

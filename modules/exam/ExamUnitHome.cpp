@@ -460,6 +460,9 @@ void TExamFrame::ExamTileMouseUp(bool Official, TExamClassify Kind, QObject* Sen
         return;
     SetSelectFrame(Official ? QStringLiteral("official") : QStringLiteral("simulated"));
     Rectangle_ExamOfficialBackground->setVisible(Official);
+    // The welcome title plays inside the mock ticket's headphones; on an official ticket
+    // beside its "正式" stamp, never over it. Frames of 5 : 3, not stretched.
+    SetDesignRect(Rectangle_WelcomeAnimationBack, Official ? QRect(540, 420, 230, 138) : QRect(781, 420, 180, 108));
     ::SetFillBitmap(Rectangle_ExamPicture, SkinPicture(TilePicture(Official, false)));
     FState.SelectedExamType = ExamTypeOf(Kind, Official);
     FState.SelectedExamIndex = index;

@@ -520,7 +520,7 @@ void TExamFrame::ShowStartCount(const QString& Text)
     Text_ListenStartDownCount->setText(Text);
     Text_ListenStartDownCount->setVisible(!Text.isEmpty());
     if (!Text.isEmpty())
-        Text_ListenStartDownCount->raise();
+        Text_ListenStartDownCount->parentWidget()->raise(); // its card, over the page
 }
 
 void TExamFrame::SetStartBlink(bool On)

@@ -13,6 +13,7 @@
 #include "ServiceFont.h"
 
 #include <QGraphicsDropShadowEffect>
+#include <QPainter>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -54,6 +55,31 @@ QPushButton* Button(const QString& Name, const QString& Caption, QWidget* Parent
         SetStyleLookup(button, Look);
     return button;
 }
+
+// The card behind the listening page's start countdown: white and rounded where the
+// countdown shows a text, nothing otherwise (the text alone blinks). Clicks pass through.
+class TCountdownBack : public QWidget
+{
+public:
+    explicit TCountdownBack(QWidget* Parent) : QWidget(Parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    QLabel* Text = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!Text || Text->isHidden() || Text->text().isEmpty())
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(0xFF, 0xA4, 0x17), 2));
+        p.setBrush(QColor(255, 255, 255, 245));
+        const double r = height() / 4.0;
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), r, r);
+    }
+};
 
 } // namespace
 
@@ -312,9 +338,16 @@ void TExamFrame::BuildListenPage()
     CornerButton_Other_AllDisplay = Button(QStringLiteral("CornerButton_Other_AllDisplay"), QStringLiteral("选择其它试卷"),
                                            Rectangle_RepeatControl_AllDisplay, {800, 12, 160, 40}, 16);
     Rectangle_RepeatControl_AllDisplay->hide();
-    // Wide enough for "10秒钟后开始考试" in one line.
-    Text_ListenStartDownCount = Text(QStringLiteral("Text_ListenStartDownCount"), QString(), Rectangle_ExamListen,
-                                     {0, 230, 996, 110}, 60, Qt::AlignCenter);
+    // On a card of its own over the page, wide enough for "10秒钟后开始考试" in one line:
+    // drawn straight over the questions it could not be read, nor they.
+    auto* countdownBack = new TCountdownBack(Rectangle_ExamListen);
+    countdownBack->setObjectName(QStringLiteral("Rectangle_ListenStartDownCountBack"));
+    SetDesignRect(countdownBack, {288, 226, 420, 96});
+    Text_ListenStartDownCount = Text(QStringLiteral("Text_ListenStartDownCount"), QString(), countdownBack,
+                                     {0, 0, 420, 96}, 40, Qt::AlignCenter);
+    Text_ListenStartDownCount->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Text_ListenStartDownCount->setStyleSheet(QStringLiteral("color:#FF7A00;"));
+    countdownBack->Text = Text_ListenStartDownCount;
     Rectangle_ExamListen->hide();
 }
 
@@ -353,7 +386,7 @@ void TExamFrame::BuildWelcomePage()
     Button_Return->setIcon(ReturnIcon());
     Button_Return->setIconSize(QSize(24, 24));
     Rectangle_WelcomeAnimationBack =
-        MakePanel(QStringLiteral("Rectangle_WelcomeAnimationBack"), Rectangle_WelcomeLevel1Back, {770, 420, 180, 150});
+        MakePanel(QStringLiteral("Rectangle_WelcomeAnimationBack"), Rectangle_WelcomeLevel1Back, {781, 420, 180, 108});
 
     // The paper outline on the ticket's right side.
     VertScrollBox_Title = MakeScrollBox(QStringLiteral("VertScrollBox_Title"), Rectangle_WelcomeLevel1Back,

@@ -3,8 +3,11 @@
 #include "FrameKit.h"
 #include "ScaledLayout.h"
 #include "ServiceFont.h"
+#include "TrimLabel.h"
 
 #include <QFontMetrics>
+
+#include <algorithm>
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -14,6 +17,9 @@ constexpr int TitleX = 6;
 constexpr int TitleWidth = 138;
 constexpr int StateX = 146;
 constexpr int StateWidth = 46;
+// A title grows its card up to this many lines; a longer one ends in "…" (the details
+// panel shows it whole).
+constexpr int MaxTitleLines = 3;
 
 QString ColourName(QRgb Colour)
 {
@@ -30,7 +36,10 @@ void SetColour(QLabel* Label, QRgb Colour)
 THomeItemFrame::THomeItemFrame(QWidget* Parent) : QWidget(Parent)
 {
     setCursor(Qt::PointingHandCursor);
-    HomeworkNoteLabel = MakeLabel(QStringLiteral("HomeworkNoteLabel"), QString(), this, {TitleX, 3, TitleWidth, 17}, 0);
+    // A title longer than the card's lines ends in "…" rather than being cut off.
+    HomeworkNoteLabel = new TTrimLabel(this);
+    HomeworkNoteLabel->setObjectName(QStringLiteral("HomeworkNoteLabel"));
+    SetDesignRect(HomeworkNoteLabel, {TitleX, 3, TitleWidth, 17});
     HomeworkNoteLabel->setWordWrap(true);
     HomeworkNoteLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     HomeworkTimeLabel = MakeLabel(QStringLiteral("HomeworkTimeLabel"), QString(), this, {TitleX, 20, 150, 18}, 0);
@@ -145,8 +154,9 @@ void THomeItemFrame::HomeworkNoteLabelResize()
     QFont f = HomeworkNoteLabel->font();
     f.setPixelSize(FFontSize);
     const QFontMetrics metrics(f);
-    const int label =
-        metrics.boundingRect(QRect(0, 0, TitleWidth, 100000), Qt::TextWordWrap | Qt::AlignLeft, FDescription).height();
+    const int label = std::min(
+        metrics.boundingRect(QRect(0, 0, TitleWidth, 100000), Qt::TextWordWrap | Qt::AlignLeft, FDescription).height(),
+        MaxTitleLines * metrics.lineSpacing());
     FHeight = label > 20 ? label + 20 : MinHeight;
     SetDesignRect(HomeworkNoteLabel, {TitleX, 3, TitleWidth, std::max(17, label)});
     SetDesignRect(HomeworkTimeLabel, {TitleX, FHeight - 20, 150, 18});

@@ -9,8 +9,10 @@
 TRankListItemFrame::TRankListItemFrame(QWidget* Parent) : QWidget(Parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    IconRect = MakePicture(QStringLiteral("IconRect"), this, {11, 0, 20, 20});
-    RankLabel = MakeLabel(QStringLiteral("RankLabel"), QString(), IconRect, {0, 0, 20, 20}, 9, QStringLiteral("#666666"));
+    // The medal a little smaller than the row: at the row's full height the medals of
+    // neighbouring rows run into each other.
+    IconRect = MakePicture(QStringLiteral("IconRect"), this, {13, 2, 16, 16});
+    RankLabel = MakeLabel(QStringLiteral("RankLabel"), QString(), IconRect, {0, 0, 16, 16}, 9, QStringLiteral("#666666"));
     RankLabel->setAlignment(Qt::AlignCenter);
     NameLabel = MakeLabel(QStringLiteral("NameLabel"), QString(), this, {32, 0, 120, 20}, 0, QStringLiteral("#333333"));
     SchoolLabel = MakeLabel(QStringLiteral("SchoolLabel"), QString(), this, {160, 0, 260, 20}, 0, QStringLiteral("#666666"));

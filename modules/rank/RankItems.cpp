@@ -26,8 +26,9 @@ void FontOf(QLabel* Label, const QString& Family, int Size)
 TClassRanksItemFrame::TClassRanksItemFrame(QWidget* Parent) : QWidget(Parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    IconRect = MakePicture(QStringLiteral("IconRect"), this, {22, 0, 20, 20});
-    RankLabel = MakeLabel(QStringLiteral("RankLabel"), QString(), IconRect, {0, 0, 20, 20}, 0, QStringLiteral("#666666"));
+    // The medal a little smaller than the row, so that neighbouring rows' medals stay apart.
+    IconRect = MakePicture(QStringLiteral("IconRect"), this, {24, 2, 16, 16});
+    RankLabel = MakeLabel(QStringLiteral("RankLabel"), QString(), IconRect, {0, 0, 16, 16}, 0, QStringLiteral("#666666"));
     RankLabel->setAlignment(Qt::AlignCenter);
     NameLabel = MakeLabel(QStringLiteral("NameLabel"), QString(), this, {52, 0, 160, 20}, 0, QStringLiteral("#333333"));
     NameLabel->setAlignment(Qt::AlignCenter);

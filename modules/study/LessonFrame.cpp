@@ -336,16 +336,6 @@ void TLessonDisplayFrame::SetProgress(int Percent, const QString& PercentText, c
     FLabel_AverageScore->setText(AverageText);
 }
 
-void TLessonDisplayFrame::SetHomeworkFlag(bool Shown, bool Finished, const QPixmap& Picture)
-{
-    FRectangle_UnitFinishFlag->setVisible(Shown);
-    if (!Shown)
-        return;
-    FRectangle_UnitFinishFlag->SetFillBitmap(Picture);
-    FLabel_UnitFinishFlag->setText(Finished ? QStringLiteral("已完成") : QStringLiteral("未完成"));
-    FRectangle_UnitFinishFlag->raise();
-}
-
 void TLessonDisplayFrame::SetShadowOn(QWidget* Row)
 {
     if (FShadowOn)

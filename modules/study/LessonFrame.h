@@ -68,8 +68,6 @@ public:
     bool isAssignmentAndFinished() const { return FisAssignmentAndFinished; }
     // The unit's completion bar and texts.
     void SetProgress(int Percent, const QString& PercentText, const QString& AverageText);
-    // The homework ribbon: none, finished or not.
-    void SetHomeworkFlag(bool Shown, bool Finished, const QPixmap& Picture);
     // The shadow under the selected lesson row; none to take it off.
     void SetShadowOn(QWidget* Row);
     QWidget* ShadowOn() const { return FShadowOn; }

@@ -66,7 +66,8 @@ void TMyLabelFrame::SetText(const QString& Value)
         SetDesignRect(this, frame);
         return;
     }
-    // Labels are measured at design size: the flow is the same at every scale.
+    // The frame's height is that of the flow at design size; the words themselves are
+    // placed at the scale shown (Reflow).
     QFont font = this->font();
     font.setFamily(ServiceFontFamily());
     font.setPixelSize(FontPx);
@@ -74,19 +75,42 @@ void TMyLabelFrame::SetText(const QString& Value)
     QList<QSize> sizes;
     for (const QString& word : words) {
         auto* label = new TWordLabel(word + QLatin1Char(' '), this);
-        label->setFont(font);
         label->setProperty("argb", 0xFF000000u);
         FLabelList.append(label);
         sizes.append(QSize(metrics.horizontalAdvance(label->text()), metrics.height()));
     }
     int height = 0;
-    const QList<QPoint> places = StudyDisplay::FlowWords(sizes, frame.width(), &height);
-    for (int i = 0; i < FLabelList.size(); ++i) {
-        SetDesign(FLabelList[i], QRect(places[i], sizes[i]), FontPx);
-        FLabelList[i]->show();
-    }
+    StudyDisplay::FlowWords(sizes, frame.width(), &height);
     frame.setHeight(height);
     SetDesignRect(this, frame);
+    Reflow();
+}
+
+void TMyLabelFrame::Reflow()
+{
+    if (FLabelList.isEmpty())
+        return;
+    // Measured in the font as shown: scaled design places would put each word's scaled
+    // width beside a font of a whole pixel size, a little wider or narrower, by more the
+    // longer the word, and the blanks between words would come out uneven.
+    QFont font = this->font();
+    font.setFamily(ServiceFontFamily());
+    font.setPixelSize(std::max(1, qRound(FontPx * CurrentScale(this))));
+    const QFontMetrics metrics(font);
+    QList<QSize> sizes;
+    for (const QLabel* label : FLabelList)
+        sizes.append(QSize(metrics.horizontalAdvance(label->text()), metrics.height()));
+    const QList<QPoint> places = StudyDisplay::FlowWords(sizes, width(), nullptr);
+    for (int i = 0; i < FLabelList.size(); ++i) {
+        FLabelList[i]->setFont(font);
+        FLabelList[i]->setGeometry(QRect(places[i], sizes[i]));
+        FLabelList[i]->show();
+    }
+}
+
+void TMyLabelFrame::resizeEvent(QResizeEvent*)
+{
+    Reflow();
 }
 
 int TMyLabelFrame::SetColor(const QString& Content, quint32 Color)

@@ -4,7 +4,7 @@
 // page shows its passage in one, coloured while a part is recorded, with the sentence
 // being played highlighted and moving on sentence by sentence (each search starts after
 // the last highlighted run, SelStart). The flow and the search are StudyDisplay's
-// (StudyDisplayModel.h). Sizes at design size. Main thread.
+// (StudyDisplayModel.h). The frame is sized at design size, the words placed in the font as shown. Main thread.
 
 #include <QList>
 #include <QWidget>
@@ -39,8 +39,13 @@ public:
     // The colour a word label shows (ARGB).
     static quint32 LabelColor(const QLabel* Label);
 
+protected:
+    void resizeEvent(QResizeEvent* Event) override;
+
 private:
     void Paint(QLabel* Label, quint32 Color);
+    // Places the words in the font as shown, wrapped to the frame's width.
+    void Reflow();
 
     QList<QLabel*> FLabelList;
     QString FText;

@@ -179,6 +179,18 @@ bool IsAssignmentUnit(const TAssignDetails& Details, qint64 UnitId, bool* Finish
     return result;
 }
 
+QString UnitHomeworkCount(const TAssignDetails& Details, qint64 UnitId)
+{
+    int done = 0, total = 0;
+    if (Details)
+        for (const TeduAssignDetail& detail : *Details)
+            if (detail.Getunitid() == UnitId) {
+                ++total;
+                done += detail.Getfinishcount() == 0 ? 0 : 1;
+            }
+    return QString::number(done) + QLatin1Char('/') + QString::number(total);
+}
+
 bool IsAssignmentLesson(const TAssignDetails& Details, qint64 LessonId, bool* Finished)
 {
     bool finished = true;

@@ -54,6 +54,9 @@ TUnFinished GetLessonUnFinishedInfo_Single(const TAssignDetails& Details, const 
 // unit is unfinished; FinishWords is that of the last unfinished detail in list order,
 // or, when all are finished, that of the first detail of the unit.
 bool IsAssignmentUnit(const TAssignDetails& Details, qint64 UnitId, bool* Finished, QString* FinishWords);
+// A text book unit's homework as the word book shows its words: the details of the unit
+// that are done, "/", all of them ("1/2"); "0/0" without details.
+QString UnitHomeworkCount(const TAssignDetails& Details, qint64 UnitId);
 // Whether the lesson carries homework; Finished is false when a detail of it is
 // unfinished.
 bool IsAssignmentLesson(const TAssignDetails& Details, qint64 LessonId, bool* Finished);

@@ -14,15 +14,6 @@ namespace {
 constexpr int EndOfRun = std::numeric_limits<int>::max();
 
 const QString NetworkFailureText = QStringLiteral("网络故障，请检查网络");
-
-// "content" as the text of an assignment: a string as it is, an object as its JSON.
-QString ContentText(const QJsonValue& Value)
-{
-    if (Value.isObject())
-        return QString::fromUtf8(QJsonDocument(Value.toObject()).toJson(QJsonDocument::Compact));
-    return Value.toString();
-}
-
 } // namespace
 
 TStudyCore::TStudyCore(QObject* Parent)
@@ -88,7 +79,7 @@ void TStudyCore::OpenAssignment(const TStudyMessage& Message)
         return; // the module is being left
     FState.isAssignmentSkip = true;
     auto assignment = std::make_unique<TeduLastAssignMent>();
-    assignment->SetJson(ContentText(Message.Json.value(StudyKey::Content)));
+    assignment->SetContent(Message.Json.value(StudyKey::Content));
     const QList<TeduLastAssignMent_Detail> details = assignment->GetDetails();
     FState.AssignmentUnitId = details.isEmpty() ? 0 : details.first().GetunitId();
     FState.LastAssignMent = std::move(assignment);

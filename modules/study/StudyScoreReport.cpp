@@ -9,6 +9,7 @@
 #include "StudyState.h"
 
 #include <QJsonArray>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -123,7 +124,10 @@ TStudyScorePage ReadStudyScorePage(const QJsonObject& Reply, const QString& Curr
         TStudyScoreRow row;
         row.Order = QString::number(qint64(current - 1) * LineCount + i + 1);
         row.BookName = e.value(Key::BookName).toString();
-        row.LessonName = e.value(Key::UnitName).toString() + QLatin1Char(' ') + e.value(Key::LessonName).toString();
+        // A word unit's result names no lesson: the unit alone, without a trailing blank.
+        row.LessonName = QStringList{e.value(Key::UnitName).toString(), e.value(Key::LessonName).toString()}
+                             .filter(QRegularExpression(QStringLiteral("\\S")))
+                             .join(QLatin1Char(' '));
         row.Score = GeneralNumberText(PrecisionChange(e.value(Key::Score).toVariant().toDouble()));
         row.Time = e.value(Key::LastTime).toString();
         row.Kind = StudyScoreKindText(e.value(Key::PointCaseType).toVariant().toInt());

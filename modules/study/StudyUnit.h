@@ -457,9 +457,6 @@ private:
     QLabel* Label_TotalUnitPage;
     QPushButton* Button_UnitNexPage;
     QList<TLessonDisplayFrame*> FLessonDisplays;
-    // The unit ribbons' pictures: finished, not finished (Image1's two bitmaps).
-    QPixmap FUnitFinished;
-    QPixmap FUnitUnFinished;
 
     // study page
     QLineEdit* Edit_setFocus;

@@ -114,14 +114,6 @@ void TStudyFrame::TabControl_HomeChange(int Index)
         state.curSelectLessonButtonIndex = 0;
         break;
     case PageBook: {
-        try {
-            if (FUnitFinished.isNull()) {
-                FUnitFinished = SkinPicture(FUIArchive, QStringLiteral("png\\study\\book\\UnitFinished.png"));
-                FUnitUnFinished = SkinPicture(FUIArchive, QStringLiteral("png\\study\\book\\UnitUnFinished.png"));
-            }
-        } catch (const std::exception& e) {
-            procSaveLog(QStringLiteral("error:TabControl_HomeChange=1,") + QString::fromLocal8Bit(e.what()));
-        }
         ClearUnitDisplay();
         // Until the progress comes: an empty column and a header of nothing done yet.
         Label_FullBookFinishRate->setText(QStringLiteral("完成度0%"));
@@ -295,8 +287,12 @@ void TStudyFrame::BuildUnitPage(int Page, bool WordBook)
                 button->setProperty("tagString",
                                     QString::number(GetAssignmentIdBy(state.AssignDetails, unit.lessonId())));
             }
-        } else {
-            tile->SetHomeworkFlag(homework, finished, finished ? FUnitFinished : FUnitUnFinished);
+        } else if (homework) {
+            // A text book unit counts its homework lessons in the same box as a word book
+            // its words: a corner flag reading "未完成" beside "完成度100%" (the unit read
+            // before the homework began) told the student two things at once.
+            tile->Rectangle_WordFinishInfo()->show();
+            tile->SetWordFinishContent(UnitHomeworkCount(state.AssignDetails, unit.lessonId()));
         }
         if (homework)
             hint += QStringLiteral("（有作业）");
@@ -333,8 +329,10 @@ void TStudyFrame::UnitProgressArrived(const TStudyMessage& Message, bool WordBoo
     TeduPack_Book* book = state.PackBook.get();
     const int units = static_cast<int>(book->Pack_Units().size());
     Label_TotalUnitPage->setText(QStringLiteral("/") + QString::number(UnitPageCount(units)));
+    // Centred on the page for either kind of book: under a text book's narrower tiles it
+    // stood left of the middle, while their homework counts reach the page's right side.
     QRect control = DesignRect(Rectangle_UnitPageControl);
-    control.moveLeft(WordBook ? 448 : 183);
+    control.moveLeft(448);
     SetDesignRect(Rectangle_UnitPageControl, control);
 
     const TBookProgress progress = ApplyUnitProgress(book, Message.Json, WordBook);

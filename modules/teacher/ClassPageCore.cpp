@@ -101,24 +101,6 @@ TSettingsAction SettingsAction(const TSettingsState& S)
     return TSettingsAction::Reset;
 }
 
-QList<TCurvePoint> CurvePoints(const QJsonObject& Reply, const QDateTime& Now, bool* Empty)
-{
-    QList<TCurvePoint> points;
-    for (const QJsonValue& v : Reply.value(ServerKey::Items).toArray()) {
-        const QJsonObject o = v.toObject();
-        const QDate day(int(JsonInt64(o, QStringLiteral("myYear"))), int(JsonInt64(o, QStringLiteral("myMonth"))), 1);
-        if (!day.isValid())
-            continue;
-        points.append({QDateTime(day, QTime(0, 0)), JsonDouble(o, QStringLiteral("maxScore")),
-                       JsonDouble(o, QStringLiteral("avgScore"))});
-    }
-    if (Empty)
-        *Empty = points.isEmpty();
-    if (points.isEmpty())
-        points.append({Now, 0, 0});
-    return points;
-}
-
 TDatePair EndDateChanged(TDatePair Pair, QDate End)
 {
     Pair.End = End;

@@ -95,15 +95,7 @@ inline bool SettingsConfirmable(const TSettingsState& S)
 
 // ---- the score curve ------------------------------------------------------------------------
 
-struct TCurvePoint
-{
-    QDateTime At;
-    double Max = 0;
-    double Avg = 0;
-};
-// The points of a curve reply ("items": "myYear", "myMonth", "maxScore", "avgScore"), in
-// arrival order, each on the first of its month. None: one zero point at Now, Empty set.
-QList<TCurvePoint> CurvePoints(const QJsonObject& Reply, const QDateTime& Now, bool* Empty);
+// The points of a curve reply are base's (CurvePoints.h), for the centre's curve too.
 
 // The date pair rule: the end moved before the start takes the start along, the start
 // moved after the end takes the end along.

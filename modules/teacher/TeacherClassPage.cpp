@@ -12,6 +12,7 @@
 #include "ManageGroupUnit.h"
 #include "MemberDetailsUnit.h"
 #include "ScaledLayout.h"
+#include "ServerRequest.h"
 #include "TeacherConst.h"
 #include "TeacherRequests.h"
 #include "TeacherText.h"
@@ -20,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -306,9 +308,15 @@ void TTeacherFrame::ScoreCurveReply(const QJsonObject& Reply)
             MemberDetailsPanel->SearchButton->setEnabled(true);
         return;
     }
-    bool empty = false;
-    Curve()->SetPoints(CurvePoints(Reply, TClock::Now(), &empty));
-    if (empty)
+    const QList<TCurvePoint> points = CurvePoints(Reply.value(ServerKey::Items).toArray());
+    // The bottom axis runs over the range asked for, as the page or the dialog holds it.
+    if (onTab)
+        Curve()->SetPoints(points, ManageGroupPanel->StartDate->date(), ManageGroupPanel->EndDate->date());
+    else if (MemberDetailsPanel)
+        Curve()->SetPoints(points, MemberDetailsPanel->StartDate->date(), MemberDetailsPanel->EndDate->date());
+    else
+        Curve()->SetPoints(points);
+    if (points.isEmpty())
         ShowText(QStringLiteral("搜索时间段内没有查到信息"));
     if (onTab) {
         Curve()->PlaceOn(ManageGroupPanel->ScoreCurveRect, CurveOnPage);

@@ -104,8 +104,11 @@ void Phoneme(const QString& code, const QString& symbol)
     }
 }
 
-// A title that grows and settles: the welcome animations.
-void Welcome(const QString& name, const QString& text, QColor colour)
+// A title that grows and settles: the welcome animations. A ring of dots bursts out from
+// behind it and is gone by the last frame, which the page keeps: the title alone, so that
+// nothing is left turning like a busy spinner. Shadow: a darker copy under the title, for
+// a light title on a coloured page.
+void Welcome(const QString& name, const QString& text, QColor colour, QColor shadow = QColor())
 {
     const int frames = 30;
     for (int i = 0; i < frames; ++i) {
@@ -113,7 +116,8 @@ void Welcome(const QString& name, const QString& text, QColor colour)
         QImage img = Blank(400, 240);
         QPainter p(&img);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setOpacity(std::min(1.0, t * 2));
+        // The dots come in during the first half and fade out during the second.
+        p.setOpacity(t < 0.5 ? std::min(1.0, t * 3) : std::max(0.0, (1 - t) * 2 - 0.1));
         p.setPen(Qt::NoPen);
         p.setBrush(colour);
         for (int s = 0; s < 12; ++s) {
@@ -121,11 +125,18 @@ void Welcome(const QString& name, const QString& text, QColor colour)
             const double r = 40 + 140 * t;
             p.drawEllipse(QPointF(200 + r * std::cos(a), 120 + r * 0.55 * std::sin(a)), 5, 5);
         }
+        p.setOpacity(std::min(1.0, t * 2));
         QFont f("WenQuanYi Micro Hei");
         f.setPixelSize(int(12 + 30 * std::min(1.0, t * 1.5)));
         f.setBold(true);
         p.setFont(f);
-        p.setPen(colour.darker(130));
+        if (shadow.isValid()) {
+            p.setPen(shadow);
+            p.drawText(img.rect().translated(2, 2), Qt::AlignCenter, text);
+            p.setPen(colour);
+        } else {
+            p.setPen(colour.darker(130));
+        }
         p.drawText(img.rect(), Qt::AlignCenter, text);
         p.end();
         Save(img, name, i);
@@ -233,7 +244,8 @@ int main(int argc, char** argv)
             Phoneme(parts[0], parts[1]);
     }
     Welcome("WelcomeToStudy", "欢迎学习", QColor("#F29B30"));
-    Welcome("WelcomeToExam", "考试开始", QColor("#3D7DD8"));
+    // White on the orange of a mock exam's ticket and the red of an official one.
+    Welcome("WelcomeToExam", "考试开始", QColor("#FFFFFF"), QColor(0, 0, 0, 70));
     Welcome("WelcomeToContest", "竞赛开始", QColor("#D8453D"));
     // The narrator reads on the study card (90 x 136) and on the word page (144 x 217):
     // drawn at the larger size, the card shows it smaller.

@@ -2,6 +2,7 @@
 
 #include "AccountStore.h"
 #include "AttemptLimits.h"
+#include "CardFigures.h"
 #include "ClassStore.h"
 #include "IFileStorage.h"
 #include "PasswordHash.h"
@@ -77,11 +78,10 @@ private:
 constexpr qint64 CodeLifetimeMs = 10 * 60 * 1000;
 constexpr int MaxWrongCodeTries = 5;
 
-const char* const CardCounters[] = {"bronzeMedalCount", "cupCount", "goldCup", "silverCup", "bronzeCup",
-                                    "flowerCount", "beFollowCount", "goldMedalCount", "howmuch",
-                                    "silverMedalCount", "studyDuration", "studyNum", "totalMoney",
-                                    "totalPoint", "totalScore", "userLevel", "lastMonthGold",
-                                    "lastMonthCup", "lastMonthEmoney"};
+// The counters the card shows as stored; the medals and the level are reckoned (CardFigures.h).
+const char* const CardCounters[] = {"cupCount", "goldCup", "silverCup", "bronzeCup", "flowerCount",
+                                    "beFollowCount", "howmuch", "studyDuration", "studyNum", "totalMoney",
+                                    "totalPoint", "totalScore", "lastMonthCup", "lastMonthEmoney"};
 
 // The passwords the client may set: 6 to 16 ASCII letters and digits.
 bool IsValidNewPassword(const QString& Password)
@@ -240,7 +240,16 @@ QJsonObject TAccountRequests::UserCard(const TAccount& A) const
     QJsonObject Card;
     for (const char* Key : CardCounters)
         Card.insert(QLatin1String(Key), A.Stats.value(QLatin1String(Key)).toDouble(0));
-    Card.insert(QStringLiteral("levelName"), A.Stats.value(QLatin1String("levelName")).toString());
+    // The medals are the results that won them, the level that of the points: as the
+    // classmate cards, the rankings and the honour card reckon them.
+    const TMedals Medals = MedalsOf(FContext.Database(), A.Uid);
+    Card.insert(QStringLiteral("goldMedalCount"), Medals.Gold);
+    Card.insert(QStringLiteral("silverMedalCount"), Medals.Silver);
+    Card.insert(QStringLiteral("bronzeMedalCount"), Medals.Bronze);
+    Card.insert(QStringLiteral("lastMonthGold"), Medals.LastMonthGold);
+    const THonourLevel Level = THonourLevels(FContext.Database()).Of(A.Stats.value(QLatin1String("totalPoint")).toDouble(0));
+    Card.insert(QStringLiteral("levelName"), Level.Name);
+    Card.insert(QStringLiteral("userLevel"), Level.Level);
     Card.insert(QStringLiteral("nickname"), A.Nickname);
     Card.insert(QStringLiteral("truename"), A.Truename);
     Card.insert(QStringLiteral("schoolId"), A.SchoolId);

@@ -1,6 +1,7 @@
 #include "CenterRequests.h"
 
 #include "AccountStore.h"
+#include "CardFigures.h"
 #include "CenterPhonemes.h"
 #include "ClassStore.h"
 #include "ContestStore.h"
@@ -185,25 +186,37 @@ QJsonObject TCenterRequests::QueryClassmates(const QJsonObject& Request) const
     if (!FClasses.FindClass(Int64Of(Request, Key("classesId")), Class) || Class.ClassType != 1 || Class.Status != 1)
         return Refuse(ecNotFound, QStringLiteral("班级不存在"));
     const TPage Page = PageOf(Request);
+    struct TMember
+    {
+        qint64 Uid = 0;
+        QString Truename, Nickname, Avatar, Signature;
+        double Points = 0;
+    };
+    const QList<TMember> Members = FDb.All<TMember>(
+        QStringLiteral("SELECT a.uid, a.truename, a.nickname, a.avatar, a.signature, a.stats"
+                       " FROM class_members m JOIN accounts a ON a.uid = m.uid"
+                       " WHERE m.class_id = ? ORDER BY a.uid LIMIT ? OFFSET ?"),
+        {Class.Id, Page.Size, Page.Offset}, [](const QSqlQuery& Q) {
+            const QJsonObject Stats = QJsonDocument::fromJson(Q.value(5).toString().toUtf8()).object();
+            return TMember{Q.value(0).toLongLong(), Q.value(1).toString(), Q.value(2).toString(), Q.value(3).toString(),
+                           Q.value(4).toString(), Stats.value(Key("totalPoint")).toDouble(0)};
+        });
+    // Medals and level as the user card reckons them; the level is the name of its badge
+    // picture ("lv2" for png/center/lv2.png).
+    const THonourLevels Levels(FDb);
     QJsonArray Items;
-    if (QSqlQuery* Q = FDb.Exec(QStringLiteral("SELECT a.uid, a.truename, a.nickname, a.avatar, a.signature, a.stats"
-                                               " FROM class_members m JOIN accounts a ON a.uid = m.uid"
-                                               " WHERE m.class_id = ? ORDER BY a.uid LIMIT ? OFFSET ?"),
-                                {Class.Id, Page.Size, Page.Offset}))
-        while (Q->next())
-        {
-            const QJsonObject Stats = QJsonDocument::fromJson(Q->value(5).toString().toUtf8()).object();
-            // The level is the name of its badge picture ("4" for png/center/4.png).
-            const double Level = Stats.value(Key("userLevel")).toDouble(0);
-            Items.append(QJsonObject{{Key("studentId"), IdValue(Q->value(0).toLongLong())},
-                                     {Key("truename"), Q->value(1).toString()},
-                                     {Key("nickname"), Q->value(2).toString()},
-                                     {Key("avatar"), Q->value(3).toString()},
-                                     {Key("signature"), Q->value(4).toString()},
-                                     {Key("goldMedalCount"), static_cast<int>(Stats.value(Key("goldMedalCount")).toDouble(0))},
-                                     {Key("levelName"), Stats.value(Key("levelName")).toString()},
-                                     {Key("userLevel"), QString::number(static_cast<qint64>(Level))}});
-        }
+    for (const TMember& M : Members)
+    {
+        const THonourLevel Level = Levels.Of(M.Points);
+        Items.append(QJsonObject{{Key("studentId"), IdValue(M.Uid)},
+                                 {Key("truename"), M.Truename},
+                                 {Key("nickname"), M.Nickname},
+                                 {Key("avatar"), M.Avatar},
+                                 {Key("signature"), M.Signature},
+                                 {Key("goldMedalCount"), MedalsOf(FDb, M.Uid).Gold},
+                                 {Key("levelName"), Level.Name},
+                                 {Key("userLevel"), Level.Level}});
+    }
     return WithItems(Items);
 }
 

@@ -2,6 +2,7 @@
 
 #include "AccountStore.h"
 #include "AssistRequests.h"
+#include "CardFigures.h"
 #include "ClassStore.h"
 #include "Clock.h"
 #include "ExamStore.h"
@@ -188,21 +189,22 @@ QJsonObject THomeRequests::ClassRankPage(const TCaller& Caller, qint64 ClassesId
         return Refuse(ecForbidden, QStringLiteral("只能查看自己班级的排行"));
     // Every student of the class, by the average of its study results (sentences, point
     // case 2, count in no list); one without a result has 0. Level and honour are the
-    // user card's.
+    // user card's: the honour level of the points.
+    const THonourLevels Levels(FDb);
     QJsonArray Items;
     for (const QJsonObject& Row : FDb.All<QJsonObject>(
              QStringLiteral("SELECT a.uid, a.truename, COALESCE((SELECT AVG(r.score) FROM study_results r"
                             " WHERE r.uid = a.uid AND r.point_case_type <> 2), 0) s,"
-                            " COALESCE(json_extract(a.stats, '$.userLevel'), 0),"
-                            " COALESCE(json_extract(a.stats, '$.levelName'), '')"
+                            " COALESCE(json_extract(a.stats, '$.totalPoint'), 0)"
                             " FROM class_members m JOIN accounts a ON a.uid = m.uid"
                             " WHERE m.class_id = ? AND a.role = 1 ORDER BY s DESC, a.uid"),
-             {ClassesId}, [](const QSqlQuery& Q) {
+             {ClassesId}, [&Levels](const QSqlQuery& Q) {
+                 const THonourLevel Level = Levels.Of(Q.value(3).toDouble());
                  return QJsonObject{{Key("uid"), Q.value(0).toLongLong()},
                                     {Key("truename"), Q.value(1).toString()},
                                     {Key("avgScore"), std::round(Q.value(2).toDouble() * 10.0) / 10.0},
-                                    {Key("userLevel"), Q.value(3).toInt()},
-                                    {Key("levelName"), Q.value(4).toString()}};
+                                    {Key("userLevel"), Level.Level},
+                                    {Key("levelName"), Level.Name}};
              }))
         Items.append(Row);
     QJsonObject R = Ok();

@@ -598,13 +598,9 @@ QJsonObject TStudyRequests::SubmitPartScore(const TCaller& Caller, const QJsonOb
         R.Reward = TStudyResultStore::Reward(R.Score, R.PointCaseType);
         R.Created = StudyTime::Now();
         FDb.Begin();
-        QList<QPair<QString, double>> Card{{Key("totalPoint"), R.Reward.Point}, {Key("totalMoney"), R.Reward.EMoneys}};
-        if (R.Reward.MedalName == QStringLiteral("金奖章"))
-            Card.append({Key("goldMedalCount"), 1});
-        else if (R.Reward.MedalName == QStringLiteral("银奖章"))
-            Card.append({Key("silverMedalCount"), 1});
-        else if (R.Reward.MedalName == QStringLiteral("铜奖章"))
-            Card.append({Key("bronzeMedalCount"), 1});
+        // The medal is the stored result's own: the card counts the results (CardFigures.h).
+        const QList<QPair<QString, double>> Card{{Key("totalPoint"), R.Reward.Point},
+                                                 {Key("totalMoney"), R.Reward.EMoneys}};
         if (!FResults.Insert(R, Digest) || !FAccounts.AddStats(R.Uid, Card) || !FDb.Commit())
         {
             FDb.Rollback();
@@ -846,6 +842,7 @@ void RegisterStudyRequests(TRequestRouter& Router, TServerContext& Context)
                                      {QStringLiteral("point"), R.Reward.Point},
                                      {QStringLiteral("medalName"), R.Reward.MedalName},
                                      {QStringLiteral("voiceKey"), R.VoiceKey},
+                                     {QStringLiteral("created"), R.Created},
                                      {QStringLiteral("content"), R.Content}});
         return QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("items"), Items}};
     });

@@ -470,3 +470,23 @@ TEST(AssignmentDecoder, AllMembersOfAFullAssignment)
     EXPECT_EQ(a.GetDetails()[0].GetunitName(), QStringLiteral("单元"));
     EXPECT_EQ(a.GetDetails()[0].GetlessonName(), QStringLiteral("课"));
 }
+
+TEST(AssignmentDecoder, ContentOfTheOpenCommandAsObjectOrText)
+{
+    // The home page hands the assignment over as an object; older senders as its text.
+    const QJsonObject exam{{"assignmentId", 7061}, {"assignType", "E"}, {"examType", "O"}};
+    const QString text = QString::fromUtf8(QJsonDocument(exam).toJson(QJsonDocument::Compact));
+    for (const QJsonValue& content : {QJsonValue(exam), QJsonValue(text)}) {
+        TeduLastAssignMent a;
+        ASSERT_TRUE(a.SetContent(content)) << content.type();
+        EXPECT_EQ(a.GetassignmentId(), 7061);
+        EXPECT_EQ(a.GetassignType(), QStringLiteral("E"));
+        EXPECT_EQ(a.GetexamType(), QStringLiteral("O"));
+    }
+    QTemporaryDir dir; // the decoder logs what it cannot read
+    TAppPath::SetProgramFolder(dir.path());
+    TeduLastAssignMent none;
+    EXPECT_FALSE(none.SetContent(QJsonValue(42)));
+    EXPECT_EQ(none.GetassignmentId(), 0);
+    TAppPath::SetProgramFolder(QString());
+}

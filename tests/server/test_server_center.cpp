@@ -121,9 +121,15 @@ TEST_F(CenterServer, ClassCardsForMembersAndTeachers)
     EXPECT_EQ(First.value("truename").toString(), "李明");
     EXPECT_EQ(First.value("avatar").toString(), "avatar/30001_demo.jpg");
     EXPECT_EQ(First.value("signature").toString(), "课代表");
-    EXPECT_EQ(First.value("levelName").toString(), "口语达人");
-    EXPECT_EQ(First.value("userLevel").toString(), "4");
-    EXPECT_EQ(First.value("goldMedalCount").toInt(), 3);
+    // The card's figures are the user card's: the honour level of 920 points, the four
+    // gold medals of the stored results.
+    EXPECT_EQ(First.value("levelName").toString(), "口语上等兵");
+    EXPECT_EQ(First.value("userLevel").toString(), "lv2");
+    EXPECT_EQ(First.value("goldMedalCount").toInt(), 4);
+    const QJsonObject Card = Pupil.Request(Req(2015, Student1, {{"userId", Student1}})).value("items").toArray().at(0).toObject();
+    EXPECT_EQ(Card.value("levelName"), First.value("levelName"));
+    EXPECT_EQ(Card.value("userLevel"), First.value("userLevel"));
+    EXPECT_EQ(Card.value("goldMedalCount").toInt(), First.value("goldMedalCount").toInt());
     EXPECT_EQ(Err(Teacher.Request(Req(2307, Teacher1, {{"classesId", ClassTwo}}))), 0);
 
     struct TCase

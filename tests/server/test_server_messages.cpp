@@ -60,7 +60,11 @@ TEST_F(Server, LoginNamesTheSecondPortWhereTheSessionGoesOnByItsKey)
     EXPECT_EQ(Item(Card).value("teacherName").toString(), "王丽");
     EXPECT_EQ(Item(Card).value("avatar").toString(), "avatar/30001_demo.jpg");
     EXPECT_EQ(Item(Card).value("classLevel").toInt(), 8);
-    EXPECT_EQ(Item(Card).value("goldMedalCount").toInt(), 3);
+    // The four results of 85 and above the demo school holds for student1 (a sentence's
+    // reading, point case 2, wins no medal).
+    EXPECT_EQ(Item(Card).value("goldMedalCount").toInt(), 4);
+    EXPECT_EQ(Item(Card).value("levelName").toString(), "口语上等兵") << "920 points";
+    EXPECT_EQ(Item(Card).value("userLevel").toString(), "lv2");
 
     // Bound to student1, the connection acts for no one else.
     EXPECT_EQ(Err(B.Request(Req(2015, Student2, {{"userId", Student2}}))), 403);

@@ -268,6 +268,25 @@ bool TProgramKit::Click(QWidget* Control)
     return true;
 }
 
+bool TProgramKit::ClickOnScreen(const QString& Name)
+{
+    return ClickOnScreen(Find(Name));
+}
+
+bool TProgramKit::ClickOnScreen(QWidget* Control)
+{
+    if (!Control || !Control->isVisible())
+        return false;
+    QWidget* window = Control->window();
+    const QPoint at = Control->mapTo(window, Control->rect().center());
+    QWidget* shown = window->childAt(at);
+    if (!shown || (shown != Control && !Control->isAncestorOf(shown)))
+        return false;
+    QTest::mouseClick(shown, Qt::LeftButton, {}, shown->mapFrom(window, at));
+    QCoreApplication::processEvents();
+    return true;
+}
+
 bool TProgramKit::Type(const QString& Name, const QString& Text)
 {
     auto* edit = Find<QLineEdit>(Name);

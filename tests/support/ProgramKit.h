@@ -116,6 +116,11 @@ public:
     // A left click in the middle of the named control; false when there is none.
     bool Click(const QString& Name);
     bool Click(QWidget* Control);
+    // A left click where the user sees the control: delivered to whatever the window shows
+    // at its middle. False when that is not the control (or one of its children): hidden,
+    // or covered by another widget that would take the click.
+    bool ClickOnScreen(const QString& Name);
+    bool ClickOnScreen(QWidget* Control);
     // Replaces the text of the named line edit by typing; false when there is none.
     bool Type(const QString& Name, const QString& Text);
     bool WaitFor(const std::function<bool()>& Condition, int TimeoutMs = 10000) { return WaitUntil(Condition, TimeoutMs); }

@@ -376,7 +376,8 @@ TEST_F(CenterCore, CurveAsksForTheUsersOwnMonthsAndKeepsArrivalOrder)
     Core.ShowScoreCurve();
     EXPECT_TRUE(View.Sent.isEmpty()) << "the user starts the query";
     EXPECT_EQ(Core.StartDate, QDate(2026, 11, 17));
-    ASSERT_EQ(Core.CurvePointList.size(), 1);
+    EXPECT_TRUE(Core.CurvePointList.isEmpty()) << "nothing drawn before the query";
+    EXPECT_EQ(Core.CurveFrom, QDate(2026, 11, 17));
     // The range never runs backwards.
     Core.StartDateChange(QDate(2026, 12, 20));
     EXPECT_EQ(Core.EndDate, QDate(2026, 12, 20));
@@ -398,14 +399,24 @@ TEST_F(CenterCore, CurveAsksForTheUsersOwnMonthsAndKeepsArrivalOrder)
     EXPECT_EQ(Core.CurvePointList[0].At.date(), QDate(2026, 11, 1));
     EXPECT_EQ(Core.CurvePointList[1].At.date(), QDate(2026, 3, 1));
     EXPECT_DOUBLE_EQ(Core.CurvePointList[1].Avg, 60.5);
+    EXPECT_EQ(Core.CurveFrom, QDate(2026, 12, 1)) << "the range the reply answers";
+    EXPECT_EQ(Core.CurveTo, QDate(2026, 12, 1));
     EXPECT_TRUE(Core.ConfirmSearchEnabled);
 
     Core.ConfirmSearchClick();
     Core.GetMsg(Items(1060, {}));
-    ASSERT_EQ(Core.CurvePointList.size(), 1);
-    EXPECT_EQ(Core.CurvePointList[0].At, View.Clock);
-    EXPECT_EQ(Core.CurvePointList[0].Max, 0);
+    EXPECT_TRUE(Core.CurvePointList.isEmpty());
     EXPECT_EQ(View.Messages.last(), "搜索时间段内没有查到信息");
+
+    // "查看详情" of a month of the time line: that month of the line's year, asked at once.
+    Core.TimeLineDateChange(QDate(2025, 6, 1));
+    View.Sent.clear();
+    Core.ShowMonthCurve(12);
+    EXPECT_EQ(Core.StartDate, QDate(2025, 12, 1));
+    EXPECT_EQ(Core.EndDate, QDate(2025, 12, 31));
+    ASSERT_FALSE(View.Sent.isEmpty());
+    EXPECT_EQ(View.Sent.last().value("startTime").toString(), "2025-12-01 00:00:00");
+    EXPECT_EQ(View.Sent.last().value("endTime").toString(), "2025-12-31 23:59:59");
 }
 
 // ---- diagnosis rules --------------------------------------------------------------------

@@ -6,10 +6,12 @@
 #include "CenterKit.h"
 
 #include "CenterItems.h"
+#include "Clock.h"
 #include "MyCurveUnit.h"
 #include "Rectangle.h"
 
 #include <QComboBox>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -106,6 +108,27 @@ TEST(CenterFrame, StudentPageBuildsCardsHonourAndTimeLine)
     EXPECT_FALSE(Kit.Find("TimeLineInfoPanel")->isVisible());
     Kit.Shot("center-tiles");
 
+    // The mouse goes from December's dot down to the panel: it stays, and "查看详情" opens
+    // the curve of that December, asked for at once.
+    QWidget* Dot = Kit.Find("Circle12");
+    QEnterEvent Enter(QPointF(3, 3), QPointF(3, 3), QPointF(3, 3));
+    QEvent Leave(QEvent::Leave);
+    QCoreApplication::sendEvent(Dot, &Enter);
+    QCoreApplication::sendEvent(Dot, &Leave);
+    QCoreApplication::sendEvent(Kit.Find("TimeLineInfoPanel"), &Enter);
+    QTest::qWait(400);
+    ASSERT_TRUE(Kit.Find("TimeLineInfoPanel")->isVisible()) << "the panel stays under the mouse";
+    Kit.Sent.clear();
+    QTest::mouseClick(Kit.Find("More"), Qt::LeftButton);
+    EXPECT_FALSE(Kit.Find("TimeLineInfoPanel")->isVisible());
+    ASSERT_TRUE(Kit.Find("ScoreCurveLayout")->isVisible());
+    ASSERT_EQ(Kit.SentWith(1059).size(), 1);
+    const int Year = Kit.Frame()->Core().TimeLineDate.year();  // the time line's year
+    EXPECT_EQ(Kit.SentWith(1059)[0].value("startTime").toString(), QStringLiteral("%1-12-01 00:00:00").arg(Year));
+    EXPECT_EQ(Kit.SentWith(1059)[0].value("endTime").toString(), QStringLiteral("%1-12-31 23:59:59").arg(Year));
+    QTest::mouseClick(Kit.Find("ScoreCurveBackButton"), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return Kit.Find("MainLayout")->isVisible(); }, 2000));
+
     // The top level.
     Kit.User->SetTotalPoint(2500);
     Kit.Items(2090, Levels());
@@ -120,7 +143,7 @@ TEST(CenterFrame, CurvePageDrawsTheRepliedMonths)
     ASSERT_TRUE(Kit.Find("ScoreCurveLayout")->isVisible());
     EXPECT_FALSE(Kit.Find("MainLayout")->isVisible());
     ASSERT_NE(Kit.Frame()->CurvePanel(), nullptr);
-    EXPECT_EQ(Kit.Frame()->CurvePanel()->PointCount(), 1);
+    EXPECT_EQ(Kit.Frame()->CurvePanel()->PointCount(), 0) << "nothing drawn before the query";
     QTest::mouseClick(Kit.Find("ConfirmSearch"), Qt::LeftButton);
     EXPECT_FALSE(Kit.Find("ConfirmSearch")->isEnabled());
     ASSERT_EQ(Kit.SentWith(1059).size(), 1);
@@ -168,6 +191,48 @@ TEST(CenterFrame, DiagnosisPageShowsLevelRowsAndWeaknesses)
     Kit.Shot("center-diagnosis");
     QTest::mouseClick(Rows[0]->Play->PlayButton, Qt::LeftButton);
     EXPECT_TRUE(Rows[1]->Play->isVisible());
+}
+
+TEST(CenterFrame, DiagnosisWithoutPhonemesSaysSo)
+{
+    TCenterKit Kit;
+    StartStudent(Kit);
+    // Results whose engine results hold no phonemes: a level from their average, and the
+    // panels say that nothing was scored instead of a caption cut after "是：".
+    QTest::mouseClick(Kit.Find("AnalyzeRect"), Qt::LeftButton);
+    Kit.Items(1128, {}, {{"score", "{\"score\":79.5,\"accuracy\":0,\"fluent\":0,\"integrity\":0}"}});
+    EXPECT_TRUE(Kit.Frame()->DiagnosisRows().isEmpty());
+    EXPECT_TRUE(Kit.Find("PathB")->isVisible());
+    EXPECT_TRUE(Kit.Find("AdviseNote")->isVisible());
+    EXPECT_FALSE(Kit.Find("AdviseLabel1")->isVisible());
+    EXPECT_FALSE(Kit.Find("Suggest1")->isVisible());
+    EXPECT_FALSE(Kit.Find("AdviseLabel3")->isVisible());
+    EXPECT_TRUE(Kit.Find("VowelEmpty")->isVisible());
+    EXPECT_TRUE(Kit.Find("ConsonantEmpty")->isVisible());
+    Kit.Shot("center-diagnosis-no-phonemes");
+    QTest::mouseClick(Kit.Find("AnalyzeBackButton"), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return Kit.Find("MainLayout")->isVisible(); }, 2000));
+
+    // No result at all: no level either.
+    QTest::mouseClick(Kit.Find("AnalyzeRect"), Qt::LeftButton);
+    Kit.Items(1128, {}, {{"score", "{\"score\":0,\"accuracy\":0,\"fluent\":0,\"integrity\":0}"}});
+    for (const char* Letter : {"PathA", "PathB", "PathC", "PathD", "PathE", "Star3"})
+        EXPECT_FALSE(Kit.Find(QLatin1String(Letter))->isVisible()) << Letter;
+    EXPECT_EQ(Kit.Find<QLabel>("ScoreLabel")->text(), "暂无成绩");
+
+    // Vowels only, none weak: the consonant column says it has no data, the vowel advice
+    // that there is nothing to mend.
+    QTest::mouseClick(Kit.Find("AnalyzeBackButton"), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return Kit.Find("MainLayout")->isVisible(); }, 2000));
+    QTest::mouseClick(Kit.Find("AnalyzeRect"), Qt::LeftButton);
+    Kit.Items(1128, {QJsonObject{{"aiSpeech", "ae"}, {"totalScore", 160}, {"totalNum", 2}}},
+              {{"score", "{\"score\":80,\"accuracy\":0,\"fluent\":0,\"integrity\":0}"}});
+    EXPECT_TRUE(Kit.Find("Suggest1")->isVisible());
+    EXPECT_EQ(Kit.Find<QLabel>("Suggest1")->text(), "暂无明显问题，继续保持。");
+    EXPECT_EQ(Kit.Find<QLabel>("Suggest2")->text(), "暂无足够的发音数据。");
+    EXPECT_FALSE(Kit.Find("VowelEmpty")->isVisible());
+    EXPECT_TRUE(Kit.Find("ConsonantEmpty")->isVisible());
+    EXPECT_FALSE(Kit.Find("AdviseNote")->isVisible());
 }
 
 TEST(CenterFrame, GoodVoicePageListsPagesAndPlays)

@@ -181,6 +181,12 @@ TEST(ContestFrame, ATileClickChecksTheDayThenAsksTheServer)
     ASSERT_EQ(Kit.SentCount(2043), 1);
     EXPECT_EQ(Kit.SentWith(2043).last().value("raceId").toInt(), 12);
     EXPECT_FALSE(Kit.Find("StartRace")->isHidden());
+    // The whole card opens it: its name and its texts as well as the badge.
+    for (const char* Part : {"IconName", "Label_ThemeContent", "Label_Title2"}) {
+        const int Asked = Kit.SentCount(1087);
+        QTest::mouseClick(TileOf(Kit, 12)->findChild<QWidget*>(QLatin1String(Part)), Qt::LeftButton);
+        EXPECT_EQ(Kit.SentCount(1087), Asked + 1) << Part;
+    }
 }
 
 TEST(ContestFrame, ATimeThatIsNoDateSendsNothingAndNoExceptionLeaves)
@@ -283,6 +289,28 @@ TEST(ContestFrame, TheWelcomePagePlaysItsSoundsAndTheTrumpets)
     EXPECT_TRUE(Kit.Find<QLabel>("Label_ContestContent")->text().startsWith("        Spring comes"));
     Kit.Reply({{"apiCode", 1090}, {"errorCode", 0}, {"items", Ranks({70})}});
     EXPECT_EQ(Kit.Frame()->RankRows().size(), 5);
+}
+
+TEST(ContestFrame, EmptyJoinedAndPastListsSaySo)
+{
+    TContestKit Kit;
+    ShowGrid(Kit);
+    QTest::mouseClick(Kit.Find<QPushButton>("CornerButton_Contesting"), Qt::LeftButton);
+    EXPECT_FALSE(Kit.Find("Label_ContestingEmpty")->isVisible()) << "nothing said before the reply";
+    Kit.Reply({{"apiCode", 1076}, {"errorCode", 0}, {"total", 0}, {"items", QJsonArray{}}});
+    EXPECT_TRUE(Kit.Find("Label_ContestingEmpty")->isVisible());
+    EXPECT_EQ(Kit.Find<QLabel>("Label_ContestingEmpty")->text(), "暂无正在参加的竞赛");
+    SaveShot(&Kit.Parent, QStringLiteral("contest-joined-none"));
+    QTest::mouseClick(Kit.Find<QPushButton>("Button_ContestingClose"), Qt::LeftButton);
+    QTest::mouseClick(Kit.Find<QPushButton>("CornerButton_PastContest"), Qt::LeftButton);
+    Kit.Reply({{"apiCode", 1076}, {"errorCode", 0}, {"total", 0}, {"items", QJsonArray{}}});
+    EXPECT_TRUE(Kit.Find("Label_PastEmpty")->isVisible());
+    // A list with a contest says nothing of the kind.
+    QTest::mouseClick(Kit.Find<QPushButton>("Button_PastClose"), Qt::LeftButton);
+    QTest::mouseClick(Kit.Find<QPushButton>("CornerButton_Contesting"), Qt::LeftButton);
+    Kit.Reply({{"apiCode", 1076}, {"errorCode", 0}, {"total", 1},
+               {"items", QJsonArray{Contest(701, "春季英语朗读大赛", "2024-05-01 08:00:00", "2030-06-30 22:00:00")}}});
+    EXPECT_FALSE(Kit.Find("Label_ContestingEmpty")->isVisible());
 }
 
 TEST(ContestFrame, AJoinedTileSkipsTheCheckAndAPastRowShowsNoStartButton)

@@ -256,7 +256,7 @@ TEST_F(ExamListeningRoad, OldFormat)
     // held back, picks options once the countdown is over and hands the paper in.
     QStringList counts, fetchedKeys, fetchedFiles;
     QString lsnSeen;
-    bool countShot = false, answered = false;
+    bool countShot = false, answered = false, handedInOnScreen = false;
     QList<bool> checked;
     Watch([&] {
         auto* count = Kit->Find<QLabel>(QStringLiteral("Text_ListenStartDownCount"));
@@ -288,7 +288,7 @@ TEST_F(ExamListeningRoad, OldFormat)
             checked << (option && option->isChecked());
         }
         Kit->Screenshot(QStringLiteral("e2e_exam_listening_old_answering"));
-        Kit->Click(QStringLiteral("CornerButton_ExamEnd"));
+        handedInOnScreen = Kit->ClickOnScreen(QStringLiteral("CornerButton_ExamEnd"));
     });
     ASSERT_TRUE(Kit->SetFault(QStringLiteral("153:delay:1500:1")));
     ASSERT_TRUE(Kit->Click(QStringLiteral("CornerButton_ExamStart")));
@@ -305,6 +305,7 @@ TEST_F(ExamListeningRoad, OldFormat)
     EXPECT_TRUE(countShot);
     ASSERT_TRUE(answered);
     EXPECT_EQ(checked, (QList<bool>{true, true, true}));
+    EXPECT_TRUE(handedInOnScreen) << "提交试卷 takes the click on the listening page";
 
     // Handed in: asked once, confirmed; the result stored with its details, the file
     // kept until the server took it, the overlay with the paper's and the percentage score.
@@ -437,8 +438,10 @@ TEST_F(ExamListeningRoad, OnePage)
          }},
     };
     int done = 0, nextPresses = 0;
-    bool countShot = false, answeringShot = false;
+    bool countShot = false, answeringShot = false, handInTried = false;
     QElapsedTimer sinceLast;
+    // The first hand-in is taken back: the question comes, "取消" and the exam goes on.
+    Messages->Answers = {mrCancel};
     Watch([&] {
         if (!countShot && Visible(QStringLiteral("Text_ListenStartDownCount")) &&
             Text(QStringLiteral("Text_ListenStartDownCount")).startsWith(QLatin1Char('8')))
@@ -448,6 +451,12 @@ TEST_F(ExamListeningRoad, OnePage)
             return;
         if (sinceLast.isValid() && sinceLast.elapsed() < 1100)
             return;
+        // The buttons stand on the page where the student sees them and take the click.
+        if (!handInTried) {
+            handInTried = true;
+            EXPECT_TRUE(Kit->ClickOnScreen(QStringLiteral("CornerButton_ExamEnd")));
+            return;
+        }
         if (done < steps.size()) {
             if (steps[done].Do()) {
                 ++done;
@@ -458,8 +467,8 @@ TEST_F(ExamListeningRoad, OnePage)
         if (!answeringShot)
             answeringShot = Kit->Screenshot(QStringLiteral("e2e_exam_listening_answering"));
         // Everything answered: "下一步" skips what is left of the audio and ends the answering.
-        ++nextPresses;
-        Kit->Click(QStringLiteral("CornerButton_ExamNextStep"));
+        if (Kit->ClickOnScreen(QStringLiteral("CornerButton_ExamNextStep")))
+            ++nextPresses;
         sinceLast.start();
     });
     ASSERT_TRUE(Kit->Click(QStringLiteral("CornerButton_ExamStart")));
@@ -468,6 +477,7 @@ TEST_F(ExamListeningRoad, OnePage)
     ASSERT_EQ(done, steps.size()) << "stopped at " << steps.value(done).Name.toStdString();
     EXPECT_TRUE(countShot);
     EXPECT_GE(nextPresses, 1);
+    EXPECT_EQ(Messages->Asked.value(0), QStringLiteral("考试还未完成,是否确认提交?"));
 
     // The overlay's scores are what the server stored.
     ASSERT_TRUE(Kit->WaitFor([this] { return StoredOf(QStringLiteral("examAnswers"), NewFormatExam).size() == 1; }, 10000));

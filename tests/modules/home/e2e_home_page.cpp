@@ -340,3 +340,44 @@ TEST(HomeRoad, ATeachersPageListsItsOwnAssignmentsWithoutStates)
     EXPECT_TRUE(card->findChild<QLabel*>(QStringLiteral("FinishLabel"))->isHidden());
     EXPECT_TRUE(kit.Screenshot(QStringLiteral("e2e_home_teacher")));
 }
+
+// The real exam module behind the home page: an exam homework card opens that exam's
+// welcome page, not the exam area's first tab.
+TEST(HomeRoad, AnExamHomeworkOpensItsExam)
+{
+    TProgramKitOptions options;
+    options.Modules = {QStringLiteral("ModPorta"), QStringLiteral("ModDomus"), QStringLiteral("ModProva")};
+    TProgramKit kit(options);
+    ASSERT_TRUE(kit.Start()) << kit.Error().toStdString();
+    ASSERT_TRUE(kit.LogIn(QStringLiteral("student1"), QStringLiteral("study123")));
+    ASSERT_TRUE(kit.WaitFor([&] { return HomeLoaded(kit); }, 20000));
+
+    // The demo's mock listening exam for the class, open since long.
+    const QString title = QStringLiteral("听力专项练习");
+    QWidget* card = nullptr;
+    for (int i = 0; i < 30 && !card; ++i) {
+        QWidget* c = kit.Find(QStringLiteral("HExam%1").arg(i));
+        if (c && LabelText(c, "HomeworkNoteLabel").endsWith(QStringLiteral(". ") + title))
+            card = c;
+    }
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(kit.Click(card));
+    ASSERT_TRUE(kit.WaitFor(
+        [&] {
+            QWidget* welcome = kit.Find(QStringLiteral("Rectangle_ExamWelcome"));
+            return kit.Form()->ModuleHost()->ModName() == QLatin1String("Exam") && welcome && welcome->isVisible();
+        },
+        20000));
+    EXPECT_EQ(kit.Find<QLabel>(QStringLiteral("Text_ExamName"))->text(), title);
+    EXPECT_TRUE(kit.WaitFor([&] {
+        auto* start = kit.Find(QStringLiteral("CornerButton_ExamStart"));
+        return start && start->isVisible();
+    }));
+    EXPECT_TRUE(kit.Screenshot(QStringLiteral("e2e_home_exam_jump")));
+    const QStringList log = QDir(kit.Path(QStringLiteral("Log"))).entryList({QStringLiteral("*.txt")}, QDir::Files);
+    for (const QString& name : log) {
+        QFile f(kit.Path(QStringLiteral("Log/") + name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(f.readAll().contains("TeduLastAssignMent.SetJson")) << name.toStdString();
+    }
+}

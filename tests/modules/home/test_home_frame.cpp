@@ -13,6 +13,7 @@
 #include "RankListItemUnit.h"
 #include "ScrollPager.h"
 #include "SystemMsgUnit.h"
+#include "TrimLabel.h"
 
 #include <QDesktopServices>
 #include <QLabel>
@@ -566,5 +567,25 @@ TEST(HomePage, ATeachersPageShowsNoProgress)
 }
 
 } // namespace
+
+TEST(HomePage, ALongCardTitleEndsInAnEllipsisWithinThreeLines)
+{
+    // An exam's long title grows its card up to three lines; the rest is trimmed with
+    // "…" by the label, which keeps the whole title.
+    QWidget column;
+    auto* card = new THomeItemFrame(&column);
+    card->SetFontSize(12);
+    const QString title = QStringLiteral("1. ") + QString(60, QChar(0x6D4B)) + QStringLiteral("考试");
+    card->SetDescription(title);
+    QFont font = card->findChild<QLabel*>(QStringLiteral("HomeworkNoteLabel"))->font();
+    font.setPixelSize(12);
+    EXPECT_LE(card->DesignHeight(), 3 * QFontMetrics(font).lineSpacing() + 20);
+    auto* note = card->findChild<TTrimLabel*>(QStringLiteral("HomeworkNoteLabel"));
+    ASSERT_NE(note, nullptr) << "a label that trims with an ellipsis";
+    EXPECT_EQ(note->text(), title);
+    // A short title keeps the card as small as the design's.
+    card->SetDescription(QStringLiteral("1. 期中考试"));
+    EXPECT_EQ(card->DesignHeight(), 40);
+}
 
 #include "test_home_frame.moc"

@@ -250,9 +250,12 @@ TEST(StudyBookRoad, AStudentsHomeBookPageWordBookAndRecommendedGoods)
     EXPECT_NE(rate, QStringLiteral("完成度0%")) << "the seeded history counts";
     EXPECT_TRUE(average.startsWith(QStringLiteral("平均成绩"))) << average.toStdString();
     EXPECT_GT(kit.Find<QProgressBar>(QStringLiteral("ProgressBar_FullBookFinishRate"))->value(), 0);
-    // Unit 1 holds the demo homework: its ribbon, and the reminder for a student.
+    // Unit 1 holds the demo homework: its count (lesson 1 read in the homework's time,
+    // lesson 2 only before it), and the reminder for a student.
     QWidget* first = UnitPanels(kit).first();
-    EXPECT_TRUE(Shown(Part(first, QStringLiteral("Rectangle_UnitFinishFlag"))));
+    EXPECT_TRUE(Shown(Part(first, QStringLiteral("Rectangle_WordFinishInfo"))));
+    EXPECT_EQ(Part<QLabel>(first, QStringLiteral("Label_WordFinishCount"))->text(), QStringLiteral("1"));
+    EXPECT_EQ(Part<QLabel>(first, QStringLiteral("Label_WordTotalCount"))->text(), QStringLiteral("/2"));
     EXPECT_TRUE(kit.WaitFor([&kit] { return Shown(kit.Find(QStringLiteral("Rectangle_Remind"))); }));
     EXPECT_EQ(TextOf(kit, QStringLiteral("Label_Remind")), QStringLiteral("您有作业未完成 , 请尽快完成哦"));
     EXPECT_TRUE(kit.Screenshot(QStringLiteral("e2e_study_book_page")));
@@ -418,7 +421,7 @@ TEST(StudyBookRoad, ATeacherSeesTheBookWithoutHomeworkFlags)
     ASSERT_TRUE(kit.WaitFor([&kit] { return PageShown(kit) == QLatin1String("TabItem_Book"); }, 15000));
     ASSERT_TRUE(kit.WaitFor([&kit] { return UnitPanels(kit).size() == 5; }));
     for (QWidget* panel : UnitPanels(kit))
-        EXPECT_FALSE(Shown(Part(panel, QStringLiteral("Rectangle_UnitFinishFlag"))));
+        EXPECT_FALSE(Shown(Part(panel, QStringLiteral("Rectangle_WordFinishInfo"))));
     ASSERT_TRUE(OpenUnit(kit, 0));
     EXPECT_FALSE(ShownOnBookPage(kit, QStringLiteral("Rectangle_LessonFinishFlag0")));
     EXPECT_FALSE(ShownOnBookPage(kit, QStringLiteral("Rectangle_LessonFinishFlag1")));

@@ -308,7 +308,7 @@ TEST(StudyBookPage, ElevenUnitsMakeThreePagesAndThePageButtonsStopAtTheEnds)
     EXPECT_EQ(b.Find<QProgressBar>("ProgressBar_FullBookFinishRate")->value(), 13);
     EXPECT_EQ(b.Text("Label_TotalUnitPage"), "/3");
     EXPECT_EQ(b.Text("Label_CurrentUnitPage"), "1");
-    EXPECT_EQ(DesignRect(b.Find("Rectangle_UnitPageControl")).x(), 183);
+    EXPECT_EQ(DesignRect(b.Find("Rectangle_UnitPageControl")).x(), 448) << "centred as for a word book";
     ASSERT_EQ(b.Tiles().size(), 5);
     for (int k = 0; k < 5; ++k) {
         EXPECT_EQ(b.Tiles()[k]->objectName(), QStringLiteral("LessonDisplays%1").arg(k));
@@ -341,13 +341,18 @@ TEST(StudyBookPage, HomeworkFlagsAndTheReminderAreAStudentsOnly)
     TBookPage student(3, 2);
     student.Open(details, {});
     ASSERT_EQ(student.Tiles().size(), 3);
+    // A unit's homework is counted as a word unit's: its lessons done of all, never a
+    // bare "未完成" beside the unit's own completion.
     TLessonDisplayFrame* first = student.Tiles()[0];
-    EXPECT_TRUE(first->Rectangle_UnitFinishFlag()->isVisibleTo(first));
-    EXPECT_EQ(first->Label_UnitFinishFlag()->text(), "未完成") << "one of its two lessons is not done";
-    EXPECT_FALSE(GetFillBitmap(first->Rectangle_UnitFinishFlag()).isNull());
+    EXPECT_FALSE(first->Rectangle_UnitFinishFlag()->isVisibleTo(first));
+    EXPECT_TRUE(first->Rectangle_WordFinishInfo()->isVisibleTo(first));
+    EXPECT_EQ(first->Label_WordFinishCount()->text(), "1") << "one of its two lessons is done";
+    EXPECT_EQ(first->Label_WordTotalCount()->text(), "/2");
+    EXPECT_FALSE(first->isAssignmentAndFinished());
     EXPECT_EQ(first->CornerButton_Unit()->toolTip(), "点击打开'No.1'（有作业）");
-    EXPECT_EQ(student.Tiles()[1]->Label_UnitFinishFlag()->text(), "已完成");
-    EXPECT_FALSE(student.Tiles()[2]->Rectangle_UnitFinishFlag()->isVisibleTo(student.Tiles()[2]));
+    EXPECT_EQ(student.Tiles()[1]->Label_WordFinishCount()->text(), "1");
+    EXPECT_TRUE(student.Tiles()[1]->isAssignmentAndFinished());
+    EXPECT_FALSE(student.Tiles()[2]->Rectangle_WordFinishInfo()->isVisibleTo(student.Tiles()[2]));
     EXPECT_TRUE(student.Find("Rectangle_Remind")->isVisibleTo(student.Frame.get()));
     EXPECT_EQ(student.Text("Label_Remind"), "您有作业未完成 , 请尽快完成哦");
     EXPECT_EQ(student.Text("Text_Description"), "Vocendo 英语 八年级上册");
@@ -355,7 +360,7 @@ TEST(StudyBookPage, HomeworkFlagsAndTheReminderAreAStudentsOnly)
     TBookPage teacher(3, 2, false, 2);
     teacher.Open(details, {});
     for (TLessonDisplayFrame* tile : teacher.Tiles()) {
-        EXPECT_FALSE(tile->Rectangle_UnitFinishFlag()->isVisibleTo(tile));
+        EXPECT_FALSE(tile->Rectangle_WordFinishInfo()->isVisibleTo(tile));
         EXPECT_FALSE(tile->CornerButton_Unit()->toolTip().contains("有作业"));
     }
     EXPECT_FALSE(teacher.Find("Rectangle_Remind")->isVisibleTo(teacher.Frame.get()));

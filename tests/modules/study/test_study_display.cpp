@@ -26,6 +26,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -118,7 +119,7 @@ TEST(StudyMyLabel, ColoursRunsFromWhereTheLastOneEnded)
     label.SetText(QStringLiteral("It is red.  It is blue."));
     ASSERT_EQ(label.LabelList().size(), 6);
     EXPECT_EQ(label.LabelList()[2]->text(), QStringLiteral("red. "));
-    const QRect last = DesignRect(label.LabelList().last());
+    const QRect last = label.LabelList().last()->geometry();
     EXPECT_EQ(DesignRect(&label).height(), last.y() + last.height() + 10);
 
     label.SetSelStart(0);
@@ -141,11 +142,68 @@ TEST(StudyMyLabel, ColoursRunsFromWhereTheLastOneEnded)
     TMyLabelFrame narrow;
     SetDesignRect(&narrow, {0, 0, 60, 53});
     narrow.SetText(QStringLiteral("Several longer words"));
-    EXPECT_EQ(DesignRect(narrow.LabelList()[1]).x(), 0);
-    EXPECT_GT(DesignRect(narrow.LabelList()[1]).y(), 0);
+    EXPECT_EQ(narrow.LabelList()[1]->x(), 0);
+    EXPECT_GT(narrow.LabelList()[1]->y(), 0);
     narrow.SetText(QString());
     EXPECT_TRUE(narrow.LabelList().isEmpty());
     EXPECT_EQ(DesignRect(&narrow).height(), 0);
+}
+
+// The blanks between the words as drawn: the runs of empty columns of the first line
+// that are wider than the gaps inside a word (three columns at most).
+QList<int> WordGaps(const QImage& Image, int Line)
+{
+    QList<bool> ink(Image.width(), false);
+    for (int x = 0; x < Image.width(); ++x)
+        for (int y = 0; y < Line && !ink[x]; ++y)
+            ink[x] = qGray(Image.pixel(x, y)) < 160;
+    QList<int> gaps;
+    int first = -1, run = 0;
+    for (int x = 0; x < Image.width(); ++x) {
+        if (ink[x]) {
+            if (first >= 0 && run >= 4)
+                gaps << run;
+            first = x;
+            run = 0;
+        } else if (first >= 0) {
+            ++run;
+        }
+    }
+    return gaps;
+}
+
+TEST(StudyMyLabel, BlanksBetweenWordsAreTheFontsAtEveryScale)
+{
+    // The words stand as far apart as the font sets them in one line of text, at the
+    // design size and scaled: never some blanks twice the others ("It is  English").
+    TStudyKit kit;
+    const QString Text = QStringLiteral("It is green and we have maths then music in our new school");
+    for (const double scale : {1.0, 1.041, 1.3}) {
+        QWidget screen;
+        screen.setStyleSheet(QStringLiteral("background:white;"));
+        SetDesignFrame(&screen, {1024, 626});
+        screen.resize(int(1024 * scale), int(626 * scale));
+        auto* label = new TMyLabelFrame(&screen);
+        SetDesignRect(label, {0, 0, 600, 53});
+        label->SetText(Text);
+        screen.show();
+        QCoreApplication::processEvents();
+        const QImage shot = label->grab().toImage();
+        const int line = label->LabelList().first()->height();
+        // The same words set by the font as one line.
+        QImage one(shot.size(), QImage::Format_RGB32);
+        one.fill(Qt::white);
+        QPainter p(&one);
+        p.setFont(label->LabelList().first()->font());
+        p.setPen(Qt::black);
+        p.drawText(QRect(0, 0, one.width(), line), Qt::AlignLeft | Qt::AlignVCenter, Text);
+        p.end();
+        const QList<int> gaps = WordGaps(shot, line), expected = WordGaps(one, line);
+        ASSERT_EQ(gaps.size(), 12) << scale;
+        ASSERT_EQ(expected.size(), 12) << scale;
+        for (int i = 0; i < gaps.size(); ++i)
+            EXPECT_NEAR(gaps[i], expected[i], 1) << "scale " << scale << ", blank " << i;
+    }
 }
 
 TEST(StudyWordTable, FillsItsCellsInTheScoresColoursAndShowsTheirPlayButtons)

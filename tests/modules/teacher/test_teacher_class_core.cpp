@@ -152,32 +152,6 @@ TEST(ClassPageDialogs, TheMemberButtonsAndTheSettingsOptions)
     EXPECT_EQ(StudyTypeOf(2), 7);
 }
 
-TEST(ClassPageCurve, PointsInArrivalOrderAndTheEmptyCurve)
-{
-    const QDateTime now(QDate(2026, 12, 17), QTime(10, 0));
-    bool empty = true;
-    // Not sorted: the order the server gave stays.
-    const QJsonObject reply{{"items", QJsonArray{QJsonObject{{"myYear", 2026}, {"myMonth", 3}, {"maxScore", 90}, {"avgScore", 70.5}},
-                                                 QJsonObject{{"myYear", 2025}, {"myMonth", 12}, {"maxScore", "88"}, {"avgScore", 66}},
-                                                 QJsonObject{{"myYear", 2026}, {"myMonth", 13}, {"maxScore", 1}, {"avgScore", 1}}}}};
-    const QList<TCurvePoint> points = CurvePoints(reply, now, &empty);
-    EXPECT_FALSE(empty);
-    ASSERT_EQ(points.size(), 2) << "a month that does not exist is left out";
-    EXPECT_EQ(points[0].At, QDateTime(QDate(2026, 3, 1), QTime(0, 0)));
-    EXPECT_EQ(points[0].Max, 90);
-    EXPECT_EQ(points[0].Avg, 70.5);
-    EXPECT_EQ(points[1].At, QDateTime(QDate(2025, 12, 1), QTime(0, 0)));
-    EXPECT_EQ(points[1].Max, 88) << "a number sent as text";
-
-    // No month: one zero point now on each series.
-    const QList<TCurvePoint> none = CurvePoints(QJsonObject{{"items", QJsonArray{}}}, now, &empty);
-    EXPECT_TRUE(empty);
-    ASSERT_EQ(none.size(), 1);
-    EXPECT_EQ(none[0].At, now);
-    EXPECT_EQ(none[0].Max, 0);
-    EXPECT_EQ(none[0].Avg, 0);
-}
-
 TEST(ClassPageCurve, TheDatePairAndTheQueryTimes)
 {
     const TDatePair pair{QDate(2026, 3, 10), QDate(2026, 6, 30)};

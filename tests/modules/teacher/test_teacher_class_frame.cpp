@@ -19,7 +19,7 @@
 
 #include <QChartView>
 #include <QCheckBox>
-#include <QCategoryAxis>
+#include <QValueAxis>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -331,7 +331,7 @@ TEST_F(TeacherClassFrame, AStudentsScoresComeWholeAndTheCurveMovesToTheDialog)
     EXPECT_EQ(Messages->Shown.last(), QStringLiteral("1062 Error;无权查看"));
     EXPECT_TRUE(dialog->findChild<QPushButton*>(QStringLiteral("SearchButton"))->isEnabled());
 
-    // The curve in the list's place; an empty one is a zero point.
+    // The curve in the list's place; an empty one shows its range without a point.
     Find<QRadioButton>(QStringLiteral("SearchCurve"))->setChecked(true);
     EXPECT_FALSE(Find(QStringLiteral("StudyTypeCombo"))->isEnabled());
     search();
@@ -343,7 +343,7 @@ TEST_F(TeacherClassFrame, AStudentsScoresComeWholeAndTheCurveMovesToTheDialog)
     ASSERT_NE(curve, nullptr);
     EXPECT_TRUE(curve->isVisible());
     EXPECT_TRUE(dialog->isAncestorOf(curve));
-    EXPECT_EQ(curve->property("Points").toInt(), 1);
+    EXPECT_EQ(curve->property("Points").toInt(), 0);
     EXPECT_FALSE(Find(QStringLiteral("ListRectTopRect"))->isVisible());
     // The list again takes the chart away; closing gives the page back.
     Find<QRadioButton>(QStringLiteral("SearchScore"))->setChecked(true);
@@ -383,10 +383,8 @@ TEST_F(TeacherClassFrame, TheCurveTabAndTheClassInformation)
     // A right drag zooms into the dragged box, a drag back shows all; a left drag scrolls.
     auto* view = curve->findChild<QChartView*>(QStringLiteral("ChartView"));
     ASSERT_NE(view, nullptr);
-    auto* axis = qobject_cast<QCategoryAxis*>(view->chart()->axes(Qt::Horizontal).first());
+    auto* axis = qobject_cast<QValueAxis*>(view->chart()->axes(Qt::Horizontal).first());
     ASSERT_NE(axis, nullptr);
-    // The data is monthly: one label per month, on its month.
-    EXPECT_EQ(axis->categoriesLabels(), (QStringList{QStringLiteral("2026年4月"), QStringLiteral("2026年5月")}));
     // The best is drawn last, over the average where the two are equal.
     const QList<QAbstractSeries*> drawn = view->chart()->series();
     ASSERT_EQ(drawn.size(), 2);
@@ -401,13 +399,13 @@ TEST_F(TeacherClassFrame, TheCurveTabAndTheClassInformation)
     QTest::mousePress(port, Qt::RightButton, {}, to);
     QTest::mouseMove(port, from);
     QTest::mouseRelease(port, Qt::RightButton, {}, from);
-    EXPECT_DOUBLE_EQ(axis->max() - axis->min(), wide);
+    EXPECT_NEAR(axis->max() - axis->min(), wide, 1e-6);
     const double left = axis->min();
     QTest::mousePress(port, Qt::LeftButton, {}, to);
     QTest::mouseMove(port, from);
     QTest::mouseRelease(port, Qt::LeftButton, {}, from);
-    EXPECT_GT(axis->min(), left) << "dragged to the left: later months come in";
-    EXPECT_DOUBLE_EQ(axis->max() - axis->min(), wide);
+    EXPECT_GT(axis->min(), left) << "dragged to the left: later dates come in";
+    EXPECT_NEAR(axis->max() - axis->min(), wide, 1e-6);
 
     // Another tab hides it.
     Click(QStringLiteral("InfosButton"));

@@ -158,12 +158,12 @@ TEST_F(TeacherGroupServer, AClassRankingByAverageWithTheCardsLevels)
     ASSERT_EQ(Rows.size(), 24) << "every member";
     for (int I = 1; I < Rows.size(); ++I)
         EXPECT_GE(Rows.at(I - 1).toObject().value("avgScore").toDouble(), Rows.at(I).toObject().value("avgScore").toDouble());
-    // student5's card: level 3, "口语新秀".
+    // student5's card: the honour level of 540 points.
     for (const QJsonValue& V : Rows)
         if (V.toObject().value("uid").toInteger() == Student5)
         {
-            EXPECT_EQ(V.toObject().value("userLevel").toInt(), 3);
-            EXPECT_EQ(V.toObject().value("levelName").toString(), QStringLiteral("口语新秀"));
+            EXPECT_EQ(V.toObject().value("userLevel").toString(), QStringLiteral("lv1"));
+            EXPECT_EQ(V.toObject().value("levelName").toString(), QStringLiteral("口语列兵"));
         }
     EXPECT_EQ(Err(As("teacher3").Request(Req(1065, Teacher3, {{"classesId", ClassThree}, {"listType", 1}}))), 403);
 }
