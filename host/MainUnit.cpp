@@ -909,13 +909,11 @@ void TMainForm::UncheckAllMenuItems()
         item->MarkChecked(false);
 }
 
-void TMainForm::SetSettingsEnabled(bool Enabled)
+void TMainForm::SetAccountSettingsShown(bool Shown)
 {
-    FSettingLabel->setEnabled(Enabled);
-    FSettingLabel->setStyleSheet(QStringLiteral("#SettingLabel{color:%1;background:transparent;}")
-                                     .arg(Enabled ? QStringLiteral("#FFFFFF") : QStringLiteral("#777777")));
-    if (!Enabled)
-        FSettingMenuRect->hide();
+    FAccountSettingsShown = Shown;
+    FSettingMenuRect->hide();
+    UpdateSettingRows();
 }
 
 void TMainForm::HidePanels()
@@ -978,8 +976,9 @@ void TMainForm::SettingLabelClick()
 
 void TMainForm::UpdateSettingRows()
 {
-    // The profile and password rows only mean something for a logged-in user.
-    const bool in = Link()->LoggedIn();
+    // The profile and password rows only mean something for a logged-in user, and are
+    // kept out of the modules that run their own waits.
+    const bool in = Link()->LoggedIn() && FAccountSettingsShown;
     FBaseInfoRect->setVisible(in);
     FPasswordRect->setVisible(in);
     SetDesignRect(FSettingMenuRect, {876, 74, 142, in ? 130 : 50});
@@ -992,6 +991,13 @@ void TMainForm::AduioRectClick()
     const ISoundEnginePtr& SndEngine = FParts->SoundEngine();
     if (!SndEngine) {
         procSaveLog(QStringLiteral("info:TMainForm AduioRect: there is no sound engine to set up"));
+        return;
+    }
+    // Setting the devices up closes them: a page that is playing or recording would lose
+    // its sound (and the end it waits for) under it.
+    if (SndEngine->GetisRecording() || SndEngine->GetisPlaying()) {
+        if (MsgForm)
+            MsgForm->ShowMessage(QStringLiteral("正在播放或录音，请等它结束或先停止，再打开声音设置。"));
         return;
     }
     // The device form comes up from EngineInit(1); the end-of-playback handler a module

@@ -115,7 +115,7 @@ public:
     void CheckMenuItem(const QString& Key) override;
     void UncheckMenuItem(int Index) override;
     void UncheckAllMenuItems() override;
-    void SetSettingsEnabled(bool Enabled) override;
+    void SetAccountSettingsShown(bool Shown) override;
     void HidePanels() override;
     void HideAccountDialog() override;
     bool CoverOwnedByDialog() const override;
@@ -227,6 +227,7 @@ private:
     TRectangle* FMinInnerRect = nullptr;
     TRectangle* FHelpInnerRect = nullptr;
     QLabel* FSettingLabel = nullptr;
+    bool FAccountSettingsShown = true;  // the settings menu's profile and password rows
     TRectangle* FSettingRect = nullptr;
     QLabel* FRectangleHelp = nullptr;
     QWidget* FSettingMenuRect = nullptr;

@@ -137,7 +137,16 @@ TEST_F(MainWindowTest, TheMenuArrivesAfterLoginOpensHomeAndChecksTheItemShown)
     Kit.FixtureJob("ModDomus.so", R"({"apiCode":10006})");
     ASSERT_TRUE(WaitUntil([form] { return form->ModuleHost()->LastModName() == "Exam"; }));
     EXPECT_EQ(Checked(form), QStringList{"ExamIcon"});
-    EXPECT_FALSE(form->findChild<QLabel*>("SettingLabel")->isEnabled()); // no settings during an exam
+    // During an exam the settings keep the sound settings, without the account rows.
+    QWidget* menu = form->findChild<QWidget*>("SettingMenuRect");
+    ASSERT_TRUE(form->findChild<QLabel*>("SettingLabel")->isEnabled());
+    QTest::mouseClick(form->findChild<QLabel*>("SettingLabel"), Qt::LeftButton);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_TRUE(form->findChild<QWidget*>("AduioRect")->isVisibleTo(menu));
+    EXPECT_FALSE(form->findChild<QWidget*>("PasswordRect")->isVisibleTo(menu));
+    EXPECT_FALSE(form->findChild<QWidget*>("BaseInfoRect")->isVisibleTo(menu));
+    QTest::mouseClick(form->findChild<QLabel*>("SettingLabel"), Qt::LeftButton);
+    EXPECT_FALSE(menu->isVisible());
 
     // The user panel's entries uncheck the whole menu.
     QTest::mouseClick(form->findChild<QWidget*>("UserAvatar"), Qt::LeftButton);
@@ -151,11 +160,15 @@ TEST_F(MainWindowTest, TheMenuArrivesAfterLoginOpensHomeAndChecksTheItemShown)
     Kit.FixtureJob("ModProva.so", R"({"apiCode":10006})");
 
     // The settings menu (back outside the exam): its account rows only for a logged-in user.
+    // (The exam's consent comes through the event loop: the menu is opened until it shows them.)
     QLabel* settings = form->findChild<QLabel*>("SettingLabel");
-    ASSERT_TRUE(WaitUntil([settings] { return settings->isEnabled(); }));
-    QTest::mouseClick(settings, Qt::LeftButton);
-    EXPECT_TRUE(form->findChild<QWidget*>("SettingMenuRect")->isVisible());
-    EXPECT_TRUE(form->findChild<QWidget*>("PasswordRect")->isVisibleTo(form->findChild<QWidget*>("SettingMenuRect")));
+    QWidget* password = form->findChild<QWidget*>("PasswordRect");
+    ASSERT_TRUE(WaitUntil([&] {
+        if (menu->isVisible())
+            QTest::mouseClick(settings, Qt::LeftButton);
+        QTest::mouseClick(settings, Qt::LeftButton);
+        return menu->isVisible() && password->isVisibleTo(menu);
+    }));
     Kit.Screenshot(QStringLiteral("main-window-settings"));
 }
 
