@@ -145,6 +145,10 @@ void TMainForm::FormCreate()
     MaterialArchive = FParts->SkinArchive();
     CleanObsoleteFiles();
 
+    // Before the window is built: the contact panel's rows read their texts from here.
+    for (int i = 1; i <= 3; ++i)
+        FServiceAccounts.push_back({settings.ContactAccount(i), settings.ContactText(i)});
+    FChatLink = settings.ContactChatLink();
     BuildWindow();
     // The account dialogs lie over the content area (EditUserInfoBackground).
     FAccountDialogs = new TAccountDialogs(FParts->Dispatcher(), FParts->LoginInfos(), FParts->UserInfos(), MsgForm,
@@ -169,10 +173,6 @@ void TMainForm::FormCreate()
     connect(TimerUpdate, &QTimer::timeout, this, [this] { update(); });
     FClose = new TCloseSequence(*FParts, FHooks.LogoutWaitMs >= 0 ? FHooks.LogoutWaitMs : settings.LogoutWaitMs(),
                                 [this] { close(); }, this);
-
-    for (int i = 1; i <= 3; ++i)
-        FServiceAccounts.push_back({settings.ContactAccount(i), settings.ContactText(i)});
-    FChatLink = settings.ContactChatLink();
 
     ModuleHost()->ScanModules();
     BuildMenu();
@@ -1126,16 +1126,36 @@ void TMainForm::OpenServiceChat(const QString& Account)
         procSaveLog(QStringLiteral("error:TMainForm OpenServiceChat: not a web link: ") + link);
         return;
     }
-    if (!OpenUrl(url))
+    if (!OpenUrl(url)) {
         procSaveLog(QStringLiteral("error:TMainForm OpenServiceChat: the link did not open"));
+        TellLinkNotOpened(QStringLiteral("在线客服"), link);
+    }
 }
 
 void TMainForm::OpenHelpPage()
 {
     // Built from the program folder only.
     const QString page = TAppPath::ProgramPath(QStringLiteral("help/velmora.html"));
-    if (QFileInfo(page).isFile())
-        OpenUrl(QUrl::fromLocalFile(page));
+    if (!QFileInfo(page).isFile()) {
+        procSaveLog(QStringLiteral("error:TMainForm OpenHelpPage: no help page at ") + page);
+        if (MsgForm)
+            MsgForm->ShowMessage(QStringLiteral("没有找到帮助页面，请重新安装程序。"));
+        return;
+    }
+    if (!OpenUrl(QUrl::fromLocalFile(page))) {
+        procSaveLog(QStringLiteral("error:TMainForm OpenHelpPage: the page did not open"));
+        TellLinkNotOpened(QStringLiteral("使用帮助"), QDir::toNativeSeparators(page));
+    }
+}
+
+void TMainForm::TellLinkNotOpened(const QString& What, const QString& Where)
+{
+    // The desktop has no browser to hand the page to: say so, and where the page is, so
+    // that the user can open it some other way.
+    if (MsgForm)
+        MsgForm->ShowMessage(QStringLiteral("无法打开%1：没有找到可以打开网页的浏览器。请安装浏览器后再试，"
+                                            "或自行打开：%2")
+                                 .arg(What, Where));
 }
 
 void TMainForm::OpenHelpFile()

@@ -171,6 +171,8 @@ private:
     void UpdateSettingRows();
     void CoverWindow();
     bool OpenUrl(const QUrl& Url);
+    // Tells the user that a page (What, at Where) could not be handed to a browser.
+    void TellLinkNotOpened(const QString& What, const QString& Where);
     void SetBottomLabelsShown(bool Shown);
 
     // Controls that act on a release of the left button, and rows that light up.

@@ -246,6 +246,16 @@ TEST_F(MainWindowTest, PicturePanelsCoverTheWindowAndCloseTheContactPanel)
     QWidget* contacts = form->findChild<QWidget*>("QQsRect");
     QTest::mouseClick(form->findChild<QWidget*>("QQLabel"), Qt::LeftButton);
     EXPECT_TRUE(contacts->isVisible());
+    // Each service account's row reads its text of the settings beside its icon.
+    const char* rowTexts[] = {"客服一", "客服二", "技术支持"};
+    for (int i = 0; i < 3; ++i) {
+        auto* text = contacts->findChild<QLabel*>(QStringLiteral("QQLabel%1").arg(i + 1));
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text(), QString::fromUtf8(rowTexts[i]));
+        EXPECT_TRUE(text->isVisible());
+        EXPECT_FALSE(text->geometry().intersects(contacts->findChild<QWidget*>(QStringLiteral("QQPath%1").arg(i + 1))->geometry()));
+    }
+    Kit.Screenshot(QStringLiteral("main-window-contact-panel"));
 
     QTest::mouseClick(form->findChild<QWidget*>("AboutLabel"), Qt::LeftButton);
     EXPECT_FALSE(contacts->isVisible());
@@ -283,6 +293,39 @@ TEST_F(MainWindowTest, HelpAndContactLinksOpenOnlyWhatTheyMay)
     ASSERT_EQ(Kit.OpenedLinks().size(), 1);
     EXPECT_EQ(QUrl(Kit.OpenedLinks()[0]).host(), QStringLiteral("im.vocendo.invalid"));
     EXPECT_FALSE(QUrl(Kit.OpenedLinks()[0]).query().contains(QStringLiteral("next=file")));
+}
+
+TEST_F(MainWindowTest, ALinkWithoutABrowserTellsTheUserWhatDidNotOpen)
+{
+    TMainForm* form = Kit.Form();
+    Kit.SetLinksOpen(false);
+    const struct
+    {
+        const char* Click[2];  // what the user clicks, in order
+        const char* Says;      // the message begins so
+        const char* Names;     // and names where the page is
+    } Table[] = {
+        {{"HelpCircle", nullptr}, "无法打开使用帮助：没有找到可以打开网页的浏览器。", "velmora.html"},
+        {{"QQLabel", "QQRect1"}, "无法打开在线客服：没有找到可以打开网页的浏览器。", "800100001"},
+    };
+    for (const auto& Row : Table) {
+        Kit.ClearMessages();
+        Kit.ClearOpenedLinks();
+        for (const char* Name : Row.Click)
+            if (Name)
+                QTest::mouseClick(form->findChild<QWidget*>(QLatin1String(Name)), Qt::LeftButton);
+        EXPECT_EQ(Kit.OpenedLinks().size(), 1) << Row.Click[0];
+        ASSERT_EQ(Kit.Messages().size(), 1) << Row.Click[0];
+        EXPECT_TRUE(Kit.Messages()[0].startsWith(QString::fromUtf8(Row.Says))) << Kit.Messages()[0].toStdString();
+        EXPECT_TRUE(Kit.Messages()[0].contains(QLatin1String(Row.Names))) << Kit.Messages()[0].toStdString();
+    }
+    // A missing page is told too, and nothing is asked of the desktop.
+    Kit.ClearMessages();
+    Kit.ClearOpenedLinks();
+    ASSERT_TRUE(QFile::remove(TAppPath::ProgramPath("help/velmora.html")));
+    QTest::mouseClick(form->findChild<QWidget*>("HelpCircle"), Qt::LeftButton);
+    EXPECT_TRUE(Kit.OpenedLinks().isEmpty());
+    EXPECT_EQ(Kit.Messages(), QStringList{QStringLiteral("没有找到帮助页面，请重新安装程序。")});
 }
 
 TEST(MainWindowLinks, AChatLinkThatIsNotAWebLinkIsNotOpened)
