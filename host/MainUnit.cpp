@@ -34,6 +34,7 @@
 #include <QPainterPath>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
+#include <QVariantAnimation>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -86,6 +87,38 @@ protected:
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
     }
+};
+
+// A picture of a widget tree, drawn at an opacity: the start picture fades as this copy.
+// An opacity effect on the start picture itself would render every child through it,
+// and the login frame in it fades under an effect of its own: nested effects paint one
+// device with two painters (Qt's "A paint device can only be painted by one painter at a
+// time", "Painter not active", "Unbalanced save/restore").
+class TFadeCopy : public QWidget
+{
+public:
+    TFadeCopy(QWidget* Parent, const QPixmap& Picture) : QWidget(Parent), FPicture(Picture)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    double Opacity() const { return FOpacity; }
+    void SetOpacity(double Value)
+    {
+        FOpacity = Value;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setOpacity(FOpacity);
+        p.drawPixmap(rect(), FPicture);
+    }
+
+private:
+    QPixmap FPicture;
+    double FOpacity = 1;
 };
 
 namespace {
@@ -244,20 +277,22 @@ void TMainForm::BuildTopBar()
     FUserLayout->hide();
     FUserAvatar = new TRoundPicture(FUserLayout);
     FUserAvatar->setObjectName(QStringLiteral("UserAvatar"));
-    SetDesign(FUserAvatar, {0, 8, 60, 60});
+    SetDesign(FUserAvatar, {0, 14, 60, 60});
     FUserAvatar->setCursor(Qt::PointingHandCursor);
-    FCircle1 = MakePanel(QStringLiteral("Circle1"), FUserLayout, {44, 2, 22, 22},
+    FCircle1 = MakePanel(QStringLiteral("Circle1"), FUserLayout, {44, 8, 22, 22},
                          QStringLiteral("background:#E53935;border-radius:11px;border:2px solid #262626;"));
     FCircleLabel1 = MakeLabel(QStringLiteral("CircleLabel1"), QString(), FCircle1, {0, 0, 22, 22}, 10, White);
     FCircleLabel1->setAlignment(Qt::AlignCenter);
     FCircle1->setAttribute(Qt::WA_TransparentForMouseEvents);
     FCircle1->hide();
-    FUserName = MakeLabel(QStringLiteral("UserName"), QString(), FUserLayout, {68, 8, 72, 22}, 14, White);
-    FLevelRect = MakePicture(QStringLiteral("LevelRect"), FUserLayout, {68, 36, 18, 18});
-    FLevelLabel = MakeLabel(QStringLiteral("LevelLabel"), QString(), FUserLayout, {90, 35, 70, 20}, 11,
+    // The three rows start below the window buttons, whose "?" lies over the block's
+    // right end: a name such as "姓名：李明" would run into it on the top row.
+    FUserName = MakeLabel(QStringLiteral("UserName"), QString(), FUserLayout, {68, 22, 92, 20}, 14, White);
+    FLevelRect = MakePicture(QStringLiteral("LevelRect"), FUserLayout, {68, 46, 18, 18});
+    FLevelLabel = MakeLabel(QStringLiteral("LevelLabel"), QString(), FUserLayout, {90, 45, 70, 20}, 11,
                             QStringLiteral("#FFC870"));
-    FCoinRect = MakePicture(QStringLiteral("CoinRect"), FUserLayout, {68, 60, 16, 16});
-    FCoinLabel = MakeLabel(QStringLiteral("CoinLabel"), QString(), FUserLayout, {68, 58, 72, 20}, 11,
+    FCoinRect = MakePicture(QStringLiteral("CoinRect"), FUserLayout, {68, 68, 16, 16});
+    FCoinLabel = MakeLabel(QStringLiteral("CoinLabel"), QString(), FUserLayout, {68, 66, 72, 20}, 11,
                            QStringLiteral("#FFD54A"));
     OnClick(FUserAvatar, [this] {
         FMoreRect->setVisible(!FMoreRect->isVisible());
@@ -425,14 +460,15 @@ void TMainForm::BuildPanels()
 
 void TMainForm::BuildBottomBar()
 {
+    // One shade for the whole bar: the label layer that lies over its left part is of
+    // the bar's own colour, so the bar does not show two shades before the login.
+    const QString barStyle = QStringLiteral("background:#262626;");
     FBottomImage = MakePanel(QStringLiteral("BottomImage"), FMainLayout,
-                             {0, DesignHeight - BottomHeight, DesignWidth, BottomHeight},
-                             QStringLiteral("background:#262626;"));
+                             {0, DesignHeight - BottomHeight, DesignWidth, BottomHeight}, barStyle);
     FContactRect = MakePicture(QStringLiteral("ContactRect"), FBottomImage, {12, 4, 300, 28});
     FContactRect->installEventFilter(this);
     FContactRect->hide();
-    FBottomBlackLayer = MakePanel(QStringLiteral("BottomBlackLayer"), FBottomImage, {0, 0, 560, BottomHeight},
-                                  QStringLiteral("background:#1A1A1A;"));
+    FBottomBlackLayer = MakePanel(QStringLiteral("BottomBlackLayer"), FBottomImage, {0, 0, 560, BottomHeight}, barStyle);
     FBottomBlackLayer->installEventFilter(this);
 
     auto entry = [this](const QString& Picture, const QString& Label, const QString& Text, int X, int Width,
@@ -840,7 +876,22 @@ void TMainForm::ArrangeMenu()
         group->addAnimation(a);
     };
     fadeOut(FLogoImg, "LogoimgAni");
-    fadeOut(FIconsRect, "IconsAni");
+    // The start picture with the login panel: its copy fades in its place.
+    auto* copy = new TFadeCopy(FIconsRect->parentWidget(), FIconsRect->grab());
+    copy->setObjectName(QStringLiteral("IconsRectFade"));
+    copy->setGeometry(FIconsRect->geometry());
+    copy->show();
+    copy->raise();
+    FIconsRect->hide();
+    auto* icons = new QVariantAnimation(group);
+    icons->setObjectName(QStringLiteral("IconsAni"));
+    icons->setStartValue(1.0);
+    icons->setEndValue(0.0);
+    icons->setDuration(FHooks.AnimationMs);
+    connect(icons, &QVariantAnimation::valueChanged, copy,
+            [copy](const QVariant& Value) { copy->SetOpacity(Value.toDouble()); });
+    group->addAnimation(icons);
+    connect(group, &QObject::destroyed, copy, &QObject::deleteLater);
     connect(group, &QAbstractAnimation::finished, this, [this, group] {
         // The menu items keep their fades; the group that ran them goes.
         for (TMainMenuFrame* item : FMenu) {
@@ -859,8 +910,6 @@ void TMainForm::LogoimgAniFinish()
     FUserLayout->show();
     FRectangleHelp->show();
     FIconsRect->hide();
-    if (auto* e = qobject_cast<QGraphicsOpacityEffect*>(FIconsRect->graphicsEffect()))
-        e->setOpacity(1); // the picture is whole again when it shows next
     UpdateSettingRows();
     ModuleHost()->ModimgClick(0);
     FBottomBlackLayer->hide();

@@ -131,6 +131,20 @@ TEST_F(MainWindowTest, TheMenuArrivesAfterLoginOpensHomeAndChecksTheItemShown)
     }
     EXPECT_EQ(Checked(form), QStringList{"HomeIcon"});
 
+    // The user card's texts are whole and clear of the window buttons and the menu.
+    auto onForm = [form](QWidget* W) { return QRect(W->mapTo(form, QPoint(0, 0)), W->size()); };
+    for (const char* name : {"UserName", "LevelLabel", "CoinLabel"}) {
+        auto* label = form->findChild<QLabel*>(QLatin1String(name));
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_FALSE(label->text().isEmpty()) << name;
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << name;
+        for (const char* other : {"HelpCircle", "MinCircle", "MaxCircle", "ExitCircle", "SettingLabel"})
+            EXPECT_FALSE(onForm(label).intersects(onForm(form->findChild<QWidget*>(QLatin1String(other)))))
+                << name << " runs into " << other;
+        for (TMainMenuFrame* item : form->MainModMenu())
+            EXPECT_FALSE(onForm(label).intersects(onForm(item))) << name << " runs into " << item->objectName().toStdString();
+    }
+
     // A click on the exam item: the home module is asked first, then the exam opens.
     QTest::mouseClick(Item(form, "ExamIcon"), Qt::LeftButton);
     EXPECT_TRUE(Kit.FixtureReceived("ModDomus.so", R"({"apiCode":10005})"));
