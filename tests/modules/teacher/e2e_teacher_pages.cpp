@@ -8,6 +8,10 @@
 // area: the lists of the classes it teaches come (no refusal), with their tiles. The
 // homework export's cells and file mode are checked on the export road
 // (e2e_teacher_exports). Screens: build/artefacts/screens/teacher-pages-*.png.
+//
+// A second walk opens every page of the menu, a class page and a member's details, and
+// finds each check box, radio button and combo box wearing the teacher kit's one look
+// (screens teacher-kit-*.png).
 
 #include "BookIcon.h"
 #include "ModuleHost.h"
