@@ -285,6 +285,12 @@ TEST_F(StudentPages, FiguresThatShowInSeveralPlacesAgreeWithTheServer)
     ASSERT_TRUE(Kit->WaitFor([&] { return Shown(Kit->Find(QStringLiteral("Label_StudyHomeQueryScore"))); }));
     ASSERT_TRUE(Kit->Click(QStringLiteral("Label_StudyHomeQueryScore")));
     ASSERT_TRUE(Kit->WaitFor([&] { return Kit->Find(QStringLiteral("StudyScoreQueryFrame")) != nullptr; }));
+    // It opens on today, which holds no result of the demo: the page says so.
+    EXPECT_EQ(Kit->Find<QDateEdit>(QStringLiteral("DateEdit_Start"))->date(), Today);
+    ASSERT_TRUE(Kit->Click(QStringLiteral("CornerButton_Query")));
+    ASSERT_TRUE(Kit->WaitFor([&] { return Shown(Kit->Find(QStringLiteral("Label_EmptyRange"))); }, 10000));
+    EXPECT_EQ(LabelIn(Kit->Find(QStringLiteral("StudyScoreQueryFrame")), "Label_TotalPage"), QStringLiteral("/0"));
+    Kit->Screenshot(QStringLiteral("e2e_student_pages_report_empty"));
     Kit->Find<QDateEdit>(QStringLiteral("DateEdit_Start"))->setDate(Today.addYears(-1));
     ASSERT_TRUE(Kit->Click(QStringLiteral("CornerButton_Query")));
     QStringList WordUnits;
@@ -296,8 +302,10 @@ TEST_F(StudentPages, FiguresThatShowInSeveralPlacesAgreeWithTheServer)
             if (QWidget* Line = Report->findChild<QWidget*>(QStringLiteral("StudyScoreLine%1").arg(i));
                 Line && LabelIn(Line, "Label1_StudyType") == QStringLiteral("单词"))
                 WordUnits << LabelIn(Line, "Label_LessonName");
-        if (Page == 0)
+        if (Page == 0) {
+            EXPECT_FALSE(Shown(Kit->Find(QStringLiteral("Label_EmptyRange"))));
             Kit->Screenshot(QStringLiteral("e2e_student_pages_report"));
+        }
         const QString Current = LabelIn(Report, "Label_CurrentPage");
         if (LabelIn(Report, "Label_TotalPage") == QLatin1Char('/') + Current)
             break;
