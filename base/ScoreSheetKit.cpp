@@ -17,28 +17,6 @@ const QString DateEditSheet = QStringLiteral(
     "QDateEdit { background: #FFFFFF; border: 1px solid #D8D8D8; border-radius: 4px; padding-left: 4px; color: #333333; }");
 const QString PageButtonSheet = QStringLiteral("QPushButton { border: none; background: transparent; }");
 
-QIcon Chevron(bool Left)
-{
-    QPixmap pixmap(64, 64);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xFF, 0x8A, 0x12));
-    p.drawEllipse(QRectF(2, 2, 60, 60));
-    p.setPen(QPen(Qt::white, 7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    QPainterPath chevron;
-    const double x = Left ? 38 : 26;
-    const double tip = Left ? 24 : 40;
-    chevron.moveTo(x, 18);
-    chevron.lineTo(tip, 32);
-    chevron.lineTo(x, 46);
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(chevron);
-    p.end();
-    return QIcon(pixmap);
-}
-
 QDateEdit* DateEdit(const QString& Name, const QDate& Date, QWidget* Parent, const QRect& Rect, int FontPx)
 {
     auto* edit = new QDateEdit(Date, Parent);
@@ -69,12 +47,34 @@ QPushButton* PageButton(const QString& Name, QWidget* Parent, const QRect& Rect,
 {
     QPushButton* button = MakeButton(Name, QString(), Parent, Rect);
     button->setStyleSheet(PageButtonSheet);
-    button->setIcon(Chevron(Left));
+    button->setIcon(RoundChevronIcon(Left));
     button->setIconSize(QSize(16, 16));
     return button;
 }
 
 } // namespace
+
+QIcon RoundChevronIcon(bool Left, const QColor& Disc)
+{
+    QPixmap pixmap(64, 64);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Disc);
+    p.drawEllipse(QRectF(2, 2, 60, 60));
+    p.setPen(QPen(Qt::white, 7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPainterPath chevron;
+    const double x = Left ? 38 : 26;
+    const double tip = Left ? 24 : 40;
+    chevron.moveTo(x, 18);
+    chevron.lineTo(tip, 32);
+    chevron.lineTo(x, 46);
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(chevron);
+    p.end();
+    return QIcon(pixmap);
+}
 
 TScoreDateRange MakeScoreDateRange(QWidget* Parent, const QRect& StartRect, const QRect& EndRect, int FontPx)
 {

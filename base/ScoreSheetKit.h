@@ -4,7 +4,9 @@
 
 #include "FundoraGlobal.h"
 
+#include <QColor>
 #include <QDate>
+#include <QIcon>
 #include <QPoint>
 #include <QRect>
 
@@ -25,6 +27,10 @@ struct TScoreDateRange
 // digits typed one by one (a year passes through 2, 20, 202) never drag the other along.
 FUNDORA_EXPORT TScoreDateRange MakeScoreDateRange(QWidget* Parent, const QRect& StartRect, const QRect& EndRect,
                                                   int FontPx);
+
+// A round button face: a disc (the reports' orange by default) with a white chevron
+// pointing left or right; the pagers' buttons and the study pages' return buttons.
+FUNDORA_EXPORT QIcon RoundChevronIcon(bool Left, const QColor& Disc = QColor(0xFF, 0x8A, 0x12));
 
 struct TScorePager
 {
