@@ -688,7 +688,7 @@ void Choices(const std::vector<TItem>& items, size_t scored, int jobs, TBenchRun
   std::printf("Choices (four options of similar length)\n");
   std::printf("option read named                        %.1f%%  (goal >= 98%%; %zu recordings)\n", 100.0 * named / double(n), n);
   std::printf("confidence, option read / none read      %.0f / %.0f (medians)\n", Median(read), Median(none));
-  std::printf("AUC confidence read vs none read         %.3f\n", Auc(read, none));
+  std::printf("AUC confidence read vs none read         %.3f   (goal >= 0.99)\n", Auc(read, none));
   std::printf("below 30 when read / 30 or more for none %.1f%% / %.1f%%\n", 100.0 * readBelow / double(n),
               100.0 * noneAbove / double(n));
   std::printf("CPU per audio second, four options       %.3f\n\n", cpu / audioSeconds);
@@ -723,9 +723,9 @@ void Answers(const std::vector<TItem>& items, size_t scored, int jobs, TBenchRun
     noneAbove += none[i] >= 30;
   }
   std::printf("Open answers (three answer lines of similar length)\n");
-  std::printf("AUC own line among them vs none          %.3f   (%zu recordings)\n", Auc(own, none), n);
-  std::printf("overall, own line / none (medians)       %.0f / %.0f\n", Median(own), Median(none));
-  std::printf("below 30 with own line / 30 or more none %.1f%% / %.1f%%\n", 100.0 * ownBelow / double(n),
+  std::printf("AUC own line among them vs none          %.3f   (goal >= 0.97; %zu recordings)\n", Auc(own, none), n);
+  std::printf("overall, own line / none (medians)       %.0f / %.0f (goal own >= 60)\n", Median(own), Median(none));
+  std::printf("below 30 with own line / 30 or more none %.1f%% / %.1f%% (goal none <= 10%%)\n", 100.0 * ownBelow / double(n),
               100.0 * noneAbove / double(n));
   std::printf("CPU per audio second, three lines        %.3f\n\n", cpu / audioSeconds);
   bench.Positive(*std::max_element(own.begin(), own.end()), "open answers: the best overall with the own line");
