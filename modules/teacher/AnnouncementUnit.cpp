@@ -23,9 +23,6 @@ const char* const PageStyle = R"(
 #ClassContent { background: #FFFFFF; }
 #SummaryNote { color: #B0B0B0; background: transparent; }
 #OldRect { background: #FFFFFF; border: 1px solid #EFE7DA; border-radius: 6px; }
-QCheckBox { color: #333333; background: transparent; spacing: 6px; }
-QCheckBox::indicator { width: 12px; height: 12px; border: 1px solid #BDBDBD; border-radius: 2px; background: #FFFFFF; }
-QCheckBox::indicator:checked { border: 1px solid #FF8A12; background: #FFA417; }
 #ConfirmAnnounce { color: #FFFFFF; background: #FFA417; border: none; border-radius: 6px; }
 #ConfirmAnnounce:hover { background: #FF8A12; }
 #ConfirmAnnounce:disabled { background: #D6D6D6; }

@@ -28,7 +28,7 @@ QPushButton[Action="true"]:hover { background: #FF8A12; }
 QPushButton[Action="true"]:disabled { color: #F4F4F4; background: #CFCFCF; }
 QPushButton[Pager="true"] { color: #FF8A12; background: #FFFFFF; border: 1px solid #FFA417; border-radius: 4px; }
 QPushButton[Pager="true"]:hover { color: #FFFFFF; background: #FFA417; }
-QLineEdit, QPlainTextEdit, QDateEdit, QComboBox { color: #333333; background: #FFFFFF; border: 1px solid #D6D6D6; border-radius: 3px; }
+QLineEdit, QPlainTextEdit, QDateEdit { color: #333333; background: #FFFFFF; border: 1px solid #D6D6D6; border-radius: 3px; }
 QLineEdit:focus, QPlainTextEdit:focus, QDateEdit:focus { border-color: #FFA417; }
 QLabel[Note="true"] { color: #B5B5B5; background: transparent; }
 QLabel { color: #333333; }

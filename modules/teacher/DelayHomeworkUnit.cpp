@@ -27,11 +27,6 @@ QDateEdit { background: #FFFFFF; border: 1px solid #E6DED2; border-radius: 6px; 
 #ConfirmDelayButton { color: #FFFFFF; background: #FFA417; border: none; border-radius: 6px; }
 #ConfirmDelayButton:hover { background: #FF8A12; }
 #ListPage { color: #555555; background: transparent; }
-QRadioButton, QCheckBox { color: #333333; background: transparent; spacing: 8px; }
-QRadioButton::indicator { width: 12px; height: 12px; border-radius: 7px; border: 1px solid #C9BFB2; background: #FFFFFF; }
-QRadioButton::indicator:checked { border: 4px solid #FFA417; width: 6px; height: 6px; }
-QCheckBox::indicator { width: 14px; height: 14px; border: 1px solid #BDBDBD; border-radius: 2px; background: #FFFFFF; }
-QCheckBox::indicator:checked { border: 1px solid #FF8A12; background: #FFA417; }
 #ListPre, #ListNext { color: #FF8A12; background: #FFFFFF; border: 1px solid #FFA417; border-radius: 4px; }
 #ListPre:hover, #ListNext:hover { color: #FFFFFF; background: #FFA417; }
 )";

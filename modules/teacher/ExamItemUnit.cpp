@@ -16,9 +16,6 @@ const char* const RowStyle = R"(
 #MouseOvering[hot="true"] { background: rgba(255, 164, 23, 170); }
 #Info { color: #000000; background: transparent; spacing: 6px; }
 #Info[hot="true"] { color: #FFFFFF; }
-#Info::indicator { width: 12px; height: 12px; border: 1px solid #BDBDBD; border-radius: 2px; background: #FFFFFF; }
-#Info::indicator:checked { border: 1px solid #FF8A12; background: #FFA417;
-                           image: none; }
 #ReviewButton { color: #FF8A12; background: #FFFFFF; border: 1px solid #FFA417; border-radius: 8px; }
 #ReviewButton:hover { color: #FFFFFF; background: #FF8A12; }
 #IndexRect { background: #FF8A12; border-radius: 9px; }

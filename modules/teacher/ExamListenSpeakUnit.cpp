@@ -27,10 +27,6 @@ QPushButton[Section="true"] { color: #555555; background: #F4F4F4; border: none;
 QPushButton[Section="true"][hot="true"] { color: #FFFFFF; background: #FFA417; }
 QPlainTextEdit, QLineEdit { border: 1px solid #D6D6D6; border-radius: 3px; background: #FFFFFF; color: #333333; }
 QPlainTextEdit:focus, QLineEdit:focus { border: 1px solid #FFA417; }
-QRadioButton { color: #333333; background: transparent; spacing: 6px; }
-QRadioButton::indicator { width: 12px; height: 12px; border-radius: 7px; border: 1px solid #BDBDBD; background: #FFFFFF; }
-QRadioButton::indicator:checked { border: 1px solid #FF8A12; background: qradialgradient(cx:0.5, cy:0.5, radius:0.5, fx:0.5, fy:0.5,
-    stop:0 #FFA417, stop:0.45 #FFA417, stop:0.55 #FFFFFF, stop:1 #FFFFFF); }
 #ExamTitleNote, #ExamNoteNote { color: #B0B0B0; background: transparent; }
 #ExamPaperNote { color: #2D7FD3; background: transparent; }
 #Till { color: #555555; background: transparent; }

@@ -311,6 +311,22 @@ QString CheckVoiceFile(qint64 Size, const QString& FileName)
     return {};
 }
 
+QString MaterialNote(const TMaterialInputs& In)
+{
+    if (In.Words > MaxMaterialWords)
+        return QStringLiteral("文字内容超过了%1个单词").arg(MaxMaterialWords);
+    QStringList Missing;
+    if (!In.Title)
+        Missing << QStringLiteral("题目");
+    if (!In.Text)
+        Missing << QStringLiteral("文字内容");
+    if (!In.Classes)
+        Missing << QStringLiteral("发布对象");
+    if (!In.File)
+        Missing << QStringLiteral("MP3文件");
+    return Missing.isEmpty() ? QString() : QStringLiteral("发布前还需：") + Missing.join(QStringLiteral("、"));
+}
+
 QString UploadKey(qint64 Uid, const QByteArray& Md5Hex, const QString& FileName)
 {
     const int Dot = int(FileName.lastIndexOf(QLatin1Char('.')));

@@ -126,6 +126,17 @@ QString Shown(const QString& Stored);
 int WordCount(const QString& Text);
 // The file checks of the MP3 choice: empty when accepted, else the message.
 QString CheckVoiceFile(qint64 Size, const QString& FileName);
+// What the material form holds, as far as "发布" asks.
+struct TMaterialInputs
+{
+    bool Title = false;   // a title that is not blank
+    bool Text = false;    // a text that is not blank
+    bool Classes = false; // a class ticked
+    bool File = false;    // an MP3 chosen
+    int Words = 0;
+};
+// Why "发布" is off, for the note beside it: empty when the material may go.
+QString MaterialNote(const TMaterialInputs& In);
 // The object key of a material's recording: material/<uid>/<upper-case MD5><.ext>.
 QString UploadKey(qint64 Uid, const QByteArray& Md5Hex, const QString& FileName);
 // How many cards page Page (from 1) shows of Loaded records, and the page count.

@@ -19,9 +19,6 @@
 namespace {
 
 const char* const ScoreStyle = R"(
-QRadioButton { color: #333333; background: transparent; spacing: 6px; }
-QRadioButton::indicator { width: 12px; height: 12px; border-radius: 7px; border: 1px solid #C9BFB2; background: #FFFFFF; }
-QRadioButton::indicator:checked { border: 4px solid #FFA417; width: 6px; height: 6px; }
 #SelectedBookNote { color: #B0B0B0; background: transparent; }
 #BottomRect { background: #FFFFFF; border-top: 2px solid #FFA417; }
 )";

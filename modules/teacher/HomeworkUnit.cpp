@@ -35,11 +35,6 @@ const char* const PageStyle = R"(
 #ListHeader QLabel { color: #7A4B00; background: transparent; }
 QDateEdit { background: #FFFFFF; border: 1px solid #E6DED2; border-radius: 6px; padding: 0 6px; color: #333333; }
 QDateEdit:hover { border-color: #FFA417; }
-QRadioButton, QCheckBox { color: #333333; background: transparent; spacing: 6px; }
-QRadioButton::indicator { width: 12px; height: 12px; border-radius: 7px; border: 1px solid #C9BFB2; background: #FFFFFF; }
-QRadioButton::indicator:checked { border: 4px solid #FFA417; width: 6px; height: 6px; }
-QCheckBox::indicator { width: 12px; height: 12px; border: 1px solid #BDBDBD; border-radius: 2px; background: #FFFFFF; }
-QCheckBox::indicator:checked { border: 1px solid #FF8A12; background: #FFA417; }
 #ConfirmHomework { color: #FFFFFF; background: #FFA417; border: none; border-radius: 6px; }
 #ConfirmHomework:hover { background: #FF8A12; }
 #ConfirmHomework:disabled { background: #D6D6D6; }

@@ -26,9 +26,6 @@ const char* const WindowStyle = R"(
 #ReviewCard { background: #FFFFFF; border-radius: 8px; }
 #Caption { color: #FF8A12; background: transparent; }
 #ObjectCaption, #Label1 { color: #555555; background: transparent; }
-QRadioButton { color: #333333; background: transparent; }
-QRadioButton::indicator { width: 12px; height: 12px; border: 2px solid #C8C8C8; border-radius: 8px; background: #FFFFFF; }
-QRadioButton::indicator:checked { border: 2px solid #FFA417; background: qradialgradient(cx:0.5, cy:0.5, radius:0.5, fx:0.5, fy:0.5, stop:0 #FFA417, stop:0.55 #FFA417, stop:0.6 #FFFFFF, stop:1 #FFFFFF); }
 #FastSearch { border: 1px solid #E0C9A6; border-radius: 4px; padding-left: 6px; background: #FFFFFF; }
 #FastSearch:disabled { background: #F3F3F3; }
 #MembersListScroll, #ReviewContentScroll { border: 1px solid #F0E2CC; border-radius: 4px; background: transparent; }
@@ -430,7 +427,8 @@ QString TReviewTimeLabelItemFrame::Day() const
 TReviewFrame::TReviewFrame(QWidget* Parent) : QWidget(Parent)
 {
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QLatin1String(WindowStyle));
+    // A module window, outside the teacher frame: it takes the controls' look itself.
+    setStyleSheet(QLatin1String(WindowStyle) + ChoiceStyle());
     // Clear around the card: the host's cover darkens the module under the window.
     Background = MakePanel(QStringLiteral("ReviewBackground"), this, {0, 0, DesignSize().width(), DesignSize().height()});
     QWidget* C = MakePanel(QStringLiteral("ReviewCard"), Background, Card);

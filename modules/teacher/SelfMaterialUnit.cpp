@@ -31,12 +31,10 @@ const char* const PageStyle = R"(
 #MaterialTitle { padding: 0 6px; }
 #ClassContent, #MaterialRows { background: #FFFFFF; }
 #MaterialContentNote { color: #B0B0B0; background: transparent; }
+#UploadNote { color: #8C8C8C; background: transparent; }
 #SelectedMP3Name { color: #333333; background: #FFFFFF; border: 1px solid #E6DED2; border-radius: 6px; padding: 0 6px; }
 #ListHeader { background: #FFF1DB; border-radius: 4px; }
 #ListHeader QLabel { color: #7A4B00; background: transparent; }
-QCheckBox { color: #333333; background: transparent; spacing: 6px; }
-QCheckBox::indicator { width: 12px; height: 12px; border: 1px solid #BDBDBD; border-radius: 2px; background: #FFFFFF; }
-QCheckBox::indicator:checked { border: 1px solid #FF8A12; background: #FFA417; }
 #SelectMP3Button { color: #FF8A12; background: #FFFFFF; border: 1px solid #FFA417; border-radius: 6px; }
 #SelectMP3Button:hover { color: #FFFFFF; background: #FF8A12; }
 #UploadMaterial { color: #FFFFFF; background: #FF8A12; border: none; border-radius: 6px; }
@@ -62,9 +60,11 @@ TSelfMaterialListItemFrame::TSelfMaterialListItemFrame(QWidget* Parent) : QWidge
     ItemCheckBox->setCursor(Qt::PointingHandCursor);
     SetDesignRect(ItemCheckBox, {0, 0, 380, 25});
     // The labels lie in the box: a click anywhere on the row is a click on the box.
-    Title = MakeLabel(QStringLiteral("Title"), QString(), ItemCheckBox, {26, 0, 106, 25}, 12);
-    Date = MakeLabel(QStringLiteral("Date"), QString(), ItemCheckBox, {136, 0, 124, 25}, 12);
-    Content = MakeLabel(QStringLiteral("Content"), QString(), ItemCheckBox, {264, 0, 114, 25}, 12);
+    // The title has most of the row: the date column shows the day alone (the bubble has
+    // the time too).
+    Title = MakeLabel(QStringLiteral("Title"), QString(), ItemCheckBox, {26, 0, 162, 25}, 12);
+    Date = MakeLabel(QStringLiteral("Date"), QString(), ItemCheckBox, {192, 0, 80, 25}, 12);
+    Content = MakeLabel(QStringLiteral("Content"), QString(), ItemCheckBox, {276, 0, 102, 25}, 12);
     for (QLabel* L : {Title, Date, Content}) {
         L->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         L->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -87,7 +87,8 @@ void TSelfMaterialListItemFrame::SetTexts(const QString& TitleText, const QStrin
     // One line each; the bubble shows them whole. The text shows its first line.
     const QString FirstLine = NoticeRules::Shown(ContentText).section(QLatin1Char('\n'), 0, 0);
     Title->setText(Title->fontMetrics().elidedText(TitleText, Qt::ElideRight, Title->width()));
-    Date->setText(Date->fontMetrics().elidedText(DateText, Qt::ElideRight, Date->width()));
+    const QString Day = DateText.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+    Date->setText(Date->fontMetrics().elidedText(Day, Qt::ElideRight, Date->width()));
     Content->setText(Content->fontMetrics().elidedText(FirstLine, Qt::ElideRight, Content->width()));
 }
 
@@ -211,13 +212,17 @@ TSelfMaterialFrame::TSelfMaterialFrame(QWidget* Parent) : QWidget(Parent)
     SelectedMP3Name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     UploadMaterial = MakeButton(QStringLiteral("UploadMaterial"), QStringLiteral("发布"), AudioRect, {294, 76, 110, 36}, 16);
     UploadMaterial->setEnabled(false);
+    UploadNote = MakeLabel(QStringLiteral("UploadNote"), QString(), AudioRect, {10, 76, 276, 36}, 12);
+    UploadNote->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    UploadNote->setWordWrap(true);
+    UploadNote->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     HistoryRect = Section("HistoryRect", {430, 6, 408, 614});
     HistoryButton = Heading("HistoryButton", "历史自传资料信息", HistoryRect);
     QWidget* Header = MakePanel(QStringLiteral("ListHeader"), HistoryRect, {10, 34, 388, 24});
     Header->setAttribute(Qt::WA_StyledBackground);
     const std::pair<const char*, QRect> Heads[] = {
-        {"标题", {30, 0, 100, 24}}, {"发布日期", {140, 0, 120, 24}}, {"内容", {268, 0, 110, 24}}};
+        {"标题", {30, 0, 158, 24}}, {"发布日期", {196, 0, 80, 24}}, {"内容", {280, 0, 98, 24}}};
     for (const auto& [Text, R] : Heads)
         MakeLabel(QStringLiteral("Head") + QString::number(R.x()), QString::fromUtf8(Text), Header, R, 12)
             ->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -293,7 +298,8 @@ void TSelfMaterialFrame::SetButtonSize(int Size)
 
 void TSelfMaterialFrame::SetFontSize(int Size)
 {
-    for (QWidget* W : std::initializer_list<QWidget*>{MaterialTitle, MaterialContent, MaterialContentNote, SelectedMP3Name})
+    for (QWidget* W :
+         std::initializer_list<QWidget*>{MaterialTitle, MaterialContent, MaterialContentNote, SelectedMP3Name, UploadNote})
         SetDesignFont(W, Size);
 }
 
@@ -351,6 +357,12 @@ void TSelfMaterialFrame::SelectMP3ButtonClick()
     }
     if (FUploadFileChange)
         FUploadFileChange();
+}
+
+void TSelfMaterialFrame::SetUploadNote(const QString& Note)
+{
+    UploadNote->setText(Note);
+    UploadMaterial->setToolTip(Note);
 }
 
 void TSelfMaterialFrame::ClearInputs()

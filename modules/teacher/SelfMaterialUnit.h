@@ -3,7 +3,8 @@
 // heading: the title ("自传资料题目": MaterialTitle, at most 50 characters), the text
 // ("输入文字内容": MaterialContent, at most 1000 characters, the note "最多输入150个英文单词"
 // over it while it is blank), the classes ("选择发布对象": the class rows in ClassBox), the
-// recording ("音频文件": the MP3 chooser, the chosen file's name, "发布"), and the materials
+// recording ("音频文件": the MP3 chooser, the chosen file's name, "发布" with the note of
+// what it still waits for), and the materials
 // published before ("历史自传资料信息": one row each in OldMaterialVertScrollBox, "选择全部",
 // "删除所选"). The section under the pointer is filled orange and its heading latched.
 //
@@ -99,6 +100,8 @@ public:
     // The chosen MP3: its whole path (empty when none) and the name the label shows.
     QString SelectedFile() const { return FSelectedFile; }
     void SelectMP3ButtonClick();
+    // Why "发布" is off (empty: it is not): the note beside it and the button's tip.
+    void SetUploadNote(const QString& Note);
     // Empties title, text and the chosen file (after a publish).
     void ClearInputs();
     // Puts back a title, text and file that were sent but refused, unless the teacher has
@@ -137,6 +140,7 @@ public:
     QPushButton* SelectMP3Button;
     QLabel* SelectedMP3Name;
     QPushButton* UploadMaterial;
+    QLabel* UploadNote;
     QScrollArea* OldMaterialVertScrollBox;
     QCheckBox* SelectAllOldMaterial;
     QPushButton* DeleteOldMaterial;

@@ -21,11 +21,6 @@ const char* const PanelStyle = R"(
 #CloseButton { color: #999999; background: transparent; border: none; }
 #CloseButton:hover { color: #FF8A12; }
 #DisableRect { background: rgba(255, 255, 255, 160); border-radius: 10px; }
-QRadioButton, QCheckBox { color: #333333; background: transparent; spacing: 8px; }
-QRadioButton::indicator { width: 12px; height: 12px; border-radius: 7px; border: 1px solid #C9BFB2; background: #FFFFFF; }
-QRadioButton::indicator:checked { border: 4px solid #FFA417; width: 6px; height: 6px; }
-QCheckBox::indicator { width: 14px; height: 14px; border: 1px solid #BDBDBD; border-radius: 2px; background: #FFFFFF; }
-QCheckBox::indicator:checked { border: 1px solid #FF8A12; background: #FFA417; }
 )";
 } // namespace
 
@@ -89,7 +84,8 @@ bool TBookInfoItemFrame::eventFilter(QObject* Watched, QEvent* Event)
 TTeacherBooksFrame::TTeacherBooksFrame(QWidget* Parent) : QWidget(Parent)
 {
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QLatin1String(PanelStyle));
+    // A module window, outside the teacher frame: it takes the controls' look itself.
+    setStyleSheet(QLatin1String(PanelStyle) + ChoiceStyle());
     Background = MakePanel(QStringLiteral("Background"), this, {0, 0, 1024, 626});
     Background->setAttribute(Qt::WA_StyledBackground);
     QWidget* Sheet = MakePanel(QStringLiteral("Sheet"), Background, {112, 40, 800, 546});

@@ -330,13 +330,18 @@ void TTeacherFrame::CheckMaterial()
         return;
     TSelfMaterialFrame* Page = SelfMaterialPanel;
     const QString Text = Page->MaterialContent->toPlainText();
-    bool Ready = !CheckedIds(MaterialClassList).isEmpty() && !Page->MaterialTitle->text().trimmed().isEmpty() &&
-                 !Text.trimmed().isEmpty() && !Page->SelectedMP3Name->text().trimmed().isEmpty();
-    if (NoticeRules::WordCount(Text) > NoticeRules::MaxMaterialWords) {
-        Ready = false;
+    NoticeRules::TMaterialInputs In;
+    In.Title = !Page->MaterialTitle->text().trimmed().isEmpty();
+    In.Text = !Text.trimmed().isEmpty();
+    In.Classes = !CheckedIds(MaterialClassList).isEmpty();
+    In.File = !Page->SelectedMP3Name->text().trimmed().isEmpty();
+    In.Words = NoticeRules::WordCount(Text);
+    if (In.Words > NoticeRules::MaxMaterialWords)
         ShowText(QStringLiteral("输入的内容超过了150个单词"));
-    }
-    Page->UploadMaterial->setEnabled(Ready);
+    // The button says nothing while it is off: the note beside it says what it waits for.
+    const QString Note = NoticeRules::MaterialNote(In);
+    Page->SetUploadNote(Note);
+    Page->UploadMaterial->setEnabled(Note.isEmpty());
 }
 
 void TTeacherFrame::SelfMaterialUploadClicked()

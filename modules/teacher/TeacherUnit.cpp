@@ -70,7 +70,8 @@ TTeacherFrame::TTeacherFrame(QWidget* Parent) : QWidget(Parent)
 {
     SetDesignFrame(this, DesignSize());
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QLatin1String(FrameStyle));
+    // The check boxes, radio buttons and combo boxes of every page take their one look here.
+    setStyleSheet(QLatin1String(FrameStyle) + ChoiceStyle());
     FCanClose = new TCloseFlag(this);
     TMaterialPorts Ports;
     Ports.Send = [this](const QString& Request) { Send(Request); };

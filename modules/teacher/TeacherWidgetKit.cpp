@@ -63,6 +63,31 @@ int TextFontSize()
     return GlobalUseDirect2D ? 14 : 12;
 }
 
+QString ChoiceStyle()
+{
+    // The pictures are the kit's resources (kit/*.svg); the indicators keep one outer
+    // size (14) ticked or not, so a row does not shift when it is ticked.
+    static const QString Rules = QLatin1String(R"(
+QCheckBox, QRadioButton { color: #333333; background: transparent; spacing: 6px; }
+QCheckBox::indicator, QRadioButton::indicator { width: 12px; height: 12px; border: 1px solid #BDBDBD; background: #FFFFFF; }
+QCheckBox::indicator { border-radius: 2px; }
+QRadioButton::indicator { border-radius: 7px; }
+QCheckBox::indicator:hover, QRadioButton::indicator:hover { border-color: #FFA417; }
+QCheckBox::indicator:checked { border-color: #FF8A12; background: #FFA417; image: url(:/teacher/kit/tick.svg); }
+QRadioButton::indicator:checked { border: 4px solid #FFA417; width: 6px; height: 6px; }
+QCheckBox::indicator:disabled, QRadioButton::indicator:disabled { border-color: #D6D6D6; background: #F2F2F2; }
+QCheckBox:disabled, QRadioButton:disabled { color: #AAAAAA; }
+QComboBox { color: #333333; background: #FFFFFF; border: 1px solid #D9D9D9; border-radius: 4px; padding: 0 22px 0 8px; }
+QComboBox:hover, QComboBox:on { border-color: #FFA417; }
+QComboBox:disabled { color: #999999; background: #F5F5F5; }
+QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right; width: 20px; border: none; }
+QComboBox::down-arrow { image: url(:/teacher/kit/arrow.svg); width: 10px; height: 7px; }
+QComboBox QAbstractItemView { color: #333333; background: #FFFFFF; border: 1px solid #E3E3E3; outline: 0;
+    selection-color: #333333; selection-background-color: rgba(95, 192, 253, 85); }
+)");
+    return QLatin1String(ChoiceStyleBegin) + Rules + QLatin1String(ChoiceStyleEnd) + QLatin1Char('\n');
+}
+
 void SetLabelColor(QLabel* Label, const QColor& Color)
 {
     Label->setStyleSheet(QStringLiteral("#%1{color:%2;background:transparent;}")

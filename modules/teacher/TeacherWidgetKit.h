@@ -36,6 +36,15 @@ int TextFontSize();
 QRect ScaledPart(const QWidget* Owner, const QRect& Design);
 QFont ScaledFont(const QWidget* Owner, QFont Base, int DesignPx);
 
+// The one look of the teacher pages' check boxes, radio buttons and combo boxes: a sheet
+// that the teacher frame and the module windows it opens put on themselves, so every
+// such control under them looks alike (a page's own sheet says nothing of them). The
+// combo box looks like the class chooser (TComboFrame); a ticked box is orange with a
+// white tick. The sheet's rules lie between ChoiceStyleBegin and ChoiceStyleEnd.
+QString ChoiceStyle();
+inline constexpr char ChoiceStyleBegin[] = "/* teacher choices */";
+inline constexpr char ChoiceStyleEnd[] = "/* end of teacher choices */";
+
 // Sets a label's text colour (on a clear background).
 void SetLabelColor(QLabel* Label, const QColor& Color);
 

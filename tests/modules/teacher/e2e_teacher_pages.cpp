@@ -8,11 +8,16 @@
 // area: the lists of the classes it teaches come (no refusal), with their tiles. The
 // homework export's cells and file mode are checked on the export road
 // (e2e_teacher_exports). Screens: build/artefacts/screens/teacher-pages-*.png.
+//
+// A second walk opens every page of the menu, a class page and a member's details, and
+// finds each check box, radio button and combo box wearing the teacher kit's one look
+// (screens teacher-kit-*.png).
 
 #include "BookIcon.h"
 #include "ModuleHost.h"
 #include "ProgramKit.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -119,4 +124,92 @@ TEST_F(TeacherPagesRoad, AMembersQueryTypeTheClassChooserAndTheTeachersExamArea)
     EXPECT_FALSE(Titles(*Kit, QStringLiteral("VertScrollBox_SimulatedSpokenListen")).isEmpty());
     EXPECT_FALSE(Kit->Messages().contains(QStringLiteral("该功能仅供学生使用")));
     Kit->Screenshot(QStringLiteral("teacher-pages-exam-area"));
+}
+
+namespace {
+
+// The teacher frame: the widget holding the menu and the pages.
+QWidget* TeacherFrame(TProgramKit& Kit)
+{
+    QWidget* Menu = Kit.Find(QStringLiteral("FunctionsVertScrollBox"));
+    QWidget* W = Menu;
+    while (W && !W->inherits("TTeacherFrame"))
+        W = W->parentWidget();
+    return W;
+}
+
+// What is wrong with the style of the check boxes, radio buttons and combo boxes under
+// Root: each takes its look from the teacher kit's sheet (between its two marks, put on
+// the teacher frame or on a module window), and no sheet between the control and that
+// one speaks of such controls, so every page shows one look.
+QStringList ForeignChoiceStyles(QWidget* Root)
+{
+    static const QStringList Selectors{QStringLiteral("QCheckBox"), QStringLiteral("QRadioButton"),
+                                       QStringLiteral("QComboBox"), QStringLiteral("::indicator"),
+                                       QStringLiteral("::drop-down"), QStringLiteral("::down-arrow")};
+    const QString Begin = QStringLiteral("/* teacher choices */");
+    const QString End = QStringLiteral("/* end of teacher choices */");
+    QStringList Faults;
+    const QList<QWidget*> Controls = Root->findChildren<QWidget*>();
+    for (QWidget* W : Controls) {
+        if (!qobject_cast<QCheckBox*>(W) && !qobject_cast<QRadioButton*>(W) && !qobject_cast<QComboBox*>(W))
+            continue;
+        // An order row's box is no box to the teacher: its badge shows the choice.
+        if (W->parentWidget() && W->parentWidget()->inherits("TMultiExamItemFrame"))
+            continue;
+        bool Kit = false;
+        for (QWidget* A = W; A && !Kit; A = A->parentWidget()) {
+            QString Sheet = A->styleSheet();
+            const qsizetype From = Sheet.indexOf(Begin);
+            const qsizetype To = Sheet.indexOf(End);
+            if (From >= 0 && To > From) {
+                Sheet.remove(From, To + End.size() - From);
+                Kit = true;
+            }
+            for (const QString& S : Selectors)
+                if (Sheet.contains(S)) {
+                    Faults << W->objectName() + QStringLiteral(" under ") + A->objectName() + QStringLiteral(": ") + S;
+                    break;
+                }
+        }
+        if (!Kit)
+            Faults << W->objectName() + QStringLiteral(": without the kit's look");
+    }
+    return Faults;
+}
+
+} // namespace
+
+TEST_F(TeacherPagesRoad, EveryPagesCheckAndComboBoxesWearTheKitsLook)
+{
+    ASSERT_TRUE(Kit->LogIn(QStringLiteral("teacher1"), QStringLiteral("teach123"), true));
+    ASSERT_TRUE(Kit->OpenModule(QStringLiteral("Teacher")));
+    ASSERT_TRUE(Kit->WaitFor([this] { return Kit->Find(QStringLiteral("TeacherMenu0")) && !Covered(); }, 10000));
+    QWidget* Frame = TeacherFrame(*Kit);
+    ASSERT_NE(Frame, nullptr);
+    const QStringList Entries{"NoticeContent",   "Assistant",        "Manage",         "Score",
+                              "HomeworkTitle",   "CheckHomeworkTitle", "Inquiry",      "DelayHomeworkTitle",
+                              "SelfMaterialTitle", "ExamSpeakTitle", "CheckSpeakTitle"};
+    for (const QString& Entry : Entries) {
+        ClickName(Entry);
+        ASSERT_TRUE(Kit->WaitFor([this] { return !Covered(); }, 10000)) << Entry.toStdString();
+        // The lists the page asks for come in.
+        Kit->WaitFor([] { return false; }, 400);
+        // A ticked box beside unticked ones.
+        if (QWidget* Page = Kit->Find(QStringLiteral("AnnouncePanel")); Page && Page->isVisible())
+            Page->findChild<QWidget*>(QStringLiteral("Class0"))->findChild<QCheckBox*>(QStringLiteral("Info"))->setChecked(true);
+        Kit->Screenshot(QStringLiteral("teacher-kit-") + Entry);
+        EXPECT_EQ(ForeignChoiceStyles(Frame).join(QStringLiteral(", ")).toStdString(), "") << Entry.toStdString();
+    }
+    // A class page and a member's details.
+    QWidget* Class = Kit->Find(QStringLiteral("TeacherMenu1"));
+    ASSERT_NE(Class, nullptr);
+    ClickIn(Class->findChild<QLabel*>(QStringLiteral("ItemTitle")));
+    ASSERT_TRUE(Kit->WaitFor([this] { return Shown(QStringLiteral("MemberList0")) && !Covered(); }, 10000));
+    Kit->Screenshot(QStringLiteral("teacher-kit-class"));
+    ClickName(QStringLiteral("MemberList0"));
+    ClickName(QStringLiteral("MemberDetails"));
+    ASSERT_TRUE(Shown(QStringLiteral("MemberDetailsPanel")));
+    Kit->Screenshot(QStringLiteral("teacher-kit-member-details"));
+    EXPECT_EQ(ForeignChoiceStyles(Frame).join(QStringLiteral(", ")).toStdString(), "");
 }

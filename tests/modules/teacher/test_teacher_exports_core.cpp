@@ -349,6 +349,23 @@ TEST(TeacherExports, NoticeRules)
     EXPECT_EQ(NoticeRules::CheckVoiceFile(Limit, "reading 1.mp3"), "");
     EXPECT_EQ(NoticeRules::CheckVoiceFile(Limit + 1, "reading.mp3"), "上传的音频文件不能大于5MB");
     EXPECT_EQ(NoticeRules::CheckVoiceFile(10, "朗读.mp3"), "上传的文件名只能使用英文");
+    // The note beside "发布": what is still missing, in the form's order; too many words
+    // first, since the rest cannot mend that.
+    using In = NoticeRules::TMaterialInputs;
+    const struct
+    {
+        In Inputs;
+        QString Note;
+    } Notes[] = {
+        {In{true, true, true, true, 150}, ""},
+        {In{true, true, true, false, 3}, "发布前还需：MP3文件"},
+        {In{false, true, false, true, 3}, "发布前还需：题目、发布对象"},
+        {In{false, false, false, false, 0}, "发布前还需：题目、文字内容、发布对象、MP3文件"},
+        {In{true, true, true, true, 151}, "文字内容超过了150个单词"},
+        {In{false, true, true, false, 151}, "文字内容超过了150个单词"},
+    };
+    for (const auto& N : Notes)
+        EXPECT_EQ(NoticeRules::MaterialNote(N.Inputs), N.Note) << N.Note.toStdString();
     EXPECT_EQ(NoticeRules::UploadKey(123, "0cc175b9c0f1b6a831c399e269772661", "a.mp3"),
               "material/123/0CC175B9C0F1B6A831C399E269772661.mp3");
 

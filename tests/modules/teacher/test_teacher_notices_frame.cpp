@@ -493,6 +493,31 @@ TEST_F(TeacherNoticesFrame, TheMaterialFormChecksWordsAndTheChosenFile)
     EXPECT_FALSE(Enabled(QStringLiteral("UploadMaterial")));
 }
 
+TEST_F(TeacherNoticesFrame, TheNoteBesidePublishSaysWhatItWaitsFor)
+{
+    OpenMaterials();
+    Receive(Materials(0));
+    auto* Note = Find<QLabel>(QStringLiteral("UploadNote"));
+    ASSERT_NE(Note, nullptr);
+    auto* Publish = Find<QPushButton>(QStringLiteral("UploadMaterial"));
+    EXPECT_TRUE(Note->isVisible());
+    EXPECT_EQ(Note->text(), "发布前还需：题目、文字内容、发布对象、MP3文件");
+    // Everything but the recording: the button is off and the note and its tip say why.
+    FillMaterial(QStringLiteral("Spring"), QStringLiteral("Spring is here."), 0, QString());
+    EXPECT_FALSE(Publish->isEnabled());
+    EXPECT_EQ(Note->text(), "发布前还需：MP3文件");
+    EXPECT_EQ(Publish->toolTip(), Note->text());
+    Dialogs.Answer = MakeFile("spring.mp3", 1000);
+    Click(QStringLiteral("SelectMP3Button"));
+    EXPECT_TRUE(Publish->isEnabled());
+    EXPECT_EQ(Note->text(), "");
+    EXPECT_EQ(Publish->toolTip(), "");
+    // Unticking the class takes it back.
+    Tick(ClassBox(QStringLiteral("SelfMaterialPanel"), 0));
+    EXPECT_FALSE(Publish->isEnabled());
+    EXPECT_EQ(Note->text(), "发布前还需：发布对象");
+}
+
 TEST_F(TeacherNoticesFrame, PublishingUploadsUnderTheTeachersFolderAndAFailureKeepsTheForm)
 {
     TStoreThread Store;
@@ -580,12 +605,21 @@ TEST_F(TeacherNoticesFrame, PublishingUploadsUnderTheTeachersFolderAndAFailureKe
 TEST_F(TeacherNoticesFrame, TheMaterialListIsChosenAndDeletedOnlyWhenConfirmed)
 {
     OpenMaterials();
+    // A title of two dozen characters is shown whole.
+    Receive(Json({{"apiCode", 2022}, {"errorCode", 0}, {"total", 1},
+                  {"items", QJsonArray{QJsonObject{{"materialId", 690}, {"title", "A Letter to a Pen Friend"},
+                                                   {"created", "2026-03-14 19:00:00"}, {"content", "Dear Sam"}}}}}));
+    ASSERT_EQ(Rows(QStringLiteral("OldMaterialList")), 1);
+    EXPECT_EQ(Find(QStringLiteral("OldMaterialList0"))->findChild<QLabel*>(QStringLiteral("Title"))->text(),
+              "A Letter to a Pen Friend");
     Receive(Materials(3));
     ASSERT_EQ(Rows(QStringLiteral("OldMaterialList")), 3);
     QWidget* Row = Find(QStringLiteral("OldMaterialList1"));
     EXPECT_EQ(Row->findChild<QLabel*>(QStringLiteral("Title"))->text(), "Reading 1");
-    EXPECT_EQ(Row->findChild<QLabel*>(QStringLiteral("Date"))->text(), "2026-12-16 10:00:00");
+    // The date column shows the day; the title has the room.
+    EXPECT_EQ(Row->findChild<QLabel*>(QStringLiteral("Date"))->text(), "2026-12-16");
     EXPECT_EQ(DesignRect(Row), QRect(0, 25, 380, 25));
+
     // The bubble shows title, date and the whole text while the pointer is over the row.
     QEvent Enter(QEvent::Enter);
     QCoreApplication::sendEvent(Row->findChild<QCheckBox*>(QStringLiteral("ItemCheckBox")), &Enter);
