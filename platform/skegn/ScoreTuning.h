@@ -132,12 +132,39 @@ SKEGN_TUNE(kPassageIntegrityExponent, 2.0)
 // scored 71-98). Warping the front end's frequency axis for children's voices (1.1,
 // 1.2, for all speakers): 0.937, 0.922, the weak readers' own passages no better.
 SKEGN_TUNE(kMaxWordsSaidBadly, 2.0)
-// Open answers: garbage as tuned before the reading values above. (Choices read
-// each option as a sentence: in one grammar of all options with these values,
-// learner recordings among three other texts were named 90% of the time, and an
-// off-topic sentence could be forced into an option with confidence 39 where the
-// exam's "none" is below 30.)
-SKEGN_TUNE(kAnswerGarbagePhoneLogProb, -45.0)
+// Open answers. (Choices read each option as a sentence: in one grammar of all
+// options with the answer values, learner recordings among three other texts were
+// named 90% of the time, and an off-topic sentence could be forced into an option with
+// confidence 39 where the exam's "none" is below 30.)
+// An answer line is worth the words said in its order, common words ("I", "like",
+// "the") weighing kCommonWordWeight against 1 for the others, their mean score scaled
+// by the share of the line's weight they hold to the power kAnswerShareExponent; words
+// are scored as in sentences (reading and alignment pass blended). All 150 rec., each
+// against its own text among two others and against three others of similar length
+// (AUC; medians own / none; own below 30; none 30 or more):
+//   before (words in any order, each alike, the alignment pass alone, garbage -45):
+//   0.908; 70 / 24; 11.3%; 31.3%. Words in order: 0.916; 70 / 22; 12.7%; 24.7%.
+//   Common words weighing 0.5 / 0: 0.912 / 0.880 (0: short lines of names and numbers
+//   hang on one word). Garbage -30 / -35 (dearer for talk that is no answer): 0.875 /
+//   0.886, none 30 or more 11-14% but 17-22% of own answers below 30 (weak readers'
+//   words lost to garbage). Garbage -60 / -75 / -90 / -110, words in order, common 0.5:
+//   0.927 / 0.940 / 0.939 / 0.941, none 30 or more 25-46%. Share to the power 2 with
+//   those: 0.925 / 0.935 / 0.933 / 0.932, none 30 or more 6-13%. Speech far longer than
+//   the words said need (a rate factor as in sentences, 3-5 phones a second): lower
+//   AUC everywhere (0.91-0.93). Words scored as in sentences, garbage -75: power 1
+//   0.952, 67 / 20, 7.3%, 20.7%; power 1.5 0.952, 66 / 13, 12.0%, 8.7% (chosen);
+//   power 2 0.949, 65 / 8, 14.7%, 5.3%; garbage -60 / -90 with power 1.5: 0.945 /
+//   0.949. Each word of the run by its score where it was placed rather than its best
+//   anywhere: 0.952, 66 / 11, 13.3%, 6.7% (kept). Breaking the run where more than
+//   1.5 s of other speech lies between two of its words: 0.945. What stays: off-topic
+//   talk that shares a content word with a short line ("NILA LOVES NEWS" against
+//   "JAYME LOVES POTATO"), words that sound alike forced onto it ("fan" for "van"),
+//   weak readers whose line loses most of its words, and common words forced all over
+//   long talk against a short line (20 s of other talk against "IT IS A LONG STORY"
+//   alone: 44).
+SKEGN_TUNE(kAnswerGarbagePhoneLogProb, -75.0)
+SKEGN_TUNE(kCommonWordWeight, 0.5)
+SKEGN_TUNE(kAnswerShareExponent, 1.5)
 // Choices: at most this many options are read as sentences, those whose words fit the
 // speech best when aligned to all of it (each option read costs about 0.1 s of CPU per
 // second of speech, each alignment a quarter of that). Learner recordings among three

@@ -27,6 +27,7 @@ struct TRefWord {
   std::vector<std::string> Phones;
   bool SentenceEnd = false;
   size_t Token = 0;  // its place among the text's words
+  bool Common = false;  // a word any talk is full of (IsCommonWord)
 };
 
 // A stretch of decoded audio on the session's time line (frames from its first
@@ -52,6 +53,8 @@ struct TBranch {
   std::vector<std::vector<std::pair<std::string, int>>> Phones;
   std::vector<TStretch> Timeline;   // choices: what its own decoding heard
   size_t Next = 0;                  // open answers: the word after the last one said
+  struct TSaid { size_t Index; double Score; };
+  std::vector<TSaid> Said;          // open answers: the words placed and their scores, in the order said
   double PathScore = kNoPath;       // choices: the best path of its reading pass
 };
 
@@ -106,6 +109,7 @@ struct TScorer::TImpl {
       r.Token = t;
       r.Display = w.Display;
       r.SentenceEnd = w.SentenceEnd;
+      r.Common = IsCommonWord(w.Key);
       if (w.Spoken.size() == 1 && w.Spoken[0] == w.Key) {
         if (!Decoder.EnsureWord(w.Key, &r.Phones)) continue;  // unsayable token: left out
         r.DictWord = w.Key;
@@ -454,17 +458,19 @@ struct TScorer::TImpl {
       const size_t q = places[i].Index;
       // In a sentence the reading pass places a word among garbage and skips, the
       // alignment pass fits the words read to all of the speech: a word truly read
-      // fits well in both. Single words, choices and answers: the alignment alone.
+      // fits well in both; a word of an open answer forced onto talk on another topic
+      // fits badly in the reading pass. A single word: the alignment alone.
       const double alignedGop = Gop(w, loop);
       const double placedGop = Gop(placed, loop);
-      const double score = AsSentence() ? Logistic(kReadingGopWeight * placedGop + (1.0 - kReadingGopWeight) * alignedGop,
-                                                  kReadingGopMid, kReadingGopScale)
-                                       : GopToScore(alignedGop);
+      const double score = AsSentence() || Open() ? Logistic(kReadingGopWeight * placedGop + (1.0 - kReadingGopWeight) * alignedGop,
+                                                             kReadingGopMid, kReadingGopScale)
+                                                  : GopToScore(alignedGop);
       // A word read twice (a sentence read again) keeps its better reading.
       if (!b.Read[q] || score > b.Score[q]) {
         b.Read[q] = true;
         b.Score[q] = score;
       }
+      if (Open()) b.Said.push_back({q, score});
       if (Reading()) Position = q + 1;
       // An answer moves on where two of its words were said one after the other: a
       // single word placed further on (a common word forced onto other speech) would
@@ -643,6 +649,38 @@ struct TScorer::TImpl {
     return r;
   }
 
+  // Open answers: how well an answer line was said, 0-100. Its words count in the order
+  // they were said (of the words placed, the run that follows the line's order and
+  // scores most, each word by its score where it was placed there), each by its weight:
+  // a common word (IsCommonWord) weighs kCommonWordWeight, any other 1, so talk on
+  // another topic, which shares "I", "like" and "the" with every line, earns little (a
+  // line of common words only weighs them all alike). The run's mean score is scaled by
+  // the share of the line's weight it holds to the power kAnswerShareExponent: two words
+  // of a short line found in other talk are not two thirds of an answer.
+  double AnswerValue(const TBranch& b) const {
+    const size_t n = b.Words.size();
+    bool content = false;
+    for (const TRefWord& w : b.Words) content = content || !w.Common;
+    std::vector<double> weight(n);
+    double total = 0;
+    for (size_t k = 0; k < n; ++k) total += weight[k] = content && b.Words[k].Common ? kCommonWordWeight : 1.0;
+    // The best run ending at each word said: a word earlier in the line said earlier.
+    const size_t said = b.Said.size();
+    std::vector<double> run(said);
+    std::vector<size_t> prev(said, said);
+    size_t end = said;
+    for (size_t i = 0; i < said; ++i) {
+      for (size_t j = 0; j < i; ++j)
+        if (b.Said[j].Index < b.Said[i].Index && (prev[i] == said || run[j] > run[prev[i]])) prev[i] = j;
+      run[i] = (prev[i] < said ? run[prev[i]] : 0.0) + weight[b.Said[i].Index] * b.Said[i].Score;
+      if (end == said || run[i] > run[end]) end = i;
+    }
+    double held = 0;
+    for (size_t i = end; i < said; i = prev[i]) held += weight[b.Said[i].Index];
+    if (held <= 0 || total <= 0) return 0;
+    return run[end] / held * std::pow(held / total, kAnswerShareExponent);
+  }
+
   // The option named: the one whose reading explains the speech best (the best path of
   // its reading pass: words read and garbage between them, on the same audio for every
   // option), so long as any of its words was heard; else the one judged best. None when
@@ -758,7 +796,7 @@ int TScorer::OpenOverall() const {
       ++keywords;
       if (r.Integrity == 100) ++hits;
     } else {
-      best = std::max(best, double(r.Pronunciation) * r.Integrity / 100.0);
+      best = std::max(best, d->AnswerValue(b));
     }
   }
   if (keywords == 0) return Clamp100(best);

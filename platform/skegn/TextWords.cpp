@@ -1,6 +1,9 @@
 #include "TextWords.h"
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
+#include <string_view>
 
 namespace scoring {
 
@@ -25,6 +28,19 @@ void Below1000(int n, std::vector<std::string>* out) {
     out->push_back(kOnes[n]);
   }
 }
+
+// Sorted for binary search.
+constexpr std::string_view kCommonWords[] = {
+    "a", "about", "above", "after", "again", "all", "also", "am", "an", "and", "any", "are", "as", "at", "be",
+    "because", "been", "before", "being", "but", "by", "can", "can't", "could", "did", "didn't", "do", "does",
+    "doesn't", "don't", "down", "for", "from", "get", "gets", "go", "goes", "got", "had", "has", "have",
+    "having", "he", "he's", "her", "here", "hers", "him", "his", "how", "i", "i'd", "i'll", "i'm", "i've",
+    "if", "in", "into", "is", "isn't", "it", "it's", "its", "just", "like", "likes", "me", "more", "most",
+    "much", "my", "no", "not", "now", "of", "off", "on", "one", "only", "or", "our", "out", "over", "really",
+    "she", "she's", "so", "some", "than", "that", "that's", "the", "their", "them", "then", "there", "there's",
+    "these", "they", "they're", "this", "those", "to", "too", "up", "us", "very", "was", "wasn't", "we",
+    "we're", "were", "what", "when", "where", "which", "who", "why", "will", "with", "won't", "would", "you",
+    "you're", "your"};
 
 bool IsWordChar(unsigned char c) { return std::isalnum(c) || c == '\''; }
 
@@ -106,6 +122,10 @@ std::vector<std::string> SplitList(const std::string& text, char separator, bool
     start = end + 1;
   }
   return out;
+}
+
+bool IsCommonWord(const std::string& key) {
+  return std::binary_search(std::begin(kCommonWords), std::end(kCommonWords), std::string_view(key));
 }
 
 }  // namespace scoring

@@ -26,4 +26,9 @@ std::vector<std::string> NumberWords(const std::string& digits);
 // unless `trim` is false.
 std::vector<std::string> SplitList(const std::string& text, char separator, bool trim = true);
 
+// Whether a dictionary key (lower case) is one of the common words any English talk
+// is full of: articles, pronouns, auxiliaries, prepositions, conjunctions and the
+// commonest verbs and adverbs ("i", "like", "the", "is", "to", "very").
+bool IsCommonWord(const std::string& key);
+
 }  // namespace scoring

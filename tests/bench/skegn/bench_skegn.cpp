@@ -267,24 +267,30 @@ void Latency(const std::vector<TItem>& items, double pace, const std::vector<dou
 }
 
 // Long open answers (retellings) through the engine: the recordings said against three
-// answer lines, the texts said and two of other recordings' texts of about as many words.
+// answer lines, the texts said and two of other recordings' texts of about as many words;
+// then the same speech against three lines of other texts (none said).
 void AnswerLatency(const std::vector<TItem>& items, double pace, const std::vector<double>& lengths, TBenchRun& bench) {
-  std::printf("Open answers through the engine (three answer lines, the first said; goal as above)\n");
-  std::printf("length_s  words_per_line  latency_after_stop_s  cpu_rtf  peak_rss_mb  overall\n");
+  std::printf("Open answers through the engine (three answer lines, the first said; goal as above; overall when none is said)\n");
+  std::printf("length_s  words_per_line  latency_after_stop_s  cpu_rtf  peak_rss_mb  overall  none_said\n");
   for (double seconds : lengths) {
-    std::vector<std::string> said, other1, other2;
+    std::vector<std::string> said, other1, other2, other3;
     const std::vector<int16_t> audio = Joined(items, 0, seconds, &said);
     const size_t words = WordCount(Join(said));
-    // Two lines of other recordings' texts (from the middle of the list on), as long.
-    for (std::vector<std::string>* line : {&other1, &other2})
-      for (size_t i = (items.size() / 2 + (line == &other2 ? said.size() + 1 : 0)) % items.size();
-           WordCount(Join(*line)) < words; i = (i + 1) % items.size())
-        line->push_back(items[i].Text);
+    // Three lines of other recordings' texts (from the middle of the list on), as long.
+    size_t start = items.size() / 2;
+    for (std::vector<std::string>* line : {&other1, &other2, &other3}) {
+      size_t i = start % items.size();
+      for (; WordCount(Join(*line)) < words; i = (i + 1) % items.size()) line->push_back(items[i].Text);
+      start = i + 1;
+    }
     TScoreRequest r;
     r.CoreType = "open.eval";
     r.RefText = Join(said) + "|" + Join(other1) + "|" + Join(other2);
     const TEngineRun run = EngineRun(r, audio, pace);
-    std::printf("%8.0f  %14zu  %20.2f  %7.3f  %11.0f  %7d\n", seconds, words, run.After, run.Rtf, run.PeakMb, run.OpenOverall);
+    r.RefText = Join(other1) + "|" + Join(other2) + "|" + Join(other3);
+    const TEngineRun none = EngineRun(r, audio, pace);
+    std::printf("%8.0f  %14zu  %20.2f  %7.3f  %11.0f  %7d  %9d\n", seconds, words, run.After, run.Rtf, run.PeakMb, run.OpenOverall,
+                none.OpenOverall);
     bench.Positive(run.Rtf, "the engine's CPU per audio second");
     bench.Positive(run.OpenOverall, "the engine's open answer of " + std::to_string(int(seconds)) + " s (said, scored 0)");
   }
@@ -688,7 +694,7 @@ void Choices(const std::vector<TItem>& items, size_t scored, int jobs, TBenchRun
   std::printf("Choices (four options of similar length)\n");
   std::printf("option read named                        %.1f%%  (goal >= 98%%; %zu recordings)\n", 100.0 * named / double(n), n);
   std::printf("confidence, option read / none read      %.0f / %.0f (medians)\n", Median(read), Median(none));
-  std::printf("AUC confidence read vs none read         %.3f\n", Auc(read, none));
+  std::printf("AUC confidence read vs none read         %.3f   (goal >= 0.99)\n", Auc(read, none));
   std::printf("below 30 when read / 30 or more for none %.1f%% / %.1f%%\n", 100.0 * readBelow / double(n),
               100.0 * noneAbove / double(n));
   std::printf("CPU per audio second, four options       %.3f\n\n", cpu / audioSeconds);
@@ -723,9 +729,9 @@ void Answers(const std::vector<TItem>& items, size_t scored, int jobs, TBenchRun
     noneAbove += none[i] >= 30;
   }
   std::printf("Open answers (three answer lines of similar length)\n");
-  std::printf("AUC own line among them vs none          %.3f   (%zu recordings)\n", Auc(own, none), n);
-  std::printf("overall, own line / none (medians)       %.0f / %.0f\n", Median(own), Median(none));
-  std::printf("below 30 with own line / 30 or more none %.1f%% / %.1f%%\n", 100.0 * ownBelow / double(n),
+  std::printf("AUC own line among them vs none          %.3f   (goal >= 0.97; %zu recordings)\n", Auc(own, none), n);
+  std::printf("overall, own line / none (medians)       %.0f / %.0f (goal own >= 60)\n", Median(own), Median(none));
+  std::printf("below 30 with own line / 30 or more none %.1f%% / %.1f%% (goal none <= 10%%)\n", 100.0 * ownBelow / double(n),
               100.0 * noneAbove / double(n));
   std::printf("CPU per audio second, three lines        %.3f\n\n", cpu / audioSeconds);
   bench.Positive(*std::max_element(own.begin(), own.end()), "open answers: the best overall with the own line");

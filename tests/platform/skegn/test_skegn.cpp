@@ -170,6 +170,13 @@ TEST_F(SkegnTest, OpenAnswersScoreAgainstAnswersAndKeywords) {
   EXPECT_GE(Overall(part4), 30) << QJsonDocument(part4).toJson().constData();
   EXPECT_LT(Overall(off), 30) << QJsonDocument(off).toJson().constData();
   EXPECT_EQ(Result(withKeywords).keys(), QStringList{"overall"});
+
+  // A line of common words only is worth its words as any line is.
+  const QByteArray common = Speech("What is this? It is here.");
+  const QJsonObject said = Score(Engine, "open.eval", "WHO ARE YOU|WHAT IS THIS IT IS HERE", common);
+  const QJsonObject notSaid = Score(Engine, "open.eval", "WHO ARE YOU|THEY WERE THERE", common);
+  EXPECT_GE(Overall(said), 60) << QJsonDocument(said).toJson().constData();
+  EXPECT_LT(Overall(notSaid), 30) << QJsonDocument(notSaid).toJson().constData();
 }
 
 TEST_F(SkegnTest, ResultDoesNotDependOnChunkSizes) {

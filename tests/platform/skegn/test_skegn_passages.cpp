@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -263,6 +264,33 @@ TEST_F(SkegnPassages, LongOpenAnswerScoresTheLineSaid) {
   ASSERT_GE(Overall(unanswered), 0) << "no result";
   EXPECT_GE(Overall(answered), 50) << QJsonDocument(answered).toJson().constData();
   EXPECT_LT(Overall(unanswered), Overall(answered) - 25) << QJsonDocument(unanswered).toJson().constData();
+}
+
+
+// An answer line earns marks for its words said in its order, its common words ("we",
+// "the", "there") weighing less than the others: the learner's sentences said against a
+// line of the same words back to front, or of the common words of what was said among
+// content words that were not, score well below the line said (a count of the line's
+// words heard, in any order and each alike, gave them 56 and 60 against 69).
+TEST_F(SkegnPassages, OpenAnswersCountTheLinesWordsInOrder) {
+  const QStringList own = Own();
+  auto reversed = [](const QString& line) {
+    QStringList w = line.split(' ');
+    std::reverse(w.begin(), w.end());
+    return w.join(' ');
+  };
+  const QByteArray audio = Audio({0, 1, 2, 3});
+  const QString elsewhere = "IT IS A LONG STORY";
+  const int answered = Overall(Score(Engine, "open.eval", QStringList{elsewhere, own.join(' ')}.join('|'), audio));
+  ASSERT_GE(answered, 50);
+  const struct { const char* Name; QString Line; } cases[] = {
+      {"the sentences said back to front", reversed(own[1]) + " " + reversed(own[2]) + " " + reversed(own[3])},
+      {"the common words said among others", "WE COULD SWIM TO THE ISLAND FROM THERE ANY OF US ARE TOO SLOW"},
+  };
+  for (const auto& c : cases) {
+    const QJsonObject m = Score(Engine, "open.eval", QStringList{elsewhere, c.Line}.join('|'), audio);
+    EXPECT_LT(Overall(m), answered * 2 / 3) << c.Name << ": " << QJsonDocument(m).toJson().constData();
+  }
 }
 
 }  // namespace

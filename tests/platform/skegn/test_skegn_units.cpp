@@ -98,6 +98,12 @@ TEST(SkegnTextWords, NumbersAndLists) {
   EXPECT_EQ(SplitList(" a | b||c |", '|', false), (std::vector<std::string>{" a ", " b", "c "}));
 }
 
+TEST(SkegnTextWords, CommonWords) {
+  // First, last and apostrophe words of the list are found (it is searched as sorted).
+  for (const char* w : {"a", "i", "i'm", "i've", "it's", "like", "the", "you're", "your"}) EXPECT_TRUE(IsCommonWord(w)) << w;
+  for (const char* w : {"", "football", "cairo", "likes'", "The", "yours", "zoo"}) EXPECT_FALSE(IsCommonWord(w)) << w;
+}
+
 // The codes the scorer reports are the codes config/Phonetic.ini knows, and the
 // symbol table reads back to them.
 TEST(SkegnPhonetic, ShippedTableCoversTheScorersCodes) {
