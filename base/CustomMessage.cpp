@@ -92,7 +92,7 @@ public:
         , FMsg(Msg)
     {
         setObjectName(QStringLiteral("MyMessageForm"));
-        setWindowTitle(QStringLiteral("Q9口语"));
+        setWindowTitle(QStringLiteral("Vocendo口语"));
         setAttribute(Qt::WA_TranslucentBackground);
         setStyleSheet(QLatin1String(FormStyle));
         setFixedSize(FormWidth, FormHeight);

@@ -281,7 +281,7 @@ void THostDispatcher::HandleUserCard(const QJsonObject& Reply)
         t.LevelPicture = QStringLiteral("png\\center\\") + FUserInfos->GetUserLevel() + QStringLiteral(".png");
         t.Coins = QStringLiteral("      ") + QString::number(FUserInfos->GetTotalMoney()) + QStringLiteral("枚");
         t.RoleLabel = student ? QStringLiteral("我是课代表") : QStringLiteral("教师中心");
-        t.RolePicture = student ? QStringLiteral("png\\center\\Q9parent.png") : QStringLiteral("png\\center\\Q9teacher.png");
+        t.RolePicture = student ? QStringLiteral("png\\center\\VocendoParent.png") : QStringLiteral("png\\center\\VocendoTeacher.png");
         t.Student = student;
         FView->ShowUserCard(t);
     }

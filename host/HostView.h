@@ -16,7 +16,7 @@ struct TUserCardTexts
     QString LevelPicture;     // skin entry "png\center\<user level>.png"
     QString Coins;            // six blanks + money + "枚"
     QString RoleLabel;        // "我是课代表" (student) or "教师中心" (teacher)
-    QString RolePicture;      // "png\center\Q9parent.png" or "png\center\Q9teacher.png"
+    QString RolePicture;      // "png\center\VocendoParent.png" or "png\center\VocendoTeacher.png"
     bool Student = true;      // which of the two role paths shows
 };
 

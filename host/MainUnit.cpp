@@ -53,7 +53,7 @@ constexpr int TopHeight = 106;
 constexpr int BottomHeight = 36;
 constexpr int CoverTagDialog = 13; // a host dialog owns the cover
 
-const char* const Caption = "Q9口语";
+const char* const Caption = "Vocendo口语";
 const char* const TagProperty = "vocendoTag";
 
 // Labels of the dark bars are white unless they say otherwise.
@@ -497,8 +497,8 @@ void TMainForm::BuildBottomBar()
             ShowPicturePanel(Entry);
         });
     };
-    pictureEntry(FAboutLabel, QStringLiteral("png\\AboutQ9.png"));
-    pictureEntry(FTelLabel, QStringLiteral("png\\ContactQ9.png"));
+    pictureEntry(FAboutLabel, QStringLiteral("png\\AboutVocendo.png"));
+    pictureEntry(FTelLabel, QStringLiteral("png\\ContactVocendo.png"));
     pictureEntry(FInternetLabel, QStringLiteral("png\\InternetNotes.png"));
     OnClick(FQQLabel, [this] {
         FQQsRect->setVisible(!FQQsRect->isVisible());

@@ -33,7 +33,7 @@ const char* const kRecordError = "初始化录音设备错误：";
 // Set in a section when the device form was left while no device of that kind was listed.
 const char* const kNoDevice = "NoDevice";
 const char* const kHelpDescription =
-    "(建议您检查耳麦连接或者调整系统设置，具体方法可在右上角查看使用帮助。调整后需要重启Q9口语)";
+    "(建议您检查耳麦连接或者调整系统设置，具体方法可在右上角查看使用帮助。调整后需要重启Vocendo口语)";
 const char* const kTestRecording = "testrec.wav";
 
 // The end-of-playback handler: one per process, shared by every engine object.

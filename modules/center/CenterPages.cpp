@@ -95,7 +95,7 @@ void TCenterFrame::BuildAnalyzePage()
         Stars[i]->hide();
     }
     ScoreLabel2 = MakeLabel(QStringLiteral("ScoreLabel2"),
-                            QStringLiteral("Q9口语根据学习者的平均成绩将口语能力分为五个等级，从高到低依次为：A、B、C、D、E"),
+                            QStringLiteral("Vocendo口语根据学习者的平均成绩将口语能力分为五个等级，从高到低依次为：A、B、C、D、E"),
                             AnalyzeLayout, {15, 15, 860, 24}, 0, QStringLiteral("#888888"));
     ScoreLabel = MakeLabel(QStringLiteral("ScoreLabel"), QString(), ScoreRect, {170, 110, 400, 24}, 0,
                            QStringLiteral("#FF8A12"));

@@ -56,7 +56,7 @@ void TContestFrame::MakeRun()
     P.ShowScoreBack = [this](const QString& Name) { PlayScoreAni(Name); };
     P.ShowTotalScore = [this](const QString& Score) { Label_TotalScore->setText(Score); };
     P.ShowTaken = [this](const QString& Point, const QString& Coins, const QString& Rank, bool IsMax) {
-        DisplayExpAndQ9Coin(Point, Coins, Rank, IsMax);
+        DisplayExpAndVocendoCoin(Point, Coins, Rank, IsMax);
     };
     P.ShowScoreButtons = [this] {
         CornerButton_ReturnHome->show();
@@ -191,7 +191,7 @@ void TContestFrame::ResetScorePanel()
     CornerButton_SharedAudio->setEnabled(false);
     Label_TotalScore->clear();
     Label_Exp->clear();
-    Label_Q9Coin->clear();
+    Label_VocendoCoin->clear();
 }
 
 void TContestFrame::PlayScoreAni(const QString& Name)
@@ -217,10 +217,10 @@ void TContestFrame::PlayScoreAni(const QString& Name)
     }
 }
 
-void TContestFrame::DisplayExpAndQ9Coin(const QString& Point, const QString& Coins, const QString& Rank, bool IsMax)
+void TContestFrame::DisplayExpAndVocendoCoin(const QString& Point, const QString& Coins, const QString& Rank, bool IsMax)
 {
     Label_Exp->setText(Point);
-    Label_Q9Coin->setText(Coins);
+    Label_VocendoCoin->setText(Coins);
     Label_MaxRanking->setText(Rank);
     if (IsMax) {
         Label_ScoreNotice1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

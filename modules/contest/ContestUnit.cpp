@@ -261,8 +261,8 @@ void TContestFrame::BuildScorePanel()
     Label_TotalScore = Label("Label_TotalScore", QString(), {300, 240, 140, 44}, 30, "#FFA417");
     Label("Label_ExpTitle", QStringLiteral("经验"), {440, 210, 140, 30}, 18, "#FFFFFF");
     Label_Exp = Label("Label_Exp", QString(), {440, 240, 140, 44}, 30, "#FFA417");
-    Label("Label_Q9CoinTitle", QStringLiteral("金币"), {580, 210, 140, 30}, 18, "#FFFFFF");
-    Label_Q9Coin = Label("Label_Q9Coin", QString(), {580, 240, 140, 44}, 30, "#FFA417");
+    Label("Label_VocendoCoinTitle", QStringLiteral("金币"), {580, 210, 140, 30}, 18, "#FFFFFF");
+    Label_VocendoCoin = Label("Label_VocendoCoin", QString(), {580, 240, 140, 44}, 30, "#FFA417");
     Label_MaxRankingTitle = Label("Label_MaxRankingTitle", QStringLiteral("我的最高分排名"), {380, 300, 260, 30}, 18, "#FFFFFF");
     Label_MaxRanking = Label("Label_MaxRanking", QString(), {380, 330, 260, 44}, 30, "#FFA417");
     int X = 300;
@@ -399,7 +399,7 @@ void TContestFrame::SetContestPanel(TContestPanel Panel)
     case cpScore:
         HomeBackground->hide();
         WelcomeBackground->hide();
-        for (QLabel* L : {Label_ScoreNotice1, Label_ScoreNotice2, Label_TotalScore, Label_Exp, Label_Q9Coin, Label_MaxRanking})
+        for (QLabel* L : {Label_ScoreNotice1, Label_ScoreNotice2, Label_TotalScore, Label_Exp, Label_VocendoCoin, Label_MaxRanking})
             L->clear();
         // A teacher's attempts take no place in the rank.
         Label_MaxRankingTitle->setVisible(!IsTeacher());

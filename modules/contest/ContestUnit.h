@@ -134,7 +134,7 @@ private:
     void RecordStripTick();
     void PlayScoreAni(const QString& Name);
     void ResetScorePanel();
-    void DisplayExpAndQ9Coin(const QString& Point, const QString& Coins, const QString& Rank, bool IsMax);
+    void DisplayExpAndVocendoCoin(const QString& Point, const QString& Coins, const QString& Rank, bool IsMax);
     bool UpLoadDataFile(const QString& Reply12, const QString& File);
     void CornerButton_ExamEndClick();
     void CornerButton_ReturnHomeClick();
@@ -326,7 +326,7 @@ private:
     QLabel* Label_ScoreNotice2;
     QLabel* Label_TotalScore;
     QLabel* Label_Exp;
-    QLabel* Label_Q9Coin;
+    QLabel* Label_VocendoCoin;
     QLabel* Label_MaxRankingTitle;
     QLabel* Label_MaxRanking;
     QPushButton* CornerButton_ReturnHome;

@@ -76,7 +76,7 @@ QPushButton[StyleLookup="ButtonReturn1"], QPushButton[StyleLookup="ButtonCustom4
 #Rectangle_ExamListenResultBackLevel1 { background: rgba(0, 0, 0, 110); }
 #Rectangle_ScoreBackground { background: #FFF7EC; border-radius: 12px; }
 #Text_DisplayTotalScore, #Text_DisplayTrueScore { color: #FF6B00; }
-#Text_Exp, #Text_Q9Coin { color: #FF8A12; }
+#Text_Exp, #Text_VocendoCoin { color: #FF8A12; }
 #Memo_Part1Content { selection-background-color: rgba(255, 0, 0, 48); background: transparent; }
 
 #ExamScoreQueryFrame { background: transparent; }

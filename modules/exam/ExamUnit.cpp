@@ -335,7 +335,7 @@ void TExamFrame::SetExamPanel(TExamPanel Panel)
         FState.isAssignmentSkip = false;
         Text_DisplayTotalScore->clear();
         Text_Exp->clear();
-        Text_Q9Coin->clear();
+        Text_VocendoCoin->clear();
         Rectangle_DisplayScore->show();
         Rectangle_DisplayScore->raise();
         VertScrollBox_DisplayScore->show();

@@ -658,7 +658,7 @@ private:
     QLabel* Text_DisplayTrueScore;
     QLabel* Text1;
     QLabel* Text2;
-    QLabel* Text_Q9Coin;
+    QLabel* Text_VocendoCoin;
     QLabel* Text_Exp;
     QScrollArea* VertScrollBox_DisplayScore;
 };

@@ -417,7 +417,7 @@ void TExamFrame::BuildScorePage()
                  Qt::AlignCenter);
     Text_DisplayTotalScore = Text(QStringLiteral("Text_DisplayTotalScore"), QString(), Rectangle_ScoreBackground,
                                   {170, 46, 130, 70}, 40, Qt::AlignCenter);
-    Text_Q9Coin = Text(QStringLiteral("Text_Q9Coin"), QString(), Rectangle4, {370, 70, 110, 30}, 18);
+    Text_VocendoCoin = Text(QStringLiteral("Text_VocendoCoin"), QString(), Rectangle4, {370, 70, 110, 30}, 18);
     Text_Exp = Text(QStringLiteral("Text_Exp"), QString(), Rectangle4, {490, 70, 110, 30}, 18);
     Rectangle_DisplayScoreAnimationBack =
         MakePanel(QStringLiteral("Rectangle_DisplayScoreAnimationBack"), Rectangle4, {690, 16, 280, 140});

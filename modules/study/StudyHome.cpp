@@ -154,7 +154,7 @@ QList<TStudyTileInfo> BuildMaterialsTiles(const QJsonObject& Reply)
         QLatin1String Member;
         QString Prefix;
         TTileBox Box;
-    } groups[] = {{StudyKey::UserOwnMaterialsQ9, QStringLiteral("MaterialsIconQ9"), tbMaterialsQ9},
+    } groups[] = {{StudyKey::UserOwnMaterialsVocendo, QStringLiteral("MaterialsIconVocendo"), tbMaterialsVocendo},
                   {StudyKey::UserOwnMaterialsSelf, QStringLiteral("MaterialsIconTeacher"), tbMaterialsTeacher}};
     for (const auto& group : groups)
         for (const QJsonValue& value : StudyList(materials, group.Member)) {

@@ -90,7 +90,7 @@ inline constexpr QLatin1String UserBooks("userBooks");
 inline constexpr QLatin1String OutsideBooks("outsideBooks");
 inline constexpr QLatin1String UserBooksRequently("userBooksRequently");
 inline constexpr QLatin1String UserMaterials("userMaterials");
-inline constexpr QLatin1String UserOwnMaterialsQ9("userOwnMaterialsQ9");
+inline constexpr QLatin1String UserOwnMaterialsVocendo("userOwnMaterialsVocendo");
 inline constexpr QLatin1String UserOwnMaterialsSelf("userOwnMaterialsSelf");
 inline constexpr QLatin1String RecommBooks("recommBooks");
 inline constexpr QLatin1String Uid("uid");

@@ -11,7 +11,7 @@ enum TCouserType { ctMyCourse, ctMaterials, ctRecommand, ctUsually };
 // The filter of my courses: text books, word books, outside reading.
 enum TBookType { btMyBookTT, btMyBookWd, btMyBookEx };
 // The filter of materials: the publisher's selection, the teacher's own.
-enum TMaterialsType { mtMaterialsQ9, mtMaterialsTh };
+enum TMaterialsType { mtMaterialsVocendo, mtMaterialsTh };
 // The screen the frame shows. smWordUnit, smStudySentence, smStudyPart and smStudyRepeat
 // keep their places in the order but are never set.
 enum TStudyModule {
@@ -65,7 +65,7 @@ enum TTileBox {
     tbMyBookWord,
     tbMyBookExtracurricular,
     tbUsually,
-    tbMaterialsQ9,
+    tbMaterialsVocendo,
     tbMaterialsTeacher,
     tbRecommand
 };

@@ -219,7 +219,7 @@ void TStudyFrame::LoadUI()
     LoadPicture_UI(Rectangle_TabMaterials, QStringLiteral("png\\study\\home\\MaterialsUp.png"), skin);
     LoadPicture_UI(Rectangle_TabRecommand, QStringLiteral("png\\study\\home\\RecommendUp.png"), skin);
     LoadPicture_UI(Rectangle_Exp, QStringLiteral("png\\Exp.png"), skin);
-    LoadPicture_UI(Rectangle_Q9Coin, QStringLiteral("png\\Q9Coin.png"), skin);
+    LoadPicture_UI(Rectangle_VocendoCoin, QStringLiteral("png\\VocendoCoin.png"), skin);
     LoadPicture_UI(Rectangle_MyBookFiveStar, QStringLiteral("png\\fiveStar.png"), skin);
     LoadPicture_UI(Rectangle_MaterialsFiveStar, QStringLiteral("png\\fiveStar.png"), skin);
     LoadPicture_UI(Rectangle_ReccommandStar, QStringLiteral("png\\fiveStar.png"), skin);
@@ -290,7 +290,7 @@ void TStudyFrame::SetGdiFontSizes()
                                                       Label_Remind})
         SetDesignFont(w, 12);
     SetDesignFont(Text_Description, 13);
-    for (QWidget* w : std::initializer_list<QWidget*>{Text_MedalCount, Text_Exp, Text_Q9Coin})
+    for (QWidget* w : std::initializer_list<QWidget*>{Text_MedalCount, Text_Exp, Text_VocendoCoin})
         SetDesignFont(w, 15);
     SetDesignFont(Text_DisplayTotalScore, 23);
 }

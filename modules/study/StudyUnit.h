@@ -112,7 +112,7 @@ public:
     void Text_MyBookWordClick();
     void Text_MyBookExtracurricularClick();
     void Text_MaterialsTeacherClick();
-    void Text_MaterialsQ9Click();
+    void Text_MaterialsVocendoClick();
     void Rectangle_TabMyCourseMouseDown();
     void Rectangle_TabMaterialsMouseDown();
     void Rectangle_TabRecommandMouseDown();
@@ -399,7 +399,7 @@ private:
     QLabel* Text_MyBookExtracurricular;
     TRectangle* Rectangle_MyBookFiveStar;
     QWidget* Rectangle_MaterialsTypeSelect;
-    QLabel* Text_MaterialsQ9;
+    QLabel* Text_MaterialsVocendo;
     QLabel* Text_MaterialsTeacher;
     TRectangle* Rectangle_MaterialsFiveStar;
     QWidget* Rectangle_MyBookRootContainer;
@@ -409,7 +409,7 @@ private:
     QScrollArea* VertScrollBox_Usually;
     TRectangle* Rectangle_NotingUsuallyBook;
     QWidget* Rectangle_MaterialsRootContainer;
-    QScrollArea* VertScrollBox_MaterialsQ9;
+    QScrollArea* VertScrollBox_MaterialsVocendo;
     QScrollArea* VertScrollBox_MaterialsTeacher;
     QWidget* Rectangle_StudyHomeQueryScore_Frame;
     QLabel* Label_StudyHomeQueryScore;
@@ -493,8 +493,8 @@ private:
     QLabel* Label2;
     TRectangle* Rectangle_Exp;
     QLabel* Text_Exp;
-    TRectangle* Rectangle_Q9Coin;
-    QLabel* Text_Q9Coin;
+    TRectangle* Rectangle_VocendoCoin;
+    QLabel* Text_VocendoCoin;
     TRectangle* Rectangle_Medal;
     QLabel* Text_MedalCount;
     QPushButton* Button_DisplayReturn;

@@ -128,10 +128,10 @@ void TStudyFrame::ConnectHome()
     FClicks->OnClick(Text_MyBookWord, [this] { Text_MyBookWordClick(); });
     FClicks->OnClick(Text_MyBookExtracurricular, [this] { Text_MyBookExtracurricularClick(); });
     FClicks->OnClick(Text_MaterialsTeacher, [this] { Text_MaterialsTeacherClick(); });
-    FClicks->OnClick(Text_MaterialsQ9, [this] { Text_MaterialsQ9Click(); });
+    FClicks->OnClick(Text_MaterialsVocendo, [this] { Text_MaterialsVocendoClick(); });
     // The shared glow under the hovered filter text.
     for (QLabel* text : {Text_MyBookText, Text_MyBookWord, Text_MyBookExtracurricular, Text_MaterialsTeacher,
-                         Text_MaterialsQ9})
+                         Text_MaterialsVocendo})
         FClicks->OnHover(text, [text](bool In) {
             if (!In) {
                 text->setGraphicsEffect(nullptr);
@@ -155,7 +155,7 @@ void TStudyFrame::ConnectHome()
     connect(CornerButton_MessageClose, &QPushButton::clicked, this, &TStudyFrame::CornerButton_MessageCloseClick);
     // A scroll of more than 10 asks the host to repaint.
     for (QScrollArea* box : {VertScrollBox_MyBookText, VertScrollBox_MyBookWord, VertScrollBox_MyBookExtracurricular,
-                             VertScrollBox_MaterialsQ9, VertScrollBox_Usually, VertScrollBox_Recommand,
+                             VertScrollBox_MaterialsVocendo, VertScrollBox_Usually, VertScrollBox_Recommand,
                              VertScrollBox_MaterialsTeacher}) {
         FScrollPlaces.insert(box, 0);
         connect(box->verticalScrollBar(), &QScrollBar::valueChanged, this,
@@ -185,8 +185,8 @@ QScrollArea* TStudyFrame::TileBox(TTileBox Box) const
         return VertScrollBox_MyBookExtracurricular;
     case tbUsually:
         return VertScrollBox_Usually;
-    case tbMaterialsQ9:
-        return VertScrollBox_MaterialsQ9;
+    case tbMaterialsVocendo:
+        return VertScrollBox_MaterialsVocendo;
     case tbMaterialsTeacher:
         return VertScrollBox_MaterialsTeacher;
     case tbRecommand:
@@ -229,7 +229,7 @@ void TStudyFrame::TilesBuilt(TTileList List)
 void TStudyFrame::MakeTilesInView()
 {
     for (QScrollArea* box : {VertScrollBox_MyBookText, VertScrollBox_MyBookWord, VertScrollBox_MyBookExtracurricular,
-                             VertScrollBox_Usually, VertScrollBox_MaterialsQ9, VertScrollBox_MaterialsTeacher,
+                             VertScrollBox_Usually, VertScrollBox_MaterialsVocendo, VertScrollBox_MaterialsTeacher,
                              VertScrollBox_Recommand})
         MakeTilesInView(box);
 }
@@ -461,7 +461,7 @@ void TStudyFrame::SetCoursePanel(TCouserType CourseType)
         VertScrollBox_Recommand->hide();
         VertScrollBox_Usually->hide();
         MarkSelected(Button_MaterialsBook, true);
-        if (Tag(Text_MaterialsQ9) != 1 && Tag(Text_MaterialsTeacher) != 1)
+        if (Tag(Text_MaterialsVocendo) != 1 && Tag(Text_MaterialsTeacher) != 1)
             MarkFilter(Text_MaterialsTeacher, Rectangle_MaterialsFiveStar, true);
         break;
     case ctRecommand:
@@ -504,14 +504,14 @@ void TStudyFrame::SetMyBookPanel(TBookType MyBookType)
 void TStudyFrame::SetMaterialsPanel(TMaterialsType MaterialType)
 {
     Rectangle_RecommandContentBackGground->hide();
-    MarkFilter(Text_MaterialsQ9, nullptr, false);
+    MarkFilter(Text_MaterialsVocendo, nullptr, false);
     MarkFilter(Text_MaterialsTeacher, nullptr, false);
-    if (MaterialType != mtMaterialsQ9 && MaterialType != mtMaterialsTh)
+    if (MaterialType != mtMaterialsVocendo && MaterialType != mtMaterialsTh)
         return;
-    const bool q9 = MaterialType == mtMaterialsQ9;
-    MarkFilter(q9 ? Text_MaterialsQ9 : Text_MaterialsTeacher, Rectangle_MaterialsFiveStar, true);
-    VertScrollBox_MaterialsQ9->setVisible(q9);
-    VertScrollBox_MaterialsTeacher->setVisible(!q9);
+    const bool vocendo = MaterialType == mtMaterialsVocendo;
+    MarkFilter(vocendo ? Text_MaterialsVocendo : Text_MaterialsTeacher, Rectangle_MaterialsFiveStar, true);
+    VertScrollBox_MaterialsVocendo->setVisible(vocendo);
+    VertScrollBox_MaterialsTeacher->setVisible(!vocendo);
     MakeTilesInView();
 }
 
@@ -584,7 +584,7 @@ void TStudyFrame::Text_MaterialsTeacherClick()
     SetMaterialsPanel(mtMaterialsTh);
 }
 
-void TStudyFrame::Text_MaterialsQ9Click()
+void TStudyFrame::Text_MaterialsVocendoClick()
 {
     Ports().ShowMessage(QStringLiteral("暂未开通，敬请期待"));
 }

@@ -67,7 +67,7 @@ QLabel { color: #333333; background: transparent; }
 #Rectangle_StudyCenterBackground { background: #FBFAF7; border-radius: 10px; }
 #Text_DisplayTotalScore { color: #FF6B00; }
 #Label2 { color: #888888; }
-#Text_Exp, #Text_Q9Coin, #Text_MedalCount { color: #FF8A12; }
+#Text_Exp, #Text_VocendoCoin, #Text_MedalCount { color: #FF8A12; }
 #Edit_setFocus { border: none; background: transparent; }
 )";
 
@@ -162,14 +162,14 @@ void TStudyFrame::BuildHomePage()
 
     Rectangle_MaterialsTypeSelect =
         MakePanel(QStringLiteral("Rectangle_MaterialsTypeSelect"), select, {430, 4, 169, 30});
-    Text_MaterialsQ9 = MakeLabel(QStringLiteral("Text_MaterialsQ9"), QStringLiteral("Q9精选"),
+    Text_MaterialsVocendo = MakeLabel(QStringLiteral("Text_MaterialsVocendo"), QStringLiteral("Vocendo精选"),
                                  Rectangle_MaterialsTypeSelect, {15, 0, 50, 29}, 14, QStringLiteral("#777777"));
     Text_MaterialsTeacher = MakeLabel(QStringLiteral("Text_MaterialsTeacher"), QStringLiteral("教师自传"),
                                       Rectangle_MaterialsTypeSelect, {98, 0, 63, 29}, 14, QStringLiteral("#FF960D"));
     Rectangle_MaterialsFiveStar = MakePicture(QStringLiteral("Rectangle_MaterialsFiveStar"),
                                               Rectangle_MaterialsTypeSelect, {83, 8, 13, 12});
     Rectangle_MaterialsTypeSelect->hide();
-    for (QLabel* filter : {Text_MyBookText, Text_MyBookWord, Text_MyBookExtracurricular, Text_MaterialsQ9,
+    for (QLabel* filter : {Text_MyBookText, Text_MyBookWord, Text_MyBookExtracurricular, Text_MaterialsVocendo,
                            Text_MaterialsTeacher}) {
         filter->setAlignment(Qt::AlignCenter);
         filter->setCursor(Qt::PointingHandCursor);
@@ -203,11 +203,11 @@ void TStudyFrame::BuildHomePage()
 
     Rectangle_MaterialsRootContainer = MakePanel(QStringLiteral("Rectangle_MaterialsRootContainer"), page, lists);
     Rectangle_MaterialsRootContainer->setAttribute(Qt::WA_StyledBackground);
-    VertScrollBox_MaterialsQ9 =
-        MakeScrollBox(QStringLiteral("VertScrollBox_MaterialsQ9"), Rectangle_MaterialsRootContainer, inside);
+    VertScrollBox_MaterialsVocendo =
+        MakeScrollBox(QStringLiteral("VertScrollBox_MaterialsVocendo"), Rectangle_MaterialsRootContainer, inside);
     VertScrollBox_MaterialsTeacher =
         MakeScrollBox(QStringLiteral("VertScrollBox_MaterialsTeacher"), Rectangle_MaterialsRootContainer, inside);
-    VertScrollBox_MaterialsQ9->hide();
+    VertScrollBox_MaterialsVocendo->hide();
     Rectangle_MaterialsRootContainer->hide();
 
     // The study score report link at the bottom.
@@ -403,11 +403,11 @@ void TStudyFrame::BuildScorePage()
     Text_MedalCount = MakeLabel(QStringLiteral("Text_MedalCount"), QString(), page, {808, 81, 28, 26}, 18);
     Rectangle_Exp = MakePicture(QStringLiteral("Rectangle_Exp"), page, {794, 81, 26, 26});
     Text_Exp = MakeLabel(QStringLiteral("Text_Exp"), QString(), page, {824, 81, 50, 26}, 18);
-    Rectangle_Q9Coin = MakePicture(QStringLiteral("Rectangle_Q9Coin"), page, {878, 81, 26, 26});
-    Text_Q9Coin = MakeLabel(QStringLiteral("Text_Q9Coin"), QString(), page, {908, 81, 50, 26}, 18);
+    Rectangle_VocendoCoin = MakePicture(QStringLiteral("Rectangle_VocendoCoin"), page, {878, 81, 26, 26});
+    Text_VocendoCoin = MakeLabel(QStringLiteral("Text_VocendoCoin"), QString(), page, {908, 81, 50, 26}, 18);
     // Shown by the accepted score with what it brought.
     for (QWidget* w : std::initializer_list<QWidget*>{Rectangle_Medal, Text_MedalCount, Rectangle_Exp, Text_Exp,
-                                                      Rectangle_Q9Coin, Text_Q9Coin})
+                                                      Rectangle_VocendoCoin, Text_VocendoCoin})
         w->hide();
     Button_DisplayReturn = IconButton(QStringLiteral("Button_DisplayReturn"), page, {946, 14, 22, 22},
                                       RoundChevronIcon(true, QColor(0xFF, 0x8A, 0x12)));

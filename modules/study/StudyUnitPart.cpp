@@ -643,7 +643,7 @@ void TStudyFrame::DisplayScore(TPointType PointType, const QString& Json)
     TStudyState& state = State();
     state.StudyModule = smBookResult;
     for (QWidget* w : std::initializer_list<QWidget*>{Rectangle_Medal, Text_MedalCount, Rectangle_Exp, Text_Exp,
-                                                      Rectangle_Q9Coin, Text_Q9Coin})
+                                                      Rectangle_VocendoCoin, Text_VocendoCoin})
         w->hide();
     CornerButton_SharedAudio->hide();
     delete FStudyDisplayFrame.data();
@@ -673,7 +673,7 @@ void TStudyFrame::ScoreAccepted(const QJsonObject& Reply)
 {
     TStudyState& state = State();
     Text_Exp->setText(GeneralNumberText(JsonDouble(Reply, StudyKey::Point)));
-    Text_Q9Coin->setText(GeneralNumberText(JsonDouble(Reply, StudyKey::EMoneys)));
+    Text_VocendoCoin->setText(GeneralNumberText(JsonDouble(Reply, StudyKey::EMoneys)));
     const QString medal = JsonString(Reply, StudyKey::MedalName);
     QString picture;
     if (medal == QStringLiteral("金奖章"))
@@ -694,17 +694,17 @@ void TStudyFrame::ScoreAccepted(const QJsonObject& Reply)
         Text_MedalCount->show();
         placeX(Rectangle_Exp, 838);
         placeX(Text_Exp, 868);
-        placeX(Rectangle_Q9Coin, 908);
-        placeX(Text_Q9Coin, 938);
+        placeX(Rectangle_VocendoCoin, 908);
+        placeX(Text_VocendoCoin, 938);
     } else {
         Rectangle_Medal->hide();
         Text_MedalCount->hide();
         placeX(Rectangle_Exp, 794);
         placeX(Text_Exp, 824);
-        placeX(Rectangle_Q9Coin, 878);
-        placeX(Text_Q9Coin, 908);
+        placeX(Rectangle_VocendoCoin, 878);
+        placeX(Text_VocendoCoin, 908);
     }
-    for (QWidget* w : std::initializer_list<QWidget*>{Rectangle_Exp, Text_Exp, Rectangle_Q9Coin, Text_Q9Coin})
+    for (QWidget* w : std::initializer_list<QWidget*>{Rectangle_Exp, Text_Exp, Rectangle_VocendoCoin, Text_VocendoCoin})
         w->show();
     CornerButton_SharedAudio->setEnabled(true);
     const bool textBook = state.curSelectBook && state.curSelectBook->courseType != QLatin1String("W");

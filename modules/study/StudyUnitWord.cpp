@@ -267,7 +267,7 @@ void TStudyFrame::DisplayWordScore(TPointType PointType, const QString& Content)
     TStudyState& state = State();
     state.StudyModule = smWordResult;
     for (QWidget* w : std::initializer_list<QWidget*>{Rectangle_Medal, Text_MedalCount, Rectangle_Exp, Text_Exp,
-                                                      Rectangle_Q9Coin, Text_Q9Coin})
+                                                      Rectangle_VocendoCoin, Text_VocendoCoin})
         w->hide();
     delete FStudyDisplayFrame.data();
     auto* display = new TStudyDisplayFrame(Rectangle_StudyDisplayScoreBackground);

@@ -53,7 +53,7 @@ const QString UsageText = QStringLiteral(
     "使用说明 : 系统导读一遍单词和例句 , 然后开始录音 , 系统将自动打分 , 当达到60分时自动进行下一个单词 , "
     "直到本单元学习完成。如果本次不需要自动导读例句 , 请取消勾选再开始学习 ; 例句仍可在单词页面手动播放。");
 const QString NoFinishPicture = QStringLiteral("png\\study\\word\\NoFinish.png");
-const QString DefaultPicture = QStringLiteral("png\\study\\Word\\Q9.png");
+const QString DefaultPicture = QStringLiteral("png\\study\\Word\\Vocendo.png");
 const QString PlayPicture = QStringLiteral("png\\study\\word\\Play.png");
 const QString PhonemePlayPicture = QStringLiteral("png\\study\\word\\PhonemePlay.png");
 const QString PhonemeDownPicture = QStringLiteral("png\\study\\word\\PhonemePlayDown.png");

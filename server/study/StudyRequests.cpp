@@ -263,7 +263,7 @@ QJsonObject TStudyRequests::QueryAllBooks(const TCaller& Caller)
     R.insert(Key("userBooksRequently"), RecentBooks(Uid));
     // The publisher's selection is not offered by this school's server: an empty list.
     R.insert(Key("userMaterials"),
-             QJsonObject{{Key("userOwnMaterialsQ9"), QJsonArray()}, {Key("userOwnMaterialsSelf"), MaterialsOf(Caller.User)}});
+             QJsonObject{{Key("userOwnMaterialsVocendo"), QJsonArray()}, {Key("userOwnMaterialsSelf"), MaterialsOf(Caller.User)}});
     R.insert(Key("recommBooks"), Goods());
     return R;
 }

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -373,7 +374,7 @@ QImage TopBackground()
 
 void DrawMark(QPainter& p, const QRectF& R)
 {
-    // The program's mark: an orange rounded square with a speech bubble holding "Q9".
+    // The program's mark: an orange rounded square holding a "V".
     QLinearGradient g(R.topLeft(), R.bottomRight());
     g.setColorAt(0, OrangeLight);
     g.setColorAt(1, Orange);
@@ -382,7 +383,7 @@ void DrawMark(QPainter& p, const QRectF& R)
     p.drawRoundedRect(R, R.width() * 0.22, R.width() * 0.22);
     p.setPen(Qt::white);
     p.setFont(Font(int(R.height() * 0.46), true));
-    p.drawText(R, Qt::AlignCenter, QStringLiteral("Q9"));
+    p.drawText(R, Qt::AlignCenter, QStringLiteral("V"));
 }
 
 QImage MainLogo()
@@ -392,8 +393,13 @@ QImage MainLogo()
     p.setRenderHint(QPainter::Antialiasing);
     DrawMark(p, QRectF(4, 8, 112, 112));
     p.setPen(Qt::white);
-    p.setFont(Font(58, true));
-    p.drawText(QRectF(134, 4, 266, 76), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Q9口语"));
+    // The name at the largest size that fits its room.
+    const QString Name = QStringLiteral("Vocendo口语");
+    int Size = 58;
+    while (Size > 20 && QFontMetricsF(Font(Size, true)).horizontalAdvance(Name) > 262)
+        --Size;
+    p.setFont(Font(Size, true));
+    p.drawText(QRectF(134, 4, 266, 76), Qt::AlignLeft | Qt::AlignVCenter, Name);
     p.setPen(QColor(0xBD, 0xBD, 0xBD));
     p.setFont(Font(24));
     p.drawText(QRectF(136, 78, 266, 40), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("英语听说训练"));
@@ -682,18 +688,18 @@ int main(int argc, char** argv)
     ok &= Save(Coin(32), center + "coin.png");
     for (int level = 1; level <= 6; ++level)
         ok &= Save(LevelBadge(36, level), center + QString::number(level) + ".png");
-    ok &= Save(CodePicture(1), center + "Q9parent.png");
-    ok &= Save(CodePicture(2), center + "Q9teacher.png");
+    ok &= Save(CodePicture(1), center + "VocendoParent.png");
+    ok &= Save(CodePicture(2), center + "VocendoTeacher.png");
     // The exit dialog and the picture panels.
     ok &= Save(ExitBackground(), skin + "ExitBackground.png");
     ok &= Save(InfoPanel(QStringLiteral("关于我们"),
-                         {QStringLiteral("Q9口语是一套面向中小学的英语听说训练系统。学生可以跟读课文、练习单词和句子、"
+                         {QStringLiteral("Vocendo口语是一套面向中小学的英语听说训练系统。学生可以跟读课文、练习单词和句子、"
                                          "参加模拟考试和朗读竞赛，系统会从准确度、完整度和流利度几个方面即时打分。"),
                           QStringLiteral("老师可以布置作业和考试，批阅开放题，查看班级成绩和统计，"
                                          "用文字或语音点评学生的作业。"),
                           QStringLiteral("我们希望每一位同学都敢开口、爱开口，在日积月累的练习中说一口自信的英语。")},
                          Info),
-               skin + "AboutQ9.png");
+               skin + "AboutVocendo.png");
     ok &= Save(InfoPanel(QStringLiteral("电话联系"),
                          {QStringLiteral("使用中遇到问题，请先查看右上角的“帮助”。"),
                           QStringLiteral("学校的账号、班级和课程由学校的管理老师负责开通和调整，"
@@ -701,7 +707,7 @@ int main(int argc, char** argv)
                           QStringLiteral("技术支持：工作日 8:30 – 17:30。"
                                          "联系电话请以学校发放的使用说明为准。")},
                          Phone),
-               skin + "ContactQ9.png");
+               skin + "ContactVocendo.png");
     ok &= Save(InfoPanel(QStringLiteral("青少年上网须知"),
                          {QStringLiteral("一、合理安排上网时间，每次练习之后起身活动，保护视力。"),
                           QStringLiteral("二、保护个人信息，不向陌生人透露自己和家人的姓名、电话、住址和密码。"),

@@ -552,7 +552,7 @@ int main(int argc, char** argv)
     ok &= Save(Badge(QColor(0x8F, 0x9C, 0xFF), QColor(0x5A, 0x5F, 0xE0), QStringLiteral("EXP"), 14),
                skin + QStringLiteral("Exp.png"));
     ok &= Save(Badge(QColor(0xFF, 0xD7, 0x4A), QColor(0xF0, 0x9A, 0x10), QString::fromUtf8("币"), 22),
-               skin + QStringLiteral("Q9Coin.png"));
+               skin + QStringLiteral("VocendoCoin.png"));
     ok &= Save(FiveStar(), skin + QStringLiteral("fiveStar.png"));
     const struct
     {

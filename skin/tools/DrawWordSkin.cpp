@@ -210,7 +210,7 @@ int main(int argc, char** argv)
     const QString word = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/png/study/word/");
     bool ok = true;
     ok &= Save(NoFinish(), word + QStringLiteral("NoFinish.png"));
-    ok &= Save(DefaultWordPicture(), word + QStringLiteral("Q9.png"));
+    ok &= Save(DefaultWordPicture(), word + QStringLiteral("Vocendo.png"));
     ok &= Save(PlayTile(Blue, BlueDark), word + QStringLiteral("Play.png"));
     ok &= Save(PhonemePlay(Blue), word + QStringLiteral("PhonemePlay.png"));
     ok &= Save(PhonemePlay(Orange), word + QStringLiteral("PhonemePlayDown.png"));

@@ -98,7 +98,7 @@ TEST(MainWindowStart, ShowsTheLoginScreenSizedToTheScreenAndKeepsItsShapeAfterAR
     EXPECT_EQ(cleared, 1);
     const QScreen* screen = form->screen();
     EXPECT_EQ(form->geometry(), TMainForm::FitRect(screen->geometry(), screen->availableGeometry()));
-    EXPECT_EQ(form->windowTitle(), QStringLiteral("Q9口语"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Vocendo口语"));
     // The login module sits in the login panel; the menu waits for the login.
     EXPECT_TRUE(Kit.FixtureEvents("ModPorta.so").contains("CreateFrame LoginPanel"));
     for (TMainMenuFrame* item : form->MainModMenu())

@@ -102,7 +102,7 @@ QString BigCourseList(const TStudyKit& Kit)
     for (int i = 0; i < 30; ++i)
         list.Usually.append(BookItem(10000 + i, QStringLiteral("Text book %1").arg(i), "L", picture()));
     for (int i = 0; i < 20; ++i) {
-        list.Q9.append(MaterialItem(50000 + i, QStringLiteral("Selected %1").arg(i), picture()));
+        list.Vocendo.append(MaterialItem(50000 + i, QStringLiteral("Selected %1").arg(i), picture()));
         list.Self.append(MaterialItem(60000 + i, QStringLiteral("Material %1").arg(i), picture()));
     }
     for (int i = 0; i < 30; ++i)
@@ -146,8 +146,8 @@ void SeeEveryTile(TStudyFrame& Frame)
     click("Button_MaterialsBook");
     scroll("VertScrollBox_MaterialsTeacher");
     // The publisher's selection is not open yet ("暂未开通"): its box is shown as code would.
-    Frame.SetMaterialsPanel(mtMaterialsQ9);
-    scroll("VertScrollBox_MaterialsQ9");
+    Frame.SetMaterialsPanel(mtMaterialsVocendo);
+    scroll("VertScrollBox_MaterialsVocendo");
     click("Button_ReccommandBook");
     scroll("VertScrollBox_Recommand");
 }

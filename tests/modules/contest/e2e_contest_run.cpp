@@ -179,7 +179,7 @@ TEST(ContestRunRoad, ANewBestIsScoredSubmittedAndSharedThenPlaysOnTheWelcomePage
     EXPECT_FALSE(Kit.Find("Rectangle_DisplayScore")->isHidden());
     EXPECT_EQ(Text(Kit, "Label_TotalScore"), QString::number(PrecisionChange(Overall), 'g', QLocale::FloatingPointShortest));
     EXPECT_FALSE(Text(Kit, "Label_Exp").isEmpty());
-    EXPECT_FALSE(Text(Kit, "Label_Q9Coin").isEmpty());
+    EXPECT_FALSE(Text(Kit, "Label_VocendoCoin").isEmpty());
     EXPECT_EQ(Text(Kit, "Label_MaxRanking"), "1");
     EXPECT_EQ(Text(Kit, "Label_ScoreNotice1"), "You refreshed the previous grade.");
     Kit.Screenshot("e2e_contest_score");

@@ -565,7 +565,7 @@ TEST(ContestFrame, TheRunRecordsWithACountdownAndShowsTheServersNumbers)
     EXPECT_FALSE(Kit.Find("Rectangle_DisplayScore")->isHidden());
     EXPECT_EQ(Kit.Find<QLabel>("Label_TotalScore")->text(), "88");
     EXPECT_EQ(Kit.Find<QLabel>("Label_Exp")->text(), "12");
-    EXPECT_EQ(Kit.Find<QLabel>("Label_Q9Coin")->text(), "3");
+    EXPECT_EQ(Kit.Find<QLabel>("Label_VocendoCoin")->text(), "3");
     EXPECT_EQ(Kit.Find<QLabel>("Label_MaxRanking")->text(), "3");
     EXPECT_EQ(Kit.Find<QLabel>("Label_ScoreNotice1")->text(), "Please make persistent efforts!");
     EXPECT_TRUE(Kit.Find("Text_PartCountdown")->isHidden());

@@ -185,7 +185,7 @@ TEST(ExamFrame, HasItsScreensWithTheirNamedControls)
         {"Rectangle_DisplayScore",
          {"Rectangle4", "Layout_Button", "CornerButton_Other", "CornerButton_Repeat",
           "Rectangle_DisplayScoreAnimationBack", "Rectangle_ScoreBackground", "Text_DisplayTotalScore",
-          "Text_DisplayTrueScore", "Text1", "Text2", "Text_Q9Coin", "Text_Exp"}},
+          "Text_DisplayTrueScore", "Text1", "Text2", "Text_VocendoCoin", "Text_Exp"}},
     };
     for (const auto& [screen, names] : screens) {
         QWidget* s = Find(frame.get(), QLatin1String(screen));

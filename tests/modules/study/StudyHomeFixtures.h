@@ -42,7 +42,7 @@ inline QJsonObject MaterialItem(qint64 Id, const QString& Title, const QString& 
 
 struct TCourseList
 {
-    QJsonArray UserBooks, Outside, Usually, Q9, Self, Recommended;
+    QJsonArray UserBooks, Outside, Usually, Vocendo, Self, Recommended;
 
     QString Text() const
     {
@@ -51,7 +51,7 @@ struct TCourseList
                                 {"userBooks", UserBooks},
                                 {"outsideBooks", Outside},
                                 {"userBooksRequently", Usually},
-                                {"userMaterials", QJsonObject{{"userOwnMaterialsQ9", Q9}, {"userOwnMaterialsSelf", Self}}},
+                                {"userMaterials", QJsonObject{{"userOwnMaterialsVocendo", Vocendo}, {"userOwnMaterialsSelf", Self}}},
                                 {"recommBooks", Recommended}};
         return QString::fromUtf8(QJsonDocument(reply).toJson(QJsonDocument::Compact));
     }

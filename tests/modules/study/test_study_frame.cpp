@@ -47,10 +47,10 @@ TEST(StudyFrame, HasItsFourPagesWithTheirNamedControls)
         {"TabItem_Home",
          {"Rectangle_TabMyCourse", "Rectangle_TabMaterials", "Rectangle_TabRecommand", "Button_UsuallyBook",
           "Button_MyBook", "Button_MaterialsBook", "Button_ReccommandBook", "Text_MyBookText", "Text_MyBookWord",
-          "Text_MyBookExtracurricular", "Text_MaterialsQ9", "Text_MaterialsTeacher", "Rectangle_MyBookFiveStar",
+          "Text_MyBookExtracurricular", "Text_MaterialsVocendo", "Text_MaterialsTeacher", "Rectangle_MyBookFiveStar",
           "Rectangle_MaterialsFiveStar", "VertScrollBox_MyBookText", "VertScrollBox_MyBookWord",
           "VertScrollBox_MyBookExtracurricular", "VertScrollBox_Usually", "Rectangle_NotingUsuallyBook",
-          "VertScrollBox_MaterialsQ9", "VertScrollBox_MaterialsTeacher", "VertScrollBox_Recommand",
+          "VertScrollBox_MaterialsVocendo", "VertScrollBox_MaterialsTeacher", "VertScrollBox_Recommand",
           "Label_StudyHomeQueryScore", "Rectangle_QueryIcon", "Rectangle_RecommandRootBackGground",
           "Rectangle_RecommandContentBackGground", "VertScrollBox_RecommandMessage", "Label_RecommandMessageContent",
           "CornerButton_MessageClose"}},
@@ -66,7 +66,7 @@ TEST(StudyFrame, HasItsFourPagesWithTheirNamedControls)
           "Button_Study_LearningReturn", "Rectangle_RecordImage", "Rectangle_StudyCenterBackground",
           "Rectangle_AnimationBackground_Study"}},
         {"TabItem_DisplayScore",
-         {"Text_DisplayTotalScore", "Label2", "Rectangle_Exp", "Text_Exp", "Rectangle_Q9Coin", "Text_Q9Coin",
+         {"Text_DisplayTotalScore", "Label2", "Rectangle_Exp", "Text_Exp", "Rectangle_VocendoCoin", "Text_VocendoCoin",
           "Rectangle_Medal", "Text_MedalCount", "Button_DisplayReturn", "Rectangle_JudgeAnimationBackground",
           "CornerButton_SharedAudio", "Rectangle_StudyDisplayScoreBackground"}},
     };
@@ -129,14 +129,14 @@ TEST(StudyFrame, LoadsItsSkinPicturesFromTheArchive)
     TStudyKit kit;
     auto frame = kit.MakeFrame();
     for (const char* name : {"Rectangle_TabMyCourse", "Rectangle_QueryIcon", "Rectangle_NotingUsuallyBook",
-                             "Rectangle_TabMaterials", "Rectangle_TabRecommand", "Rectangle_Exp", "Rectangle_Q9Coin",
+                             "Rectangle_TabMaterials", "Rectangle_TabRecommand", "Rectangle_Exp", "Rectangle_VocendoCoin",
                              "Rectangle_MyBookFiveStar", "Rectangle_MaterialsFiveStar"})
         EXPECT_FALSE(GetFillBitmap(Find(frame.get(), name)).isNull()) << name;
     EXPECT_EQ(Find(frame.get(), "Rectangle_TabMyCourse")->property("tag").toInt(), 1);
     EXPECT_EQ(Find(frame.get(), "Rectangle_TabMaterials")->property("tag").toInt(), 0);
     for (const char* entry : {"png\\study\\home\\MyCourseDown.png", "png\\QueryIcon.png",
                               "png\\study\\home\\NotingUsuallyBook.png", "png\\study\\home\\MaterialsUp.png",
-                              "png\\study\\home\\RecommendUp.png", "png\\Exp.png", "png\\Q9Coin.png", "png\\fiveStar.png"})
+                              "png\\study\\home\\RecommendUp.png", "png\\Exp.png", "png\\VocendoCoin.png", "png\\fiveStar.png"})
         EXPECT_TRUE(kit.Skin->Requests.contains(QLatin1String(entry))) << entry;
     EXPECT_EQ(frame->State().FMainPath, TAppPath::ProgramFolder());
 }
@@ -151,7 +151,7 @@ TEST(StudyFrame, ThePlainRendererGetsSmallerSizesOnItsListedTexts)
     const QList<TCase> cases = {
         {"Button_ReccommandBook", 10},   {"Label_Title", 12}, {"Text1", 12}, {"Text_WordContinueTitle", 12},
         {"Label_FullBookFinishRate", 12}, {"Label_FullBookAverageScore", 12}, {"Label2", 12}, {"Label_Remind", 12},
-        {"Text_Description", 13},       {"Text_MedalCount", 15}, {"Text_Exp", 15}, {"Text_Q9Coin", 15},
+        {"Text_Description", 13},       {"Text_MedalCount", 15}, {"Text_Exp", 15}, {"Text_VocendoCoin", 15},
         {"Text_DisplayTotalScore", 23},
     };
     TStudyKit kit;
@@ -233,10 +233,10 @@ TEST(StudyFrame, RendersItsPages)
             remind->show();
         }
         if (page == TStudyFrame::PageScore) {
-            for (const char* name : {"Rectangle_Exp", "Text_Exp", "Rectangle_Q9Coin", "Text_Q9Coin"})
+            for (const char* name : {"Rectangle_Exp", "Text_Exp", "Rectangle_VocendoCoin", "Text_VocendoCoin"})
                 Find(frame.get(), name)->show();
             qobject_cast<QLabel*>(Find(frame.get(), "Text_Exp"))->setText(QStringLiteral("9"));
-            qobject_cast<QLabel*>(Find(frame.get(), "Text_Q9Coin"))->setText(QStringLiteral("2"));
+            qobject_cast<QLabel*>(Find(frame.get(), "Text_VocendoCoin"))->setText(QStringLiteral("2"));
         }
         Pump(20);
         const QImage shot = area.grab().toImage();

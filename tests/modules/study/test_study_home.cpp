@@ -135,12 +135,12 @@ TEST(StudyHomeTiles, MaterialsOfBothGroupsShareOneNumbering)
     EXPECT_EQ(h.Tiles(tlMaterials)[0].Name, "MaterialsIconTeacher0") << "no publisher's list: numbered from 0";
     EXPECT_EQ(h.Tiles(tlMaterials)[1].Box, tbMaterialsTeacher);
 
-    list.Q9 = QJsonArray{MaterialItem(701, "Selected")};
+    list.Vocendo = QJsonArray{MaterialItem(701, "Selected")};
     h.Core->State().bResponse = false;
     h.Core->GetMsg(list.Text());
     const QList<TStudyTileInfo>& tiles = h.Tiles(tlMaterials);
     ASSERT_EQ(tiles.size(), 3);
-    EXPECT_EQ(tiles[0].Name, "MaterialsIconQ90");
+    EXPECT_EQ(tiles[0].Name, "MaterialsIconVocendo0");
     EXPECT_EQ(tiles[1].Name, "MaterialsIconTeacher1");
     EXPECT_EQ(QPoint(tiles[1].X, tiles[1].Y), QPoint(8, 14)) << "its own box starts at the first cell";
     EXPECT_EQ(tiles[1].GoodsName, "Morning");

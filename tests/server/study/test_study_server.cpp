@@ -150,7 +150,7 @@ TEST_F(StudyServer, TheCourseListsOfAStudentATeacherAndAStudentOfAnotherSchool)
     // The books of the six latest results, newest first (the sentence result counts for none).
     EXPECT_EQ(Ids(Items(R, "userBooksRequently"), "lessonId"), (QList<qint64>{TextBook, StoryBook, WordBook}));
     const QJsonObject Materials = R.value("userMaterials").toObject();
-    EXPECT_TRUE(Materials.value("userOwnMaterialsQ9").toArray().isEmpty());
+    EXPECT_TRUE(Materials.value("userOwnMaterialsVocendo").toArray().isEmpty());
     const QJsonArray Own = Materials.value("userOwnMaterialsSelf").toArray();
     EXPECT_EQ(Ids(Own, "materialId"), (QList<qint64>{802, 801})) << "newest first";
     EXPECT_EQ(Obj(Own.at(1)).value("origiVoice").toString(), "material/20001/material-801.mp3");
