@@ -125,6 +125,7 @@ bool TAccountStore::AddSeedRows(const QJsonObject& SeedData, int HashIterations,
     }
 
     FByUid.clear();
+    FSchoolNames.clear();
     FDb.Begin();
     QSqlQuery Q = FDb.Query();
     const QJsonObject Version = SeedData.value(QLatin1String("version")).toObject();
@@ -215,7 +216,13 @@ bool TAccountStore::FindByUid(qint64 Uid, TAccount& Out) const
 
 QString TAccountStore::SchoolName(qint64 SchoolId) const
 {
-    return FDb.Value(QStringLiteral("SELECT name FROM schools WHERE id = ?"), {SchoolId}).toString();
+    // Schools come with the seed alone: a name once read stays.
+    if (const auto It = FSchoolNames.constFind(SchoolId); It != FSchoolNames.cend())
+        return *It;
+    const QVariant Name = FDb.Value(QStringLiteral("SELECT name FROM schools WHERE id = ?"), {SchoolId});
+    if (Name.isValid() && !FDb.InTransaction())
+        FSchoolNames.insert(SchoolId, Name.toString());
+    return Name.toString();
 }
 
 QString TAccountStore::Meta(const QString& Key) const

@@ -87,4 +87,5 @@ private:
     // and this store makes every change to that table, so it drops a row here as it writes
     // it. Bounded: past the cap it starts again.
     mutable QHash<qint64, TAccount> FByUid;
+    mutable QHash<qint64, QString> FSchoolNames;
 };
