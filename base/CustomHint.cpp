@@ -1,5 +1,6 @@
 #include "CustomHint.h"
 
+#include "RoundedWindow.h"
 #include "ServiceFont.h"
 
 #include <QCheckBox>
@@ -64,7 +65,14 @@ public:
         const QSize size(text.width() + 2 * HintPaddingX, text.height() + 2 * HintPaddingY);
         resize(size);
         Rectangle1->setGeometry(rect());
-        Rectangle1->setStyleSheet(QStringLiteral("#Rectangle1 { border-radius: %1px; }").arg(qMin(10, size.height() / 2)));
+        const int radius = qMin(10, size.height() / 2);
+        // Half see-through where windows blend; opaque where they cannot, or the desktop's
+        // black would show through it.
+        const bool blend = TranslucentWindowsWork();
+        Rectangle1->setStyleSheet(QStringLiteral("#Rectangle1 { border-radius: %1px; background: rgba(255, 255, 255, %2); }")
+                                      .arg(radius)
+                                      .arg(blend ? 221 : 255));
+        ShapeRoundedWindow(this, rect(), radius);
         HintContent->setGeometry(HintPaddingX, HintPaddingY, text.width(), text.height());
     }
 

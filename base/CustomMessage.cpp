@@ -1,6 +1,7 @@
 #include "CustomMessage.h"
 
 #include "CommonFunction.h"
+#include "RoundedWindow.h"
 #include "ServiceFont.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@ constexpr int FormHeight = 240;
 constexpr int CardMargin = 5;
 constexpr int CardWidth = FormWidth - 2 * CardMargin;   // 310
 constexpr int CardHeight = FormHeight - 2 * CardMargin; // 230
+constexpr int CardRadius = 10;
 constexpr int BandHeight = 26;
 constexpr int TextWidth = 280;
 constexpr int TextLeft = (CardWidth - TextWidth) / 2;
@@ -180,6 +182,7 @@ public:
 protected:
     void showEvent(QShowEvent* Event) override
     {
+        ShapeRoundedWindow(this, BackRect->geometry(), CardRadius);
         QDialog::showEvent(Event);
         if (!Event->spontaneous() && !FShown) {
             FShown = true;
@@ -240,6 +243,7 @@ private:
         Label_Description->setVisible(titled && !Label_Description->text().isEmpty());
         setFixedSize(FormWidth, FormHeight + grow);
         BackRect->setGeometry(CardMargin, CardMargin, CardWidth, CardHeight + grow);
+        ShapeRoundedWindow(this, BackRect->geometry(), CardRadius);
         ButtonLayout->setGeometry(0, buttonTop + grow, CardWidth, ButtonHeight);
     }
 

@@ -4,6 +4,7 @@
 #include "CurlHttp.h"
 #include "MultiDownload.h"
 #include "ProgramSettings.h"
+#include "RoundedWindow.h"
 #include "Uploader.h"
 #include "tools.h"
 
@@ -74,6 +75,7 @@ THttpTransfer::THttpTransfer(QWidget* Owner)
     BackRect->setObjectName(QStringLiteral("BackRect"));
     BackRect->setGeometry(10, 10, 400, 300);
     BackRect->setStyleSheet(QStringLiteral("#BackRect { background: white; border-radius: 10px; }"));
+    ShapeRoundedWindow(this, BackRect->geometry(), 10);
     auto* shade = new QGraphicsDropShadowEffect(BackRect);
     shade->setBlurRadius(12);
     shade->setOffset(0, 0);

@@ -11,5 +11,6 @@ ICustomHint::~ICustomHint() = default;
 ISoundEngine::~ISoundEngine() = default;
 TSoundFault ISoundEngine::GetPlayFault() { return {}; }
 TSoundFault ISoundEngine::GetRecordFault() { return {}; }
+bool ISoundEngine::GetisPlaying() { return false; }
 IAudioEngine::~IAudioEngine() = default;
 IFileEvaluator::~IFileEvaluator() = default;

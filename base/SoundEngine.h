@@ -81,6 +81,8 @@ public:
     // What kept the last recording from starting, or stopped it in the middle (nothing of
     // it is saved then); none while it records or after it recorded. A new start clears it.
     virtual TSoundFault GetRecordFault();
+    // Whether a sound is playing or paused in the middle (not one that has ended).
+    virtual bool GetisPlaying();
 };
 
 using ISoundEnginePtr = std::shared_ptr<ISoundEngine>;

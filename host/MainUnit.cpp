@@ -34,6 +34,7 @@
 #include <QPainterPath>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
+#include <QVariantAnimation>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -86,6 +87,38 @@ protected:
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
     }
+};
+
+// A picture of a widget tree, drawn at an opacity: the start picture fades as this copy.
+// An opacity effect on the start picture itself would render every child through it,
+// and the login frame in it fades under an effect of its own: nested effects paint one
+// device with two painters (Qt's "A paint device can only be painted by one painter at a
+// time", "Painter not active", "Unbalanced save/restore").
+class TFadeCopy : public QWidget
+{
+public:
+    TFadeCopy(QWidget* Parent, const QPixmap& Picture) : QWidget(Parent), FPicture(Picture)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    double Opacity() const { return FOpacity; }
+    void SetOpacity(double Value)
+    {
+        FOpacity = Value;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setOpacity(FOpacity);
+        p.drawPixmap(rect(), FPicture);
+    }
+
+private:
+    QPixmap FPicture;
+    double FOpacity = 1;
 };
 
 namespace {
@@ -145,6 +178,10 @@ void TMainForm::FormCreate()
     MaterialArchive = FParts->SkinArchive();
     CleanObsoleteFiles();
 
+    // Before the window is built: the contact panel's rows read their texts from here.
+    for (int i = 1; i <= 3; ++i)
+        FServiceAccounts.push_back({settings.ContactAccount(i), settings.ContactText(i)});
+    FChatLink = settings.ContactChatLink();
     BuildWindow();
     // The account dialogs lie over the content area (EditUserInfoBackground).
     FAccountDialogs = new TAccountDialogs(FParts->Dispatcher(), FParts->LoginInfos(), FParts->UserInfos(), MsgForm,
@@ -169,10 +206,6 @@ void TMainForm::FormCreate()
     connect(TimerUpdate, &QTimer::timeout, this, [this] { update(); });
     FClose = new TCloseSequence(*FParts, FHooks.LogoutWaitMs >= 0 ? FHooks.LogoutWaitMs : settings.LogoutWaitMs(),
                                 [this] { close(); }, this);
-
-    for (int i = 1; i <= 3; ++i)
-        FServiceAccounts.push_back({settings.ContactAccount(i), settings.ContactText(i)});
-    FChatLink = settings.ContactChatLink();
 
     ModuleHost()->ScanModules();
     BuildMenu();
@@ -244,20 +277,22 @@ void TMainForm::BuildTopBar()
     FUserLayout->hide();
     FUserAvatar = new TRoundPicture(FUserLayout);
     FUserAvatar->setObjectName(QStringLiteral("UserAvatar"));
-    SetDesign(FUserAvatar, {0, 8, 60, 60});
+    SetDesign(FUserAvatar, {0, 14, 60, 60});
     FUserAvatar->setCursor(Qt::PointingHandCursor);
-    FCircle1 = MakePanel(QStringLiteral("Circle1"), FUserLayout, {44, 2, 22, 22},
+    FCircle1 = MakePanel(QStringLiteral("Circle1"), FUserLayout, {44, 8, 22, 22},
                          QStringLiteral("background:#E53935;border-radius:11px;border:2px solid #262626;"));
     FCircleLabel1 = MakeLabel(QStringLiteral("CircleLabel1"), QString(), FCircle1, {0, 0, 22, 22}, 10, White);
     FCircleLabel1->setAlignment(Qt::AlignCenter);
     FCircle1->setAttribute(Qt::WA_TransparentForMouseEvents);
     FCircle1->hide();
-    FUserName = MakeLabel(QStringLiteral("UserName"), QString(), FUserLayout, {68, 8, 72, 22}, 14, White);
-    FLevelRect = MakePicture(QStringLiteral("LevelRect"), FUserLayout, {68, 36, 18, 18});
-    FLevelLabel = MakeLabel(QStringLiteral("LevelLabel"), QString(), FUserLayout, {90, 35, 70, 20}, 11,
+    // The three rows start below the window buttons, whose "?" lies over the block's
+    // right end: a name such as "姓名：李明" would run into it on the top row.
+    FUserName = MakeLabel(QStringLiteral("UserName"), QString(), FUserLayout, {68, 22, 92, 20}, 14, White);
+    FLevelRect = MakePicture(QStringLiteral("LevelRect"), FUserLayout, {68, 46, 18, 18});
+    FLevelLabel = MakeLabel(QStringLiteral("LevelLabel"), QString(), FUserLayout, {90, 45, 70, 20}, 11,
                             QStringLiteral("#FFC870"));
-    FCoinRect = MakePicture(QStringLiteral("CoinRect"), FUserLayout, {68, 60, 16, 16});
-    FCoinLabel = MakeLabel(QStringLiteral("CoinLabel"), QString(), FUserLayout, {68, 58, 72, 20}, 11,
+    FCoinRect = MakePicture(QStringLiteral("CoinRect"), FUserLayout, {68, 68, 16, 16});
+    FCoinLabel = MakeLabel(QStringLiteral("CoinLabel"), QString(), FUserLayout, {68, 66, 72, 20}, 11,
                            QStringLiteral("#FFD54A"));
     OnClick(FUserAvatar, [this] {
         FMoreRect->setVisible(!FMoreRect->isVisible());
@@ -425,14 +460,15 @@ void TMainForm::BuildPanels()
 
 void TMainForm::BuildBottomBar()
 {
+    // One shade for the whole bar: the label layer that lies over its left part is of
+    // the bar's own colour, so the bar does not show two shades before the login.
+    const QString barStyle = QStringLiteral("background:#262626;");
     FBottomImage = MakePanel(QStringLiteral("BottomImage"), FMainLayout,
-                             {0, DesignHeight - BottomHeight, DesignWidth, BottomHeight},
-                             QStringLiteral("background:#262626;"));
+                             {0, DesignHeight - BottomHeight, DesignWidth, BottomHeight}, barStyle);
     FContactRect = MakePicture(QStringLiteral("ContactRect"), FBottomImage, {12, 4, 300, 28});
     FContactRect->installEventFilter(this);
     FContactRect->hide();
-    FBottomBlackLayer = MakePanel(QStringLiteral("BottomBlackLayer"), FBottomImage, {0, 0, 560, BottomHeight},
-                                  QStringLiteral("background:#1A1A1A;"));
+    FBottomBlackLayer = MakePanel(QStringLiteral("BottomBlackLayer"), FBottomImage, {0, 0, 560, BottomHeight}, barStyle);
     FBottomBlackLayer->installEventFilter(this);
 
     auto entry = [this](const QString& Picture, const QString& Label, const QString& Text, int X, int Width,
@@ -840,7 +876,22 @@ void TMainForm::ArrangeMenu()
         group->addAnimation(a);
     };
     fadeOut(FLogoImg, "LogoimgAni");
-    fadeOut(FIconsRect, "IconsAni");
+    // The start picture with the login panel: its copy fades in its place.
+    auto* copy = new TFadeCopy(FIconsRect->parentWidget(), FIconsRect->grab());
+    copy->setObjectName(QStringLiteral("IconsRectFade"));
+    copy->setGeometry(FIconsRect->geometry());
+    copy->show();
+    copy->raise();
+    FIconsRect->hide();
+    auto* icons = new QVariantAnimation(group);
+    icons->setObjectName(QStringLiteral("IconsAni"));
+    icons->setStartValue(1.0);
+    icons->setEndValue(0.0);
+    icons->setDuration(FHooks.AnimationMs);
+    connect(icons, &QVariantAnimation::valueChanged, copy,
+            [copy](const QVariant& Value) { copy->SetOpacity(Value.toDouble()); });
+    group->addAnimation(icons);
+    connect(group, &QObject::destroyed, copy, &QObject::deleteLater);
     connect(group, &QAbstractAnimation::finished, this, [this, group] {
         // The menu items keep their fades; the group that ran them goes.
         for (TMainMenuFrame* item : FMenu) {
@@ -859,8 +910,6 @@ void TMainForm::LogoimgAniFinish()
     FUserLayout->show();
     FRectangleHelp->show();
     FIconsRect->hide();
-    if (auto* e = qobject_cast<QGraphicsOpacityEffect*>(FIconsRect->graphicsEffect()))
-        e->setOpacity(1); // the picture is whole again when it shows next
     UpdateSettingRows();
     ModuleHost()->ModimgClick(0);
     FBottomBlackLayer->hide();
@@ -909,13 +958,11 @@ void TMainForm::UncheckAllMenuItems()
         item->MarkChecked(false);
 }
 
-void TMainForm::SetSettingsEnabled(bool Enabled)
+void TMainForm::SetAccountSettingsShown(bool Shown)
 {
-    FSettingLabel->setEnabled(Enabled);
-    FSettingLabel->setStyleSheet(QStringLiteral("#SettingLabel{color:%1;background:transparent;}")
-                                     .arg(Enabled ? QStringLiteral("#FFFFFF") : QStringLiteral("#777777")));
-    if (!Enabled)
-        FSettingMenuRect->hide();
+    FAccountSettingsShown = Shown;
+    FSettingMenuRect->hide();
+    UpdateSettingRows();
 }
 
 void TMainForm::HidePanels()
@@ -978,8 +1025,9 @@ void TMainForm::SettingLabelClick()
 
 void TMainForm::UpdateSettingRows()
 {
-    // The profile and password rows only mean something for a logged-in user.
-    const bool in = Link()->LoggedIn();
+    // The profile and password rows only mean something for a logged-in user, and are
+    // kept out of the modules that run their own waits.
+    const bool in = Link()->LoggedIn() && FAccountSettingsShown;
     FBaseInfoRect->setVisible(in);
     FPasswordRect->setVisible(in);
     SetDesignRect(FSettingMenuRect, {876, 74, 142, in ? 130 : 50});
@@ -992,6 +1040,13 @@ void TMainForm::AduioRectClick()
     const ISoundEnginePtr& SndEngine = FParts->SoundEngine();
     if (!SndEngine) {
         procSaveLog(QStringLiteral("info:TMainForm AduioRect: there is no sound engine to set up"));
+        return;
+    }
+    // Setting the devices up closes them: a page that is playing or recording would lose
+    // its sound (and the end it waits for) under it.
+    if (SndEngine->GetisRecording() || SndEngine->GetisPlaying()) {
+        if (MsgForm)
+            MsgForm->ShowMessage(QStringLiteral("正在播放或录音，请等它结束或先停止，再打开声音设置。"));
         return;
     }
     // The device form comes up from EngineInit(1); the end-of-playback handler a module
@@ -1120,16 +1175,36 @@ void TMainForm::OpenServiceChat(const QString& Account)
         procSaveLog(QStringLiteral("error:TMainForm OpenServiceChat: not a web link: ") + link);
         return;
     }
-    if (!OpenUrl(url))
+    if (!OpenUrl(url)) {
         procSaveLog(QStringLiteral("error:TMainForm OpenServiceChat: the link did not open"));
+        TellLinkNotOpened(QStringLiteral("在线客服"), link);
+    }
 }
 
 void TMainForm::OpenHelpPage()
 {
     // Built from the program folder only.
     const QString page = TAppPath::ProgramPath(QStringLiteral("help/velmora.html"));
-    if (QFileInfo(page).isFile())
-        OpenUrl(QUrl::fromLocalFile(page));
+    if (!QFileInfo(page).isFile()) {
+        procSaveLog(QStringLiteral("error:TMainForm OpenHelpPage: no help page at ") + page);
+        if (MsgForm)
+            MsgForm->ShowMessage(QStringLiteral("没有找到帮助页面，请重新安装程序。"));
+        return;
+    }
+    if (!OpenUrl(QUrl::fromLocalFile(page))) {
+        procSaveLog(QStringLiteral("error:TMainForm OpenHelpPage: the page did not open"));
+        TellLinkNotOpened(QStringLiteral("使用帮助"), QDir::toNativeSeparators(page));
+    }
+}
+
+void TMainForm::TellLinkNotOpened(const QString& What, const QString& Where)
+{
+    // The desktop has no browser to hand the page to: say so, and where the page is, so
+    // that the user can open it some other way.
+    if (MsgForm)
+        MsgForm->ShowMessage(QStringLiteral("无法打开%1：没有找到可以打开网页的浏览器。请安装浏览器后再试，"
+                                            "或自行打开：%2")
+                                 .arg(What, Where));
 }
 
 void TMainForm::OpenHelpFile()

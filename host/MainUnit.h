@@ -115,7 +115,7 @@ public:
     void CheckMenuItem(const QString& Key) override;
     void UncheckMenuItem(int Index) override;
     void UncheckAllMenuItems() override;
-    void SetSettingsEnabled(bool Enabled) override;
+    void SetAccountSettingsShown(bool Shown) override;
     void HidePanels() override;
     void HideAccountDialog() override;
     bool CoverOwnedByDialog() const override;
@@ -171,6 +171,8 @@ private:
     void UpdateSettingRows();
     void CoverWindow();
     bool OpenUrl(const QUrl& Url);
+    // Tells the user that a page (What, at Where) could not be handed to a browser.
+    void TellLinkNotOpened(const QString& What, const QString& Where);
     void SetBottomLabelsShown(bool Shown);
 
     // Controls that act on a release of the left button, and rows that light up.
@@ -227,6 +229,7 @@ private:
     TRectangle* FMinInnerRect = nullptr;
     TRectangle* FHelpInnerRect = nullptr;
     QLabel* FSettingLabel = nullptr;
+    bool FAccountSettingsShown = true;  // the settings menu's profile and password rows
     TRectangle* FSettingRect = nullptr;
     QLabel* FRectangleHelp = nullptr;
     QWidget* FSettingMenuRect = nullptr;

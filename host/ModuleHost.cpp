@@ -232,7 +232,7 @@ void TModuleHost::ModimgClick(int Index, bool Consent)
         return;
     }
     if (FView) {
-        FView->SetSettingsEnabled(!ModuleRunsOwnWaits(FModName));
+        FView->SetAccountSettingsShown(!ModuleRunsOwnWaits(FModName));
         FView->HidePanels();
         FView->CheckMenuItem(FModName);
     }
@@ -260,7 +260,7 @@ void TModuleHost::ShowMoreModule(const QString& Key)
         return;
     }
     if (FView) {
-        FView->SetSettingsEnabled(true);
+        FView->SetAccountSettingsShown(true);
         FView->UncheckAllMenuItems();
     }
     if (!LibraryFileFor(FModName).isEmpty()) {

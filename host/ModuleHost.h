@@ -40,7 +40,10 @@ public:
     // Undoes the checked look of a clicked item that will not open yet.
     virtual void UncheckMenuItem(int Index) = 0;
     virtual void UncheckAllMenuItems() = 0;
-    virtual void SetSettingsEnabled(bool Enabled) = 0;
+    // The settings menu's account rows (profile, password): not inside a module that runs
+    // its own waits (a password change ends the session under it). The sound settings
+    // stay in reach everywhere.
+    virtual void SetAccountSettingsShown(bool Shown) = 0;
     // Hides the settings menu, the user panel and the contact panel.
     virtual void HidePanels() = 0;
     virtual void HideAccountDialog() = 0;

@@ -30,6 +30,8 @@ const char* const kSectionOut = "Sound Output";
 const char* const kSectionIn = "Sound Input";
 const char* const kPlayError = "初始化播放设备错误：";
 const char* const kRecordError = "初始化录音设备错误：";
+// Set in a section when the device form was left while no device of that kind was listed.
+const char* const kNoDevice = "NoDevice";
 const char* const kHelpDescription =
     "(建议您检查耳麦连接或者调整系统设置，具体方法可在右上角查看使用帮助。调整后需要重启Q9口语)";
 const char* const kTestRecording = "testrec.wav";
@@ -176,12 +178,12 @@ QString TBASSEngine::ErrorText(int Code) const
     return BassErrStr.value(-1, "未知错误");
 }
 
-void TBASSEngine::ShowDeviceError(const QString& Prefix, bool Recording)
+void TBASSEngine::ShowDeviceError(const QString& Prefix, bool Recording, bool Tell)
 {
     const int code = bass::ErrorGetCode();
     // Kept: a later start on the device that did not open fails for this reason.
     (Recording ? FRecInitCode : FPlayInitCode) = code;
-    if (FMyMsg)
+    if (Tell && FMyMsg)
         FMyMsg->ShowMessage(Prefix + ErrorText(code));
 }
 
@@ -209,8 +211,7 @@ TSoundFault TBASSEngine::MakeFault(bool Recording, int Code, bool Lost) const
         code = initCode;
     fault.Code = code;
     fault.Reason = ErrorText(code);
-    bass::DeviceInfo d;
-    const bool any = Recording ? bass::RecordGetDeviceInfo(0, &d) : bass::GetDeviceInfo(0, &d);
+    const bool any = AnyDevice(Recording);
     fault.What = Lost ? TSoundFault::Lost : any ? TSoundFault::Refused : TSoundFault::NoDevice;
     if (any)
         fault.Device = DeviceName(Recording);
@@ -263,6 +264,14 @@ TSoundFault TBASSEngine::GetRecordFault()
     return FRecordFault;
 }
 
+bool TBASSEngine::GetisPlaying()
+{
+    for (auto it = SndList.cbegin(); it != SndList.cend(); ++it)
+        if (bass::ChannelIsActive(it.value()) != bass::BASS_ACTIVE_STOPPED)
+            return true;
+    return false;
+}
+
 // ---- devices ----
 
 bool TBASSEngine::OpenPlayback(int Device)
@@ -307,6 +316,14 @@ void TBASSEngine::EngineInit(quintptr window)
         ShowConfigForm(false);
         return;
     }
+    // The form was left without a device of a kind: it comes back once one is there,
+    // and until then the start says nothing about the kind that is missing.
+    const bool playNone = ini.ReadBool(kSectionOut, kNoDevice, false);
+    const bool recNone = ini.ReadBool(kSectionIn, kNoDevice, false);
+    if ((playNone && AnyDevice(false)) || (recNone && AnyDevice(true))) {
+        ShowConfigForm(false);
+        return;
+    }
 
     const int playDevice = ini.ReadInteger(kSectionOut, "Device", -1);
     const double volume = ReadFloat(ini, kSectionOut, "Volume", 1.0);
@@ -314,7 +331,7 @@ void TBASSEngine::EngineInit(quintptr window)
     if (OpenPlayback(playDevice)) {
         applyVolume();
     } else if (playDevice == -1) {
-        ShowDeviceError(kPlayError, false);
+        ShowDeviceError(kPlayError, false, !playNone);
         FPlayerInit = false;
         bass::Free();
     } else {
@@ -348,7 +365,7 @@ void TBASSEngine::OpenRecorderFromConfig(TIniFile& ini)
         return;
     }
     if (recDevice == -1) {
-        ShowDeviceError(kRecordError, true);
+        ShowDeviceError(kRecordError, true, !ini.ReadBool(kSectionIn, kNoDevice, false));
         FRecorderInit = false;
         bass::RecordFree();
         return;
@@ -411,6 +428,9 @@ void TBASSEngine::ShowConfigForm(bool Preselect)
     };
     fill(form->PlayDevice(), PlayDeviceLists, &bass::GetDeviceInfo);
     fill(form->RecordDevice(), RecordDeviceLists, &bass::RecordGetDeviceInfo);
+    const bool noPlay = form->PlayDevice()->count() == 0;
+    const bool noRec = form->RecordDevice()->count() == 0;
+    form->ShowNoDevice(noPlay, noRec);
 
     if (Preselect) {
         auto select = [](QComboBox* box, int device) {
@@ -448,16 +468,28 @@ void TBASSEngine::ShowConfigForm(bool Preselect)
     }
 
     const int result = form->exec();
+    // A form left without a device of a kind is remembered either way, so that the next
+    // start does not ask again until a device appears; a cancel otherwise changes nothing.
+    if (result != 1 && !noPlay && !noRec)
+        return;
+    TIniFile ini(AudioCfg());
     if (result == 1) {
-        TIniFile ini(AudioCfg());
-        ini.WriteInteger(kSectionOut, "Device", PlayDevice);
+        ini.WriteInteger(kSectionOut, "Device", noPlay ? -1 : PlayDevice);
         ini.WriteString(kSectionOut, "Volume", QString::number(double(PlayVol)));
-        ini.WriteInteger(kSectionIn, "Device", RecDevice);
+        ini.WriteInteger(kSectionIn, "Device", noRec ? -1 : RecDevice);
         ini.WriteInteger(kSectionIn, "Microphone", mic);
         ini.WriteString(kSectionIn, "Volume", QString::number(double(RecVol)));
-        if (!ini.UpdateFile())
-            procSaveLog("error:EngineInit: audio.cfg not written");
     }
+    ini.WriteBool(kSectionOut, kNoDevice, noPlay);
+    ini.WriteBool(kSectionIn, kNoDevice, noRec);
+    if (!ini.UpdateFile())
+        procSaveLog("error:EngineInit: audio.cfg not written");
+}
+
+bool TBASSEngine::AnyDevice(bool Recording)
+{
+    bass::DeviceInfo d;
+    return Recording ? bass::RecordGetDeviceInfo(0, &d) : bass::GetDeviceInfo(0, &d);
 }
 
 void TBASSEngine::EngineFree()
@@ -511,6 +543,8 @@ void TBASSEngine::PlayDevChange()
         if (f->RecordVol()->isEnabled()) {
             f->DevSelected()->setEnabled(true);
             f->RecordTest()->setEnabled(true);
+        } else if (f->NoRecordDevice()) {
+            f->DevSelected()->setEnabled(true);  // nothing to record with: playback alone
         }
         f->PlayVol()->setValue(PlayVol == 0 ? 100 : int(std::lround(PlayVol * 100)));
         PlayVolumeChange();  // the bar may already stand there: apply the volume anyway
@@ -589,6 +623,8 @@ void TBASSEngine::DeviceInputChange()
     if (f->PlayVol()->isEnabled()) {
         f->DevSelected()->setEnabled(true);
         f->RecordTest()->setEnabled(true);
+    } else if (f->NoPlayDevice()) {
+        f->DevSelected()->setEnabled(true);  // nothing to play on: recording alone
     }
     f->RecordVol()->setEnabled(true);
     mic = inputs->itemData(item).toInt();

@@ -86,6 +86,7 @@ public:
     void StopRecord() override;
     TSoundFault GetPlayFault() override;
     TSoundFault GetRecordFault() override;
+    bool GetisPlaying() override;
 
     // The archive entry of a score sound (thresholds 85 / 70, or 85 / 60 for itype 0).
     static QString ScoreSoundEntry(double Ascore, int itype);
@@ -103,7 +104,10 @@ private:
     // animation and score sounds, which leave the fault as it was).
     enum class TTell { Question, Message, Note, Quiet };
 
-    void ShowDeviceError(const QString& Prefix, bool Recording);
+    // Keeps the code of the failed open; Tell: and shows the message.
+    void ShowDeviceError(const QString& Prefix, bool Recording, bool Tell = true);
+    // Whether the library lists any device of that kind.
+    static bool AnyDevice(bool Recording);
     TSoundFault MakeFault(bool Recording, int Code, bool Lost) const;
     QString DeviceName(bool Recording) const;
     void AskAboutPlayFault(const QString& Description);

@@ -56,7 +56,8 @@ TSndConfig::TSndConfig(QWidget* Parent) : QDialog(Parent)
                   "QPushButton#DevSelected { background: #FFA417; color: white; border-radius: 4px; padding: 6px 28px; }"
                   "QPushButton#DevSelected:disabled { background: #D0D0D0; }"
                   "QPushButton#CloseCfg { border: none; font-size: 18px; color: #666666; }"
-                  "QLabel#Label1, QLabel#Label2 { color: #808080; }");
+                  "QLabel#Label1, QLabel#Label2 { color: #808080; }"
+                  "QLabel#NoDeviceNote { color: #D84315; }");
 
     auto* top = new QWidget(this);
     top->setObjectName("TopRect");
@@ -64,6 +65,7 @@ TSndConfig::TSndConfig(QWidget* Parent) : QDialog(Parent)
     FCloseCfg = new QPushButton("×", top);
     FCloseCfg->setObjectName("CloseCfg");
     FCloseCfg->setFixedSize(28, 28);
+    FCloseCfg->setToolTip("取消");
     FShadowEffect1 = new QGraphicsDropShadowEffect(FCloseCfg);
     FShadowEffect1->setObjectName("ShadowEffect1");
     FShadowEffect1->setOffset(0, 0);
@@ -119,7 +121,10 @@ TSndConfig::TSndConfig(QWidget* Parent) : QDialog(Parent)
 
     auto* label1 = MakeLabel(this, "Label1", "点击“录音测试”，然后对着麦克风说话，完成测试");
     auto* label2 = MakeLabel(this, "Label2", "完成录音测试后，点击“播放录制音”，测试播放设备");
-    FLabels << label1 << label2;
+    FNoDeviceNote = MakeLabel(this, "NoDeviceNote", QString());
+    FNoDeviceNote->setWordWrap(true);
+    FNoDeviceNote->hide();
+    FLabels << label1 << label2 << FNoDeviceNote;
     auto* tests = new QHBoxLayout;
     tests->addWidget(FRecordTest);
     tests->addWidget(FPlaytest);
@@ -132,6 +137,7 @@ TSndConfig::TSndConfig(QWidget* Parent) : QDialog(Parent)
     body->addLayout(tests);
     body->addWidget(label1);
     body->addWidget(label2);
+    body->addWidget(FNoDeviceNote);
     body->addWidget(FDevSelected, 0, Qt::AlignHCenter);
 
     auto* outer = new QVBoxLayout(this);
@@ -168,6 +174,36 @@ void TSndConfig::Fire(const TNotifyEvent& Event, QObject* Sender)
 {
     if (Event)
         Event(Sender);
+}
+
+void TSndConfig::ShowNoDevice(bool NoPlayDevice, bool NoRecordDevice)
+{
+    FNoPlayDevice = NoPlayDevice;
+    FNoRecordDevice = NoRecordDevice;
+    if (!NoPlayDevice && !NoRecordDevice)
+        return;
+    if (NoPlayDevice) {
+        FPlayDevice->setPlaceholderText("没有找到播放设备");
+        FPlayDevice->setEnabled(false);
+    }
+    if (NoRecordDevice) {
+        FRecordDevice->setPlaceholderText("没有找到录音设备");
+        FRecordDevice->setEnabled(false);
+    }
+    const QString missing = NoPlayDevice && NoRecordDevice ? QStringLiteral("播放设备和录音设备")
+                            : NoPlayDevice                 ? QStringLiteral("播放设备")
+                                                           : QStringLiteral("录音设备");
+    const QString waits = NoPlayDevice && NoRecordDevice ? QStringLiteral("听和录音")
+                          : NoPlayDevice                 ? QStringLiteral("播放声音")
+                                                         : QStringLiteral("录音");
+    const QString gear = NoPlayDevice && NoRecordDevice ? QStringLiteral("耳机和麦克风")
+                         : NoPlayDevice                 ? QStringLiteral("耳机或音箱")
+                                                        : QStringLiteral("麦克风或耳麦");
+    FNoDeviceNote->setText(QStringLiteral("没有找到%1。可以点击“确定”先继续使用，%2要等接好设备后才能进行。"
+                                          "接好%3后，程序下次启动时会请您选择，也可以到 设置 → 声音设置 中选择。")
+                               .arg(missing, waits, gear));
+    FNoDeviceNote->show();
+    FDevSelected->setEnabled(true);
 }
 
 void TSndConfig::SetFontStr(const QString& Family)

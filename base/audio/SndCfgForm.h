@@ -43,6 +43,14 @@ public:
     QPushButton* RecordTest() const { return FRecordTest; }
     QPushButton* Playtest() const { return FPlaytest; }
     QPushButton* DevSelected() const { return FDevSelected; }
+    QLabel* NoDeviceNote() const { return FNoDeviceNote; }
+
+    // No device of a kind is listed: its list says so and is disabled, the note above
+    // "确定" tells the user, and "确定" no longer waits for that kind (the user goes on
+    // without it). Enables "确定" at once.
+    void ShowNoDevice(bool NoPlayDevice, bool NoRecordDevice);
+    bool NoPlayDevice() const { return FNoPlayDevice; }
+    bool NoRecordDevice() const { return FNoRecordDevice; }
 
     // Item data roles of the device lists: the device index, and the "Default" tag.
     static constexpr int IndexRole = Qt::UserRole;
@@ -72,6 +80,7 @@ private:
     QPushButton* FPlaytest;
     QPushButton* FDevSelected;
     QPushButton* FCloseCfg;
+    QLabel* FNoDeviceNote;
     QGraphicsDropShadowEffect* FShadowEffect1;
     QPropertyAnimation* FFloatAnimation1;
     QList<QLabel*> FLabels;
@@ -83,6 +92,8 @@ private:
     TNotifyEvent FPlayVolumeChange;
     TNotifyEvent FRecordTesting;
     TNotifyEvent FPlayTesting;
+    bool FNoPlayDevice = false;
+    bool FNoRecordDevice = false;
     int FFontSize = 11;
     QString FFontStr;
 };

@@ -6,6 +6,7 @@
 #include "FrameKit.h"
 #include "RenderFont.h"
 #include "ScaledLayout.h"
+#include "ScoreSheetKit.h"
 #include "ServiceFont.h"
 #include "tools.h"
 
@@ -27,7 +28,6 @@ const char* const PanelStyle = R"(
 #ScoreCard { background: #FFFFFF; border-radius: 6px; }
 #ScoreCardHeader { background: #FFF3E0; border-top-left-radius: 6px; border-top-right-radius: 6px; }
 QLabel[ScoreTitle="true"] { color: #666666; background: transparent; }
-QDateEdit { border: 1px solid #D8D8D8; border-radius: 3px; background: #FFFFFF; padding-left: 4px; }
 #Button_PreviousPage, #Button_NextPage { border: none; border-radius: 8px; color: #FFFFFF; background: #FFA417; }
 #Button_PreviousPage:disabled, #Button_NextPage:disabled { background: #D8D8D8; }
 QScrollArea { background: transparent; border: none; }
@@ -62,21 +62,14 @@ TContestScoreQueryFrame::TContestScoreQueryFrame(QWidget* Parent) : QWidget(Pare
     QLabel* Range = MakeLabel(QStringLiteral("Label_TimeRange"), QStringLiteral("时间范围"), this, {65, 55, 80, 28}, Small,
                               QStringLiteral("#333333"));
     Family(Range);
-    DateEdit_Start = new QDateEdit(this);
-    DateEdit_Start->setObjectName(QStringLiteral("DateEdit_Start"));
-    SetDesign(DateEdit_Start, {150, 55, 140, 28}, 13);
     QLabel* To = MakeLabel(QStringLiteral("Label_To"), QStringLiteral("至"), this, {296, 55, 24, 28}, Small,
                            QStringLiteral("#333333"));
     To->setAlignment(Qt::AlignCenter);
     Family(To);
-    DateEdit_End = new QDateEdit(this);
-    DateEdit_End->setObjectName(QStringLiteral("DateEdit_End"));
-    SetDesign(DateEdit_End, {326, 55, 140, 28}, 13);
-    for (QDateEdit* E : {DateEdit_Start, DateEdit_End}) {
-        E->setCalendarPopup(true);
-        E->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        E->setDate(TClock::Today());
-    }
+    // The period and the pager are the score reports' shared kit.
+    const TScoreDateRange Period = MakeScoreDateRange(this, {150, 55, 140, 28}, {326, 55, 140, 28}, 13);
+    DateEdit_Start = Period.Start;
+    DateEdit_End = Period.End;
     CornerButton_Query = MakeButton(QStringLiteral("CornerButton_Query"), QStringLiteral("查询"), this, {486, 55, 70, 28},
                                     RenderFontSize(13, 10));
     Family(CornerButton_Query);
@@ -104,14 +97,12 @@ TContestScoreQueryFrame::TContestScoreQueryFrame(QWidget* Parent) : QWidget(Pare
     VertScrollBox_Details->setWidget(FDetails);
     SetDesignRect(FDetails, {0, 0, 862, 10});
 
-    QWidget* Pager = MakePanel(QStringLiteral("Rectangle_UnitPageControl"), this, {436, 566, 120, 18});
-    Button_PreviousPage = MakeButton(QStringLiteral("Button_PreviousPage"), QStringLiteral("◀"), Pager, {0, 1, 16, 16}, 9);
-    Label_CurrentPage = MakeLabel(QStringLiteral("Label_CurrentPage"), QString(), Pager, {18, 0, 40, 18}, 13,
-                                  QStringLiteral("#FF8A12"));
-    Label_CurrentPage->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label_TotalPage = MakeLabel(QStringLiteral("Label_TotalPage"), QString(), Pager, {58, 0, 42, 18}, 13,
-                                QStringLiteral("#666666"));
-    Button_NextPage = MakeButton(QStringLiteral("Button_NextPage"), QStringLiteral("▶"), Pager, {102, 1, 16, 16}, 9);
+    const TScorePager Pager = MakeScorePager(this, {436, 566});
+    Button_PreviousPage = Pager.Previous;
+    Label_CurrentPage = Pager.Current;
+    Label_TotalPage = Pager.Total;
+    Button_NextPage = Pager.Next;
+    Label_EmptyRange = MakeScoreEmptyNote(this, {65, 152, 862, 405});
 
     connect(CornerButton_Query, &QPushButton::clicked, this, [this] {
         if (FQueryClick)
@@ -129,8 +120,6 @@ TContestScoreQueryFrame::TContestScoreQueryFrame(QWidget* Parent) : QWidget(Pare
         if (FReturnClick)
             FReturnClick();
     });
-    connect(DateEdit_Start, &QDateEdit::dateChanged, this, &TContestScoreQueryFrame::DateEdit_StartChange);
-    connect(DateEdit_End, &QDateEdit::dateChanged, this, &TContestScoreQueryFrame::DateEdit_EndChange);
 }
 
 TContestScoreQueryFrame::~TContestScoreQueryFrame()
@@ -170,19 +159,6 @@ QString TContestScoreQueryFrame::TotalPage() const
     return Label_TotalPage->text();
 }
 
-void TContestScoreQueryFrame::DateEdit_StartChange()
-{
-    // The start never lies after the end.
-    if (DateEdit_Start->date() > DateEdit_End->date())
-        DateEdit_End->setDate(DateEdit_Start->date());
-}
-
-void TContestScoreQueryFrame::DateEdit_EndChange()
-{
-    if (DateEdit_End->date() < DateEdit_Start->date())
-        DateEdit_Start->setDate(DateEdit_End->date());
-}
-
 void TContestScoreQueryFrame::ClearResult()
 {
     qDeleteAll(ContestScoreLines);
@@ -219,6 +195,7 @@ void TContestScoreQueryFrame::DisplayResult(const QJsonObject& Reply)
     }
     SetDesignRect(FDetails, {0, 0, 862, std::max(10, Y)});
     FShownPage = Label_CurrentPage->text();
+    ShowScoreEmptyNote(Label_EmptyRange, FTotalCount);
     if (!Error.isEmpty())
         procSaveLog(QStringLiteral("error:ContestScore DisplayResult :") + Error);
 }

@@ -55,9 +55,6 @@ public:
     QList<TContestScoreLineFrame*> Lines() const { return ContestScoreLines; }
 
 private:
-    void DateEdit_StartChange();
-    void DateEdit_EndChange();
-
     QList<TContestScoreLineFrame*> ContestScoreLines;
     ICustomHintPtr FCustomHint;
     int FLineCount = 10;
@@ -75,4 +72,5 @@ private:
     QPushButton* Button_NextPage;
     QLabel* Label_CurrentPage;
     QLabel* Label_TotalPage;
+    QLabel* Label_EmptyRange; // "nothing in this period", over the list
 };

@@ -1,6 +1,5 @@
 #include "ExamScoreQueryUnit.h"
 
-#include "Clock.h"
 #include "CommonConst.h"
 #include "ExamHome.h"
 #include "ExamJsonText.h"
@@ -10,6 +9,7 @@
 #include "FrameKit.h"
 #include "JsonValues.h"
 #include "ScaledLayout.h"
+#include "ScoreSheetKit.h"
 #include "ServiceFont.h"
 
 #include <QDateEdit>
@@ -29,17 +29,6 @@ void UseFamily(QWidget* Control)
     QFont f = Control->font();
     f.setFamily(ServiceFontFamily());
     Control->setFont(f);
-}
-
-QDateEdit* MakeDateEdit(const QString& Name, QWidget* Parent, const QRect& Rect)
-{
-    auto* edit = new QDateEdit(TClock::Today(), Parent);
-    edit->setObjectName(Name);
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    SetDesign(edit, Rect, 13);
-    UseFamily(edit);
-    return edit;
 }
 
 } // namespace
@@ -74,10 +63,12 @@ TExamScoreQueryFrame::TExamScoreQueryFrame(QWidget* Parent, const QRect& Rect) :
     Button_Return->setIconSize(QSize(20, 20));
 
     Label1 = MakeLabel(QStringLiteral("Label1"), QStringLiteral("时间范围"), this, {34, 66, 70, 26}, labelPx);
-    DateEdit_Start = MakeDateEdit(QStringLiteral("DateEdit_Start"), this, {106, 64, 116, 28});
     Label2 = MakeLabel(QStringLiteral("Label2"), QStringLiteral("至"), this, {226, 66, 22, 26}, labelPx);
     Label2->setAlignment(Qt::AlignCenter);
-    DateEdit_End = MakeDateEdit(QStringLiteral("DateEdit_End"), this, {252, 64, 116, 28});
+    // The period and the pager are the score reports' shared kit.
+    const TScoreDateRange range = MakeScoreDateRange(this, {106, 64, 116, 28}, {252, 64, 116, 28}, 13);
+    DateEdit_Start = range.Start;
+    DateEdit_End = range.End;
 
     auto queryButton = [this, buttonPx](const char* Name, const QString& Text, int X) {
         QPushButton* b = MakeButton(QLatin1String(Name), Text, this, {X, 66, 92, 24}, buttonPx);
@@ -119,30 +110,17 @@ TExamScoreQueryFrame::TExamScoreQueryFrame(QWidget* Parent, const QRect& Rect) :
     VertScrollBox_Details->setAttribute(Qt::WA_StyledBackground);
     FDetails = ScrollContent(VertScrollBox_Details);
 
-    Rectangle_UnitPageControl = MakePanel(QStringLiteral("Rectangle_UnitPageControl"), this, {436, 566, 120, 18});
-    Button_PreviousPage = MakeButton(QStringLiteral("Button_PreviousPage"), QString(), Rectangle_UnitPageControl,
-                                     {0, 1, 16, 16});
-    Label_CurrentPage = MakeLabel(QStringLiteral("Label_CurrentPage"), QStringLiteral("0"), Rectangle_UnitPageControl,
-                                  {20, 0, 38, 18}, 14);
-    Label_CurrentPage->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label_TotalPage = MakeLabel(QStringLiteral("Label_TotalPage"), QStringLiteral("/0"), Rectangle_UnitPageControl,
-                                {60, 0, 38, 18}, 14);
-    Label_TotalPage->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    Button_NextPage = MakeButton(QStringLiteral("Button_NextPage"), QString(), Rectangle_UnitPageControl,
-                                 {104, 1, 16, 16});
-    for (QPushButton* b : {Button_PreviousPage, Button_NextPage}) {
-        SetStyleLookup(b, ExamLook::PageButton);
-        b->setIconSize(QSize(16, 16));
-    }
-    Button_PreviousPage->setIcon(ChevronIcon(true)); // the next button's face turned round
-    Button_NextPage->setIcon(ChevronIcon(false));
+    const TScorePager pager = MakeScorePager(this, {436, 566});
+    Rectangle_UnitPageControl = pager.Box;
+    Button_PreviousPage = pager.Previous;
+    Label_CurrentPage = pager.Current;
+    Label_TotalPage = pager.Total;
+    Button_NextPage = pager.Next;
+    Label_EmptyRange = MakeScoreEmptyNote(this, DetailsRect);
 
     for (QWidget* w : findChildren<QWidget*>())
         if (qobject_cast<QLabel*>(w) || qobject_cast<QPushButton*>(w) || qobject_cast<QRadioButton*>(w))
             UseFamily(w);
-
-    connect(DateEdit_Start, &QDateEdit::dateChanged, this, &TExamScoreQueryFrame::DateEdit_StartChange);
-    connect(DateEdit_End, &QDateEdit::dateChanged, this, &TExamScoreQueryFrame::DateEdit_EndChange);
 }
 
 TExamScoreQueryFrame::~TExamScoreQueryFrame()
@@ -191,6 +169,7 @@ void TExamScoreQueryFrame::DisplayResult(const QString& Reply)
         line->show();
     }
     SetScrollContentHeight(VertScrollBox_Details, y);
+    ShowScoreEmptyNote(Label_EmptyRange, FTotalCount);
 }
 
 void TExamScoreQueryFrame::SetQueryButtonStatus(QObject* Sender)
@@ -227,17 +206,4 @@ int TExamScoreQueryFrame::IsOralOfButton(const QObject* Button) const
     if (Button == CornerButton_QuerySpokenListen)
         return IsOralOfKind(ecSpokenListen);
     return IsOralOfKind(ecSyncTraining);
-}
-
-void TExamScoreQueryFrame::DateEdit_StartChange()
-{
-    // A start after the end moves the end to it; equal days are a valid period.
-    if (DateEdit_Start->date() > DateEdit_End->date())
-        DateEdit_End->setDate(DateEdit_Start->date());
-}
-
-void TExamScoreQueryFrame::DateEdit_EndChange()
-{
-    if (DateEdit_End->date() < DateEdit_Start->date())
-        DateEdit_Start->setDate(DateEdit_End->date());
 }

@@ -77,11 +77,9 @@ public:
     QLabel* Label_CurrentPage;
     QLabel* Label_TotalPage;
     QPushButton* Button_NextPage;
+    QLabel* Label_EmptyRange; // "nothing in this period", over the list
 
 private:
-    void DateEdit_StartChange();
-    void DateEdit_EndChange();
-
     QWidget* FDetails; // the rows' content
     std::vector<TExamScoreLineFrame*> FLines;
     ICustomHintPtr FCustomHint;

@@ -210,28 +210,6 @@ void SetScrollContentHeight(QScrollArea* Box, int Height)
     SetDesign(content, {0, 0, std::max(1, box.width() - ScrollBarRoom), std::max(1, Height)});
 }
 
-QIcon ChevronIcon(bool Left)
-{
-    QPixmap pixmap(64, 64);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xFF, 0x8A, 0x12));
-    p.drawEllipse(QRectF(2, 2, 60, 60));
-    p.setPen(QPen(Qt::white, 7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    QPainterPath chevron;
-    const double x = Left ? 38 : 26;
-    const double tip = Left ? 24 : 40;
-    chevron.moveTo(x, 18);
-    chevron.lineTo(tip, 32);
-    chevron.lineTo(x, 46);
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(chevron);
-    p.end();
-    return QIcon(pixmap);
-}
-
 QIcon ReturnIcon()
 {
     QPixmap pixmap(64, 64);

@@ -55,7 +55,5 @@ QScrollArea* MakeScrollBox(const QString& Name, QWidget* Parent, const QRect& Re
 QWidget* ScrollContent(QScrollArea* Box);
 void SetScrollContentHeight(QScrollArea* Box, int Height);
 
-// Round button faces: an orange disc with a white chevron (page buttons) or a white cross
-// (return buttons).
-QIcon ChevronIcon(bool Left);
+// A round button face: an orange disc with a white cross (return buttons).
 QIcon ReturnIcon();

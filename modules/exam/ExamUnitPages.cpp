@@ -430,10 +430,11 @@ void TExamFrame::BuildScorePage()
     VertScrollBox_DisplayScore->verticalScrollBar()->setStyleSheet(ExamScrollBarSheet());
     VertScrollBox_DisplayScore->hide();
     Layout_Button = MakePanel(QStringLiteral("Layout_Button"), Rectangle4, {0, 544, 996, 62});
-    CornerButton_Other = Button(QStringLiteral("CornerButton_Other"), QStringLiteral("选择其它试卷"), Layout_Button,
-                                {620, 10, 160, 40}, 16);
+    // In the listening result's order: "重新测试" first, "选择其它试卷" at the right.
     CornerButton_Repeat = Button(QStringLiteral("CornerButton_Repeat"), QStringLiteral("重新测试"), Layout_Button,
-                                 {800, 10, 160, 40}, 16);
+                                 {620, 10, 160, 40}, 16);
+    CornerButton_Other = Button(QStringLiteral("CornerButton_Other"), QStringLiteral("选择其它试卷"), Layout_Button,
+                                {800, 10, 160, 40}, 16);
     Rectangle_DisplayScore->hide();
 }
 

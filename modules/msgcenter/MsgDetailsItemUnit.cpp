@@ -120,6 +120,10 @@ void TMsgDetailsItemFrame::ResetHeight()
     const int Height = std::max(Text + 4, 20);
     SetDesignRect(MsgLabel, {LabelX, 0, LabelWidth, Height});
     SetDesignRect(FContent, {0, 0, ScrollRect.width() - 8, std::max(Height, ScrollRect.height())});
+    // A text that fits the box has nothing to scroll: no bar, whatever a rounding of the
+    // scaled sizes would make of the content's last pixel.
+    MsgScroll->setVerticalScrollBarPolicy(Height > ScrollRect.height() ? Qt::ScrollBarAsNeeded
+                                                                        : Qt::ScrollBarAlwaysOff);
 }
 
 bool TMsgDetailsItemFrame::eventFilter(QObject* Watched, QEvent* Event)

@@ -1,9 +1,9 @@
 #include "StudyScoreQueryUnit.h"
 
-#include "Clock.h"
 #include "CommonConst.h"
 #include "FrameKit.h"
 #include "ScaledLayout.h"
+#include "ScoreSheetKit.h"
 #include "ServiceFont.h"
 #include "StudyScroll.h"
 
@@ -27,30 +27,10 @@ const char* const PageStyle = R"(
 #CornerButton_Query { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFB43C, stop:1 #FF8A12);
     color: #FFFFFF; border: none; border-radius: 8px; }
 #CornerButton_Query:hover { background: #FF8A12; }
-#Button_Return, #Button_PreviousPage, #Button_NextPage { background: transparent; border: none; }
-QDateEdit { background: #FFFFFF; border: 1px solid #E0D6C8; border-radius: 4px; padding-left: 4px; }
+#Button_Return { background: transparent; border: none; }
 QLabel { color: #333333; background: transparent; }
 #Label3, #Label4, #Label5, #Label6, #Label7, #Label8 { color: #888888; }
 )";
-
-QIcon Chevron(bool Left)
-{
-    QPixmap pixmap(64, 64);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xFF, 0xA4, 0x17));
-    p.drawEllipse(QRectF(2, 2, 60, 60));
-    p.setPen(QPen(Qt::white, 7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    QPainterPath chevron;
-    chevron.moveTo(Left ? 38 : 26, 18);
-    chevron.lineTo(Left ? 24 : 40, 32);
-    chevron.lineTo(Left ? 38 : 26, 46);
-    p.drawPath(chevron);
-    p.end();
-    return QIcon(pixmap);
-}
 
 QIcon Cross()
 {
@@ -189,17 +169,11 @@ TStudyScoreQueryFrame::TStudyScoreQueryFrame(QWidget* Parent) : QWidget(Parent)
     FButton_Return = IconButton(QStringLiteral("Button_Return"), back, {960, 10, 20, 20}, Cross());
 
     Family(MakeLabel(QStringLiteral("Label1"), QStringLiteral("时间范围"), back, {64, 56, 80, 19}, gdi ? 12 : 14));
-    FDateEdit_Start = new QDateEdit(TClock::Today(), back);
-    FDateEdit_Start->setObjectName(QStringLiteral("DateEdit_Start"));
-    FDateEdit_Start->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    FDateEdit_Start->setCalendarPopup(true);
-    SetDesign(FDateEdit_Start, {152, 52, 110, 24}, 13);
     Family(MakeLabel(QStringLiteral("Label2"), QStringLiteral("至"), back, {269, 56, 20, 19}, gdi ? 12 : 14));
-    FDateEdit_End = new QDateEdit(TClock::Today(), back);
-    FDateEdit_End->setObjectName(QStringLiteral("DateEdit_End"));
-    FDateEdit_End->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    FDateEdit_End->setCalendarPopup(true);
-    SetDesign(FDateEdit_End, {299, 52, 110, 24}, 13);
+    // The period and the pager are the score reports' shared kit.
+    const TScoreDateRange range = MakeScoreDateRange(back, {152, 52, 110, 24}, {299, 52, 110, 24}, 13);
+    FDateEdit_Start = range.Start;
+    FDateEdit_End = range.End;
 
     FRadioButton_MaxScore = new QRadioButton(QStringLiteral("只显示最高成绩单"), back);
     FRadioButton_MaxScore->setObjectName(QStringLiteral("RadioButton_MaxScore"));
@@ -225,15 +199,12 @@ TStudyScoreQueryFrame::TStudyScoreQueryFrame(QWidget* Parent) : QWidget(Parent)
     }
     FVertScrollBox_Details = MakeStudyScrollBox(QStringLiteral("VertScrollBox_Details"), back, {65, 152, 862, 405});
 
-    QWidget* pager = MakePanel(QStringLiteral("Rectangle_UnitPageControl"), back, {436, 566, 120, 18});
-    FButton_PreviousPage = IconButton(QStringLiteral("Button_PreviousPage"), pager, {0, 1, 16, 16}, Chevron(true));
-    FLabel_CurrentPage = MakeLabel(QStringLiteral("Label_CurrentPage"), QStringLiteral("1"), pager, {25, 1, 32, 17}, 13);
-    FLabel_CurrentPage->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    FLabel_TotalPage = MakeLabel(QStringLiteral("Label_TotalPage"), QStringLiteral("/1"), pager, {57, 1, 32, 17}, 13);
-    FButton_NextPage = IconButton(QStringLiteral("Button_NextPage"), pager, {104, 1, 16, 16}, Chevron(false));
-
-    connect(FDateEdit_Start, &QDateEdit::dateChanged, this, [this] { DateEdit_StartChange(); });
-    connect(FDateEdit_End, &QDateEdit::dateChanged, this, [this] { DateEdit_EndChange(); });
+    const TScorePager pager = MakeScorePager(back, {436, 566});
+    FButton_PreviousPage = pager.Previous;
+    FLabel_CurrentPage = pager.Current;
+    FLabel_TotalPage = pager.Total;
+    FButton_NextPage = pager.Next;
+    FLabel_EmptyRange = MakeScoreEmptyNote(back, {65, 152, 862, 405});
 }
 
 TStudyScoreQueryFrame::~TStudyScoreQueryFrame()
@@ -245,22 +216,6 @@ void TStudyScoreQueryFrame::ClearResult()
 {
     qDeleteAll(studyScoreLines);
     studyScoreLines.clear();
-}
-
-void TStudyScoreQueryFrame::DateEdit_StartChange()
-{
-    QDate end = FDateEdit_End->date();
-    StudyScoreStartChanged(FDateEdit_Start->date(), &end);
-    if (end != FDateEdit_End->date())
-        FDateEdit_End->setDate(end);
-}
-
-void TStudyScoreQueryFrame::DateEdit_EndChange()
-{
-    QDate start = FDateEdit_Start->date();
-    StudyScoreEndChanged(&start, FDateEdit_End->date());
-    if (start != FDateEdit_Start->date())
-        FDateEdit_Start->setDate(start);
 }
 
 TStudyScoreRange TStudyScoreQueryFrame::Range() const
@@ -299,4 +254,5 @@ void TStudyScoreQueryFrame::DisplayResult(const QJsonObject& Reply)
         studyScoreLines.append(line);
     }
     SetStudyScrollHeight(FVertScrollBox_Details, y);
+    ShowScoreEmptyNote(FLabel_EmptyRange, FTotalCount);
 }

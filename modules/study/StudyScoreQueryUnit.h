@@ -65,9 +65,6 @@ public:
     void ClearResult();
     // One page of a reply 1062.
     void DisplayResult(const QJsonObject& Reply);
-    // The dates keep their order: the other one follows the one changed.
-    void DateEdit_StartChange();
-    void DateEdit_EndChange();
     // The range of the two dates as they stand (in either order).
     TStudyScoreRange Range() const;
     bool BestOnly() const;
@@ -101,4 +98,5 @@ private:
     QPushButton* FButton_NextPage;
     QLabel* FLabel_CurrentPage;
     QLabel* FLabel_TotalPage;
+    QLabel* FLabel_EmptyRange; // "nothing in this period", over the list
 };

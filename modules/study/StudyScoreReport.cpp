@@ -99,18 +99,6 @@ QString StudyScoreKindText(int PointCaseType)
     }
 }
 
-void StudyScoreStartChanged(const QDate& Start, QDate* End)
-{
-    if (End && Start > *End)
-        *End = Start;
-}
-
-void StudyScoreEndChanged(QDate* Start, const QDate& End)
-{
-    if (Start && End < *Start)
-        *Start = End;
-}
-
 TStudyScorePage ReadStudyScorePage(const QJsonObject& Reply, const QString& CurrentPageLabel, int LineCount)
 {
     TStudyScorePage page;

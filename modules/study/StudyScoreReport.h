@@ -51,10 +51,6 @@ int StudyScoreNextPage(const QString& Label, qint64 Total, int LineCount);
 // "扮演", any other none.
 QString StudyScoreKindText(int PointCaseType);
 
-// The two dates kept in order after one of them changed: the other one follows it.
-void StudyScoreStartChanged(const QDate& Start, QDate* End);
-void StudyScoreEndChanged(QDate* Start, const QDate& End);
-
 // One row as the page shows it.
 struct TStudyScoreRow
 {

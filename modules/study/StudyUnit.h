@@ -190,6 +190,8 @@ public:
     void SentenceContentMouseEnter(QObject* Sender);
     void SentenceContentMouseLeave(QObject* Sender);
     void SentenceContentMouseUp(QObject* Sender);
+    // Makes the sentence text the chosen one: coloured, counted, its audio handed to the page.
+    void SelectSentence(QWidget* Text);
     void SentenceTrumpetMouseUp(QObject* Sender);
     void SentenceTrumpetMouseEnter(QObject* Sender);
     void SentenceTrumpetMouseLeave(QObject* Sender);

@@ -8,6 +8,7 @@
 #include "FrameKit.h"
 #include "Rectangle.h"
 #include "ScaledLayout.h"
+#include "ScoreSheetKit.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -69,30 +70,6 @@ QLabel { color: #333333; background: transparent; }
 #Text_Exp, #Text_Q9Coin, #Text_MedalCount { color: #FF8A12; }
 #Edit_setFocus { border: none; background: transparent; }
 )";
-
-// A round button face: an orange disc with a white chevron pointing left or right (the
-// return and page buttons).
-QIcon ChevronIcon(bool Left, const QColor& Disc)
-{
-    QPixmap pixmap(64, 64);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Disc);
-    p.drawEllipse(QRectF(2, 2, 60, 60));
-    p.setPen(QPen(Qt::white, 7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    QPainterPath chevron;
-    const double x = Left ? 38 : 26;
-    const double tip = Left ? 24 : 40;
-    chevron.moveTo(x, 18);
-    chevron.lineTo(tip, 32);
-    chevron.lineTo(x, 46);
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(chevron);
-    p.end();
-    return QIcon(pixmap);
-}
 
 // A close cross for the overlay's panels.
 QIcon CrossIcon(const QColor& Colour)
@@ -292,7 +269,7 @@ void TStudyFrame::BuildBookPage()
         MakePanel(QStringLiteral("Rectangle_StudyBookBackground"), TabItem_Book, {13, 11, 998, 604});
     Rectangle_StudyBookBackground->setAttribute(Qt::WA_StyledBackground);
     QWidget* card = Rectangle_StudyBookBackground;
-    Button_Return = IconButton(QStringLiteral("Button_Return"), card, {19, 12, 22, 22}, ChevronIcon(true, QColor(0xFF, 0x8A, 0x12)));
+    Button_Return = IconButton(QStringLiteral("Button_Return"), card, {19, 12, 22, 22}, RoundChevronIcon(true, QColor(0xFF, 0x8A, 0x12)));
 
     Rectangle_StudyBookTop = MakePanel(QStringLiteral("Rectangle_StudyBookTop"), card, {18, 43, 962, 102});
     Rectangle_StudyBookTop->setAttribute(Qt::WA_StyledBackground);
@@ -324,14 +301,14 @@ void TStudyFrame::BuildBookPage()
     Rectangle_UnitPageControl =
         MakePanel(QStringLiteral("Rectangle_UnitPageControl"), VertScrollBox_Unit->widget(), {439, 418, 120, 18});
     Button_UnitPreviousPage = IconButton(QStringLiteral("Button_UnitPreviousPage"), Rectangle_UnitPageControl,
-                                         {0, 1, 16, 16}, ChevronIcon(true, QColor(0xFF, 0xA4, 0x17)));
+                                         {0, 1, 16, 16}, RoundChevronIcon(true, QColor(0xFF, 0xA4, 0x17)));
     Label_CurrentUnitPage =
         MakeLabel(QStringLiteral("Label_CurrentUnitPage"), QStringLiteral("1"), Rectangle_UnitPageControl, {25, 0, 32, 17}, 13);
     Label_CurrentUnitPage->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label_TotalUnitPage =
         MakeLabel(QStringLiteral("Label_TotalUnitPage"), QStringLiteral("/1"), Rectangle_UnitPageControl, {57, 0, 32, 17}, 13);
     Button_UnitNexPage = IconButton(QStringLiteral("Button_UnitNexPage"), Rectangle_UnitPageControl, {104, 1, 16, 16},
-                                    ChevronIcon(false, QColor(0xFF, 0xA4, 0x17)));
+                                    RoundChevronIcon(false, QColor(0xFF, 0xA4, 0x17)));
 }
 
 // ---- page 2: the study modes ---------------------------------------------------------------
@@ -385,7 +362,7 @@ void TStudyFrame::BuildStudyPage()
     Text_WordContinueTitle->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Text_WordContinueTitle->hide();
     Button_Study_LearningReturn = IconButton(QStringLiteral("Button_Study_LearningReturn"), card, {920, 8, 22, 22},
-                                             ChevronIcon(true, QColor(0xFF, 0x8A, 0x12)));
+                                             RoundChevronIcon(true, QColor(0xFF, 0x8A, 0x12)));
 
     // Where the mode pages go (each 862 x 578), the reading or recording character over
     // the page's right side (placed by the figures as they start) and the microphone.
@@ -433,7 +410,7 @@ void TStudyFrame::BuildScorePage()
                                                       Rectangle_Q9Coin, Text_Q9Coin})
         w->hide();
     Button_DisplayReturn = IconButton(QStringLiteral("Button_DisplayReturn"), page, {946, 14, 22, 22},
-                                      ChevronIcon(true, QColor(0xFF, 0x8A, 0x12)));
+                                      RoundChevronIcon(true, QColor(0xFF, 0x8A, 0x12)));
     CornerButton_SharedAudio = MakeButton(QStringLiteral("CornerButton_SharedAudio"), QStringLiteral("上传好声音"), page,
                                           {783, 125, 178, 30}, 15);
     CornerButton_SharedAudio->hide(); // offered once a result was accepted

@@ -158,8 +158,11 @@ void TStudyFrame::DoUpdateLV_Sentences(int UnitIndex, int LessonIndex)
 
     DisplaySentenceCount(true);
     Text_SentenceTotalCount->setText(QString::number(row));
-    // A lesson without sentences has none to count.
-    Text_SelectSentenceIndex->setText(row > 0 ? QStringLiteral("1") : QStringLiteral("0"));
+    // The counter reads "1 / n": the first sentence is the chosen one (coloured, ready for
+    // 开始 and 试听), not played until asked. A lesson without sentences has none to count.
+    Text_SelectSentenceIndex->setText(QStringLiteral("0"));
+    if (!page->SentenceContent().isEmpty())
+        SelectSentence(page->SentenceContent().front());
 }
 
 // ---- the buttons ------------------------------------------------------------------------------
@@ -354,6 +357,17 @@ void TStudyFrame::SentenceContentMouseUp(QObject* Sender)
         FSoundEngine->StopSound();
         FSoundEngine->StopRecord();
     }
+    SelectSentence(text);
+    Button_ListenOnClick();
+}
+
+void TStudyFrame::SelectSentence(QWidget* Text)
+{
+    TStudyState& state = State();
+    TStudySentenceFrame* page = StudySentenceFrame();
+    auto* text = qobject_cast<QLabel*>(Text);
+    if (!page || !text)
+        return;
     page->ClearColorSentence(Black);
     if (auto* coloured = dynamic_cast<TColourLabel*>(text))
         coloured->SetColour(Selected);
@@ -367,7 +381,6 @@ void TStudyFrame::SentenceContentMouseUp(QObject* Sender)
             StudySentenceAt(state.PackBook.get(), state.curselectUnitButtonIndex, state.curSelectLessonButtonIndex,
                             state.curSelectPartIndex, state.curSelectSentenceIndex))
         page->SetSelectSentenceContent(sentence->VoiceFile());
-    Button_ListenOnClick();
 }
 
 void TStudyFrame::SentenceTrumpetMouseUp(QObject* Sender)

@@ -163,7 +163,8 @@ TStudyWordFrame::TStudyWordFrame(QWidget* Parent) : QWidget(Parent)
                                    {344, 224, 305, 120}, 16);
     Text_WordTranslate->setWordWrap(true);
     Text_WordTranslate->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Rectangle_NoFinish = MakePicture(QStringLiteral("Rectangle_NoFinish"), Rectangle_WordStudy, {626, 103, 30, 18});
+    // Above the word box's left end: clear of the word's speaker button at the right end.
+    Rectangle_NoFinish = MakePicture(QStringLiteral("Rectangle_NoFinish"), Rectangle_WordStudy, {344, 103, 30, 18});
     Rectangle_NoFinish->hide();
     CornerButton_PreviousWord = MakeButton(QStringLiteral("CornerButton_PreviousWord"), QStringLiteral("上一个"),
                                            Rectangle_WordStudy, {344, 370, 140, 32}, 15);

@@ -261,6 +261,8 @@ private:
     bool WritePackage(const TBookSource& Book, TPackageWriter& Package);
     bool WriteSchoolFiles();
     bool WriteSeed();
+    bool SpeakSharedResults();
+    bool WriteCounted(const QString& Key, const QByteArray& Bytes);
     void CleanOutput();
     QString OutputPath(const QString& Key) const { return QDir(FRun.Output).filePath(QStringLiteral("files/") + Key); }
 
@@ -275,6 +277,7 @@ private:
     std::set<QString> FSpokenWords;  // every distinct word, in order
     std::map<QString, int> FSpokenWordSpeech;
     QHash<qint64, int> FMaterialSpeech;
+    QHash<int, int> FSharedSpeech;  // a shared result's place in "results": its recording
 
     // The seed's catalogue rows, in source order.
     QJsonArray FBookRows, FUnitRows, FLessonRows, FSentenceRows, FWordRows;
@@ -620,11 +623,7 @@ bool TStudyBuild::WriteWordPackage(const TBookSource& Book)
 
 bool TStudyBuild::WriteSchoolFiles()
 {
-    auto Write = [this](const QString& Key, const QByteArray& Bytes) {
-        FBytes += Bytes.size();
-        ++FFiles;
-        return WriteFile(OutputPath(Key), Bytes, &FError);
-    };
+    auto Write = [this](const QString& Key, const QByteArray& Bytes) { return WriteCounted(Key, Bytes); };
     for (const TBookSource& Book : FBooks)
     {
         const QString Motif = Book.IsWordBook() ? QStringLiteral("stars")
@@ -692,16 +691,57 @@ bool TStudyBuild::WriteSchoolFiles()
     return true;
 }
 
+bool TStudyBuild::WriteCounted(const QString& Key, const QByteArray& Bytes)
+{
+    FBytes += Bytes.size();
+    ++FFiles;
+    return WriteFile(OutputPath(Key), Bytes, &FError);
+}
+
+bool TStudyBuild::SpeakSharedResults()
+{
+    // A result with a seventh field was shared as a good voice: its recording is the
+    // lesson's text read whole in that voice, as the learner would have read it.
+    QHash<qint64, QString> Texts;
+    for (const TBookSource& Book : FBooks)
+        for (const TUnitSource& U : Book.Units)
+            for (const TLessonSource& L : U.Lessons)
+            {
+                QStringList Lines;
+                for (const TLine& Line : L.Lines)
+                    Lines << Line.Content;
+                Texts.insert(L.Id, Lines.join(QLatin1Char(' ')));
+            }
+    const QJsonArray Results = FSchool.value(QLatin1String("results")).toArray();
+    for (int I = 0; I < Results.size(); ++I)
+    {
+        const QJsonArray R = Results.at(I).toArray();
+        if (R.size() != 7)
+            continue;
+        const int PointCase = R.at(3).toInt();
+        const qint64 Lesson = static_cast<qint64>(R.at(4).toDouble());
+        const QString Voice = R.at(6).toString();
+        if (R.at(2).toString() != QLatin1String("L") || (PointCase != 5 && PointCase != 7)
+            || Texts.value(Lesson).trimmed().isEmpty() || Voice.isEmpty())
+            return Fail(QStringLiteral("results: a shared result (a seventh field, its voice) is a whole-text or repeat"
+                                       " result of a lesson with lines: %1")
+                            .arg(QString::fromUtf8(QJsonDocument(R).toJson(QJsonDocument::Compact))));
+        FSharedSpeech.insert(I, FSpeech.Add(Voice, Texts.value(Lesson)));
+    }
+    return true;
+}
+
 bool TStudyBuild::WriteSeed()
 {
-    // Results: [uid, time, achiveType, pointCaseType, object, score]; the content is the
-    // shape the client submits (a whole-text or repeat result's "parts", a sentence's
-    // evaluation; a word unit's summary has none).
+    // Results: [uid, time, achiveType, pointCaseType, object, score] and, for a shared one,
+    // its voice; the content is the shape the client submits (a whole-text or repeat
+    // result's "parts", a sentence's evaluation; a word unit's summary has none).
     QJsonArray Results;
     qint64 NextId = FirstResultId;
-    for (const QJsonValue& V : FSchool.value(QLatin1String("results")).toArray())
+    const QJsonArray Sources = FSchool.value(QLatin1String("results")).toArray();
+    for (int Index = 0; Index < Sources.size(); ++Index)
     {
-        const QJsonArray R = V.toArray();
+        const QJsonArray R = Sources.at(Index).toArray();
         const QString Kind = R.at(2).toString();
         const int PointCase = R.at(3).toInt();
         const double Score = R.at(5).toDouble();
@@ -713,16 +753,28 @@ bool TStudyBuild::WriteSeed()
             Content = QJsonObject{{QStringLiteral("achiveType"), Kind},
                                   {QStringLiteral("partcount"), 1},
                                   {QStringLiteral("parts"), QJsonArray{QJsonObject{{QStringLiteral("result"), Evaluation}}}}};
-        if (R.size() != 6)
-            return Fail(QStringLiteral("results: every result is [uid, time, achiveType, pointCaseType, object, score]"));
-        Results.append(QJsonObject{{QStringLiteral("id"), QString::number(NextId++)},
-                                   {QStringLiteral("uid"), R.at(0)},
-                                   {QStringLiteral("created"), R.at(1)},
-                                   {QStringLiteral("achiveType"), Kind},
-                                   {QStringLiteral("pointCaseType"), PointCase},
-                                   {QStringLiteral("objectId"), R.at(4)},
-                                   {QStringLiteral("score"), Score},
-                                   {QStringLiteral("content"), Content}});
+        if (R.size() != 6 && R.size() != 7)
+            return Fail(QStringLiteral("results: every result is [uid, time, achiveType, pointCaseType, object, score]"
+                                       " and, when it was shared, the voice of its recording"));
+        const qint64 Id = NextId++;
+        QJsonObject Row{{QStringLiteral("id"), QString::number(Id)},
+                        {QStringLiteral("uid"), R.at(0)},
+                        {QStringLiteral("created"), R.at(1)},
+                        {QStringLiteral("achiveType"), Kind},
+                        {QStringLiteral("pointCaseType"), PointCase},
+                        {QStringLiteral("objectId"), R.at(4)},
+                        {QStringLiteral("score"), Score},
+                        {QStringLiteral("content"), Content}};
+        if (const auto Shared = FSharedSpeech.constFind(Index); Shared != FSharedSpeech.cend())
+        {
+            // Where a learner's shared recording is stored (the client's own key form).
+            const qint64 Uid = static_cast<qint64>(R.at(0).toDouble());
+            const QString Key = QStringLiteral("goodVoice/%1/%1-%2_seed.mp3").arg(Uid).arg(Id);
+            if (!WriteCounted(Key, FSpeech.Mp3(Shared.value())))
+                return false;
+            Row.insert(QStringLiteral("voiceKey"), Key);
+        }
+        Results.append(Row);
     }
     QJsonArray WordScores;
     NextId = FirstWordScoreId;
@@ -753,7 +805,7 @@ void TStudyBuild::CleanOutput()
     // What an earlier build wrote goes first: a book removed from the sources leaves no
     // package behind for the server to seed.
     QFile::remove(QDir(FRun.Output).filePath(QStringLiteral("study.json")));
-    for (const char* Folder : {"package", "pics", "material", "tts"})
+    for (const char* Folder : {"package", "pics", "material", "tts", "goodVoice"})
         QDir(QDir(FRun.Output).filePath(QStringLiteral("files/") + QLatin1String(Folder))).removeRecursively();
 }
 
@@ -808,6 +860,8 @@ bool TStudyBuild::Build(QString* Error)
     }
     for (const QString& Word : FSpokenWords)
         FSpokenWordSpeech.emplace(Word, FSpeech.Add(FWordVoice, Word));
+    if (!SpeakSharedResults())
+        return Done(false);
 
     std::printf("vocendo-content: speaking %lld texts (%d at a time)\n", static_cast<long long>(FSpeech.Count()),
                 std::max(1, std::min(SpeechThreads, QThread::idealThreadCount())));

@@ -368,6 +368,8 @@ bool TSeedFile::Results(const QJsonArray& Rows)
         R.Created = Time(O, "created", true);
         if (R.Created.isEmpty())
             return false;
+        // A shared result: its recording is in the seed's files, under this key.
+        R.VoiceKey = Text(O, "voiceKey");
         if (const QString Why = Store.Place(R); !Why.isEmpty())
             return Fail(QStringLiteral("result %1: %2").arg(R.Id).arg(Why));
         R.Reward = TStudyResultStore::Reward(R.Score, R.PointCaseType);

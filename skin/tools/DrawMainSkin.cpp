@@ -486,8 +486,9 @@ QImage ContactPicture()
     p.restore();
     p.setPen(QColor(0xDD, 0xDD, 0xDD));
     p.setFont(Font(26));
-    p.drawText(QRectF(52, 0, 548, 56), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("联系我们  ·  在线客服  ·  关于我们"));
+    // One word only: under the pointer the bar's entries take this picture's place, and
+    // the chat entry ("在线客服") lies exactly where this word is.
+    p.drawText(QRectF(52, 0, 548, 56), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("联系我们"));
     return img;
 }
 

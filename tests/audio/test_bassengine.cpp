@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -543,6 +544,99 @@ TEST_F(SoundEngine, ConfigurationRequestPreselectsTheSavedDevices)
     });
     Engine.EngineInit(1);
     EXPECT_TRUE(checked);
+}
+
+// Without a device of a kind the form says so and lets the user go on, by "确定" or by
+// the close button; the next starts ask nothing and say nothing about the missing kind,
+// until a device of that kind appears and the form comes back.
+TEST_F(SoundEngine, FormWithoutDevicesLetsTheUserGoOnUntilOneAppears)
+{
+    struct TCase
+    {
+        const char* Name;
+        std::vector<bass::TFakeDevice> Outputs, Inputs;
+        bool Ok;            // "确定"; else the close button
+        const char* Note;   // what the note names as missing
+        bool PlayerAfter;   // the next start opens the output
+    };
+    const std::vector<TCase> Cases = {
+        {"none, ok", {}, {}, true, "没有找到播放设备和录音设备", false},
+        {"none, closed", {}, {}, false, "没有找到播放设备和录音设备", false},
+        {"no microphone, ok", {{"Speakers", true}}, {}, true, "没有找到录音设备", true},
+        {"no speakers, closed", {}, {{"Mic", true}}, false, "没有找到播放设备", false},
+    };
+    for (const TCase& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        QFile::remove(Dir.filePath("audio.cfg"));
+        Msg->Messages.clear();
+        bass::SelectFakeBackend(c.Outputs, c.Inputs, 20.0);
+        bool shown = false;
+        OnForm(Engine, [&](TSndConfig* f) {
+            shown = true;
+            EXPECT_TRUE(f->NoDeviceNote()->isVisible());
+            EXPECT_TRUE(f->NoDeviceNote()->text().startsWith(QString::fromUtf8(c.Note)))
+                << f->NoDeviceNote()->text().toStdString();
+            EXPECT_EQ(f->PlayDevice()->isEnabled(), !c.Outputs.empty());
+            EXPECT_EQ(f->RecordDevice()->isEnabled(), !c.Inputs.empty());
+            EXPECT_TRUE(f->DevSelected()->isEnabled());
+            if (!c.Outputs.empty()) {
+                // Opening the device there is keeps "确定" usable without a microphone.
+                f->PlayDevice()->setCurrentIndex(0);
+                EXPECT_TRUE(f->DevSelected()->isEnabled());
+                EXPECT_FALSE(f->RecordTest()->isEnabled());
+            }
+            if (c.Ok)
+                SaveScreenshot(f, QStringLiteral("sndcfg_nodevice_%1.png").arg(&c - Cases.data()));
+            QTest::mouseClick(c.Ok ? static_cast<QWidget*>(f->DevSelected()) : f->findChild<QPushButton*>("CloseCfg"),
+                              Qt::LeftButton);
+        });
+        Engine.EngineInit(7);
+        ASSERT_TRUE(shown);
+        EXPECT_TRUE(Msg->Messages.isEmpty()) << Msg->Messages.join('|').toStdString();
+        TIniFile ini(Dir.filePath("audio.cfg"));
+        ASSERT_TRUE(ini.Exists());
+        EXPECT_EQ(ini.ReadBool("Sound Output", "NoDevice", false), c.Outputs.empty());
+        EXPECT_EQ(ini.ReadBool("Sound Input", "NoDevice", false), c.Inputs.empty());
+        Engine.EngineFree();
+
+        // The next start: no form, no message about what is missing.
+        // (A form would run the event loop, and the timer would close it.)
+        shown = false;
+        QTimer closer;
+        closer.setSingleShot(true);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (TSndConfig* f = Engine.GetConfigForm(); f && f->isVisible()) {
+                shown = true;
+                f->done(2);
+            }
+        });
+        closer.start(0);
+        Engine.EngineInit(7);
+        closer.stop();
+        EXPECT_FALSE(shown);
+        EXPECT_TRUE(Msg->Messages.isEmpty()) << Msg->Messages.join('|').toStdString();
+        EXPECT_EQ(Engine.GetPlayerInit(), c.PlayerAfter);
+        Engine.EngineFree();
+
+        // Devices appear: the form comes back, nothing preselected, no note.
+        bass::SelectFakeBackend({{"Speakers", true}}, {{"Mic", true}}, 20.0);
+        OnForm(Engine, [&](TSndConfig* f) {
+            shown = true;
+            EXPECT_FALSE(f->NoDeviceNote()->isVisible());
+            EXPECT_EQ(f->PlayDevice()->currentIndex(), -1);
+            EXPECT_FALSE(f->DevSelected()->isEnabled());
+            f->PlayDevice()->setCurrentIndex(0);
+            f->RecordDevice()->setCurrentIndex(0);
+            f->RecordDeviceInput()->setCurrentIndex(0);
+            QTest::mouseClick(f->DevSelected(), Qt::LeftButton);
+        });
+        Engine.EngineInit(7);
+        EXPECT_TRUE(shown);
+        TIniFile after(Dir.filePath("audio.cfg"));
+        EXPECT_FALSE(after.ReadBool("Sound Output", "NoDevice", true));
+        EXPECT_FALSE(after.ReadBool("Sound Input", "NoDevice", true));
+        Engine.EngineFree();
+    }
 }
 
 TEST_F(SoundEngine, RecordAndPlayTestsInTheForm)

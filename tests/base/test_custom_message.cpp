@@ -2,6 +2,7 @@
 
 #include "CommonFunction.h"
 #include "CustomMessage.h"
+#include "RoundedWindow.h"
 #include "SkinFolderArchive.h"
 #include "SoundEngine.h"
 
@@ -142,6 +143,37 @@ TEST_F(CustomMessageTest, MessageShowsOneButtonAndAnnounces)
         EXPECT_TRUE(oneButton);
         EXPECT_EQ(saidWhenShown, QStringList{ShowModule});
         EXPECT_EQ(Said, (QStringList{ShowModule, CloseModule}));
+    }
+}
+
+// Without a compositor the transparent corners and shadow margin would show black: the
+// window takes the rounded card's shape then, and keeps its whole rectangle otherwise.
+TEST_F(CustomMessageTest, WithoutACompositorTheWindowIsShapedToItsCard)
+{
+    for (const bool blend : {false, true}) {
+        SetTranslucentWindowsForTest(blend);
+        QRegion mask;
+        QRect card;
+        WhenShown([&](QWidget* d) {
+            mask = d->mask();
+            card = d->findChild<QWidget*>(QStringLiteral("BackRect"))->geometry();
+            Click(d, "MsgButton");
+        });
+        // Long enough to make the card taller: the shape follows it.
+        Msg->ShowMessage(QString(200, QChar(0x5B57)));
+        SetTranslucentWindowsForTest(std::nullopt);
+        if (blend) {
+            EXPECT_TRUE(mask.isEmpty());
+            continue;
+        }
+        ASSERT_FALSE(mask.isEmpty());
+        EXPECT_GT(card.height(), 230);
+        EXPECT_FALSE(mask.contains(QPoint(0, 0)));           // the shadow margin
+        EXPECT_FALSE(mask.contains(card.topLeft()));         // a rounded corner
+        EXPECT_FALSE(mask.contains(card.bottomRight()));
+        EXPECT_TRUE(mask.contains(card.center()));
+        EXPECT_TRUE(mask.contains(QPoint(card.center().x(), card.bottom() - 1)));  // the grown part
+        EXPECT_TRUE(mask.contains(QPoint(card.left() + 1, card.center().y())));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "BookIcon.h"
 #include "CustomHint.h"
+#include "RoundedWindow.h"
 #include "SkinFolderArchive.h"
 
 #include <QApplication>
@@ -120,6 +121,33 @@ TEST(CustomHint, DelayStayAndStickyInterval)
     hint.ShowHint(QStringLiteral("三秒"), 3);
     EXPECT_EQ(Timer(hint, "EndTimer")->interval(), 3000);
     hint.Hide();
+}
+
+// Without a compositor the bubble is opaque and shaped to its rounded box (its see-through
+// corners would show black); with one it keeps its whole rectangle.
+TEST(CustomHint, WithoutACompositorTheBubbleIsOpaqueAndRounded)
+{
+    for (const bool blend : {false, true}) {
+        SetTranslucentWindowsForTest(blend);
+        TCustomHint hint;
+        hint.ShowHint(QStringLiteral("点击开始录音"), 3);
+        Fire(Timer(hint, "ShowTimer"));
+        SetTranslucentWindowsForTest(std::nullopt);
+        ASSERT_NE(Bubble(), nullptr);
+        const QRegion mask = Bubble()->mask();
+        const QRect box = Bubble()->rect();
+        EXPECT_EQ(mask.isEmpty(), blend);
+        if (!blend) {
+            EXPECT_FALSE(mask.contains(box.topLeft()));
+            EXPECT_FALSE(mask.contains(box.bottomRight()));
+            EXPECT_TRUE(mask.contains(box.center()));
+            EXPECT_TRUE(SaveShot(Bubble(), QStringLiteral("hint_bubble_opaque")));
+        }
+        const QImage shot = Bubble()->grab().toImage();
+        EXPECT_EQ(qAlpha(shot.pixel(box.center().x(), 2)), blend ? 221 : 255);
+        hint.Hide();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // Moving from one name to another before the delay is over shows only the second; Hide

@@ -157,8 +157,9 @@ int main(int argc, char** argv)
             }
             Kit.Module.ReceiveMsg(QString::fromUtf8(*Reply));
         }
-        if (Kit.Frame()->Core().SelfStudyGoodVoiceInfoList.size() != Voices ||
-            Kit.Frame()->VoiceRows().size() != std::min(Voices, DisplayRows)) {
+        // The demo's own shared readings of the last days come with the seeded ones.
+        const int Listed = int(Kit.Frame()->Core().SelfStudyGoodVoiceInfoList.size());
+        if (Listed < Voices || Kit.Frame()->VoiceRows().size() != std::min(Listed, DisplayRows)) {
             Bench.Fail(std::to_string(Kit.Frame()->Core().SelfStudyGoodVoiceInfoList.size()) + " recordings, " +
                        std::to_string(Kit.Frame()->VoiceRows().size()) + " rows");
             return Bench.Exit();

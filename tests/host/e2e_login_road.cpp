@@ -21,6 +21,31 @@
 
 namespace {
 
+// Qt's warnings about painting while it is caught (the fade between the login and the
+// main window once painted nested effects: "A paint device can only be painted by one
+// painter at a time", "Painter not active", "Unbalanced save/restore").
+class TPaintWarnings
+{
+public:
+    TPaintWarnings() { FPrevious = qInstallMessageHandler(&TPaintWarnings::Handle); }
+    ~TPaintWarnings() { qInstallMessageHandler(FPrevious); }
+    static QStringList& Seen()
+    {
+        static QStringList seen;
+        return seen;
+    }
+
+private:
+    static void Handle(QtMsgType Type, const QMessageLogContext& Context, const QString& Text)
+    {
+        if (Text.contains(QLatin1String("paint"), Qt::CaseInsensitive) || Text.contains(QLatin1String("save/restore")))
+            Seen() << Text;
+        if (FPrevious)
+            FPrevious(Type, Context, Text);
+    }
+    static inline QtMessageHandler FPrevious = nullptr;
+};
+
 class LoginRoad : public ::testing::Test
 {
 protected:
@@ -34,7 +59,18 @@ TEST_F(LoginRoad, AStudentLogsInSeesTheirNameAndTheMenuThenLeaves)
 {
     TMainForm* form = Kit.Form();
     Kit.Screenshot(QStringLiteral("e2e-login-screen"));
-    ASSERT_TRUE(Kit.LogIn(QStringLiteral("student1"), QStringLiteral("study123")));
+    {
+        TPaintWarnings::Seen().clear();
+        TPaintWarnings catcher;
+        ASSERT_TRUE(Kit.LogIn(QStringLiteral("student1"), QStringLiteral("study123")));
+        // The fades run out (the login frame's takes a second) while the window paints.
+        QWidget* window = form;
+        (void)Kit.WaitFor([window] {
+            window->repaint();
+            return false;
+        }, 1500);
+    }
+    EXPECT_TRUE(TPaintWarnings::Seen().isEmpty()) << TPaintWarnings::Seen().join('\n').toStdString();
     // the login moved to the second port the reply named, and the card came from there
     EXPECT_TRUE(form->Link()->Connected());
     EXPECT_EQ(form->LoginRecord()->GetServerPort(), Kit.Server().Port2());

@@ -9,7 +9,9 @@
 // - the score curve, for the last month and for a year: the server's months, over the
 //   range asked for;
 // - the word book against the study report: every unit's completion is the server's
-//   word progress, and a unit the report lists a word result of is not at 0%.
+//   word progress, and a unit the report lists a word result of is not at 0%;
+// - the class's good voices of this week: the class members' shared recordings the server
+//   stores (the demo holds some).
 // Every page is rendered to build/artefacts/screens/e2e_student_pages_*.png.
 
 #include "Clock.h"
@@ -30,7 +32,7 @@
 
 namespace {
 
-constexpr qint64 Student1 = 30001, Teacher1 = 20001, WordBook = 1301;
+constexpr qint64 Student1 = 30001, Teacher1 = 20001, WordBook = 1301, Class1 = 2001;
 const QString Name1 = QStringLiteral("李明");
 
 QJsonObject Req(int ApiCode, qint64 Uid, QJsonObject Keys = {})
@@ -53,6 +55,7 @@ struct TTruth
     int GoldThisMonth = 0; // of this month
     QString Level;         // the honour level of the points
     QHash<qint64, int> WordUnitPercent; // the word book's units, by the server's progress
+    QStringList VoicesThisWeek;         // the class's shared recordings of this week, by key
 };
 
 class StudentPages : public ::testing::Test
@@ -107,6 +110,22 @@ protected:
                 T.WordUnitPercent.insert(U.value("unitId").toInteger(),
                                          int(std::nearbyint(U.value("completeCount").toDouble() / Words * 100)));
         }
+        // The class's good voices: every member's shared lesson recordings of this week
+        // (from Monday).
+        const QDate Monday = TClock::Today().addDays(1 - TClock::Today().dayOfWeek());
+        const QString WeekStart = Monday.toString(QStringLiteral("yyyy-MM-dd"));
+        for (const QJsonValue& M : Pupil.Request(Req(2017, Student1, {{"queryType", "list"}, {"classesId", Class1},
+                                                                      {"pageNum", 1}, {"pageSize", 9999}}))
+                                       .value("items").toArray())
+            for (const int Case : {5, 7})
+                for (const QJsonValue& V : Kit->Server()
+                                               .Admin({{"cmd", "studyResults"}, {"uid", M.toObject().value("studentId")},
+                                                       {"pointCaseType", Case}})
+                                               .value("items").toArray())
+                    if (const QJsonObject R = V.toObject();
+                        !R.value("voiceKey").toString().isEmpty() && R.value("created").toString() >= WeekStart)
+                        T.VoicesThisWeek << R.value("voiceKey").toString();
+        T.VoicesThisWeek.sort();
         // The program's login that follows takes the session over.
         Pupil.Close();
         return T;
@@ -213,10 +232,16 @@ TEST_F(StudentPages, FiguresThatShowInSeveralPlacesAgreeWithTheServer)
     }
     ASSERT_TRUE(Kit->Click(In("TCenterMod", QStringLiteral("ScoreCurveBackButton"))));
 
-    // ---- the class ranking of this month ----
+    // ---- the class's good voices of this week, the class ranking of this month ----
     ASSERT_TRUE(Kit->OpenModule(QStringLiteral("Rank")));
     ASSERT_TRUE(Kit->WaitFor([&] { return Kit->Find(QStringLiteral("CGRank0")) && Kit->Find(QStringLiteral("DisableRect"))->isHidden(); },
                              15000));
+    ASSERT_FALSE(T.VoicesThisWeek.isEmpty()) << "the demo's class shares recordings";
+    Kit->WaitFor([&] { return Kit->Find(QStringLiteral("CVRank%1").arg(T.VoicesThisWeek.size() - 1)) != nullptr; }, 5000);
+    int VoiceRows = 0;
+    while (Kit->Find(QStringLiteral("CVRank%1").arg(VoiceRows)))
+        ++VoiceRows;
+    EXPECT_EQ(VoiceRows, T.VoicesThisWeek.size()) << "the week's good voices";
     const int Asked = Kit->Received(1065).size();
     QTest::mousePress(Kit->Find(QStringLiteral("GoldToggleRect")), Qt::LeftButton);
     ASSERT_TRUE(Kit->WaitFor([&] {
@@ -260,6 +285,12 @@ TEST_F(StudentPages, FiguresThatShowInSeveralPlacesAgreeWithTheServer)
     ASSERT_TRUE(Kit->WaitFor([&] { return Shown(Kit->Find(QStringLiteral("Label_StudyHomeQueryScore"))); }));
     ASSERT_TRUE(Kit->Click(QStringLiteral("Label_StudyHomeQueryScore")));
     ASSERT_TRUE(Kit->WaitFor([&] { return Kit->Find(QStringLiteral("StudyScoreQueryFrame")) != nullptr; }));
+    // It opens on today, which holds no result of the demo: the page says so.
+    EXPECT_EQ(Kit->Find<QDateEdit>(QStringLiteral("DateEdit_Start"))->date(), Today);
+    ASSERT_TRUE(Kit->Click(QStringLiteral("CornerButton_Query")));
+    ASSERT_TRUE(Kit->WaitFor([&] { return Shown(Kit->Find(QStringLiteral("Label_EmptyRange"))); }, 10000));
+    EXPECT_EQ(LabelIn(Kit->Find(QStringLiteral("StudyScoreQueryFrame")), "Label_TotalPage"), QStringLiteral("/0"));
+    Kit->Screenshot(QStringLiteral("e2e_student_pages_report_empty"));
     Kit->Find<QDateEdit>(QStringLiteral("DateEdit_Start"))->setDate(Today.addYears(-1));
     ASSERT_TRUE(Kit->Click(QStringLiteral("CornerButton_Query")));
     QStringList WordUnits;
@@ -271,8 +302,10 @@ TEST_F(StudentPages, FiguresThatShowInSeveralPlacesAgreeWithTheServer)
             if (QWidget* Line = Report->findChild<QWidget*>(QStringLiteral("StudyScoreLine%1").arg(i));
                 Line && LabelIn(Line, "Label1_StudyType") == QStringLiteral("单词"))
                 WordUnits << LabelIn(Line, "Label_LessonName");
-        if (Page == 0)
+        if (Page == 0) {
+            EXPECT_FALSE(Shown(Kit->Find(QStringLiteral("Label_EmptyRange"))));
             Kit->Screenshot(QStringLiteral("e2e_student_pages_report"));
+        }
         const QString Current = LabelIn(Report, "Label_CurrentPage");
         if (LabelIn(Report, "Label_TotalPage") == QLatin1Char('/') + Current)
             break;

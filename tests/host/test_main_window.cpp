@@ -131,13 +131,36 @@ TEST_F(MainWindowTest, TheMenuArrivesAfterLoginOpensHomeAndChecksTheItemShown)
     }
     EXPECT_EQ(Checked(form), QStringList{"HomeIcon"});
 
+    // The user card's texts are whole and clear of the window buttons and the menu.
+    auto onForm = [form](QWidget* W) { return QRect(W->mapTo(form, QPoint(0, 0)), W->size()); };
+    for (const char* name : {"UserName", "LevelLabel", "CoinLabel"}) {
+        auto* label = form->findChild<QLabel*>(QLatin1String(name));
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_FALSE(label->text().isEmpty()) << name;
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << name;
+        for (const char* other : {"HelpCircle", "MinCircle", "MaxCircle", "ExitCircle", "SettingLabel"})
+            EXPECT_FALSE(onForm(label).intersects(onForm(form->findChild<QWidget*>(QLatin1String(other)))))
+                << name << " runs into " << other;
+        for (TMainMenuFrame* item : form->MainModMenu())
+            EXPECT_FALSE(onForm(label).intersects(onForm(item))) << name << " runs into " << item->objectName().toStdString();
+    }
+
     // A click on the exam item: the home module is asked first, then the exam opens.
     QTest::mouseClick(Item(form, "ExamIcon"), Qt::LeftButton);
     EXPECT_TRUE(Kit.FixtureReceived("ModDomus.so", R"({"apiCode":10005})"));
     Kit.FixtureJob("ModDomus.so", R"({"apiCode":10006})");
     ASSERT_TRUE(WaitUntil([form] { return form->ModuleHost()->LastModName() == "Exam"; }));
     EXPECT_EQ(Checked(form), QStringList{"ExamIcon"});
-    EXPECT_FALSE(form->findChild<QLabel*>("SettingLabel")->isEnabled()); // no settings during an exam
+    // During an exam the settings keep the sound settings, without the account rows.
+    QWidget* menu = form->findChild<QWidget*>("SettingMenuRect");
+    ASSERT_TRUE(form->findChild<QLabel*>("SettingLabel")->isEnabled());
+    QTest::mouseClick(form->findChild<QLabel*>("SettingLabel"), Qt::LeftButton);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_TRUE(form->findChild<QWidget*>("AduioRect")->isVisibleTo(menu));
+    EXPECT_FALSE(form->findChild<QWidget*>("PasswordRect")->isVisibleTo(menu));
+    EXPECT_FALSE(form->findChild<QWidget*>("BaseInfoRect")->isVisibleTo(menu));
+    QTest::mouseClick(form->findChild<QLabel*>("SettingLabel"), Qt::LeftButton);
+    EXPECT_FALSE(menu->isVisible());
 
     // The user panel's entries uncheck the whole menu.
     QTest::mouseClick(form->findChild<QWidget*>("UserAvatar"), Qt::LeftButton);
@@ -151,11 +174,15 @@ TEST_F(MainWindowTest, TheMenuArrivesAfterLoginOpensHomeAndChecksTheItemShown)
     Kit.FixtureJob("ModProva.so", R"({"apiCode":10006})");
 
     // The settings menu (back outside the exam): its account rows only for a logged-in user.
+    // (The exam's consent comes through the event loop: the menu is opened until it shows them.)
     QLabel* settings = form->findChild<QLabel*>("SettingLabel");
-    ASSERT_TRUE(WaitUntil([settings] { return settings->isEnabled(); }));
-    QTest::mouseClick(settings, Qt::LeftButton);
-    EXPECT_TRUE(form->findChild<QWidget*>("SettingMenuRect")->isVisible());
-    EXPECT_TRUE(form->findChild<QWidget*>("PasswordRect")->isVisibleTo(form->findChild<QWidget*>("SettingMenuRect")));
+    QWidget* password = form->findChild<QWidget*>("PasswordRect");
+    ASSERT_TRUE(WaitUntil([&] {
+        if (menu->isVisible())
+            QTest::mouseClick(settings, Qt::LeftButton);
+        QTest::mouseClick(settings, Qt::LeftButton);
+        return menu->isVisible() && password->isVisibleTo(menu);
+    }));
     Kit.Screenshot(QStringLiteral("main-window-settings"));
 }
 
@@ -233,6 +260,16 @@ TEST_F(MainWindowTest, PicturePanelsCoverTheWindowAndCloseTheContactPanel)
     QWidget* contacts = form->findChild<QWidget*>("QQsRect");
     QTest::mouseClick(form->findChild<QWidget*>("QQLabel"), Qt::LeftButton);
     EXPECT_TRUE(contacts->isVisible());
+    // Each service account's row reads its text of the settings beside its icon.
+    const char* rowTexts[] = {"客服一", "客服二", "技术支持"};
+    for (int i = 0; i < 3; ++i) {
+        auto* text = contacts->findChild<QLabel*>(QStringLiteral("QQLabel%1").arg(i + 1));
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text(), QString::fromUtf8(rowTexts[i]));
+        EXPECT_TRUE(text->isVisible());
+        EXPECT_FALSE(text->geometry().intersects(contacts->findChild<QWidget*>(QStringLiteral("QQPath%1").arg(i + 1))->geometry()));
+    }
+    Kit.Screenshot(QStringLiteral("main-window-contact-panel"));
 
     QTest::mouseClick(form->findChild<QWidget*>("AboutLabel"), Qt::LeftButton);
     EXPECT_FALSE(contacts->isVisible());
@@ -270,6 +307,39 @@ TEST_F(MainWindowTest, HelpAndContactLinksOpenOnlyWhatTheyMay)
     ASSERT_EQ(Kit.OpenedLinks().size(), 1);
     EXPECT_EQ(QUrl(Kit.OpenedLinks()[0]).host(), QStringLiteral("im.vocendo.invalid"));
     EXPECT_FALSE(QUrl(Kit.OpenedLinks()[0]).query().contains(QStringLiteral("next=file")));
+}
+
+TEST_F(MainWindowTest, ALinkWithoutABrowserTellsTheUserWhatDidNotOpen)
+{
+    TMainForm* form = Kit.Form();
+    Kit.SetLinksOpen(false);
+    const struct
+    {
+        const char* Click[2];  // what the user clicks, in order
+        const char* Says;      // the message begins so
+        const char* Names;     // and names where the page is
+    } Table[] = {
+        {{"HelpCircle", nullptr}, "无法打开使用帮助：没有找到可以打开网页的浏览器。", "velmora.html"},
+        {{"QQLabel", "QQRect1"}, "无法打开在线客服：没有找到可以打开网页的浏览器。", "800100001"},
+    };
+    for (const auto& Row : Table) {
+        Kit.ClearMessages();
+        Kit.ClearOpenedLinks();
+        for (const char* Name : Row.Click)
+            if (Name)
+                QTest::mouseClick(form->findChild<QWidget*>(QLatin1String(Name)), Qt::LeftButton);
+        EXPECT_EQ(Kit.OpenedLinks().size(), 1) << Row.Click[0];
+        ASSERT_EQ(Kit.Messages().size(), 1) << Row.Click[0];
+        EXPECT_TRUE(Kit.Messages()[0].startsWith(QString::fromUtf8(Row.Says))) << Kit.Messages()[0].toStdString();
+        EXPECT_TRUE(Kit.Messages()[0].contains(QLatin1String(Row.Names))) << Kit.Messages()[0].toStdString();
+    }
+    // A missing page is told too, and nothing is asked of the desktop.
+    Kit.ClearMessages();
+    Kit.ClearOpenedLinks();
+    ASSERT_TRUE(QFile::remove(TAppPath::ProgramPath("help/velmora.html")));
+    QTest::mouseClick(form->findChild<QWidget*>("HelpCircle"), Qt::LeftButton);
+    EXPECT_TRUE(Kit.OpenedLinks().isEmpty());
+    EXPECT_EQ(Kit.Messages(), QStringList{QStringLiteral("没有找到帮助页面，请重新安装程序。")});
 }
 
 TEST(MainWindowLinks, AChatLinkThatIsNotAWebLinkIsNotOpened)

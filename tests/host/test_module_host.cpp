@@ -154,7 +154,7 @@ TEST_F(ModuleHostTest, AfterLoginEveryShowingIsAFreshObjectWithTheUserRecord)
     expected << "SetUserInfos";
     EXPECT_EQ(Events("ModLerna.so"), expected);
     EXPECT_EQ(User->GetStudyLoginCount(), 1);
-    EXPECT_TRUE(View.Calls.contains("settings 0")); // no settings while studying
+    EXPECT_TRUE(View.Calls.contains("account settings 0")); // no account rows while studying
     EXPECT_TRUE(View.Calls.contains("check Study"));
     Engine.reset();
 }

@@ -285,16 +285,30 @@ TEST_F(SeedContent, TheSeedRowsNameFilesThatAreThere)
         EXPECT_GT(QImage(StoredFile(SeedDir(), V.toObject().value("picture").toString())).width(), 0);
     EXPECT_EQ(Seed.value("goods").toArray().size(), 2);
     EXPECT_EQ(Seed.value("assignments").toArray().size(), 3) << "this week's lesson and word homework, and an expired one";
-    // Three weeks of at least fifteen results each for two students, with 64-bit ids.
-    QHash<qint64, int> PerStudent;
+    // Three weeks of at least fifteen results each for two students, with 64-bit ids; some
+    // of each student's lesson results were shared, their recordings stored under the
+    // learner's own goodVoice/ folder.
+    QHash<qint64, int> PerStudent, SharedPerStudent;
     for (const QJsonValue& V : Seed.value("results").toArray())
     {
-        ++PerStudent[V.toObject().value("uid").toInteger()];
-        EXPECT_GT(V.toObject().value("id").toString().toLongLong(), Q_INT64_C(4294967296));
+        const QJsonObject R = V.toObject();
+        const qint64 Uid = R.value("uid").toInteger();
+        ++PerStudent[Uid];
+        EXPECT_GT(R.value("id").toString().toLongLong(), Q_INT64_C(4294967296));
+        const QString Key = R.value("voiceKey").toString();
+        if (Key.isEmpty())
+            continue;
+        ++SharedPerStudent[Uid];
+        EXPECT_TRUE(Key.startsWith(QString("goodVoice/%1/").arg(Uid))) << Key.toStdString();
+        EXPECT_EQ(R.value("achiveType").toString(), "L");
+        QFile Voice(StoredFile(SeedDir(), Key));
+        ASSERT_TRUE(Voice.open(QIODevice::ReadOnly)) << Voice.fileName().toStdString();
+        EXPECT_TRUE(IsMp3(Voice.readAll()));
     }
     EXPECT_EQ(PerStudent.size(), 2);
     for (const int Count : PerStudent)
         EXPECT_GE(Count, 15);
+    EXPECT_EQ(SharedPerStudent.size(), 2);
 }
 
 TEST(SeedContentBuild, TheSameSourcesGiveTheSameContents)

@@ -63,7 +63,7 @@ public:
     void CheckMenuItem(const QString& Key) override { Calls << "check " + Key; }
     void UncheckMenuItem(int Index) override { Calls << QStringLiteral("uncheck %1").arg(Index); }
     void UncheckAllMenuItems() override { Calls << "uncheck all"; }
-    void SetSettingsEnabled(bool Enabled) override { Calls << QStringLiteral("settings %1").arg(Enabled); }
+    void SetAccountSettingsShown(bool Shown) override { Calls << QStringLiteral("account settings %1").arg(Shown); }
     void HidePanels() override {}
     void HideAccountDialog() override {}
     bool CoverOwnedByDialog() const override { return CoverTag13; }

@@ -65,7 +65,7 @@ TProgramKit::TProgramKit(TProgramKitOptions Options)
     FHooks.Msg = FMessages;
     FHooks.OpenUrl = [this](const QUrl& Url) {
         FOpened << Url.toString();
-        return true;
+        return FLinksOpen;
     };
     FHooks.RunExitDialog = [this](TFormExit*) {
         ++FExitDialogs;

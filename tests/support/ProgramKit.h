@@ -94,6 +94,8 @@ public:
     // Links the program asked to open.
     QStringList OpenedLinks() const { return FOpened; }
     void ClearOpenedLinks() { FOpened.clear(); }
+    // Whether the desktop opens the links asked for (false: as with no browser).
+    void SetLinksOpen(bool Open) { FLinksOpen = Open; }
     // The answer the exit dialog gets (TFormExit::ResultConfirm to leave).
     void SetExitAnswer(int Answer) { FExitAnswer = Answer; }
     int ExitDialogs() const { return FExitDialogs; }
@@ -160,6 +162,7 @@ private:
     TMainFormHooks FHooks;
     std::shared_ptr<TFakeMessages> FMessages = std::make_shared<TFakeMessages>();
     QStringList FOpened;
+    bool FLinksOpen = true;
     int FExitAnswer = 0;
     int FExitDialogs = 0;
     std::unique_ptr<TMainForm> FForm;

@@ -302,7 +302,9 @@ TEST_F(CenterRoad, StudentWalksItsCentre)
     ASSERT_TRUE(Kit->WaitFor([this] { return Shown("GoodVoiceLayout"); }));
     ASSERT_TRUE(Kit->Click(In(QStringLiteral("GoodVoiceSearch"))));
     ASSERT_TRUE(Kit->WaitFor([this] { return In(QStringLiteral("SelfStudyGoodVoice0")) != nullptr; }));
-    EXPECT_EQ(In(QStringLiteral("SelfStudyGoodVoice1")), nullptr);
+    // The one shared above, newest first, then the demo's three of the last week.
+    EXPECT_NE(In(QStringLiteral("SelfStudyGoodVoice3")), nullptr);
+    EXPECT_EQ(In(QStringLiteral("SelfStudyGoodVoice4")), nullptr);
     const QString StudyFile = Kit->Path("tmp/" + QFileInfo(StudyKey).fileName());
     ASSERT_TRUE(Kit->Click(In(QStringLiteral("SelfStudyGoodVoice0"))->findChild<QPushButton*>(QStringLiteral("PlayButton"))));
     ASSERT_TRUE(Kit->WaitFor([&] { return QFileInfo::exists(StudyFile); }));

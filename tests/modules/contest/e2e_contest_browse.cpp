@@ -251,7 +251,10 @@ TEST(ContestRoad, AStudentBrowsesTheContestsAndHearsTheWinner)
     // The score query for today: nothing of student1's.
     ASSERT_TRUE(Kit.Click("Label_ContestHomeQueryScore"));
     ASSERT_TRUE(Kit.Click("CornerButton_Query"));
-    ASSERT_TRUE(Kit.WaitFor([&] { return Text(Kit, "Label_TotalPage") == "/0"; }, 10000));
+    // The pager reads 0 / 0 before any query too: the empty period's note says the reply came.
+    ASSERT_TRUE(Kit.WaitFor([&] { return Kit.Find("Label_EmptyRange") && Kit.Find("Label_EmptyRange")->isVisible(); },
+                            10000));
+    EXPECT_EQ(Text(Kit, "Label_TotalPage"), "/0");
     EXPECT_EQ(Text(Kit, "Label_CurrentPage"), "0");
 }
 

@@ -169,11 +169,13 @@ TEST(MsgCenterFrame, TheOutlineFollowsThePointerOverATile)
     // A short message fits its box; a long one grows its label beyond the box, so it
     // scrolls inside its card.
     EXPECT_EQ(Inner->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(Inner->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff) << "no bar whatever the scale rounds";
     QStringList Long;
     for (int I = 1; I <= 20; ++I)
         Long << QStringLiteral("第%1行：请按时完成朗读作业。").arg(I);
     Tile->SetMsgContent("2026-12-17 08:00:00\r\n" + Long.join("\r\n"));
     QCoreApplication::processEvents();
     EXPECT_GT(Inner->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(Inner->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     SaveShot(Tile, QStringLiteral("msgcenter-tile-long"));
 }

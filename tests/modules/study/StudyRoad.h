@@ -198,10 +198,14 @@ inline QList<QJsonObject> Results(TProgramKit& Kit, qint64 Uid, int PointCase, q
     return rows;
 }
 
-// The files under the server's stored key folder goodVoice/<uid>/.
+// The files the program shared under the server's stored key folder goodVoice/<uid>/ (the
+// demo content's own shared readings, named *_seed.mp3, left out).
 inline QStringList GoodVoices(TProgramKit& Kit, qint64 Uid)
 {
-    return QDir(Kit.Server().DataDir() + QStringLiteral("/files/goodVoice/%1").arg(Uid)).entryList(QDir::Files);
+    QStringList voices =
+        QDir(Kit.Server().DataDir() + QStringLiteral("/files/goodVoice/%1").arg(Uid)).entryList(QDir::Files);
+    voices.removeIf([](const QString& name) { return name.endsWith(QStringLiteral("_seed.mp3")); });
+    return voices;
 }
 
 // Today's log of the program (for failure messages).

@@ -430,7 +430,13 @@ TEST(StudySentencePage, ALessonsModeLabelBuildsItsRowsWithTheirTags)
     EXPECT_EQ(DesignRect(page.Page()->SentenceRoleName()[3]), QRect(10, 202, 70, 48));
     EXPECT_EQ(DesignRect(page.Page()->SentenceTrumpet()[3]), QRect(581, 202, 19, 17));
     EXPECT_EQ(page.Page()->SentenceTrumpet()[3]->property("tag").toInt(), 3);
-    EXPECT_EQ(page.State().curSelectSentenceIndex, -1) << "nothing chosen yet";
+    // The page opens on the first sentence, chosen and coloured as the counter says, not played.
+    EXPECT_EQ(page.State().curSelectPartIndex, 0);
+    EXPECT_EQ(page.State().curSelectSentenceIndex, 0);
+    EXPECT_EQ(dynamic_cast<TColourLabel*>(page.Row(0))->Colour(), 0xFFFFA417u);
+    EXPECT_EQ(dynamic_cast<TColourLabel*>(page.Row(1))->Colour(), 0xFF000000u);
+    EXPECT_FALSE(page.Page()->SelectSentenceContent().isEmpty());
+    EXPECT_EQ(page.State().WorkState, wsIdle);
     EXPECT_EQ(page.Text("Text_SelectSentenceIndex"), QStringLiteral("1"));
     EXPECT_EQ(page.Text("Text_SentenceTotalCount"), QStringLiteral("6"));
     EXPECT_TRUE(page.Frame->findChild<QLabel*>("Text_SentenceTotalCount")->isVisibleTo(page.Frame.get()));
@@ -461,7 +467,8 @@ TEST(StudySentencePage, ALessonsModeLabelBuildsItsRowsWithTheirTags)
 TEST(StudySentencePage, PlayingShowsTheCharacterAndLoopsWhileTheLoopSwitchIsOn)
 {
     TSentencePage page;
-    // Without a sentence: a message, nothing played.
+    // Without a sentence (as in a lesson that has none): a message, nothing played.
+    page.State().curSelectSentenceIndex = -1;
     page.Frame->Button_ListenOnClick();
     ASSERT_TRUE(WaitUntil([&] { return !page.Kit.Msg->Shown.isEmpty(); }));
     EXPECT_EQ(page.Kit.Msg->Shown.last(), QStringLiteral("请先选择要朗读的句子"));

@@ -495,13 +495,6 @@ TEST(StudyScoreReport, RangeRequestPagingAndKinds)
     for (const auto& [kind, text] : std::initializer_list<std::pair<int, const char*>>{
              {3, "单词"}, {5, "朗读"}, {6, "强化"}, {7, "复诵"}, {8, "扮演"}, {4, ""}, {2, ""}})
         EXPECT_EQ(StudyScoreKindText(kind), QString::fromUtf8(text)) << kind;
-
-    QDate start(2024, 5, 10), end(2024, 5, 3);
-    StudyScoreStartChanged(start, &end);
-    EXPECT_EQ(end, QDate(2024, 5, 10)) << "a later start moves the end";
-    start = QDate(2024, 5, 20);
-    StudyScoreEndChanged(&start, QDate(2024, 5, 12));
-    EXPECT_EQ(start, QDate(2024, 5, 12)) << "an earlier end moves the start";
 }
 
 TEST(StudyScoreReport, ThePageLabelsAndRows)
