@@ -27,6 +27,8 @@ const QStringList Schema = {
     QStringLiteral("CREATE TABLE IF NOT EXISTS sessions(uid INTEGER PRIMARY KEY, peer TEXT NOT NULL)"),
 };
 
+constexpr qsizetype MaxCachedAccounts = 20000;
+
 const char AccountColumns[] =
     "uid, login, role, pwd_hash, must_change, school_id, classes_id, school_user_id, engine_type,"
     " truename, nickname, gender, address, area_id, telephone, email, cellphone, avatar, signature,"
@@ -122,6 +124,8 @@ bool TAccountStore::AddSeedRows(const QJsonObject& SeedData, int HashIterations,
             Hashes.emplace(Password, std::async(std::launch::async, PasswordHash::Make, Password, HashIterations).share());
     }
 
+    FByUid.clear();
+    FSchoolNames.clear();
     FDb.Begin();
     QSqlQuery Q = FDb.Query();
     const QJsonObject Version = SeedData.value(QLatin1String("version")).toObject();
@@ -192,13 +196,33 @@ bool TAccountStore::FindByLogin(const QString& Login, TAccount& Out) const
 
 bool TAccountStore::FindByUid(qint64 Uid, TAccount& Out) const
 {
-    return FDb.First<TAccount>(QStringLiteral("SELECT %1 FROM accounts WHERE uid = ?").arg(QLatin1String(AccountColumns)),
-                               {Uid}, ReadAccount, Out);
+    if (const auto It = FByUid.constFind(Uid); It != FByUid.cend())
+    {
+        Out = *It;
+        return true;
+    }
+    static const QString Sql = QStringLiteral("SELECT %1 FROM accounts WHERE uid = ?").arg(QLatin1String(AccountColumns));
+    if (!FDb.First<TAccount>(Sql, {Uid}, ReadAccount, Out))
+        return false;
+    // A row read inside a transaction may yet be rolled back.
+    if (!FDb.InTransaction())
+    {
+        if (FByUid.size() >= MaxCachedAccounts)
+            FByUid.clear();
+        FByUid.insert(Uid, Out);
+    }
+    return true;
 }
 
 QString TAccountStore::SchoolName(qint64 SchoolId) const
 {
-    return FDb.Value(QStringLiteral("SELECT name FROM schools WHERE id = ?"), {SchoolId}).toString();
+    // Schools come with the seed alone: a name once read stays.
+    if (const auto It = FSchoolNames.constFind(SchoolId); It != FSchoolNames.cend())
+        return *It;
+    const QVariant Name = FDb.Value(QStringLiteral("SELECT name FROM schools WHERE id = ?"), {SchoolId});
+    if (Name.isValid() && !FDb.InTransaction())
+        FSchoolNames.insert(SchoolId, Name.toString());
+    return Name.toString();
 }
 
 QString TAccountStore::Meta(const QString& Key) const
@@ -208,6 +232,7 @@ QString TAccountStore::Meta(const QString& Key) const
 
 bool TAccountStore::UpdateProfile(const TAccount& P)
 {
+    Forget(P.Uid);
     return FDb.Change(QStringLiteral("UPDATE accounts SET truename = ?, nickname = ?, gender = ?, address = ?,"
                                      " area_id = ?, telephone = ?, email = ?, signature = ? WHERE uid = ?"),
                       {P.Truename, P.Nickname, P.Gender, P.Address, P.AreaId, P.Telephone, P.Email, P.Signature, P.Uid}) == 1;
@@ -215,26 +240,31 @@ bool TAccountStore::UpdateProfile(const TAccount& P)
 
 bool TAccountStore::SetPasswordHash(qint64 Uid, const QString& Hash)
 {
+    Forget(Uid);
     return FDb.Change(QStringLiteral("UPDATE accounts SET pwd_hash = ?, must_change = 0 WHERE uid = ?"), {Hash, Uid}) == 1;
 }
 
 bool TAccountStore::ResetPasswordHash(qint64 Uid, const QString& Hash)
 {
+    Forget(Uid);
     return FDb.Change(QStringLiteral("UPDATE accounts SET pwd_hash = ?, must_change = 1 WHERE uid = ?"), {Hash, Uid}) == 1;
 }
 
 bool TAccountStore::SetCellphone(qint64 Uid, const QString& Cellphone)
 {
+    Forget(Uid);
     return FDb.Change(QStringLiteral("UPDATE accounts SET cellphone = ? WHERE uid = ?"), {Cellphone, Uid}) == 1;
 }
 
 bool TAccountStore::SetAvatar(qint64 Uid, const QString& AvatarKey)
 {
+    Forget(Uid);
     return FDb.Change(QStringLiteral("UPDATE accounts SET avatar = ? WHERE uid = ?"), {AvatarKey, Uid}) == 1;
 }
 
 bool TAccountStore::AddStats(qint64 Uid, const QList<QPair<QString, double>>& Deltas)
 {
+    Forget(Uid);
     const QVariant Stored = FDb.Value(QStringLiteral("SELECT stats FROM accounts WHERE uid = ?"), {Uid});
     if (!Stored.isValid())
         return false;

@@ -5,6 +5,7 @@
 // (router/ClassStore.h). Every statement is bound.
 
 #include <QByteArray>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QPair>
@@ -78,6 +79,13 @@ public:
 
 private:
     bool HasUid(qint64 Uid) const;
+    // The account changed (or may have): its next lookup reads the row again.
+    void Forget(qint64 Uid) const { FByUid.remove(Uid); }
 
     TServerDatabase& FDb;
+    // The accounts looked up by uid, as stored: every request reads its caller's account,
+    // and this store makes every change to that table, so it drops a row here as it writes
+    // it. Bounded: past the cap it starts again.
+    mutable QHash<qint64, TAccount> FByUid;
+    mutable QHash<qint64, QString> FSchoolNames;
 };

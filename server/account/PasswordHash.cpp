@@ -3,8 +3,13 @@
 #include <QRandomGenerator>
 #include <QStringList>
 
-#include <openssl/evp.h>
+// SHA-256's own context functions, which OpenSSL 3 marks as deprecated in favour of its
+// provider calls: those cost more than the hash itself at 32 bytes a call.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/crypto.h>
+#include <openssl/sha.h>
 
+#include <cstring>
 #include <stdexcept>
 
 namespace PasswordHash
@@ -12,19 +17,66 @@ namespace PasswordHash
 namespace
 {
 constexpr int KeyBytes = 32;
+constexpr int BlockBytes = 64;
 
+// PBKDF2-HMAC-SHA256 (RFC 8018) for a key of one hash's length, the only one stored.
+// The hash runs on every login, 60000 rounds of two hashes: HMAC's inner and outer
+// states after the padded password are worked out once and copied for every round, so a
+// round costs two SHA-256 blocks and nothing else (OpenSSL's PKCS5_PBKDF2_HMAC goes
+// through its provider layer on every call and takes three to four times as long for
+// the same bytes). The cost stays; the logins wait less.
 QByteArray Derive(const QString& Password, const QByteArray& Salt, int Iterations)
 {
-    // The hash runs on every login: OpenSSL's, several times faster than Qt's for the
-    // same PBKDF2-HMAC-SHA256, so the cost stays and the logins wait less.
-    const QByteArray Utf8 = Password.toUtf8();
-    QByteArray Key(KeyBytes, Qt::Uninitialized);
-    if (PKCS5_PBKDF2_HMAC(Utf8.constData(), int(Utf8.size()), reinterpret_cast<const unsigned char*>(Salt.constData()),
-                          int(Salt.size()), Iterations, EVP_sha256(), KeyBytes,
-                          reinterpret_cast<unsigned char*>(Key.data()))
-        != 1)
+    static_assert(KeyBytes == SHA256_DIGEST_LENGTH, "one block of PBKDF2's output");
+    if (Iterations < 1)
         return {};
-    return Key;
+    const QByteArray Utf8 = Password.toUtf8();
+    unsigned char Key[BlockBytes] = {};
+    if (Utf8.size() > BlockBytes)
+        SHA256(reinterpret_cast<const unsigned char*>(Utf8.constData()), size_t(Utf8.size()), Key);
+    else
+        std::memcpy(Key, Utf8.constData(), size_t(Utf8.size()));
+    unsigned char Pad[BlockBytes];
+    SHA256_CTX Inner, Outer, Ctx;
+    for (int i = 0; i < BlockBytes; ++i)
+        Pad[i] = Key[i] ^ 0x36;
+    SHA256_Init(&Inner);
+    SHA256_Update(&Inner, Pad, BlockBytes);
+    for (int i = 0; i < BlockBytes; ++i)
+        Pad[i] = Key[i] ^ 0x5c;
+    SHA256_Init(&Outer);
+    SHA256_Update(&Outer, Pad, BlockBytes);
+    OPENSSL_cleanse(Key, sizeof Key);
+    OPENSSL_cleanse(Pad, sizeof Pad);
+
+    // U1 = HMAC(P, S || INT(1)); Ui = HMAC(P, Ui-1); the key is U1 ^ U2 ^ ... ^ Uc.
+    unsigned char U[KeyBytes];
+    const unsigned char BlockIndex[4] = {0, 0, 0, 1};
+    Ctx = Inner;
+    SHA256_Update(&Ctx, Salt.constData(), size_t(Salt.size()));
+    SHA256_Update(&Ctx, BlockIndex, sizeof BlockIndex);
+    SHA256_Final(U, &Ctx);
+    Ctx = Outer;
+    SHA256_Update(&Ctx, U, KeyBytes);
+    SHA256_Final(U, &Ctx);
+    QByteArray Result(reinterpret_cast<const char*>(U), KeyBytes);
+    unsigned char* Out = reinterpret_cast<unsigned char*>(Result.data());
+    for (int Round = 1; Round < Iterations; ++Round)
+    {
+        Ctx = Inner;
+        SHA256_Update(&Ctx, U, KeyBytes);
+        SHA256_Final(U, &Ctx);
+        Ctx = Outer;
+        SHA256_Update(&Ctx, U, KeyBytes);
+        SHA256_Final(U, &Ctx);
+        for (int i = 0; i < KeyBytes; ++i)
+            Out[i] ^= U[i];
+    }
+    OPENSSL_cleanse(&Inner, sizeof Inner);
+    OPENSSL_cleanse(&Outer, sizeof Outer);
+    OPENSSL_cleanse(&Ctx, sizeof Ctx);
+    OPENSSL_cleanse(U, sizeof U);
+    return Result;
 }
 }
 

@@ -173,6 +173,8 @@ bool TCenterRequests::Seed(const QString& Folder, QString* Error)
                 *Error = FDb.LastStatementError();
                 return false;
             }
+            // The user cards keep the levels they read: they read them again.
+            FDb.Changed(QStringLiteral("honour_levels"));
         }
     }
     return true;

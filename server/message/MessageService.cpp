@@ -30,7 +30,8 @@ class TMessageConnection : public QObject
 {
 public:
     TMessageConnection(QTcpSocket* Socket, int Id, qint64 NowMs)
-        : Socket(Socket), Id(Id), Peer(Socket->peerAddress()), PeerKey(AddressKey(Peer)), OpenedMs(NowMs),
+        : Socket(Socket), Id(Id), Peer(Socket->peerAddress()), PeerKey(AddressKey(Peer)), PeerText(Peer.toString()),
+          OpenedMs(NowMs),
           LastReadMs(NowMs), LastWrittenMs(NowMs)
     {
         Socket->setParent(this);
@@ -47,6 +48,7 @@ public:
     int Id;
     QHostAddress Peer;
     QString PeerKey;
+    QString PeerText;  // as the record of requests shows it
     QByteArray In;
     std::deque<QByteArray> Frames;
     qint64 BoundUid = 0;
@@ -448,6 +450,16 @@ void TMessageService::Sweep()
 }
 
 void TMessageService::ReadConnection(TMessageConnection* C)
+{
+    ReadFrames(C);
+    // The replies of this turn go out now, together, rather than on the socket's next
+    // write notice: a round of the event loop and two notifier changes fewer per request.
+    // What the kernel does not take waits in the socket as before.
+    if (!C->Closed && C->Socket->bytesToWrite() > 0)
+        C->Socket->flush();
+}
+
+void TMessageService::ReadFrames(TMessageConnection* C)
 {
     // Frames left from the last read go first; new bytes wait (in the kernel, holding the
     // client back) while a slow answer is being made, while the client leaves its replies
@@ -947,7 +959,7 @@ qint64 TMessageService::Record(TMessageConnection* C, qint64 ApiCode, qint64 Uid
         ++FFirstRecorded;
     }
     FRequests.push_back(TRecorded{QJsonObject{{QStringLiteral("conn"), C->Id},
-                                              {QStringLiteral("peer"), C->Peer.toString()},
+                                              {QStringLiteral("peer"), C->PeerText},
                                               {QStringLiteral("apiCode"), ApiCode},
                                               {QStringLiteral("uid"), Uid},
                                               {QStringLiteral("request"), Request}},

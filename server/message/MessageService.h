@@ -160,6 +160,7 @@ private:
     void AcceptConnections(QTcpServer* Server);
     void ConnectionClosed(TMessageConnection* C);
     void ReadConnection(TMessageConnection* C);
+    void ReadFrames(TMessageConnection* C);
     void ProcessFrames(TMessageConnection* C);
     void HandleFrame(TMessageConnection* C, const QByteArray& Frame);
     QJsonObject Answer(TMessageConnection* C, TLink& Link, const TAnswering& A, const QByteArray& Frame,

@@ -5,28 +5,22 @@
 
 #include <QDate>
 
-namespace {
-
-bool HasTable(const TServerDatabase& Db, const QString& Name)
-{
-    return Db.Exists(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"), {Name});
-}
-
-} // namespace
-
 THonourLevels::THonourLevels(const TServerDatabase& Db)
 {
-    if (!HasTable(Db, QStringLiteral("honour_levels")))
-        return;
-    FSpans = Db.All<TSpan>(QStringLiteral("SELECT min_points, max_points, level, level_name FROM honour_levels"
-                                          " WHERE status = 1 ORDER BY order_id, id"),
-                           {}, [](const QSqlQuery& Q) {
-                               TSpan S;
-                               S.Min = Q.value(0).toDouble();
-                               S.Max = Q.value(1).toDouble();
-                               S.Level = {Q.value(2).toString(), Q.value(3).toString()};
-                               return S;
-                           });
+    // Read once and kept: the levels are seeded by their owner, who tells of any change.
+    FSpans = Db.Kept<QList<TSpan>>(QStringLiteral("honour_levels"), [&Db] {
+        if (!Db.HasTable(QStringLiteral("honour_levels")))
+            return QList<TSpan>();
+        return Db.All<TSpan>(QStringLiteral("SELECT min_points, max_points, level, level_name FROM honour_levels"
+                                            " WHERE status = 1 ORDER BY order_id, id"),
+                             {}, [](const QSqlQuery& Q) {
+                                 TSpan S;
+                                 S.Min = Q.value(0).toDouble();
+                                 S.Max = Q.value(1).toDouble();
+                                 S.Level = {Q.value(2).toString(), Q.value(3).toString()};
+                                 return S;
+                             });
+    });
 }
 
 THonourLevel THonourLevels::Of(double Points) const
@@ -40,7 +34,7 @@ THonourLevel THonourLevels::Of(double Points) const
 TMedals MedalsOf(const TServerDatabase& Db, qint64 Uid)
 {
     TMedals M;
-    if (!HasTable(Db, QStringLiteral("study_results")))
+    if (!Db.HasTable(QStringLiteral("study_results")))
         return M;
     const QDate ThisMonth = TClock::Today().addDays(1 - TClock::Today().day());
     const QString From = ThisMonth.addMonths(-1).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");

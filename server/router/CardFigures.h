@@ -16,7 +16,7 @@ struct THonourLevel
     QString Name;  // "口语上等兵"
 };
 
-// The honour levels, read once for a request.
+// The honour levels, read once and kept by the database (their owner tells it when they change).
 class THonourLevels
 {
 public:

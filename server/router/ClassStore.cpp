@@ -103,8 +103,8 @@ bool TClassStore::AddTeacherIfMissing(qint64 ClassId, qint64 Uid, QString* Error
 
 bool TClassStore::FindClass(qint64 ClassId, TClassInfo& Out) const
 {
-    return FDb.First<TClassInfo>(QStringLiteral("SELECT %1 FROM classes WHERE id = ?").arg(QLatin1String(ClassColumns)),
-                                 {ClassId}, ReadClass, Out);
+    static const QString Sql = QStringLiteral("SELECT %1 FROM classes WHERE id = ?").arg(QLatin1String(ClassColumns));
+    return FDb.First<TClassInfo>(Sql, {ClassId}, ReadClass, Out);
 }
 
 QList<TClassInfo> TClassStore::ClassesOfTeacher(qint64 TeacherUid) const

@@ -158,19 +158,36 @@ QSqlQuery TServerDatabase::Query() const
     return Q;
 }
 
+bool TServerDatabase::HasTable(const QString& Name) const
+{
+    if (FTables.contains(Name))
+        return true;
+    if (!Exists(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"), {Name}))
+        return false;
+    FTables.insert(Name);
+    return true;
+}
+
 bool TServerDatabase::Begin()
 {
-    return QSqlDatabase::database(FConnection).transaction();
+    FInTransaction = QSqlDatabase::database(FConnection).transaction();
+    return FInTransaction;
 }
 
 bool TServerDatabase::Commit()
 {
-    return QSqlDatabase::database(FConnection).commit();
+    // A failed commit leaves the transaction open for the caller's rollback.
+    if (!QSqlDatabase::database(FConnection).commit())
+        return false;
+    FInTransaction = false;
+    return true;
 }
 
 void TServerDatabase::Rollback()
 {
     QSqlDatabase::database(FConnection).rollback();
+    FInTransaction = false;
+    FKept.clear();
 }
 
 QString TServerDatabase::LastError() const

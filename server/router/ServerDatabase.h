@@ -6,11 +6,13 @@
 // from what a client sent. Everything runs on the thread that opened it.
 
 #include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+#include <any>
 #include <functional>
 
 class TServerDatabase
@@ -72,13 +74,37 @@ public:
     // A fresh statement on the connection, for one-off work such as seeding.
     QSqlQuery Query() const;
 
+    // Whether the table is there. A table once there stays (the server drops none), so
+    // the answer is looked up once per table; a missing one is asked again.
+    bool HasTable(const QString& Name) const;
+
+    // A value worked out from a table that only its owner changes, and seldom (the honour
+    // levels every user card shows): worked out once and kept until the owner says that
+    // the table changed. Nothing read inside a transaction is kept.
+    template <class T> T Kept(const QString& Table, const std::function<T()>& Make) const
+    {
+        if (const auto It = FKept.constFind(Table); It != FKept.cend())
+            return std::any_cast<const T&>(*It);
+        T Value = Make();
+        if (!FInTransaction)
+            FKept.insert(Table, Value);
+        return Value;
+    }
+    void Changed(const QString& Table) { FKept.remove(Table); }
+
     bool Begin();
     bool Commit();
     void Rollback();
+    // Between a Begin and its Commit or Rollback: what is read may still be undone, so a
+    // cache keeps nothing it reads meanwhile.
+    bool InTransaction() const { return FInTransaction; }
     QString LastError() const;
 
 private:
     QString FConnection;
     mutable QHash<QString, QSqlQuery> FQueries;
     mutable QString FLastStatementError;
+    mutable QSet<QString> FTables;
+    mutable QHash<QString, std::any> FKept;
+    bool FInTransaction = false;
 };

@@ -15,7 +15,9 @@
 #include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
+#include <QSet>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QVariant>
 
 #include <algorithm>
@@ -87,12 +89,62 @@ struct TTeacherStatistics::TData
     {
         qint64 Row = 0;
         QString Written;  // the last time written, to the second
+        QString Seen;     // the last request, to the second
     };
     QHash<qint64, TOpen> Open;  // the current login's row per user
+    // The users whose last request is newer than what their row says. Every logged-in
+    // user's requests move its row on each second: written one by one, a class at work
+    // is a few hundred commits a second on the thread that answers everybody, and a
+    // write-ahead log that keeps growing (its checkpoints sync the file there too). They
+    // go out together, once a second, and before anything reads the rows.
+    QSet<qint64> Dirty;
+    QTimer Flusher;
+
+    void Write(TOpen& O)
+    {
+        if (O.Written != O.Seen
+            && Db.Change(QStringLiteral("UPDATE login_history SET last_seen = ? WHERE id = ?"), {O.Seen, O.Row}) >= 0)
+            O.Written = O.Seen;
+    }
+    void Flush()
+    {
+        if (Dirty.isEmpty())
+            return;
+        // One transaction for all; never inside someone else's, which may yet be undone.
+        if (Db.InTransaction())
+        {
+            Flusher.start();
+            return;
+        }
+        const bool Began = Db.Begin();
+        for (const qint64 Uid : std::as_const(Dirty))
+            if (auto It = Open.find(Uid); It != Open.end())
+                Write(*It);
+        if (Began && !Db.Commit())
+        {
+            Db.Rollback();
+            // Nothing was kept: written again at the next flush.
+            for (const qint64 Uid : std::as_const(Dirty))
+                if (auto It = Open.find(Uid); It != Open.end())
+                    It->Written.clear();
+            Flusher.start();
+            return;
+        }
+        Dirty.clear();
+    }
 };
 
-TTeacherStatistics::TTeacherStatistics(TServerContext& Context) : d(std::make_unique<TData>(Context)) {}
-TTeacherStatistics::~TTeacherStatistics() = default;
+TTeacherStatistics::TTeacherStatistics(TServerContext& Context) : d(std::make_unique<TData>(Context))
+{
+    d->Flusher.setSingleShot(true);
+    d->Flusher.setInterval(1000);
+    QObject::connect(&d->Flusher, &QTimer::timeout, [Data = d.get()] { Data->Flush(); });
+}
+
+TTeacherStatistics::~TTeacherStatistics()
+{
+    d->Flush();
+}
 
 void TTeacherStatistics::Active(qint64 Uid, bool Login)
 {
@@ -103,23 +155,30 @@ void TTeacherStatistics::Active(qint64 Uid, bool Login)
     // A request on a session older than this run (the server restarted) starts a row too.
     if (Login || It == d->Open.end())
     {
+        // The login before this one keeps its last request.
+        if (It != d->Open.end())
+            d->Write(*It);
         if (!d->Db.Exec(QStringLiteral("INSERT INTO login_history(uid, started, last_seen) VALUES(?, ?, ?)"),
                         {Uid, Now, Now}))
             return;
         const qint64 Row = d->Db.Value(QStringLiteral("SELECT last_insert_rowid()"), {}).toLongLong();
-        d->Open.insert(Uid, TData::TOpen{Row, Now});
+        d->Open.insert(Uid, TData::TOpen{Row, Now, Now});
         return;
     }
-    // Times are kept to the second: one write per user and second at most.
-    if (It->Written == Now)
+    // Times are kept to the second.
+    if (It->Seen == Now)
         return;
-    if (d->Db.Change(QStringLiteral("UPDATE login_history SET last_seen = ? WHERE id = ?"), {Now, It->Row}) >= 0)
-        It->Written = Now;
+    It->Seen = Now;
+    d->Dirty.insert(Uid);
+    if (!d->Flusher.isActive())
+        d->Flusher.start();
 }
 
 QJsonObject TTeacherStatistics::QueryStudyCount(const TCaller& Caller, const QJsonObject& Request) const
 {
     Q_UNUSED(Caller)
+    // The time logged in counts every request up to now.
+    d->Flush();
     TWindow W;
     if (QJsonObject Refusal = ReadWindow(Request, W); !Refusal.isEmpty())
         return Refusal;

@@ -134,10 +134,13 @@ int main(int argc, char** argv)
         {
             auto L = std::make_unique<QTcpSocket>();
             L->connectToHost(QHostAddress::LocalHost, Server.Port());
+            // Sent at once (flush): a socket without an event loop would send it only when
+            // its reply is awaited, one login after another, not a class together.
             if (!L->waitForConnected(5000)
                 || L->write(Frame({{"apiCode", 5}, {"username", QStringLiteral("bench%1").arg(i + 1)},
                                    {"password", Password}, {"clientType", 1}, {"userType", 1}}))
-                       <= 0)
+                       <= 0
+                || !L->flush())
             {
                 Bench.Fail("client " + std::to_string(i + 1) + " cannot reach the server");
                 return Bench.Exit();

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <openssl/evp.h>
+
 using FrameCodec::TTakeResult;
 
 namespace
@@ -178,5 +180,41 @@ TEST(PasswordHash, EachHashCarriesItsOwnCost)
     const QString Huge = QStringLiteral("pbkdf2-sha256$%1$").arg(PasswordHash::MaxIterations + 1)
                          + PasswordHash::Make("study123", 1).section('$', 2);
     EXPECT_FALSE(PasswordHash::Verify("study123", Huge)) << "a cost beyond the cap is refused, not worked out";
+}
+
+// The key a stored hash holds is PBKDF2-HMAC-SHA256 as everyone computes it: the
+// published vectors, and OpenSSL's own PBKDF2 for passwords on both sides of the 64
+// bytes where HMAC hashes the key first, Chinese ones and an empty one.
+TEST(PasswordHash, KeysAreStandardPbkdf2)
+{
+    auto Stored = [](int Cost, const QByteArray& Salt, const QByteArray& Key) {
+        return QStringLiteral("pbkdf2-sha256$%1$%2$%3")
+            .arg(Cost)
+            .arg(QString::fromLatin1(Salt.toBase64()), QString::fromLatin1(Key.toBase64()));
+    };
+    // RFC 7914, section 11 (the first 32 bytes of each key).
+    EXPECT_TRUE(PasswordHash::Verify(
+        "passwd", Stored(1, "salt", QByteArray::fromHex("55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"))));
+    EXPECT_TRUE(PasswordHash::Verify(
+        "Password",
+        Stored(80000, "NaCl", QByteArray::fromHex("4ddcd8f60b98be21830cee5ef22701f9641a4418d04c0414aeff08876b34ab56"))));
+
+    const QString Passwords[] = {"", "study123", QString(63, 'p'), QString(64, 'p'), QString(65, 'p'),
+                                 QString(200, 'q'), QStringLiteral("口语练习密码"), QString(30, QChar(0x53e3))};
+    for (const QString& Password : Passwords)
+        for (int Cost : {1, 2, 1000})
+        {
+            const QByteArray Utf8 = Password.toUtf8();
+            const QByteArray Salt = QByteArray::number(Cost) + "-salt-of-sixteen";
+            QByteArray Key(32, '\0');
+            ASSERT_EQ(PKCS5_PBKDF2_HMAC(Utf8.constData(), int(Utf8.size()),
+                                        reinterpret_cast<const unsigned char*>(Salt.constData()), int(Salt.size()), Cost,
+                                        EVP_sha256(), int(Key.size()), reinterpret_cast<unsigned char*>(Key.data())),
+                      1);
+            EXPECT_TRUE(PasswordHash::Verify(Password, Stored(Cost, Salt, Key)))
+                << Utf8.size() << " bytes, cost " << Cost;
+            Key[0] = char(Key[0] ^ 1);
+            EXPECT_FALSE(PasswordHash::Verify(Password, Stored(Cost, Salt, Key)));
+        }
 }
 }
