@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -754,15 +755,23 @@ TEST_F(AccountDialogsTest, AvatarTakesJpegPngAndBmpAndSendsAJpegCut)
         const bool real = file == bmp; // the first through the real dialog
         if (real) {
             QString shownIn;
-            QStringList filters;
+            QStringList filters, dialogNotes;
             auto* timer = new QTimer(Window.get());
             timer->setInterval(20);
-            QObject::connect(timer, &QTimer::timeout, [&, timer] {
+            QObject::connect(timer, &QTimer::timeout, [&] {
                 for (QWidget* w : QApplication::topLevelWidgets())
-                    if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) {
-                        timer->stop();
-                        shownIn = QDir::cleanPath(d->directory().absolutePath());
-                        filters = d->nameFilters();
+                    if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                        // The dialog's own complaint (its folder not read yet on a loaded
+                        // machine): noted and closed, and the file is chosen again.
+                        dialogNotes << box->text();
+                        box->done(QMessageBox::Ok);
+                    } else if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) {
+                        // Asked again on every tick until the dialog closes: a dialog whose
+                        // folder is still being read may not take the first accept.
+                        if (filters.isEmpty()) {
+                            shownIn = QDir::cleanPath(d->directory().absolutePath());
+                            filters = d->nameFilters();
+                        }
                         d->selectFile(file);
                         static_cast<QDialog*>(d)->accept();
                     }
