@@ -46,8 +46,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(Dir.isValid());
-        if (!QFile::exists(Learners + "/wav/000010149.wav"))
-            GTEST_SKIP() << "no learner recordings";
+        ASSERT_TRUE(QFile::exists(Learners + "/wav/000010149.wav")) << "the learner recordings are missing from tests/data/learner-speech";
         TAppPath::SetProgramFolder(Dir.path());
         for (const char* lib : {"Scorlink.so", "libskegn.so"})
             ASSERT_TRUE(QFile::copy(QString(SCORLINK_DIR "/") + lib, Dir.filePath(lib))) << lib;

@@ -166,8 +166,7 @@ QWidget* Tile(TProgramKit& Kit, const QString& Name)
 
 TEST(ContestRoad, AStudentBrowsesTheContestsAndHearsTheWinner)
 {
-    if (!QFile::exists(Learner))
-        GTEST_SKIP() << "no learner recordings";
+    ASSERT_TRUE(QFile::exists(Learner)) << "the learner recordings are missing from tests/data/learner-speech";
     const QJsonObject Engine = Scored("Does Layla like the jam?", Learner);
     ASSERT_FALSE(Engine.value("result").isUndefined()) << "skegn-score gave no result";
 
@@ -260,8 +259,7 @@ TEST(ContestRoad, AStudentBrowsesTheContestsAndHearsTheWinner)
 
 TEST(ContestRoad, TheScoreQueryListsTheUsersOwnAttempt)
 {
-    if (!QFile::exists(Learner))
-        GTEST_SKIP() << "no learner recordings";
+    ASSERT_TRUE(QFile::exists(Learner)) << "the learner recordings are missing from tests/data/learner-speech";
     const QJsonObject Engine = Scored("Does Layla like the jam?", Learner);
     TProgramKitOptions O = Options();
     O.MicrophoneWav.clear();

@@ -153,8 +153,7 @@ void RunOnce(TProgramKit& Kit, const QString& Shot, const std::function<void()>&
 
 TEST(ContestRunRoad, ANewBestIsScoredSubmittedAndSharedThenPlaysOnTheWelcomePage)
 {
-    if (!QFile::exists(Learner))
-        GTEST_SKIP() << "no learner recordings";
+    ASSERT_TRUE(QFile::exists(Learner)) << "the learner recordings are missing from tests/data/learner-speech";
     TProgramKit Kit(Options());
     ASSERT_TRUE(Kit.Start()) << Kit.Error().toStdString();
     ASSERT_TRUE(Kit.LogIn("student1", "study123"));
@@ -228,8 +227,7 @@ TEST(ContestRunRoad, ANewBestIsScoredSubmittedAndSharedThenPlaysOnTheWelcomePage
 
 TEST(ContestRunRoad, TheBridgeBackedAccountScoresLive)
 {
-    if (!QFile::exists(Learner))
-        GTEST_SKIP() << "no learner recordings";
+    ASSERT_TRUE(QFile::exists(Learner)) << "the learner recordings are missing from tests/data/learner-speech";
     TProgramKit Kit(Options());
     ASSERT_TRUE(Kit.Start()) << Kit.Error().toStdString();
     ASSERT_TRUE(Kit.LogIn("student4", "study123"));
@@ -255,8 +253,7 @@ TEST(ContestRunRoad, TheBridgeBackedAccountScoresLive)
 
 TEST(ContestRunRoad, ALostReplyLeavesTheScoreForTheHomePagesResend)
 {
-    if (!QFile::exists(Learner))
-        GTEST_SKIP() << "no learner recordings";
+    ASSERT_TRUE(QFile::exists(Learner)) << "the learner recordings are missing from tests/data/learner-speech";
     TProgramKit Kit(Options());
     ASSERT_TRUE(Kit.Start()) << Kit.Error().toStdString();
     ASSERT_TRUE(Kit.LogIn("student1", "study123"));
@@ -291,8 +288,7 @@ TEST(ContestRunRoad, ALostReplyLeavesTheScoreForTheHomePagesResend)
 
 TEST(ContestRunRoad, AnAttemptTakenWithoutItsIdIsAskedForAgainThenShared)
 {
-    if (!QFile::exists(Learner))
-        GTEST_SKIP() << "no learner recordings";
+    ASSERT_TRUE(QFile::exists(Learner)) << "the learner recordings are missing from tests/data/learner-speech";
     TProgramKit Kit(Options());
     ASSERT_TRUE(Kit.Start()) << Kit.Error().toStdString();
     ASSERT_TRUE(Kit.LogIn("student1", "study123"));

@@ -150,8 +150,7 @@ protected:
     void Start(const QString& Microphone = Passage)
     {
         ASSERT_TRUE(Dir.isValid());
-        if (!QFile::exists(Microphone))
-            GTEST_SKIP() << "no recording " << Microphone.toStdString();
+        ASSERT_TRUE(QFile::exists(Microphone)) << "no recording " << Microphone.toStdString();
         Kit = std::make_unique<TProgramKit>(ExamRoadOptions(Microphone));
         Kit->Hooks().Msg = Messages;
         Kit->Hooks().MakeSoundEngine = [this, Make = Kit->Hooks().MakeSoundEngine]() -> ISoundEnginePtr {

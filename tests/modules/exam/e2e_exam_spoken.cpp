@@ -91,8 +91,7 @@ protected:
     {
         ASSERT_TRUE(Dir.isValid());
         for (const QString& answer : Answers)
-            if (!QFile::exists(answer))
-                GTEST_SKIP() << "no recording " << answer.toStdString();
+            ASSERT_TRUE(QFile::exists(answer)) << "no recording " << answer.toStdString();
         QFile list(Dir.filePath(QStringLiteral("answers.lst")));
         ASSERT_TRUE(list.open(QIODevice::WriteOnly));
         list.write(Answers.join(QLatin1Char('\n')).toUtf8());

@@ -79,8 +79,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(Dir.isValid());
-        if (!QFile::exists(Learners + "/wav/000010149.wav"))
-            GTEST_SKIP() << "no learner recordings";
+        ASSERT_TRUE(QFile::exists(Learners + "/wav/000010149.wav")) << "the learner recordings are missing from tests/data/learner-speech";
         ASSERT_TRUE(Server.Start({QStringLiteral("--eval"), QStringLiteral("127.0.0.1:0")})) << Server.Error().toStdString();
         ASSERT_NE(Server.EvalPort(), 0);
         const QString bin = QString::fromLocal8Bit(qgetenv("VOCENDO_BIN_DIR"));

@@ -177,8 +177,7 @@ bool WaitForJudging(TProgramKit& Kit, const QString& Shot, int TimeoutMs, bool* 
 
 TEST(HomeResendRoad, EverythingLeftOnDiskReachesTheServer)
 {
-    if (!QFile::exists(Wav("000010149")))
-        GTEST_SKIP() << "no learner recordings";
+    ASSERT_TRUE(QFile::exists(Wav("000010149"))) << "the learner recordings are missing from tests/data/learner-speech";
     TProgramKit kit(Options());
     ASSERT_TRUE(kit.Start()) << kit.Error().toStdString();
 
@@ -293,8 +292,7 @@ TEST(HomeResendRoad, EverythingLeftOnDiskReachesTheServer)
 
 TEST(HomeResendRoad, TheBridgeAccountJudgesThroughTheBridge)
 {
-    if (!QFile::exists(Wav("000010149")))
-        GTEST_SKIP() << "no learner recordings";
+    ASSERT_TRUE(QFile::exists(Wav("000010149"))) << "the learner recordings are missing from tests/data/learner-speech";
     TProgramKit kit(Options());
     ASSERT_TRUE(kit.Start()) << kit.Error().toStdString();
     const QString base = WriteUnjudgedExam(kit, Student4);
@@ -323,8 +321,7 @@ TEST(HomeResendRoad, TheBridgeAccountJudgesThroughTheBridge)
 
 TEST(HomeResendRoad, AnUnansweredResultIsKeptJudgedAndItsPackageGoesUp)
 {
-    if (!QFile::exists(Wav("000010149")))
-        GTEST_SKIP() << "no learner recordings";
+    ASSERT_TRUE(QFile::exists(Wav("000010149"))) << "the learner recordings are missing from tests/data/learner-speech";
     TProgramKit kit(Options());
     ASSERT_TRUE(kit.Start()) << kit.Error().toStdString();
     const QString base = WriteUnjudgedExam(kit, Student1);
@@ -367,8 +364,7 @@ static QString WriteUnpackedExam(TProgramKit& Kit, qint64 Uid)
 // and its package once.
 TEST(HomeResendRoad, AnUnpackedRunIsPackedAndANegativeReplyKeepsItsRecord)
 {
-    if (!QFile::exists(Wav("000010149")))
-        GTEST_SKIP() << "no learner recordings";
+    ASSERT_TRUE(QFile::exists(Wav("000010149"))) << "the learner recordings are missing from tests/data/learner-speech";
     TProgramKit kit(Options());
     ASSERT_TRUE(kit.Start()) << kit.Error().toStdString();
     const QString base = WriteUnpackedExam(kit, Student1);

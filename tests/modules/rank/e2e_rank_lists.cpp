@@ -198,8 +198,7 @@ void CheckLists(TProgramKit& Kit, const QString& Key)
 
 TEST(RankRoad, AStudentSeesTheClassesRankingsAndHearsTheSharedReading)
 {
-    if (!QFile::exists(Learner))
-        GTEST_SKIP() << "no learner recordings";
+    ASSERT_TRUE(QFile::exists(Learner)) << "the learner recordings are missing from tests/data/learner-speech";
     TProgramKit Kit(Options());
     ASSERT_TRUE(Kit.Start()) << Kit.Error().toStdString();
     const QString Key = Submit(Kit);
@@ -233,8 +232,7 @@ TEST(RankRoad, AStudentSeesTheClassesRankingsAndHearsTheSharedReading)
 
 TEST(RankRoad, TheTeacherSeesTheSameListsAfterChoosingTheClass)
 {
-    if (!QFile::exists(Learner))
-        GTEST_SKIP() << "no learner recordings";
+    ASSERT_TRUE(QFile::exists(Learner)) << "the learner recordings are missing from tests/data/learner-speech";
     TProgramKit Kit(Options());
     ASSERT_TRUE(Kit.Start()) << Kit.Error().toStdString();
     const QString Key = Submit(Kit);
