@@ -33,16 +33,6 @@ const char* const PageStyle = R"(
 #ListPage { color: #555555; background: transparent; }
 )";
 
-// A card takes no style sheet of its own (a page has at most four, but they are made
-// and freed on every page turn): its colours are palettes and plain panels.
-void Fill(QWidget* W, const QColor& C)
-{
-    W->setAutoFillBackground(true);
-    QPalette P = W->palette();
-    P.setColor(QPalette::Window, C);
-    W->setPalette(P);
-}
-
 } // namespace
 
 // ---- a card -------------------------------------------------------------------------------
@@ -53,10 +43,10 @@ TAnnounceItemFrame::TAnnounceItemFrame(QWidget* Parent) : QWidget(Parent)
     // The orange frame is the card's edge: a panel 2 px larger than the white card, shown
     // behind it while the pointer is over the card.
     ColorRect = MakePanel(QStringLiteral("ColorRect"), this, {0, 0, 410, 150});
-    Fill(ColorRect, QColor(0xFF, 0xA4, 0x17));
+    FillPanel(ColorRect, QColor(0xFF, 0xA4, 0x17));
     ColorRect->hide();
     BackColorRect = MakePanel(QStringLiteral("BackColorRect"), this, {2, 2, 406, 146});
-    Fill(BackColorRect, QColor(0xFF, 0xF8, 0xEE));
+    FillPanel(BackColorRect, QColor(0xFF, 0xF8, 0xEE));
     CheckBox = new QCheckBox(BackColorRect);
     CheckBox->setObjectName(QStringLiteral("CheckBox"));
     CheckBox->setFocusPolicy(Qt::NoFocus);

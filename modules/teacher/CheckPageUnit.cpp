@@ -19,25 +19,17 @@ QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border
 QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }
 )";
 
-void Fill(QWidget* W, const QColor& C)
-{
-    W->setAutoFillBackground(true);
-    QPalette P = W->palette();
-    P.setColor(QPalette::Window, C);
-    W->setPalette(P);
-}
-
 } // namespace
 
 TCheckPageFrame::TCheckPageFrame(QWidget* Parent, const QString& BackgroundName) : QWidget(Parent)
 {
     Background = MakePanel(BackgroundName, this, {0, 0, 845, 626});
-    Fill(Background, Qt::white);
+    FillPanel(Background, Qt::white);
     Label1 = MakeLabel(QStringLiteral("Label1"), QStringLiteral("选择班级小组"), Background, {16, 6, 100, 24}, 13);
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     SetLabelColor(Label1, QColor(0x33, 0x33, 0x33));
     ScrollRect = MakePanel(QStringLiteral("ScrollRect"), Background, {10, 40, 825, 578});
-    Fill(ScrollRect, QColor(0xFA, 0xFA, 0xFA));
+    FillPanel(ScrollRect, QColor(0xFA, 0xFA, 0xFA));
     TimeScrollBox = new QScrollArea(ScrollRect);
     TimeScrollBox->setObjectName(QStringLiteral("TimeScrollBox"));
     TimeScrollBox->setFrameShape(QFrame::NoFrame);

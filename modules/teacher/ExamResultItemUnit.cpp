@@ -12,15 +12,6 @@
 
 namespace {
 
-// A plain fill behind the row's texts (no style sheet: a table of rows is made quickly).
-void Fill(QWidget* W, const QColor& C)
-{
-    W->setAutoFillBackground(true);
-    QPalette P = W->palette();
-    P.setColor(QPalette::Window, C);
-    W->setPalette(P);
-}
-
 // Columns of the common header (x, width) and their places in the listening kind.
 struct TColumn
 {
@@ -37,11 +28,11 @@ const TColumn Columns[] = {
 TExamResultItemFrame::TExamResultItemFrame(QWidget* Parent) : QWidget(Parent)
 {
     MouseOvering = MakePanel(QStringLiteral("MouseOvering"), this, {0, 0, 835, 25});
-    Fill(MouseOvering, QColor(0xFF, 0xF4, 0xE0));
+    FillPanel(MouseOvering, QColor(0xFF, 0xF4, 0xE0));
     MouseOvering->setAttribute(Qt::WA_TransparentForMouseEvents);
     MouseOvering->hide();
     Checking = MakePanel(QStringLiteral("Checking"), this, {0, 0, 835, 25});
-    Fill(Checking, QColor(0xFF, 0xE9, 0xC7));
+    FillPanel(Checking, QColor(0xFF, 0xE9, 0xC7));
     Checking->setAttribute(Qt::WA_TransparentForMouseEvents);
     Checking->hide();
     QLabel** Targets[] = {&No, &UserCode, &UserName, &Score, &TrueScore, &machineScore, &humanScore, &Time, &Level};

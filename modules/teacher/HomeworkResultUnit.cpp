@@ -37,13 +37,6 @@ const TColumn Columns[] = {
     {"StudyCount", "学习次数", 530, 80}, {"FinishTime", "完成时间", 610, 170},
 };
 
-void Fill(QWidget* W, const QColor& C)
-{
-    W->setAutoFillBackground(true);
-    QPalette P = W->palette();
-    P.setColor(QPalette::Window, C);
-    W->setPalette(P);
-}
 } // namespace
 
 // ---- a row ---------------------------------------------------------------------------------
@@ -131,7 +124,7 @@ void THomeworkResultItemFrame::SetBackgroundShowed(bool Showed)
 {
     FBackgroundShowed = Showed;
     if (Showed)
-        Fill(this, QColor(0xFA, 0xF6, 0xEF));
+        FillPanel(this, QColor(0xFA, 0xF6, 0xEF));
     else
         setAutoFillBackground(false);
 }

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPalette>
 
 #include <algorithm>
 #include <cmath>
@@ -246,4 +247,12 @@ void TWaitAni::paintEvent(QPaintEvent*)
     p.rotate(FAngle);
     const double spinner = side * 0.6;
     p.drawPixmap(QRectF(-spinner / 2, -spinner / 2, spinner, spinner), FPicture, FPicture.rect());
+}
+
+void FillPanel(QWidget* W, const QColor& C)
+{
+    W->setAutoFillBackground(true);
+    QPalette P = W->palette();
+    P.setColor(QPalette::Window, C);
+    W->setPalette(P);
 }

@@ -18,6 +18,10 @@ class QAbstractButton;
 class QEvent;
 class QLabel;
 
+// Paints W's background in C by its palette (a panel made and freed often takes no style
+// sheet of its own).
+void FillPanel(QWidget* W, const QColor& C);
+
 // A picture of the skin archive (entry "png\teacher\..."); null when there is none.
 QPixmap TeacherPicture(const IArchivePtr& Archive, const QString& Entry);
 
