@@ -162,7 +162,18 @@ SKEGN_TUNE(kMaxWordsSaidBadly, 2.0)
 //   weak readers whose line loses most of its words, and common words forced all over
 //   long talk against a short line (20 s of other talk against "IT IS A LONG STORY"
 //   alone: 44).
-SKEGN_TUNE(kAnswerGarbagePhoneLogProb, -75.0)
+//   With the end of the grammar below (kAnswerEndOutsideLogProb), garbage -65 / -75 /
+//   -85 / -100: 0.955 / 0.958 / 0.965 / 0.962; medians 66-68 / 11-14; own below 30
+//   14.0% / 12.7% / 12.0% / 10.7%; none 30 or more 7.3% / 6.7% / 7.3% / 12.0% (-85
+//   chosen; with the line's end left at -20 as before, -85 gave 0.954). Share to the
+//   power 1.25 / 1.75: 0.959 / 0.955; common words weighing 0.35: 0.956. Each line
+//   decoded in a grammar of its own (three passes, the best line taken): 0.947, own
+//   below 30 8.0% but none 30 or more 18.0%, 0.30 s of CPU per audio second (lines
+//   competing in one grammar keep off-topic talk off them). The common words as a
+//   vocabulary of other talk at the hub (-35 to -100 a word): none 30 or more 0-2%,
+//   but own below 30 21-43%, AUC 0.90-0.94 (a line's own common words taken as other
+//   talk break its run).
+SKEGN_TUNE(kAnswerGarbagePhoneLogProb, -85.0)
 SKEGN_TUNE(kCommonWordWeight, 0.5)
 SKEGN_TUNE(kAnswerShareExponent, 1.5)
 // Choices: at most this many options are read as sentences, those whose words fit the
@@ -194,8 +205,18 @@ SKEGN_TUNE(kChoiceGarbagePhoneLogProb, -100.0)
 // -60 with exit -10: 0.927, 70 / 20; -20: 0.928, 72 / 20 (chosen); -40 with -30:
 // 0.929, 72 / 18. Cheap entries let common words of every line be found all over a
 // long answer.
+// With the answer left freely after its last word and the answer grammar ending outside
+// every answer at kAnswerEndOutsideLogProb (all 150 rec., as for kAnswerGarbagePhoneLogProb
+// below): entry -45 / -60 / -80 0.964 / 0.965 / 0.956; exit -25 0.961.
 SKEGN_TUNE(kLateEntryLogProb, -60.0)
 SKEGN_TUNE(kAnswerExitLogProb, -20.0)
+// Ending an open answer's grammar in speech that is no answer (or with nothing said).
+// All 150 rec. (AUC; medians own / none; own below 30; none 30 or more), garbage -75:
+// the exit after a line's last word at -20 and this free, as before: 0.952, 66 / 11,
+// 13.3%, 6.7%; the last word left freely and this free: 0.952 (a learner's "car" said
+// alone scored 0: the reading of nothing at all beat it by under a nat); this -3 / -6
+// / -10 / -20: 0.958 / 0.958 (66 / 12, 12.7%, 6.7%) / 0.958 / 0.957.
+SKEGN_TUNE(kAnswerEndOutsideLogProb, -6.0)
 // An open answer's grammar holds kWindowWords + kAnswerWordsPerSecond x the segment's
 // length words of each answer from where it stands, and half as many before (a
 // learner retelling says under 3 words a second). 180 s against three lines of 293

@@ -232,7 +232,9 @@ struct TScorer::TImpl {
     std::map<std::string, int> uses;
     const int hub = g.AddState();
     g.Null(0, hub);
-    g.Null(hub, 1);
+    // Ending in speech that is no answer, or having said none, costs a little: free, the
+    // empty reading of a short answer said briefly ("car") beat the answer by under a nat.
+    g.Null(hub, 1, kAnswerEndOutsideLogProb);
     for (const std::string& p : GarbageWords) g.Word(hub, hub, p, kAnswerGarbagePhoneLogProb);
     const size_t window = kWindowWords + static_cast<size_t>(seconds * kAnswerWordsPerSecond);
     for (size_t bi = 0; bi < Branches.size(); ++bi) {
@@ -250,7 +252,10 @@ struct TScorer::TImpl {
         const double entry = k == 0 || k == pos ? 0.0 : kLateEntryLogProb;
         if (from != hub) g.Word(from, to, name);
         g.Word(hub, to, name, entry);
-        g.Null(to, hub, kAnswerExitLogProb);
+        // An answer said to its last word is left freely; left earlier, it costs an exit.
+        const double exit = k + 1 == n ? 0.0 : kAnswerExitLogProb;
+        g.Null(to, hub, exit);
+        g.Null(to, 1, exit);
         from = to;
       }
     }

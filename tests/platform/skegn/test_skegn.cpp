@@ -177,6 +177,14 @@ TEST_F(SkegnTest, OpenAnswersScoreAgainstAnswersAndKeywords) {
   const QJsonObject notSaid = Score(Engine, "open.eval", "WHO ARE YOU|THEY WERE THERE", common);
   EXPECT_GE(Overall(said), 60) << QJsonDocument(said).toJson().constData();
   EXPECT_LT(Overall(notSaid), 30) << QJsonDocument(notSaid).toJson().constData();
+
+  // A learner's one-word answer, said briefly: the line is found (it scored 0 when
+  // reading nothing at all cost as little as the word).
+  const QByteArray car = ReadWav(kLearnerDir + "/wav/001310148.wav");
+  const QJsonObject carSaid = Score(Engine, "open.eval", "CAR|JAYME LOVES POTATO|LUCY LIKES RUNNING", car);
+  const QJsonObject carNotSaid = Score(Engine, "open.eval", "JAYME LOVES POTATO|LUCY LIKES RUNNING|BILLY LOVES AMERICA", car);
+  EXPECT_GE(Overall(carSaid), 60) << QJsonDocument(carSaid).toJson().constData();
+  EXPECT_LT(Overall(carNotSaid), 30) << QJsonDocument(carNotSaid).toJson().constData();
 }
 
 TEST_F(SkegnTest, ResultDoesNotDependOnChunkSizes) {
