@@ -131,6 +131,17 @@ SKEGN_TUNE(kPassageIntegrityExponent, 2.0)
 // ("IT IS A LONG STORY" in a weak reader's "THIS WAS WHAT THEY WERE LOOKING FOR", words
 // scored 71-98). Warping the front end's frequency axis for children's voices (1.1,
 // 1.2, for all speakers): 0.937, 0.922, the weak readers' own passages no better.
+// Also tried, not kept (learner passages, AUC own vs half replaced; integrity error
+// own, half replaced; a skipped sentence's integrity error; overall change of a
+// sentence read twice; as chosen: 0.962; 3.5, 8.4; 8.7; -8.4): following a passage
+// piece by piece, each segment cut again at its pauses of 0.35 s into pieces of at
+// least 1.5 s (about a sentence each) decoded one after another: 0.949; 5.0, 9.0;
+// 11.2; -12.9 (a piece alone gives the decoder's normalisation and the grammar's moves
+// between sentences too little to go on); pieces of at least 3 s: 0.944; 4.4, 9.0;
+// 9.9; -10.9. A way back into the sentence before the one read last when under half of
+// its words were placed (at the price of a sentence skip, the reading position then
+// never moving back): with 1.5 s pieces 0.947; 4.9, 8.0; 10.8; -6.8; without pieces
+// 0.963; 3.5, 8.2; 8.7; -6.3 (within a passage's worth of the chosen figures).
 SKEGN_TUNE(kMaxWordsSaidBadly, 2.0)
 // Open answers. (Choices read each option as a sentence: in one grammar of all
 // options with the answer values, learner recordings among three other texts were
