@@ -94,6 +94,16 @@ bool TDecoder::Open(const std::string& modelDir, std::string* error) {
     *error = "speech decoder could not load the model in " + modelDir;
     return false;
   }
+#ifdef SKEGN_TUNABLE
+  // The benchmark can try a transform of the model's means (SKEGN_MLLR=file).
+  if (const char* mllrPath = std::getenv("SKEGN_MLLR")) {
+    ps_mllr_t* mllr = ps_mllr_read(mllrPath);
+    if (!mllr || !ps_update_mllr(Ps, mllr)) {
+      *error = std::string("speech model transform not usable: ") + mllrPath;
+      return false;
+    }
+  }
+#endif
   // Phone words for the alignment pass; "+" keeps them apart from real words.
   const int n = static_cast<int>(sizeof(kPhones) / sizeof(kPhones[0]));
   for (int i = 0; i < n; ++i) {
