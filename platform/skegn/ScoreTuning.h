@@ -37,6 +37,14 @@ constexpr const char* kPhoneBeam = "1e-64";
 // choices and answers stayed as it was.
 constexpr const char* kMaxHmmPerFrame = "3000";
 
+// The speech model is used as installed. Its means adapted to learner speech (one global
+// MLLR transform, scripts/learner-mllr) and measured two-fold over speakers, each half
+// with the transform built from the other (tests/bench/skegn/cross-validate-mllr; mean
+// of the halves, unadapted -> adapted): passages AUC own vs half replaced 0.963 ->
+// 0.955; open answers AUC 0.952 -> 0.958 with own below 30 12.0% -> 14.7% and none 30
+// or more 4.7% -> 6.0%; sentences AUC 0.982 -> 0.980, words scored 0 4.1% -> 4.7%;
+// choices named 98% -> 98%. No gain beyond the noise of a half, so nothing is shipped.
+
 // Frames per second of the acoustic front end (10 ms shift).
 constexpr int kFrameRate = 100;
 constexpr int kSamplesPerFrame = 160;
