@@ -191,7 +191,12 @@ SKEGN_TUNE(kMaxWordsSaidBadly, 2.0)
 //   competing in one grammar keep off-topic talk off them). The common words as a
 //   vocabulary of other talk at the hub (-35 to -100 a word): none 30 or more 0-2%,
 //   but own below 30 21-43%, AUC 0.90-0.94 (a line's own common words taken as other
-//   talk break its run).
+//   talk break its run). Lowering a word's score where it was said in less than 8 /
+//   12 frames a phone (words forced onto other talk are squeezed): 0.967 / 0.970 with
+//   medians 66 / 58, but it marks down learners who speak at a fluent pace (a native
+//   speaker says 10-14 phones a second). Scores mapped with their own curve for
+//   answers (reading weight 0.3 / 0.7, mid -25 / -15, scale 3 / 6): 0.958-0.966. A
+//   floor taken off each word's score in the run (10 / 20 / 30): 0.962 / 0.959 / 0.957.
 SKEGN_TUNE(kAnswerGarbagePhoneLogProb, -85.0)
 SKEGN_TUNE(kCommonWordWeight, 0.5)
 SKEGN_TUNE(kAnswerShareExponent, 1.5)
