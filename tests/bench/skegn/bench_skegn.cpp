@@ -730,11 +730,13 @@ void Answers(const std::vector<TItem>& items, size_t scored, int jobs, TBenchRun
   }
   // Each recording's overall with its own line and with none, its text and the other
   // lines (for looking into the cases that overlap; not part of the figures).
-  if (std::getenv("BENCH_SKEGN_ANSWER_DUMP"))
-    for (size_t i = 0; i < n; ++i) {
-      const std::vector<std::string> others = SimilarTexts(items, i, 3);
-      std::fprintf(stderr, "answer\t%zu\t%.0f\t%.0f\t%s\t%s\n", i, own[i], none[i], items[i].Text.c_str(), Join(others, "|").c_str());
-    }
+  if (const char* path = std::getenv("BENCH_SKEGN_ANSWER_DUMP")) {
+    FILE* f = std::fopen(path, "w");
+    for (size_t i = 0; f && i < n; ++i)
+      std::fprintf(f, "%zu\t%.0f\t%.0f\t%s\t%s\n", i, own[i], none[i], items[i].Text.c_str(),
+                   Join(SimilarTexts(items, i, 3), "|").c_str());
+    if (f) std::fclose(f);
+  }
   std::printf("Open answers (three answer lines of similar length)\n");
   std::printf("AUC own line among them vs none          %.3f   (goal >= 0.97; %zu recordings)\n", Auc(own, none), n);
   std::printf("overall, own line / none (medians)       %.0f / %.0f (goal own >= 60)\n", Median(own), Median(none));
