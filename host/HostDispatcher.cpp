@@ -256,9 +256,23 @@ void THostDispatcher::HandleSessionRefused(const QString& ErrorText)
     FCardRefresh = false;
     // The next login's card is the first again (the host asks for it when no name is kept).
     FUserInfos->SetTruename(QString());
-    ShowText(ErrorText.isEmpty() ? QStringLiteral("未登录或登录已过期，请重新登录") : ErrorText);
-    if (FView)
-        FView->ReturnToLogin();
+    const QString text = ErrorText.isEmpty() ? QStringLiteral("未登录或登录已过期，请重新登录") : ErrorText;
+    // This runs inside the link's dispatch, which may fire inside a wait of the page shown:
+    // the page is asked to leave, as a switch asks it, and the login comes once it has let
+    // go. The message follows the login screen (a dialog opened here would itself wait
+    // inside the page's wait).
+    QPointer<THostDispatcher> self(this);
+    auto back = [self, text] {
+        if (!self)
+            return;
+        if (self->FView)
+            self->FView->ReturnToLogin();
+        self->ShowText(text);
+    };
+    if (FGate)
+        FGate->LeaveForLogin(back);
+    else
+        back();
 }
 
 void THostDispatcher::HandleUserCard(const QJsonObject& Reply)

@@ -8,6 +8,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <functional>
+
 // Texts of the user block in the top bar, worked out from the user card.
 struct TUserCardTexts
 {
@@ -55,6 +57,14 @@ public:
     virtual void DeliverToModule(const QString& Text) = 0;
     // Hands the user record to the module shown (SetUserInfos).
     virtual void GiveUserInfos() = 0;
+    // The session ended: the module shown is ended as a switch ends it (asked to leave,
+    // its waits ended, what it keeps on a leave kept), and Then runs once it has let go,
+    // never from inside one of its waits. Without a module to ask, Then runs at once.
+    virtual void LeaveForLogin(std::function<void()> Then)
+    {
+        if (Then)
+            Then();
+    }
 };
 
 // The account dialogs' side of the host-handled replies.

@@ -284,6 +284,48 @@ void TModuleHost::ShowLogin()
     FSuccessLoadMod = LoadModule();
 }
 
+void TModuleHost::LeaveForLogin(std::function<void()> Then)
+{
+    const bool asked = FSessionEnding;
+    FSessionEnding = true;
+    FSessionLeft = std::move(Then);
+    FLastMsg.clear(); // a command waiting for a switch goes nowhere now
+    if (asked)
+        return; // the page is leaving already; its answer runs the newest Then
+    const QString shown = FModule ? (FLastModName.isEmpty() ? FModName : FLastModName) : QString();
+    if (FModule && ModuleAskedBeforeLeaving(shown)) {
+        DeliverToModule(KeyText(10005, {{QStringLiteral("sessionEnded"), true}}));
+        return;
+    }
+    if (FModule && shown != QLatin1String("Login") && !FModule->GetCanClose()) {
+        DeliverToModule(KeyText(10009, {{QStringLiteral("DstMod"), 0}}));
+        return;
+    }
+    // Nothing to ask: the login follows the event that ended the session.
+    QPointer<TModuleHost> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (self && self->FSessionEnding)
+                self->FinishSessionLeave();
+        },
+        Qt::QueuedConnection);
+}
+
+void TModuleHost::FinishSessionLeave()
+{
+    FSessionEnding = false;
+    FCanChangeMod = false;
+    FMoreClicked = false;
+    FLastMsg.clear();
+    const std::function<void()> then = std::move(FSessionLeft);
+    FSessionLeft = nullptr;
+    if (then)
+        then();
+    else
+        ShowLogin();
+}
+
 void TModuleHost::DeliverToModule(const QString& Text)
 {
     if (FModule)
@@ -316,6 +358,12 @@ TGetStrProc TModuleHost::SendChannel()
 
 void TModuleHost::FromModMsg(const QString& Request)
 {
+    // The session has ended: the server takes nothing more from the page on its way out.
+    if (FSessionEnding) {
+        procSaveLog(QStringLiteral("info:TModuleHost: the session ended; a request of the leaving page is dropped: ") +
+                    Request.left(200));
+        return;
+    }
     QString text = Request;
     text.replace(QLatin1String("\\\\\\"), QLatin1String("\\"));
     FLink->Send(text, FLink->LoggedIn() ? TLinkParty::Module : TLinkParty::Neutral);
@@ -442,6 +490,11 @@ void TModuleHost::DoFormJob(const QString& Command)
 
 void TModuleHost::RunSwitchCommand(int ApiCode, const QString& Command, const QJsonObject& Json)
 {
+    // The page let go after its session ended: the login comes instead of the switch.
+    if (FSessionEnding && (ApiCode == 10006 || ApiCode == 10009)) {
+        FinishSessionLeave();
+        return;
+    }
     switch (ApiCode) {
     case 10009:
         ModimgClick(JsonInt(Json, QStringLiteral("DstMod")), true);

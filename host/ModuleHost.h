@@ -121,10 +121,11 @@ public:
     void ModimgClick(int Index, bool Consent = false);
     // A switch from the user panel.
     void ShowMoreModule(const QString& Key);
-    // The session ended while a module was in use: that module goes (whatever it would
-    // say about leaving: the server takes nothing more from it) and the login module
-    // comes back.
+    // Removes the module shown and brings the login module back (the session ended and
+    // the module shown has let go, see LeaveForLogin).
     void ShowLogin();
+    // True from the end of a session until its page has let go.
+    bool SessionEnding() const { return FSessionEnding; }
 
     // The host-job channel given to modules, services and the grade engine.
     void DoFormJob(const QString& Command);
@@ -147,6 +148,13 @@ public:
     QString ModuleKey() const override { return FModName; }
     void DeliverToModule(const QString& Text) override;
     void GiveUserInfos() override;
+    // The session ended under the module shown. A module that may be inside its own waits
+    // is never freed there: it is asked to leave as a switch asks it (10005 marked
+    // "sessionEnded", so that no rule of its own holds the page; 10009 to a module that
+    // says it cannot close yet), its requests from then on go nowhere, and its answer
+    // (10006, or 10009 back) runs Then, once its call has returned. A module that may go
+    // at once goes after the current event.
+    void LeaveForLogin(std::function<void()> Then) override;
 
 private:
     TLibraryRecord* LoadLibrary(const QString& FileName);
@@ -154,6 +162,7 @@ private:
     void HandleAssignment(const QString& Command, const QJsonObject& Json);
     void RunSwitchCommand(int ApiCode, const QString& Command, const QJsonObject& Json);
     void LoginClicked();
+    void FinishSessionLeave();
 
     TServerLink* FLink;
     IModuleHostView* FView;
@@ -178,4 +187,6 @@ private:
     bool FCanCloseApp = false;
     bool FHomeLoaded = false;
     bool FLoginClickPending = false;
+    bool FSessionEnding = false;
+    std::function<void()> FSessionLeft; // what follows the page's leave at a session's end
 };

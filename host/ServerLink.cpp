@@ -20,6 +20,8 @@ namespace {
 const char* const NoAnswerText = "{\"apiCode\":99999,\"errorCode\":0}";
 const char* const ConnectFailedText = "{\"apiCode\":88888,\"errorCode\":0}$_";
 constexpr int HeartbeatCode = 1;
+// The server's answer to a request its session does not cover (ended, replaced, run out).
+constexpr int NoSessionCode = 401;
 const QString SessionKeyName = QStringLiteral("sessionKey");
 
 // The reply's text without its "sessionKey" member: the key stays with the link, and
@@ -316,10 +318,17 @@ void TServerLink::ResumeAnswered(const QJsonObject& Reply)
         LinkUp();
         return;
     }
-    // The session is over on the server: nothing waiting belongs to anyone any more, and
-    // the next login starts from a fresh connection.
     procSaveLog(QStringLiteral("error:TServerLink: the server did not go on with the session (%1); back to the login")
                     .arg(errorCode));
+    SessionEnded(Reply);
+}
+
+void TServerLink::SessionEnded(const QJsonObject& Reply)
+{
+    // The session is over on the server: nothing waiting belongs to anyone any more, and
+    // the next login starts from a fresh connection.
+    FResuming = false;
+    FResumeTimeOut.stop();
     FSessionKey.clear();
     FLoggedIn = false;
     FConnecting = false;
@@ -446,6 +455,15 @@ void TServerLink::HandleFrame(const QByteArray& Frame)
     }
     if (FResuming) {
         ResumeAnswered(message);
+        return;
+    }
+    // A logged-in user's request refused for want of a session: the session ended while
+    // this connection stayed open. Whoever waits for the reply learns it from the end of
+    // the session (the page is asked to leave), not from a refusal of its own.
+    if (FLoggedIn && JsonInt(message, QStringLiteral("errorCode")) == NoSessionCode) {
+        procSaveLog(QStringLiteral("error:TServerLink: the server answered %1 without a session; back to the login")
+                        .arg(JsonInt(message, QStringLiteral("apiCode"))));
+        SessionEnded(message);
         return;
     }
     const int replyCode = JsonInt(message, QStringLiteral("apiCode"));

@@ -15,8 +15,10 @@
 // reply names, every reconnect after a lost link) starts with a heartbeat presenting
 // the key; the kept request and the host's "connected" step follow once the server has
 // answered it. When the server refuses the key (the session ended: logout elsewhere, a
-// password change, expiry, a restart that lost it) the link says so and the host goes
-// back to the login screen.
+// password change, expiry, a restart that lost it), or answers any request of a logged-in
+// user, a heartbeat included, with 401 (the session ended under a connection the server
+// kept open), the link drops the key, the connection and what was waiting, and says so;
+// the host then ends the page shown as a switch ends it and goes back to the login screen.
 
 #include "CommonInterface.h"
 #include "ServerMessage.h"
@@ -117,8 +119,9 @@ signals:
     void LinkConnectFailed(bool FirstOfOutage);
     // The link went down while closing, or a send failed after the exit was confirmed.
     void ExitRequested();
-    // The server refused to go on with the session on a new connection (ErrorText: its
-    // reason). The link has dropped the key, the connection and what was waiting.
+    // The session ended: the server refused to go on with it on a new connection, or
+    // answered a request of it with 401 (ErrorText: its reason). The link has dropped the
+    // key, the connection and what was waiting, and is logged out.
     void SessionRefused(const QString& ErrorText);
 
 private:
@@ -145,6 +148,8 @@ private:
     void AfterConnected();
     void StartResume();
     void ResumeAnswered(const QJsonObject& Reply);
+    // The server will not go on with the session: everything of it goes, then SessionRefused.
+    void SessionEnded(const QJsonObject& Reply);
     void HandleConnectFailure();
     // Puts a request on the wire; a re-send keeps its place among the outstanding.
     void Transmit(const TRequest& Request, bool Resend);

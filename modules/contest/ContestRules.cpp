@@ -87,10 +87,10 @@ TPlayFinishAction PlayFinishAction(TPlayStep Step, bool WelcomeShowing)
 
 // ---- the handshake ----------------------------------------------------------------------
 
-TContestExit::TAsk TContestExit::Ask(bool Close)
+TContestExit::TAsk TContestExit::Ask(bool Close, bool SessionEnded)
 {
     ExitMode = Close ? QStringLiteral("close") : QStringLiteral("change");
-    if (WorkState != 2 && curWorkState == QLatin1String("sendscore"))
+    if (WorkState != 2 && curWorkState == QLatin1String("sendscore") && !SessionEnded)
         return TAsk::Refused;
     // The score file stays: only an accepting reply 48 deletes it, so an attempt the
     // server has not taken is sent again by the home page.

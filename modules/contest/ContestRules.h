@@ -68,7 +68,9 @@ TPlayFinishAction PlayFinishAction(TPlayStep Step, bool WelcomeShowing);
 // The frame's working state as the handshake reads it, and the handshake itself: the
 // host asks (10003 close, 10005 switch); a submission in progress refuses until asked
 // again; otherwise a non-best attempt's recording is deleted, every wait is told to
-// stop, and the 100 ms timer answers once the frame is idle (WorkState 2).
+// stop, and the 100 ms timer answers once the frame is idle (WorkState 2). Once the
+// session has ended no reply can come: a submission in progress is not waited for (its
+// score file stays for the home page's re-send after the next login).
 class TContestExit
 {
 public:
@@ -88,7 +90,7 @@ public:
         Refused, // show "正在上传竞赛成绩，请稍等"; the host asks again later
         Armed    // stop recording and playback, start the close timer
     };
-    TAsk Ask(bool Close);
+    TAsk Ask(bool Close, bool SessionEnded = false);
     // A tick of the close timer: the answer (10004 or 10006) once idle, else nothing.
     std::optional<int> Tick();
     // The recording of a non-best attempt, which the frame's end deletes too.

@@ -436,8 +436,8 @@ void TContestFrame::Dispatch(int ApiCode, const QJsonObject& Reply)
     case ContestCode::AskExit: // the program closes
         AskLeave(true);
         break;
-    case ContestCode::AskSwitch: // another module was chosen
-        AskLeave(false);
+    case ContestCode::AskSwitch: // another module was chosen, or the session ended
+        AskLeave(false, Reply.value(QStringLiteral("sessionEnded")).toBool());
         break;
     case ContestCode::ContestScoreTaken: // the server took or refused the attempt
         FRun->ScoreTaken(Reply, FMessageText);
@@ -575,9 +575,9 @@ void TContestFrame::DownloadUrlReply(const QJsonObject& Reply)
 
 // ---- leaving -----------------------------------------------------------------------------
 
-void TContestFrame::AskLeave(bool Close)
+void TContestFrame::AskLeave(bool Close, bool SessionEnded)
 {
-    if (FExit.Ask(Close) == TContestExit::TAsk::Refused) {
+    if (FExit.Ask(Close, SessionEnded) == TContestExit::TAsk::Refused) {
         ShowText(QStringLiteral("正在上传竞赛成绩，请稍等"));
         return;
     }

@@ -120,7 +120,7 @@ private:
 
     void Dispatch(int ApiCode, const QJsonObject& Reply);
     void DownloadUrlReply(const QJsonObject& Reply);   // 14: an address for CurDownloadStep
-    void AskLeave(bool Close);                         // 10003, 10005
+    void AskLeave(bool Close, bool SessionEnded = false); // 10003, 10005
     void Timer_CloseTimer();
     void RepaintTimerTimer();
     void StartRaceClick();

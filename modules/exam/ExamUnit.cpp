@@ -571,10 +571,13 @@ void TExamFrame::GetMsg(const QString& Msg)
     FDispatch.GetMsg(Msg);
 }
 
-void TExamFrame::AskLeave(const QString& ExitMode)
+void TExamFrame::AskLeave(const QString& ExitMode, bool SessionEnded)
 {
     // During an official exam the program neither closes nor switches: no answer goes out.
-    if (FState.isInTheExam && IsOfficialType(FState.SelectedExamType)) {
+    // Once the session has ended the exam cannot be handed in any more: the page goes as
+    // from a mock exam, and the official exam, of which nothing was stored, can be sat
+    // after the next login.
+    if (FState.isInTheExam && IsOfficialType(FState.SelectedExamType) && !SessionEnded) {
         FPorts.ShowMessage(OfficialLeaveRefusal);
         return;
     }

@@ -369,7 +369,9 @@ private:
     void Msg_HearPaper(const QString& Reply);
     void Msg_ExamScore(const QString& Reply);
     void Msg_OpenAssignment(const QJsonObject& Reply);
-    void AskLeave(const QString& ExitMode);
+    // SessionEnded: the host's session ended, so no rule of the exam's holds the page (the
+    // server takes nothing more from it).
+    void AskLeave(const QString& ExitMode, bool SessionEnded = false);
     void Timer_CloseTimer();
 
     // home (ExamUnitHome.cpp)

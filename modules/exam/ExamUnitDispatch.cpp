@@ -43,8 +43,9 @@ void TExamFrame::AddRows()
                          [this](const QJsonObject& Reply, const QString&) { Msg_OpenAssignment(Reply); });
     // 10003 / 10005: the host wants to close the program or show another module.
     FDispatch.SetHandler(ExamApi::AskExit, [this](const QJsonObject&, const QString&) { AskLeave(QStringLiteral("close")); });
-    FDispatch.SetHandler(ExamApi::AskSwitch,
-                         [this](const QJsonObject&, const QString&) { AskLeave(QStringLiteral("change")); });
+    FDispatch.SetHandler(ExamApi::AskSwitch, [this](const QJsonObject& Command, const QString&) {
+        AskLeave(QStringLiteral("change"), Command.value(QStringLiteral("sessionEnded")).toBool());
+    });
 }
 
 void TExamFrame::Msg_DownloadUrl(const QJsonObject& Reply)

@@ -229,10 +229,8 @@ QJsonObject TAccountRequests::LoggedIn(const TCaller& Caller, const TAccount& A,
 
 QJsonObject TAccountRequests::UserLogout(const TCaller& Caller)
 {
+    // The transport ends the session's tickets and closes its connection after this reply.
     Caller.Link->CloseSession(Caller.User.Uid);
-    // Upload tickets end with the session that asked for them.
-    if (FFiles)
-        FFiles->EndTickets(Caller.User.Uid);
     return Ok();
 }
 QJsonObject TAccountRequests::UserCard(const TAccount& A) const

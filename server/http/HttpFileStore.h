@@ -8,8 +8,9 @@
 // Every connection is bounded: how many in all and per address, the time its header may
 // take, the time its body may stay silent, the time a download may wait for a client that
 // does not read. An upload's ticket is checked from the form fields that come before the
-// file, before the file is taken in; tickets end at their expiry, at logout
-// (EndTickets) and with the process (their signing key lives only in memory).
+// file, before the file is taken in; tickets end at their expiry, when their user's
+// session ends or its key changes (EndTickets: logout, a login elsewhere, a password change
+// or reset, expiry) and with the process (their signing key lives only in memory).
 //
 // Threads: the object serves on the thread it lives on. The configuration calls
 // (IssueUpload, EndTickets, DownloadUrl, ForbidHead, the faults, Received) may come from

@@ -138,6 +138,12 @@ QJsonObject TAdminChannel::Execute(const QJsonObject& Command)
     }
     if (Cmd == QLatin1String("expire"))
         return Answer(FService.ExpireSession(static_cast<qint64>(Command.value(QLatin1String("uid")).toDouble())));
+    if (Cmd == QLatin1String("connections"))
+    {
+        QJsonObject A = Answer(true);
+        A.insert(QStringLiteral("items"), FService.Connections());
+        return A;
+    }
     if (Cmd == QLatin1String("cut"))
     {
         const bool Cut = FService.CutConnections(static_cast<qint64>(Command.value(QLatin1String("uid")).toDouble()));

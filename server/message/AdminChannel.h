@@ -7,7 +7,8 @@
 //   {"cmd":"requests"}  {"cmd":"clearRequests"}         what the service received
 //   {"cmd":"codes"}                                      phone and reset codes issued
 //   {"cmd":"engine","value":"skegn"|"cloud"}            the run's engine type
-//   {"cmd":"expire","uid":N}                            end a user's session
+//   {"cmd":"expire","uid":N}                            end a user's session (its connections close)
+//   {"cmd":"connections"}                                the open connections {"conn","peer","uid"}
 //   {"cmd":"cut","uid":N}                               reset the user's connections
 //   {"cmd":"evalFault","value":"none"|"500"|"garbage"|"delay:MS"}  the cloud evaluator's answers
 //   {"cmd":"advanceClock","ms":N}                        the server's clock moved on N ms

@@ -25,7 +25,8 @@ public:
     // Stores Bytes under Key (seeding the demo school's pictures). False on failure.
     virtual bool PutFile(const QString& Key, const QByteArray& Bytes) = 0;
 
-    // Every upload ticket issued to Uid stops working (the user logged out).
+    // Every upload ticket issued to Uid stops working: a key of the user ended (logout, a
+    // login elsewhere, a password change or reset, expiry).
     virtual void EndTickets(qint64 Uid) = 0;
 
     // The local file stored under Key, empty when nothing is (a module that checks what

@@ -65,6 +65,8 @@ public:
     double Tokens = 0;
     qint64 TokensAtMs = 0;
     bool Closed = false;
+    // Its session ended with this request (a logout): closed once the reply is written.
+    bool CloseAfterReply = false;
     // While the second half of a split frame waits, later replies wait behind it.
     bool Holding = false;
     QByteArray Held;
@@ -121,6 +123,8 @@ public:
 
     QString OpenSession(qint64 Uid) override
     {
+        // A session this login replaces ends here: its connections and its tickets.
+        S.KeyEnded(Uid, C, nullptr, QStringLiteral("the user logged in again"));
         TSession Session;
         Session.Id = S.FNextSessionId++;
         Session.Peer = C->Peer;
@@ -131,19 +135,17 @@ public:
     }
     QString RenewSessionKey(qint64 Uid) override
     {
-        TSession* Session = S.LiveSession(Uid);
+        TSession* Session = S.LiveSession(Uid, C);
         if (!Session || Session->Holder != C)
             return {};
-        return S.NewSessionKey(Uid, *Session, C);
+        const QString Key = S.NewSessionKey(Uid, *Session, C);
+        // The connection goes on with the new key; what the old one was given ends.
+        S.KeyEnded(Uid, C, nullptr, QStringLiteral("the password changed"));
+        return Key;
     }
     void CloseSession(qint64 Uid) override
     {
-        S.ExpireSession(Uid);
-        if (C->BoundUid == Uid)
-        {
-            C->BoundUid = 0;
-            C->BoundSession = 0;
-        }
+        S.EndSession(Uid, C, C->BoundUid == Uid ? QStringLiteral("logged out") : QStringLiteral("the password was reset"));
     }
     qint64 ResetUid() const override { return C->ResetUid; }
     void SetResetUid(qint64 Uid) override { C->ResetUid = Uid; }
@@ -315,8 +317,51 @@ bool TMessageService::ParseFault(const QString& Spec, qint64& ApiCode, TFault& F
 
 bool TMessageService::ExpireSession(qint64 Uid)
 {
+    return EndSession(Uid, nullptr, QStringLiteral("the session was ended"));
+}
+
+bool TMessageService::EndSession(qint64 Uid, TMessageConnection* Asking, const QString& Why)
+{
+    const bool Had = FSessions.remove(Uid) > 0;
     FStore.DeleteSession(Uid);
-    return FSessions.remove(Uid) > 0;
+    KeyEnded(Uid, nullptr, Asking, Why);
+    return Had;
+}
+
+void TMessageService::KeyEnded(qint64 Uid, TMessageConnection* Keep, TMessageConnection* Asking, const QString& Why)
+{
+    if (FSessionEnded)
+        FSessionEnded(Uid);
+    // A connection left bound to an ended session would only be answered with refusals
+    // (which also keep it from ever being swept as idle) while its client believes itself
+    // logged in: closed, it makes the client find out at once.
+    const QList<TMessageConnection*> All = FConnections;
+    for (TMessageConnection* C : All)
+    {
+        if (C->Closed || C == Keep || C->BoundUid != Uid)
+            continue;
+        C->BoundUid = 0;
+        C->BoundSession = 0;
+        if (C == Asking)
+        {
+            C->CloseAfterReply = true;
+            continue;
+        }
+        Log(QStringLiteral("closed conn %1 of user %2: %3").arg(C->Id).arg(Uid).arg(Why));
+        C->Socket->abort();
+        ConnectionClosed(C);
+    }
+}
+
+QJsonArray TMessageService::Connections() const
+{
+    QJsonArray Items;
+    for (const TMessageConnection* C : FConnections)
+        if (!C->Closed)
+            Items.append(QJsonObject{{QStringLiteral("conn"), C->Id},
+                                     {QStringLiteral("peer"), C->PeerText},
+                                     {QStringLiteral("uid"), C->BoundUid}});
+    return Items;
 }
 
 bool TMessageService::CutConnections(qint64 Uid)
@@ -600,6 +645,11 @@ void TMessageService::Finish(TMessageConnection* C, const TAnswering& A, QJsonOb
     if (A.Faulty && A.Fault.Kind == QLatin1String("strip"))
         Reply.remove(A.Fault.Key);
     Deliver(C, FrameCodec::EncodeFrame(Reply), A.Faulty ? &A.Fault : nullptr);
+    if (C->CloseAfterReply && !C->Closed)
+    {
+        Log(QStringLiteral("closed conn %1: its session ended").arg(C->Id));
+        C->Socket->disconnectFromHost();
+    }
 }
 
 QJsonObject TMessageService::Answer(TMessageConnection* C, TLink& Link, const TAnswering& A, const QByteArray& Frame,
@@ -744,7 +794,7 @@ QJsonObject TMessageService::CheckIdentity(TMessageConnection* C, qint64 Uid, co
         *Why = QStringLiteral("the connection belongs to user %1").arg(C->BoundUid);
         return Refuse(ecForbidden, QStringLiteral("该连接属于另一用户"));
     }
-    TSession* S = LiveSession(Uid);
+    TSession* S = LiveSession(Uid, C);
     if (!S)
     {
         *Why = QStringLiteral("no session");
@@ -809,15 +859,14 @@ void TMessageService::TakeOver(qint64 Uid, TSession& Session, TMessageConnection
     }
 }
 
-TMessageService::TSession* TMessageService::LiveSession(qint64 Uid)
+TMessageService::TSession* TMessageService::LiveSession(qint64 Uid, TMessageConnection* Asking)
 {
     auto It = FSessions.find(Uid);
     if (It == FSessions.end())
         return nullptr;
     if (FSessionIdleMs > 0 && NowMs() - It->LastSeenMs > FSessionIdleMs)
     {
-        FSessions.erase(It);
-        FStore.DeleteSession(Uid);
+        EndSession(Uid, Asking, QStringLiteral("the session ran out"));
         return nullptr;
     }
     return &It.value();

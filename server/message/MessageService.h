@@ -10,7 +10,12 @@
 // the connection that held it is closed (the client holds one connection at a time, so
 // the old one is dead to it, whether or not its end has reached the server). Logout ends
 // the key; a password change ends it and hands the connection a new one. Anything else
-// is refused as not logged in and recorded. What a request means is the request
+// is refused as not logged in and recorded.
+// A session that ends (logout, a login elsewhere that replaces it, a password reset by a
+// teacher or by the reset road, expiry) takes its connections with it: each is closed (the
+// one that asked after its reply), so the client finds out at once rather than through
+// refusals; and whatever was handed out under an ended key (upload tickets) ends too,
+// through the session-end listener, as it does when a password change renews the key. What a request means is the request
 // router's business: the service finds the session's user and asks the router
 // (router/RequestRouter.h).
 // Every connection is bounded (TMessageLimits): how many in all and per address, how long
@@ -118,8 +123,13 @@ public:
     void ClearReceivedRequests();
     // The phone and reset codes issued (the latest ones): {"kind","uid","login","cellphone","code"}.
     QJsonArray IssuedCodes() const;
-    // Ends a user's session as if it had run out.
+    // Ends a user's session as if it had run out; its connections are closed.
     bool ExpireSession(qint64 Uid);
+    // The connections open now: {"conn","peer","uid"} (uid 0: bound to no session).
+    QJsonArray Connections() const;
+    // Told the user whenever a key of that user's ends: the session ended or was replaced,
+    // or a password change renewed the key. What was issued under the old key ends with it.
+    void SetSessionEndListener(std::function<void(qint64 Uid)> Listener) { FSessionEnded = std::move(Listener); }
     // Cuts the connections bound to a user (the one holding its session, and any left
     // from an earlier login) as a broken link would: reset, no reply. The session stays
     // for the client's next connection. False when there was none.
@@ -181,7 +191,15 @@ private:
     // A new key for Uid's session (held by C from now on); the old key, if any, ends.
     QString NewSessionKey(qint64 Uid, TSession& Session, TMessageConnection* C);
     void TakeOver(qint64 Uid, TSession& Session, TMessageConnection* C);
-    TSession* LiveSession(qint64 Uid);
+    // Uid's session, unless it ran out (then it ends here, Asking being the connection
+    // that found out).
+    TSession* LiveSession(qint64 Uid, TMessageConnection* Asking);
+    // Ends Uid's session: the session and its stored row go, what was issued under its key
+    // ends, and every connection bound to it is closed (Asking after its reply).
+    bool EndSession(qint64 Uid, TMessageConnection* Asking, const QString& Why);
+    // What an ended key leaves behind: the listener is told, and the connections bound to
+    // Uid other than Keep are closed (Asking after its reply).
+    void KeyEnded(qint64 Uid, TMessageConnection* Keep, TMessageConnection* Asking, const QString& Why);
     qint64 NowMs() const { return FNowMs(); }
 
     TRequestRouter& FRouter;
@@ -223,4 +241,5 @@ private:
     std::deque<QJsonObject> FIssuedCodes;  // oldest first, capped
     std::function<void(const QString&)> FCodeReporter;
     std::function<void(const QString&)> FLogger;
+    std::function<void(qint64)> FSessionEnded;
 };

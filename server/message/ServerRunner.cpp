@@ -296,6 +296,9 @@ bool TServerRunner::Start(const TServerOptions& Options, IFileStorage* Files, QS
     FService->SetSessionIdleSeconds(Options.SessionIdleSeconds);
     FService->SetMaxFrameBytes(Options.MaxFrameBytes);
     FService->SetLimits(Options.Limits);
+    // Upload tickets end with the key they were issued under.
+    if (Files)
+        FService->SetSessionEndListener([Files](qint64 Uid) { Files->EndTickets(Uid); });
     for (const auto& [Code, Fault] : Options.Faults)
         FService->SetFault(Code, Fault);
     QString Why;

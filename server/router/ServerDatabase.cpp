@@ -45,12 +45,14 @@ bool TServerDatabase::Open(const QString& DatabaseFile, QString* Error)
         return false;
     }
     // Every request reads and many write, on the thread that serves all clients: with a
-    // write-ahead log a commit is one append (synced at checkpoints, so a crash of the
-    // server loses nothing and a power cut at most the last moments, never the file's
-    // consistency), and reads take no file locks. Tests may open the file beside the
-    // server; they wait a little for its writes instead of failing at once.
+    // write-ahead log a commit is one append and reads take no file locks. Each commit is
+    // synced before it is answered (FULL): a reply that says a result or an answer is
+    // stored is what lets the client delete its copy under Fail/, so a stored row must
+    // outlive a power cut as well as a crash of the server. (NORMAL would sync only at
+    // checkpoints and could lose acknowledged commits to a power cut.) Tests may open the
+    // file beside the server; they wait a little for its writes instead of failing at once.
     QSqlQuery Q(Db);
-    for (const char* Pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA busy_timeout=5000"})
+    for (const char* Pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA busy_timeout=5000"})
         if (!Q.exec(QLatin1String(Pragma)))
         {
             if (Error)

@@ -2,14 +2,18 @@
 // own, who log in as a school's classes do at the start of a lesson (a class of 50 at
 // once, from one address) and move to the second port with their session keys as the
 // client does, then send heartbeats and user-card requests one after another for a while
-// (default 10 s), while H hostile clients (default 50) from another address flood it:
+// (default 10 s), and each stores a study result every R seconds (default 10, 20 a second
+// from 200 pupils, more than a school's pupils send while they practise; each a new row, a
+// commit of its own, on which the database's durability setting weighs; 0: none), while H
+// hostile clients (default 50) from another address flood it:
 // wrong logins of made-up names, takeovers of the normal users' sessions, bad frames,
 // requests never read, frames never finished. Prints how long the classes' logins took,
 // the normal clients' requests per second, latency percentiles and refusals, and what
 // the hostile ones got. Passwords are hashed at the shipped cost.
-// Usage: bench_server_load [--quick] [CLIENTS] [SECONDS] [HOSTILE]
-// (--quick: 10 clients for 2 s against 5 hostile ones.) Fails when a normal client cannot
-// log in, when no normal request was answered or when one was refused or dropped.
+// Usage: bench_server_load [--quick] [CLIENTS] [SECONDS] [HOSTILE] [R]
+// (--quick: 10 clients for 2 s against 5 hostile ones, a result each every second.)
+// Fails when a normal client cannot log in, when no normal request was answered or when
+// one was refused or dropped, and when no result was stored although results were asked.
 
 #include "BenchRun.h"
 
@@ -27,6 +31,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -42,6 +47,8 @@ struct TLoadClient
     qint64 Uid = 0;
     qint64 SentNs = 0;
     int Sent = 0;
+    qint64 NextResultNs = 0; // when its next result is due
+    bool ResultOut = false;  // the request on its way stores a result
 };
 
 QByteArray Frame(const QJsonObject& Request)
@@ -53,6 +60,19 @@ QByteArray RequestBytes(qint64 Uid, int Index)
 {
     return Frame(Index % 2 == 0 ? QJsonObject{{"apiCode", 1}, {"uid", Uid}}
                                 : QJsonObject{{"apiCode", 2015}, {"uid", Uid}, {"userId", Uid}});
+}
+
+// A lesson of the demo school's books, which every bench account's class holds.
+constexpr qint64 Lesson = 120111;
+qint64 ResultEveryNs = 2'000'000'000;
+
+// A study result; results are stored once by content, so each of these is a new row.
+QByteArray ResultBytes(qint64 Uid, int Index)
+{
+    const double Score = 60 + Index % 40;
+    return Frame({{"apiCode", 41}, {"uid", Uid}, {"achiveType", "L"}, {"pointCaseType", 5}, {"objectId", Lesson},
+                  {"score", Score}, {"accuracy", 80}, {"fluent", 80}, {"integrity", 80},
+                  {"content", QStringLiteral("{\"result\":{\"overall\":%1},\"n\":%2}").arg(Score).arg(Index)}});
 }
 
 // An extra seed with one student account per normal client (one password: one hash).
@@ -102,6 +122,8 @@ int main(int argc, char** argv)
     const int Clients = argc > 1 ? std::max(1, atoi(argv[1])) : Bench.Pick(200, 10);
     const int Seconds = argc > 2 ? std::max(1, atoi(argv[2])) : Bench.Pick(10, 2);
     const int Hostile = argc > 3 ? std::max(0, atoi(argv[3])) : Bench.Pick(50, 5);
+    const double ResultEvery = argc > 4 ? std::max(0.0, atof(argv[4])) : Bench.Pick(10.0, 1.0);
+    ResultEveryNs = ResultEvery > 0 ? qint64(ResultEvery * 1e9) : std::numeric_limits<qint64>::max() / 2;
 
     QTemporaryDir Seed;
     if (!WriteSeed(Seed.path(), Clients))
@@ -186,9 +208,20 @@ int main(int argc, char** argv)
     QElapsedTimer Clock;
     Clock.start();
     bool Running = true;
-    std::vector<qint64> LatenciesNs;
+    std::vector<qint64> LatenciesNs, ResultNs;
     LatenciesNs.reserve(4000000);
     qint64 Refused = 0;
+    // The next request of a client: its result when one is due, else a heartbeat or a card.
+    auto Next = [&](TLoadClient* C) {
+        C->SentNs = Clock.nsecsElapsed();
+        C->ResultOut = C->SentNs >= C->NextResultNs;
+        if (C->ResultOut)
+            C->NextResultNs += ResultEveryNs;
+        C->Socket.write(C->ResultOut ? ResultBytes(C->Uid, C->Sent++) : RequestBytes(C->Uid, C->Sent++));
+    };
+    for (size_t i = 0; i < Pool.size(); ++i) // spread over the period
+        Pool[i]->NextResultNs = ResultEvery > 0 ? qint64(i) * (ResultEveryNs / qint64(Pool.size()))
+                                                : std::numeric_limits<qint64>::max();
     for (auto& C : Pool)
     {
         TLoadClient* Raw = C.get();
@@ -199,12 +232,13 @@ int main(int argc, char** argv)
                 const QByteArray Reply = Raw->Buffer.left(End);
                 Raw->Buffer.remove(0, End + 2);
                 LatenciesNs.push_back(Clock.nsecsElapsed() - Raw->SentNs);
+                if (Raw->ResultOut)
+                    ResultNs.push_back(LatenciesNs.back());
                 if (!Reply.contains("\"errorCode\":0"))
                     ++Refused;
                 if (!Running)
                     return;
-                Raw->SentNs = Clock.nsecsElapsed();
-                Raw->Socket.write(RequestBytes(Raw->Uid, Raw->Sent++));
+                Next(Raw);
             }
         });
         QObject::connect(&Raw->Socket, &QTcpSocket::disconnected, [&] { ++Refused; });
@@ -263,10 +297,7 @@ int main(int argc, char** argv)
 
     // The measured run.
     for (auto& C : Pool)
-    {
-        C->SentNs = Clock.nsecsElapsed();
-        C->Socket.write(RequestBytes(C->Uid, C->Sent++));
-    }
+        Next(C.get());
     QElapsedTimer Measured;
     Measured.start();
     QTimer::singleShot(Seconds * 1000, [&] {
@@ -290,10 +321,14 @@ int main(int argc, char** argv)
     std::printf("requests per second %.0f\n", LatenciesNs.size() / Elapsed);
     std::printf("latency ms          p50 %.2f  p90 %.2f  p99 %.2f  max %.2f\n", Percentile(0.5), Percentile(0.9),
                 Percentile(0.99), Percentile(1.0));
+    std::sort(ResultNs.begin(), ResultNs.end());
+    std::printf("results stored      %zu, p99 %.2f ms\n", ResultNs.size(),
+                ResultNs.empty() ? 0.0 : ResultNs[std::min(ResultNs.size() - 1, size_t(0.99 * ResultNs.size()))] / 1e6);
     std::printf("hostile             %lld replies read (%lld bytes), %lld connections dropped\n",
                 static_cast<long long>(HostileReplies), static_cast<long long>(HostileBytes),
                 static_cast<long long>(HostileDropped));
     Bench.Expect(!LatenciesNs.empty(), "no normal request was answered");
+    Bench.Expect(ResultEvery == 0 || !ResultNs.empty(), "no result was stored");
     // The figures are of requests served: a refusal or a dropped connection of a normal
     // client is the hostile ones getting through.
     Bench.Expect(Refused == 0, std::to_string(Refused) + " normal requests refused or dropped");

@@ -120,8 +120,8 @@ TEST(LinkResume, AKeyThatEndedLeadsBackToTheLoginScreen)
         ASSERT_TRUE(kit.LogIn(QStringLiteral("student1"), QStringLiteral("study123")));
         TModuleHost* host = kit.Form()->ModuleHost();
         ASSERT_TRUE(kit.WaitFor([host] { return host->HomeLoaded(); }, 20000));
-        // The program's connection is cut right after its key ended (a login elsewhere
-        // leaves it open: it is cut the same way).
+        // The server closes the program's connection as its key ends; should it still be
+        // there, it is cut the same way.
         ASSERT_TRUE(c.EndKey(kit));
         kit.Server().Admin({{"cmd", "cut"}, {"uid", Student1}});
         ASSERT_TRUE(kit.WaitFor([host] { return host->ModName() == QLatin1String("Login"); }, 20000));

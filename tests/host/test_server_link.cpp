@@ -337,3 +337,64 @@ TEST_F(ServerLinkTest, TheSessionKeyIsTakenOutOfRepliesAndPresentedFirstOnEveryN
     EXPECT_FALSE(Link->Connected());
     EXPECT_EQ(Link->Outstanding(), 0);
 }
+
+// A session can end while its connection stays open: every later request of it is then
+// refused with 401, a heartbeat included. Any such reply to a logged-in program, whoever
+// sent the request, ends the session on the program's side too (the key, the connection
+// and what was waiting go, told once); the refusal itself reaches nobody. Logged out, a
+// 401 is only a reply like any other.
+TEST_F(ServerLinkTest, A401ToALoggedInUserEndsTheSessionWhateverTheRequest)
+{
+    struct TCase
+    {
+        const char* Name;
+        int Code;
+        TLinkParty Party;
+    };
+    const TCase cases[] = {
+        {"a heartbeat", 1, TLinkParty::Neutral},
+        {"a module's request", 2039, TLinkParty::Module},
+        {"a host request", 13, TLinkParty::Host},
+    };
+    Server.SetRule([](const QByteArray& request) {
+        const QJsonObject r = QJsonDocument::fromJson(request).object();
+        const int code = r.value(QStringLiteral("apiCode")).toInt();
+        if (code == 5)
+            return TFakeMessageServer::TAnswer{{R"({"apiCode":6,"errorCode":0,"uid":17,"sessionKey":"k"})" "$_"}};
+        return TFakeMessageServer::TAnswer{{QStringLiteral(R"({"apiCode":%1,"errorCode":401,"errorText":"ended"})")
+                                                .arg(code + 1).toUtf8() + "$_"}};
+    });
+    QStringList ended;
+    QObject::connect(Link.get(), &TServerLink::SessionRefused, [&](const QString& text) { ended << text; });
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ended.clear();
+        Arrivals.clear();
+        Link->Send(QStringLiteral(R"({"apiCode":5})"), TLinkParty::Neutral);
+        ASSERT_TRUE(WaitUntil([this] { return !Arrivals.empty(); }));
+        Link->SetLoggedIn(true);
+        Link->SetHeartbeatEnabled(true);
+        Arrivals.clear();
+        if (c.Code == 1)
+            Link->SendHeartbeat();
+        else
+            Link->Send(QStringLiteral(R"({"apiCode":%1,"uid":17})").arg(c.Code), c.Party);
+        ASSERT_TRUE(WaitUntil([&] { return !ended.isEmpty(); }, 3000)) << "the 401 was taken as an answer";
+        Pump(300);
+        EXPECT_EQ(ended, QStringList{QStringLiteral("ended")});
+        EXPECT_TRUE(Arrivals.empty()) << "the refusal reached " << Arrivals.front().Text.toStdString();
+        EXPECT_FALSE(Link->LoggedIn());
+        EXPECT_FALSE(Link->HasSessionKey());
+        EXPECT_FALSE(Link->Connected());
+        EXPECT_FALSE(Link->HeartbeatEnabled());
+        EXPECT_EQ(Link->Outstanding(), 0);
+    }
+
+    // Before login (or after the end) a 401 is an ordinary reply to whoever asked.
+    Arrivals.clear();
+    ended.clear();
+    Link->Send(QStringLiteral(R"({"apiCode":2015,"uid":17})"), TLinkParty::Neutral);
+    ASSERT_TRUE(WaitUntil([this] { return !Arrivals.empty(); }));
+    EXPECT_EQ(Arrivals[0].ApiCode(), 2016);
+    EXPECT_TRUE(ended.isEmpty());
+}

@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -590,5 +591,111 @@ TEST(AttackEvaluator, EachCrashInputIsAnsweredWithAnErrorWhileOthersAreServed)
         TWireClient C;
         ASSERT_TRUE(C.Connect(S.Port()));
         EXPECT_EQ(Err(C.Request(Req(1, 0))), 0);
+    }
+}
+
+// However a session ends, what was handed out under its key ends with it: the connections
+// that held it are closed (the client learns at once instead of collecting refusals, and a
+// refused heartbeat can no longer keep a dead connection from the idle sweep), and an upload
+// ticket issued before the end is refused after it. A password change renews the key: the
+// connection that made it goes on, but the tickets of the old key end all the same.
+TEST(SessionEnd, TakesTheSessionsConnectionsAndUploadTicketsWithIt)
+{
+    const QString Phone = QStringLiteral("13800000001");
+    struct TCase
+    {
+        const char* Name;
+        std::function<bool(TServerProcess&, TWireClient&)> End;
+        bool Closes; // the session's connection is closed
+    };
+    const TCase Cases[] = {
+        {"logout",
+         [](TServerProcess&, TWireClient& A) { return Err(A.Request(Req(9, Student1))) == 0; }, true},
+        {"a login elsewhere",
+         [](TServerProcess& S, TWireClient&) {
+             TWireClient B;
+             return B.Connect(S.Port()) && Err(B.Login("student1", "study123", 1)) == 0;
+         },
+         true},
+        {"a logout elsewhere",
+         [](TServerProcess& S, TWireClient&) {
+             TWireClient B;
+             return B.Connect(S.Port()) && Err(B.Login("student1", "study123", 1)) == 0 &&
+                    Err(B.Request(Req(9, Student1))) == 0;
+         },
+         true},
+        {"the user's own password change",
+         [](TServerProcess&, TWireClient& A) {
+             return Err(A.Request(Req(1077, Student1, {{"userId", Student1}, {"mode", "newPwd"},
+                                                       {"newPassword", "newpass1"}, {"oldPassword", "study123"}}))) == 0;
+         },
+         false},
+        {"a teacher's reset",
+         [](TServerProcess& S, TWireClient&) {
+             TWireClient T;
+             return T.Connect(S.Port()) && Err(T.Login("teacher1", "teach123", 2)) == 0 &&
+                    Err(T.Request(Req(1077, Teacher1, {{"userId", Student1}, {"mode", "reset"}}))) == 0;
+         },
+         true},
+        {"the reset road",
+         [Phone](TServerProcess& S, TWireClient&) {
+             TWireClient X;
+             if (!X.Connect(S.Port()) ||
+                 Err(X.Request({{"apiCode", 301}, {"uid", 0}, {"username", "student1"}, {"cellphone", Phone}})) != 0)
+                 return false;
+             const QString Code = S.LastCode("reset", "student1");
+             return Err(X.Request({{"apiCode", 303}, {"uid", 0}, {"username", "student1"}, {"code", Code}})) == 0 &&
+                    Err(X.Request({{"apiCode", 1195}, {"uid", 0}, {"username", "student1"}, {"password", "again123"}})) == 0;
+         },
+         true},
+        {"expiry by the admin channel",
+         [](TServerProcess& S, TWireClient&) { return S.Admin({{"cmd", "expire"}, {"uid", Student1}}).value("ok").toBool(); },
+         true},
+        {"running out (found by the session's next request)",
+         [](TServerProcess& S, TWireClient& A) {
+             return S.Admin({{"cmd", "advanceClock"}, {"ms", 11 * 60 * 1000}}).value("ok").toBool() &&
+                    Err(A.Request(Req(1, Student1))) == 401;
+         },
+         true},
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        TServerProcess S;
+        ASSERT_TRUE(S.Start()) << S.Error().toStdString();
+        // The client's road: the login, then the move to the second port with the key.
+        TWireClient Login, A;
+        ASSERT_TRUE(Login.Connect(S.Port()));
+        ASSERT_EQ(Err(Login.Login("student1", "study123", 1)), 0);
+        ASSERT_TRUE(A.Connect(S.Port2()));
+        ASSERT_EQ(Err(A.Request(Req(1, Student1))), 0);
+        const QJsonObject Ticket = A.Request(Req(11, Student1, {{"key", "review/30001/before.mp3"}}));
+        ASSERT_EQ(Err(Ticket), 0);
+        int Conn = 0;
+        for (const QJsonValue& V : S.Admin({{"cmd", "connections"}}).value("items").toArray())
+            if (V.toObject().value("uid").toInteger() == Student1)
+                Conn = V.toObject().value("conn").toInt();
+        EXPECT_NE(Conn, 0) << "the session's connection is listed";
+
+        ASSERT_TRUE(Case.End(S, A));
+
+        EXPECT_EQ(StatusOf(Exchange(S.HttpPort(), UploadRequest(Ticket.value("fields").toObject(), "ID3 after"))), 403)
+            << "a ticket of the ended key";
+        bool Listed = false;
+        if (Case.Closes)
+        {
+            EXPECT_TRUE(A.WaitClosed()) << "the session's connection stays open";
+            for (const QJsonValue& V : S.Admin({{"cmd", "connections"}}).value("items").toArray())
+                Listed |= V.toObject().value("conn").toInt() == Conn;
+            EXPECT_FALSE(Listed) << "the server still holds the connection";
+        }
+        else
+        {
+            // The connection goes on with its new key, and tickets issued now work.
+            EXPECT_EQ(Err(A.Request(Req(1, Student1))), 0);
+            const QJsonObject Fresh = A.Request(Req(11, Student1, {{"key", "review/30001/after.mp3"}}));
+            ASSERT_EQ(Err(Fresh), 0);
+            EXPECT_EQ(StatusOf(Exchange(S.HttpPort(), UploadRequest(Fresh.value("fields").toObject(), "ID3 new"))), 204);
+        }
     }
 }

@@ -142,7 +142,7 @@ TEST_F(Server, RefusesWhatNoSessionCovers)
     const QJsonObject Logout = A.Request(Req(9, Student1));
     EXPECT_EQ(Logout.value("apiCode").toInt(), 10);
     EXPECT_EQ(Err(Logout), 0);
-    EXPECT_EQ(Err(A.Request(Req(1, Student1))), 401);
+    EXPECT_TRUE(A.WaitClosed()) << "the connection goes with its session";
     TWireClient Later;
     ASSERT_TRUE(Later.Connect(S.Port2()));
     EXPECT_EQ(Err(Later.Request(Req(2015, Student1, {{"userId", Student1}}))), 401);
@@ -150,7 +150,7 @@ TEST_F(Server, RefusesWhatNoSessionCovers)
     // So does expiry.
     EXPECT_EQ(Err(T.Request(Req(1, Teacher1))), 0);
     ASSERT_TRUE(S.Admin({{"cmd", "expire"}, {"uid", Teacher1}}).value("ok").toBool());
-    EXPECT_EQ(Err(T.Request(Req(1, Teacher1))), 401);
+    EXPECT_TRUE(T.WaitClosed()) << "the connection goes with its session";
 }
 
 TEST_F(Server, ProfileUpdatesChangeOnlyTheProfile)
@@ -330,7 +330,7 @@ TEST_F(Server, ResetRoadGoesInOrderOnOneConnection)
     EXPECT_EQ(Done.value("apiCode").toInt(), 1196);
     EXPECT_EQ(Err(Done), 0);
     EXPECT_EQ(Err(X.Request(SetNew("again123"))), 1004) << "one new password per check";
-    EXPECT_EQ(Err(Session.Request(Req(1, Student1))), 401) << "the session ended with the old password";
+    EXPECT_TRUE(Session.WaitClosed()) << "the session ended with the old password, its connection with it";
     EXPECT_EQ(Err(Y.Login("student1", "reset123", 1)), 0);
 
     // Five wrong tries spend the code. (One code a minute: the next one a minute later.)

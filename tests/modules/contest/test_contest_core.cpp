@@ -250,6 +250,18 @@ TEST(ContestExit, AnswersOnceIdleAndKeepsWhatTheServerHasNotTaken)
     EXPECT_EQ(Sending.Ask(false), TContestExit::TAsk::Armed) << "a submission that ended no longer holds the switch";
     EXPECT_EQ(Sending.Tick(), 10006);
 
+    // The session's end during a submission: no reply can come, so nothing holds the page;
+    // the score file stays for the home page's re-send after the next login.
+    TContestExit Ended;
+    Ended.WorkState = 3;
+    Ended.curWorkState = QStringLiteral("sendscore");
+    Ended.UplaodResultFileName = Touch("30001-0_E.cnts");
+    EXPECT_EQ(Ended.Ask(false, true), TContestExit::TAsk::Armed);
+    EXPECT_TRUE(Ended.bStop) << "the submission's wait ends";
+    Ended.WorkState = 2;
+    EXPECT_EQ(Ended.Tick(), 10006);
+    EXPECT_TRUE(QFile::exists(Ended.UplaodResultFileName));
+
     // After a non-best attempt its recording goes; a score file the server never took stays.
     TContestExit NotBest;
     NotBest.UploadFileName = Touch("30001-0_G.mp3");

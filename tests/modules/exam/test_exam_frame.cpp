@@ -529,6 +529,14 @@ TEST(ExamFrame, AnswersTheHostAtIdleAndRefusesDuringAnOfficialExam)
             EXPECT_TRUE(kit.Msg->Shown.isEmpty());
             ASSERT_TRUE(WaitUntil([&kit] { return kit.Jobs->Count(10006) == 1; }));
         }
+        // Once the session has ended, nothing can be handed in: even an official exam goes.
+        kit.Jobs->Clear();
+        kit.Msg->Shown.clear();
+        frame->State().bStop = false;
+        frame->GetMsg(QStringLiteral("{\"apiCode\":10005,\"sessionEnded\":true}"));
+        EXPECT_TRUE(kit.Msg->Shown.isEmpty()) << type;
+        EXPECT_TRUE(frame->State().bStop) << type;
+        ASSERT_TRUE(WaitUntil([&kit] { return kit.Jobs->Count(10006) == 1; })) << type;
     }
 }
 

@@ -297,7 +297,7 @@ TEST_F(TeacherGroupServer, ATeacherResetsItsStudentsPasswordAndTheStudentMustCha
     ASSERT_EQ(Err(As("student5").Request(Req(1, Student5))), 0);
     const QJsonObject Done = Reset("teacher1", Teacher1, Student5);
     ASSERT_EQ(Err(Done), 0) << Done.value("errorText").toString().toStdString();
-    EXPECT_EQ(Err(As("student5").Request(Req(1, Student5))), 401) << "the student's session ended with its password";
+    EXPECT_TRUE(As("student5").WaitClosed()) << "the student's session ended with its password, its connection with it";
     EXPECT_EQ(Server.LastCode("resetPassword", "student5"), QStringLiteral("reset123"));
     TWireClient Student;
     ASSERT_TRUE(Student.Connect(Server.Port()));
