@@ -11,7 +11,9 @@
 // checked, answer audio played, a refused mark kept out, marks in halves, the part
 // totals following them, 85 once the sheet is complete), stops the exam, opens the sheet
 // again from the cache, and leaves for the home module while it is open. The student's
-// own score list then gives the marked score. The screens are rendered to
+// own score list then gives the marked score. The panel shows the paper's reference
+// answers: the samples its "answers" mark right and the accepted answers of "rightAnswer",
+// each once, and the talk's model text. The screens are rendered to
 // build/artefacts/screens/teacher-examcheck-*.png.
 
 #include "AppPath.h"
@@ -41,6 +43,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
@@ -258,6 +261,12 @@ protected:
         Tree->scrollToItem(I);
         QTest::mouseClick(Tree->viewport(), Qt::LeftButton, {}, Tree->visualItemRect(I).center());
     }
+    // The reference memo as the teacher reads it.
+    QString Reference() const
+    {
+        auto* Memo = Kit->Find<QPlainTextEdit>(QStringLiteral("Answer1"));
+        return Memo ? Memo->toPlainText() : QString();
+    }
     void Mark(const QString& Keys)
     {
         QLineEdit* Box = Kit->Find<QLineEdit>(QStringLiteral("Scoring"));
@@ -346,9 +355,12 @@ TEST_F(TeacherMarkingRoad, TheTeacherMarksAStudentsSpokenAnswersAndStopsTheExam)
     EXPECT_EQ(ReadAll(AnswerPackage), ReadAll(PackageEntries)) << "the package student2 uploaded";
     ASSERT_NE(Item(QStringLiteral("二、回答问题 得分：0")), nullptr);
 
-    // A question of the type-3 part: the student's recording out of its package, played
-    // until the end of the playback rests the toggle.
+    // A question of the type-3 part: its reference answers (the samples its "answers" mark
+    // right, then the accepted answers of its "rightAnswer" not already among them); the
+    // student's recording out of its package, played until the end of the playback rests
+    // the toggle.
     Pick(QStringLiteral("1 得分"));
+    EXPECT_EQ(Reference(), QStringLiteral("Billy loves America.\nHe loves America"));
     QByteArray Entry;
     ASSERT_EQ(SevenZip::ReadEntry(AnswerPackage, TProgramSettings::Load().PackagePassword(), QStringLiteral("mk-answer_1.mp3"),
                                   SevenZip::TNameMatch::Exact, &Entry),
@@ -374,11 +386,14 @@ TEST_F(TeacherMarkingRoad, TheTeacherMarksAStudentsSpokenAnswersAndStopsTheExam)
     ASSERT_TRUE(Kit->Click(QStringLiteral("ConfirmScore")));
     EXPECT_NE(Item(QStringLiteral("1 得分 √ 3.5分")), nullptr);
     Pick(QStringLiteral("2 得分"));
+    EXPECT_EQ(Reference(), QStringLiteral("Billy can see the van.\nHe can see the van"));
     Mark(QStringLiteral("4"));
     Pick(QStringLiteral("三、话题简述"));
     EXPECT_NE(Item(QStringLiteral("2 得分 √ 4分")), nullptr);
     EXPECT_NE(Item(QStringLiteral("二、回答问题 得分：7.5")), nullptr);
     EXPECT_TRUE(Kit->FakeMessages()->Asked.isEmpty()) << Kit->FakeMessages()->Asked.join('|').toStdString();
+    EXPECT_EQ(Reference(), QStringLiteral("My friend is John.\nHe likes my blue jacket, and we can see the game together."))
+        << "the talk's model answer";
     Mark(QStringLiteral("8"));
     Kit->Screenshot(QStringLiteral("teacher-examcheck-marking"));
 
@@ -448,3 +463,4 @@ TEST_F(TeacherMarkingRoad, TheTeacherMarksAStudentsSpokenAnswersAndStopsTheExam)
     EXPECT_EQ(Mine.value("trueScore").toDouble(), Machine + 15.5);
     EXPECT_EQ(Mine.value("score").toDouble(), Score);
 }
+
