@@ -1,6 +1,6 @@
 #pragma once
 // A paper's reference answers, read from every form a paper carries them in, for the
-// marking panel and the paper preview alike:
+// marking panel (the paper preview shows questions to answer, not their answers):
 //   - "answers" of a question (or a part): options or samples, an array or the text of
 //     one; those marked "isRight" "True" are the references (every entry of a type-5 or
 //     10005 part, whose entries are the answers to write); a text that is no list stands

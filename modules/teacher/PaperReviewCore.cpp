@@ -5,7 +5,6 @@
 #include "ExamJsonText.h"
 #include "JsonValues.h"
 #include "KeyFileName.h"
-#include "PaperReference.h"
 #include "ServerMessage.h"
 #include "ServerRequest.h"
 
@@ -392,13 +391,7 @@ public:
                 break;
             case 3:
             case 5:
-            case 10005: {
-                // The entries of these parts are the answers themselves, not options to
-                // choose from: shown as the reference, as the marking panel reads them.
-                const QStringList Lines = PaperReferenceLines(Type, Q);
-                R.Answer = Lines.isEmpty() ? QString() : QStringLiteral("参考答案：") + Lines.join(QLatin1Char('\n'));
-                break;
-            }
+            case 10005: R.Answer.clear(); break;
             case 4: H -= 200; break;
             default: break;
             }

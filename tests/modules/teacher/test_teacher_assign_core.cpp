@@ -536,8 +536,8 @@ TEST(PaperPreviewSpoken, SubpartQuestionsAndQuestions)
     EXPECT_TRUE(Open.Questions[0].Answer.isEmpty());
     EXPECT_FALSE(Open.Questions[0].AnswerBand);
     EXPECT_EQ(Open.Questions[0].Rect.height(), 20) << "no answer: the band's space closes";
-    // An answered question's references, read as the marking panel reads them: the
-    // accepted answers of its "rightAnswer", the samples marked right in "answers".
+    // The preview shows a question to answer, not its answers: neither the accepted
+    // answers of "rightAnswer" nor the samples marked right in "answers".
     const TReviewPart Accepted = BuildSpokenPreview(
         PaperReply({QJsonObject{{"partType", 3}, {"title", "T"},
                                 {"questions", QJsonArray{QJsonObject{{"orderId", "1"}, {"content", "What did you do?"}, {"answers", QJsonArray{}},
@@ -546,9 +546,10 @@ TEST(PaperPreviewSpoken, SubpartQuestionsAndQuestions)
                                                                      {"answers", QJsonArray{QJsonObject{{"orderId", "A"}, {"content", "Billy loves America."},
                                                                                                         {"isRight", "True"}}}}}}}}}),
         TestEnv()).Parts.value(0);
-    EXPECT_EQ(Accepted.Questions[0].Answer, "参考答案：I ran a race\nI played basketball");
-    EXPECT_TRUE(Accepted.Questions[0].AnswerBand);
-    EXPECT_EQ(Accepted.Questions[1].Answer, "参考答案：Billy loves America.");
+    for (const TReviewQuestion& Q : Accepted.Questions) {
+        EXPECT_TRUE(Q.Answer.isEmpty()) << Q.Answer.toStdString();
+        EXPECT_FALSE(Q.AnswerBand);
+    }
 }
 
 TEST(PaperPreviewSpoken, AudioButtonsAndGroups)
