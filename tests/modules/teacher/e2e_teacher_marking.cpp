@@ -355,6 +355,7 @@ TEST_F(TeacherMarkingRoad, TheTeacherMarksAStudentsSpokenAnswersAndStopsTheExam)
     ASSERT_TRUE(Kit->WaitFor([this] { return Kit->Find(QStringLiteral("Result3")) && !Covered(); }, 10000));
     EXPECT_EQ(Kit->Received(2085).last().value("pageSize").toInt(), 4);
     EXPECT_EQ(Cell("Result1", "UserName"), QStringLiteral("张华"));
+    EXPECT_EQ(Cell("Result1", "UserCode"), QStringLiteral("5003")) << "the school's number of the student";
     EXPECT_EQ(Cell("Result1", "humanScore"), QStringLiteral("未阅卷"));
     EXPECT_EQ(Cell("Result3", "humanScore"), QStringLiteral("未阅卷"));
     for (const char* Absent : {"Result0", "Result2"}) {
