@@ -611,6 +611,8 @@ TEST(HomePage, TheBadgeLeavesTheWholeDateRangeInSight)
     EXPECT_GT(card->DesignHeight(), 40);
     EXPECT_LE(DesignRect(time).bottom(), card->DesignHeight());
     EXPECT_FALSE(DesignRect(time).intersects(DesignRect(card->findChild<QWidget*>(QStringLiteral("HomeworkNoteLabel")))));
+    column.resize(DesignRect(card).size());
+    SaveShot(&column, QStringLiteral("home-card-badge"));
     // A short range fits beside the badge on one line.
     card->SetDateRange(QStringLiteral("12/18~12/20"));
     EXPECT_EQ(time->text(), QStringLiteral("12/18~12/20"));
