@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
+#include <QPalette>
 #include <QPointer>
 #include <QTimer>
 #include <climits>
@@ -46,7 +47,17 @@ public:
                                Qt::WindowTransparentForInput)
     {
         setObjectName(QStringLiteral("HintForm"));
-        setAttribute(Qt::WA_TranslucentBackground);
+        // Half see-through where windows blend; opaque where they cannot, or the desktop's
+        // black would show through it: in the bubble, and at the edge of its rounded box,
+        // where the box's smoothed corners would blend into that black.
+        const bool blend = TranslucentWindowsWork();
+        setAttribute(Qt::WA_TranslucentBackground, blend);
+        if (!blend) {
+            QPalette white = palette();
+            white.setColor(QPalette::Window, Qt::white);
+            setPalette(white);
+            setAutoFillBackground(true);
+        }
         setAttribute(Qt::WA_ShowWithoutActivating);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setStyleSheet(QLatin1String(HintStyle));
@@ -66,9 +77,6 @@ public:
         resize(size);
         Rectangle1->setGeometry(rect());
         const int radius = qMin(10, size.height() / 2);
-        // Half see-through where windows blend; opaque where they cannot, or the desktop's
-        // black would show through it.
-        const bool blend = TranslucentWindowsWork();
         Rectangle1->setStyleSheet(QStringLiteral("#Rectangle1 { border-radius: %1px; background: rgba(255, 255, 255, %2); }")
                                       .arg(radius)
                                       .arg(blend ? 221 : 255));

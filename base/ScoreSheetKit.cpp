@@ -1,6 +1,7 @@
 #include "ScoreSheetKit.h"
 
 #include "Clock.h"
+#include "DateTimeField.h"
 #include "FrameKit.h"
 #include "ScaledLayout.h"
 #include "ServiceFont.h"
@@ -23,7 +24,7 @@ QDateEdit* DateEdit(const QString& Name, const QDate& Date, QWidget* Parent, con
     edit->setObjectName(Name);
     edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     edit->setCalendarPopup(true);
-    edit->setKeyboardTracking(false);
+    MakeTypable(edit);
     edit->setStyleSheet(DateEditSheet);
     QFont f = edit->font();
     f.setFamily(ServiceFontFamily());

@@ -5,6 +5,7 @@
 #include "BusyOverlay.h"
 #include "Clock.h"
 #include "CommonConst.h"
+#include "DateTimeField.h"
 #include "FrameKit.h"
 #include "JsonValues.h"
 #include "RenderFont.h"
@@ -96,6 +97,7 @@ QDateEdit* MakeDate(const QString& Name, QWidget* Parent, const QRect& Rect)
     Edit->setObjectName(Name);
     Edit->setCalendarPopup(true);
     Edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    MakeTypable(Edit);
     SetDesignRect(Edit, Rect);
     UseFamily(Edit);
     return Edit;

@@ -6,6 +6,7 @@
 
 #include "BusyOverlay.h"
 #include "CenterItems.h"
+#include "DateTimeField.h"
 #include "FrameKit.h"
 #include "MainThreadHop.h"
 #include "MyCurveUnit.h"
@@ -61,6 +62,7 @@ QDateEdit* MakeDate(const QString& Name, QWidget* Parent, const QRect& Rect)
     D->setObjectName(Name);
     D->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     D->setCalendarPopup(true);
+    MakeTypable(D);
     SetDesignRect(D, Rect);
     return D;
 }

@@ -6,6 +6,7 @@
 #include "CenterProtocol.h"
 #include "Clock.h"
 #include "CustomClass_Vxk.h"
+#include "DateTimeField.h"
 #include "FrameKit.h"
 #include "HttpTransForm.h"
 #include "MainThreadHop.h"
@@ -449,6 +450,7 @@ void TCenterFrame::BuildTimeLine()
     TimeLineDate->setObjectName(QStringLiteral("TimeLineDate"));
     TimeLineDate->setDisplayFormat(QStringLiteral("yyyy年"));
     TimeLineDate->setCalendarPopup(false);
+    MakeTypable(TimeLineDate);
     // Only a click gives it the focus: the page opens without a selected year.
     TimeLineDate->setFocusPolicy(Qt::ClickFocus);
     SetDesignRect(TimeLineDate, {30, 50, 90, 28});

@@ -310,7 +310,12 @@ void TPartBDisplayScoreChoiceFrame::DisplayRow(const TScoreRow& Row)
         QLabel* right = Cell(QStringLiteral("Label_RightAnswer") + n, c.RightAnswer, rightX, y, rightWidth,
                              Qt::AlignHCenter);
         QLabel* mine = Cell(QStringLiteral("Label_MyAnswer") + n, c.MyAnswer, 480, y, 230, Qt::AlignHCenter);
-        QLabel* score = Cell(QStringLiteral("Label_Score") + n, c.Score, 793, y, 39, Qt::AlignHCenter);
+        // A word in place of a mark ("未阅卷") takes a wider cell on the same centre.
+        bool number = false;
+        c.Score.toDouble(&number);
+        QLabel* score = number || c.Score.isEmpty()
+                            ? Cell(QStringLiteral("Label_Score") + n, c.Score, 793, y, 39, Qt::AlignHCenter)
+                            : Cell(QStringLiteral("Label_Score") + n, c.Score, 773, y, 79, Qt::AlignHCenter);
         int height = 0;
         for (QLabel* label : {order, right, mine, score})
             height = std::max(height, DesignRect(label).height());

@@ -662,5 +662,7 @@ private:
     QLabel* Text2;
     QLabel* Text_VocendoCoin;
     QLabel* Text_Exp;
+    // Under the figures while open answers wait for the teacher's marks.
+    QLabel* Text_AwaitingMarks;
     QScrollArea* VertScrollBox_DisplayScore;
 };

@@ -419,6 +419,10 @@ void TExamFrame::BuildScorePage()
                                   {170, 46, 130, 70}, 40, Qt::AlignCenter);
     Text_VocendoCoin = Text(QStringLiteral("Text_VocendoCoin"), QString(), Rectangle4, {370, 70, 110, 30}, 18);
     Text_Exp = Text(QStringLiteral("Text_Exp"), QString(), Rectangle4, {490, 70, 110, 30}, 18);
+    Text_AwaitingMarks = Text(QStringLiteral("Text_AwaitingMarks"), QStringLiteral("未阅卷部分等待老师评分，以上得分为暂计"),
+                              Rectangle4, {370, 112, 320, 30}, 14);
+    Text_AwaitingMarks->setStyleSheet(QStringLiteral("color: #FF8A12;"));
+    Text_AwaitingMarks->hide();
     Rectangle_DisplayScoreAnimationBack =
         MakePanel(QStringLiteral("Rectangle_DisplayScoreAnimationBack"), Rectangle4, {690, 16, 280, 140});
     // The score views are 948 wide; the column leaves room for their shadows and the scroll

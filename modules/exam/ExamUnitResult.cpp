@@ -47,7 +47,13 @@ void TExamFrame::DisplayExamScoreNew()
         FState.curTop = -10;
         if (!FState.ExamPaper || !FState.ExamScore)
             return;
-        const TScorePage page = ExamScorePlan(*FState.ExamPaper, *FState.ExamScore);
+        // Open answers that go to the teacher (the submission's humanScore -1) have no
+        // mark yet: their rows say so and the figures are provisional.
+        const bool awaiting = FState.bHumanEvaluation && !FState.bHumanTypeMachineScore;
+        const TScorePage page = ExamScorePlan(*FState.ExamPaper, *FState.ExamScore, awaiting);
+        Text1->setText(page.Provisional ? QStringLiteral("卷面得分(暂计)") : QStringLiteral("卷面得分"));
+        Text2->setText(page.Provisional ? QStringLiteral("百分制得分(暂计)") : QStringLiteral("百分制得分"));
+        Text_AwaitingMarks->setVisible(page.Provisional);
         Text_DisplayTrueScore->setText(ScoreNumberText(page.TrueScore));
         Text_DisplayTotalScore->setText(ScoreNumberText(page.Score));
         PlayScoreAni(Rectangle_DisplayScoreAnimationBack, page.Score);

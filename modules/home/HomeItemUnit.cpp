@@ -108,6 +108,7 @@ void THomeItemFrame::SetShowWarn(bool Value)
 {
     FShowWarn = Value;
     WarnRect->setVisible(Value);
+    HomeworkNoteLabelResize();
 }
 
 void THomeItemFrame::SetDescription(const QString& Value)
@@ -119,7 +120,9 @@ void THomeItemFrame::SetDescription(const QString& Value)
 
 void THomeItemFrame::SetDateRange(const QString& Value)
 {
+    FDateRange = Value;
     HomeworkTimeLabel->setText(Value);
+    HomeworkNoteLabelResize();
 }
 
 void THomeItemFrame::SetFinished(bool Value)
@@ -158,8 +161,25 @@ void THomeItemFrame::HomeworkNoteLabelResize()
         metrics.boundingRect(QRect(0, 0, TitleWidth, 100000), Qt::TextWordWrap | Qt::AlignLeft, FDescription).height(),
         MaxTitleLines * metrics.lineSpacing());
     FHeight = label > 20 ? label + 20 : MinHeight;
+    // The badge sits at the date line's right end: the line stops short of it, and a date
+    // range longer than the room left breaks after its "~" onto a second line (the card
+    // grows by it) instead of running under the badge.
+    int timeWidth = 150;
+    int timeHeight = 18;
+    if (FShowWarn) {
+        timeWidth = StateX + 4 - TitleX - 2;
+        QFont t = HomeworkTimeLabel->font();
+        t.setPixelSize(FFontSize - 3);
+        const QFontMetrics time(t);
+        if (time.horizontalAdvance(FDateRange) > timeWidth) {
+            timeHeight = 18 + time.lineSpacing();
+            FHeight += time.lineSpacing();
+        }
+    }
+    HomeworkTimeLabel->setWordWrap(timeHeight > 18);
+    HomeworkTimeLabel->setText(timeHeight > 18 ? QString(FDateRange).replace(QLatin1Char('~'), QStringLiteral("~\n")) : FDateRange);
     SetDesignRect(HomeworkNoteLabel, {TitleX, 3, TitleWidth, std::max(17, label)});
-    SetDesignRect(HomeworkTimeLabel, {TitleX, FHeight - 20, 150, 18});
+    SetDesignRect(HomeworkTimeLabel, {TitleX, FHeight - 20 - (timeHeight - 18), timeWidth, timeHeight});
     SetDesignRect(WarnRect, {StateX + 4, FHeight - 19, 42, 15});
     QRect own = DesignRect(this);
     own.setHeight(FHeight);

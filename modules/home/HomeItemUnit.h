@@ -88,6 +88,7 @@ private:
     int FTotalWord = 0;
     QString FDetails;
     QString FJsonContent;
+    QString FDateRange;
     THomeItemEvent FMouseEnter;
     THomeItemEvent FMouseUp;
     THomeItemEvent FMouseLeave;

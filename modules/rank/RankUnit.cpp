@@ -45,7 +45,7 @@ QScrollArea { background: transparent; border: none; }
 QWidget[ListContent="true"] { background: transparent; }
 #SelectClassCombo { color: #4087C7; border: 1px solid #C8D8E8; border-radius: 3px; padding-left: 6px; background: #FFFFFF; }
 #SelectClassCombo QAbstractItemView { color: #4087C7; }
-#NoClassNote { color: #9A9A9A; background: transparent; }
+#NoClassNote, QLabel[EmptyNote="true"] { color: #9A9A9A; background: transparent; }
 QPushButton#PlayButton { border: none; border-radius: 10px; background: #059050; color: #FFFFFF; padding: 0; }
 QPushButton#PlayButton:checked { background: #FF941A; }
 QScrollBar:vertical { background: transparent; width: 6px; margin: 0; border: none; }
@@ -158,10 +158,12 @@ QWidget* TRankFrame::BuildList(const QString& Name, const QRect& Rect, const QSt
 void TRankFrame::BuildPanels()
 {
     VoiceRankRect = BuildList(QStringLiteral("VoiceRankRect"), {10, 8, 688, 622}, QStringLiteral("VoiceTopRect"), rtVoice,
+                              // The last cell, without a title, heads the play buttons' column: the
+                              // row of titles spans the panel as the rows below do.
                               {QStringLiteral("排名"), QStringLiteral("姓名"), QStringLiteral("时间"), QStringLiteral("课本"),
-                               QStringLiteral("课程"), QStringLiteral("分数")},
-                              {4, 43, 133, 265, 417, 569}, {40, 90, 130, 150, 150, 64}, {3, 80, 682, 530}, &RankScroll1,
-                              &FVoiceContent);
+                               QStringLiteral("课程"), QStringLiteral("分数"), QString()},
+                              {4, 43, 133, 265, 417, 569, 635}, {40, 90, 130, 150, 150, 64, 49}, {3, 80, 682, 530},
+                              &RankScroll1, &FVoiceContent);
     GoldListRect = BuildList(QStringLiteral("GoldListRect"), {710, 8, 300, 308}, QStringLiteral("GoldTopRect"), rtNewGold,
                              {QStringLiteral("排名"), QStringLiteral("姓名"), QStringLiteral("金牌数量")}, {12, 62, 226},
                              {50, 160, 64}, {10, 80, 288, 222}, &RankScroll2, &FGoldContent);
@@ -204,6 +206,28 @@ void TRankFrame::BuildPanels()
     }
     SelectClassCombo->hide();
     connect(SelectClassCombo, &QComboBox::currentIndexChanged, this, [this] { SelectClassComboChange(); });
+
+    const struct
+    {
+        TRankType Type;
+        QWidget* Panel;
+        const char* Name;
+        QRect Rect;
+    } Empty[] = {{rtVoice, VoiceRankRect, "VoiceEmptyNote", {0, 260, 688, 40}},
+                 {rtNewGold, GoldListRect, "GoldEmptyNote", {0, 170, 300, 30}},
+                 {rtNewStudy, StudyListRect, "StudyEmptyNote", {0, 170, 300, 30}}};
+    for (const auto& E : Empty) {
+        QLabel* Note = MakeLabel(QLatin1String(E.Name), QStringLiteral("暂无数据"), E.Panel, E.Rect, 0);
+        Note->setProperty("EmptyNote", true);
+        Note->setAlignment(Qt::AlignCenter);
+        Note->setAttribute(Qt::WA_TransparentForMouseEvents);
+        QFont F = Note->font();
+        F.setFamily(ServiceFontFamily());
+        Note->setFont(F);
+        SetDesignFont(Note, 15);
+        Note->hide();
+        FEmptyNotes.insert(E.Type, Note);
+    }
 
     FNoClassNote = MakeLabel(QStringLiteral("NoClassNote"), QStringLiteral("暂无班级"), VoiceRankRect, {0, 260, 688, 40}, 0);
     FNoClassNote->setAlignment(Qt::AlignCenter);
@@ -453,8 +477,19 @@ int TRankFrame::RowFontSize(int DirectX, int Gdi) const
     return RenderFontSize(DirectX, Gdi);
 }
 
+void TRankFrame::ShowEmptyNote(TRankType Type, bool Shown)
+{
+    if (QLabel* Note = FEmptyNotes.value(Type)) {
+        Note->setVisible(Shown);
+        if (Shown)
+            Note->raise();
+    }
+}
+
 void TRankFrame::FreeRows(TRankType Type)
 {
+    // The list reloads: whether it is empty is for its reply to say.
+    ShowEmptyNote(Type, false);
     if (Type == rtVoice) {
         qDeleteAll(VoiceRankList);
         VoiceRankList.clear();
@@ -504,6 +539,7 @@ void TRankFrame::ShowVoiceRank(const QList<TVoiceRankRow>& Rows, int First, cons
     }
     const int Count = VoiceRankList.size();
     SetDesignRect(FVoiceContent, {0, 0, 674, (TClassVoiceRankItemFrame::RowHeight + 3) * Count + 10});
+    ShowEmptyNote(rtVoice, Count == 0);
 }
 
 void TRankFrame::ShowCountRank(TRankType Type, const QList<TCountRankRow>& Rows, int First, const QStringList& Names)
@@ -532,6 +568,7 @@ void TRankFrame::ShowCountRank(TRankType Type, const QList<TCountRankRow>& Rows,
         List << Row;
     }
     SetDesignRect(Content, {0, 0, 280, (TClassRanksItemFrame::RowHeight + 1) * int(List.size()) + 4});
+    ShowEmptyNote(Type, List.isEmpty());
 }
 
 void TRankFrame::FreezeVoiceList()

@@ -95,6 +95,7 @@ private:
     void ShowVoiceRank(const QList<TVoiceRankRow>& Rows, int First, const QStringList& Names);
     void ShowCountRank(TRankType Type, const QList<TCountRankRow>& Rows, int First, const QStringList& Names);
     void FreeRows(TRankType Type);
+    void ShowEmptyNote(TRankType Type, bool Shown);
     void FreezeVoiceList();
     void RestoreVoiceList();
 
@@ -120,6 +121,8 @@ private:
 
     QComboBox* SelectClassCombo;
     QLabel* FNoClassNote;
+    // "暂无数据" over a list that a reply left without a row.
+    QHash<int, QLabel*> FEmptyNotes;
     QWidget* VoiceRankRect;
     TRectangle* ScrollRect1;
     QScrollArea* RankScroll1;

@@ -1,6 +1,7 @@
 #include "ClassPageKit.h"
 
 #include "Clock.h"
+#include "DateTimeField.h"
 #include "FrameKit.h"
 #include "ScaledLayout.h"
 #include "TeacherWidgetKit.h"
@@ -96,6 +97,7 @@ QDateEdit* MakeDateEdit(const QString& Name, QWidget* Parent, const QRect& Rect)
     edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     edit->setCalendarPopup(true);
     edit->setDate(TClock::Today());
+    MakeTypable(edit);
     SetDesignRect(edit, Rect);
     SetDesignFont(edit, 13);
     return edit;

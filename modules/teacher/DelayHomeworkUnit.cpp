@@ -1,6 +1,7 @@
 #include "DelayHomeworkUnit.h"
 
 #include "Clock.h"
+#include "DateTimeField.h"
 #include "FrameKit.h"
 #include "HomeworkCore.h"
 #include "ScaledLayout.h"
@@ -151,6 +152,7 @@ TDelayHomeworkFrame::TDelayHomeworkFrame(QWidget* Parent) : QWidget(Parent)
     EndDate->setObjectName(QStringLiteral("EndDate"));
     EndDate->setCalendarPopup(true);
     EndDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    MakeTypable(EndDate);
     SetDesign(EndDate, {676, 56, 136, 28}, 13);
     ConfirmDelayButton = MakeButton(QStringLiteral("ConfirmDelayButton"), QStringLiteral("确认延期"), DetailRect,
                                     {632, 160, 180, 40}, 15);

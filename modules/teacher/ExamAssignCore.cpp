@@ -258,14 +258,23 @@ bool AssignmentValid(const QString& Title, int TickedClasses, int TickedPapers)
 
 // ---- the time window ---------------------------------------------------------------
 
+namespace {
+// The fields show hours and minutes: a second they do not show would be stored with the
+// time the teacher set (17:00 going out as 17:00:13).
+QTime ToMinute(const QTime& T)
+{
+    return QTime(T.hour(), T.minute());
+}
+} // namespace
+
 TExamWindow InitialWindow(const QDateTime& Now)
 {
     TExamWindow W;
+    const QTime T = ToMinute(Now.time());
     W.StartDate = Now.date();
-    W.StartTime = Now.time();
+    W.StartTime = T;
     W.EndDate = Now.date().addDays(7);
-    const QTime T = Now.time();
-    W.EndTime = QTime((T.hour() + 2) % 24, T.minute(), T.second());
+    W.EndTime = QTime((T.hour() + 2) % 24, T.minute());
     return W;
 }
 
@@ -287,7 +296,7 @@ void StartTimeChanged(TExamWindow& W, const QDateTime& Now)
     if (W.StartDate == Now.date() && W.StartTime < Now.time()) {
         const QDateTime Soon = Now.addSecs(60);
         W.StartDate = Soon.date();
-        W.StartTime = Soon.time();
+        W.StartTime = ToMinute(Soon.time());
         if (W.EndDate < W.StartDate)
             W.EndDate = W.StartDate;
     }

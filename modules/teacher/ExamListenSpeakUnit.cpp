@@ -1,5 +1,6 @@
 #include "ExamListenSpeakUnit.h"
 
+#include "DateTimeField.h"
 #include "FrameKit.h"
 #include "ScaledLayout.h"
 #include "TeacherWidgetKit.h"
@@ -107,6 +108,8 @@ TExamListenSpeakFrame::TExamListenSpeakFrame(QWidget* Parent) : QWidget(Parent)
     EndTime->setObjectName(QStringLiteral("EndTime"));
     EndTime->setDisplayFormat(QStringLiteral("HH:mm"));
     SetDesign(EndTime, {182, 384, 80, 26}, 13);
+    for (QDateTimeEdit* E : std::initializer_list<QDateTimeEdit*>{StartDate, StartTime, EndDate, EndTime})
+        MakeTypable(E);
 
     ExamNote = new QPlainTextEdit(this);
     ExamNote->setObjectName(QStringLiteral("ExamNote"));

@@ -68,25 +68,37 @@ TCellGrid HomeworkResults(const QString& ClassName, const QList<THomeworkResultI
 }
 
 TCellGrid ExamResults(const QString& ClassName, TCheckExamType Kind, const QList<TClassExamResultInfo>& Rows,
-                      const QLocale& Locale)
+                      const QLocale& Locale, const QString& Exam)
 {
     TCellGrid G;
     G.SheetName = SheetName(ClassName);
     const bool Listen = Kind == cetListen;
+    int Row = 0;
+    if (!Exam.isEmpty())
+    {
+        G.Set(Row, 0, QStringLiteral("考试：") + Exam);
+        G.Merges << TCellRange{Row, 0, Row, Listen ? 6 : 8};
+        ++Row;
+    }
     if (Listen)
-        G.SetRow(0, {QStringLiteral("账号"), QStringLiteral("考试号"), QStringLiteral("姓名"), QStringLiteral("百分制得分"),
-                     QStringLiteral("卷面得分"), QStringLiteral("完成时间"), QStringLiteral("等级")});
+        G.SetRow(Row++, {QStringLiteral("账号"), QStringLiteral("考试号"), QStringLiteral("姓名"), QStringLiteral("百分制得分"),
+                         QStringLiteral("卷面得分"), QStringLiteral("完成时间"), QStringLiteral("等级")});
     else
-        G.SetRow(0, {QStringLiteral("账号"), QStringLiteral("考试号"), QStringLiteral("姓名"), QStringLiteral("百分制得分"),
-                     QStringLiteral("卷面得分"), QStringLiteral("封闭题型"), QStringLiteral("开放题型"),
-                     QStringLiteral("完成时间"), QStringLiteral("等级")});
-    int Row = 1;
+        G.SetRow(Row++, {QStringLiteral("账号"), QStringLiteral("考试号"), QStringLiteral("姓名"), QStringLiteral("百分制得分"),
+                         QStringLiteral("卷面得分"), QStringLiteral("封闭题型"), QStringLiteral("开放题型"),
+                         QStringLiteral("完成时间"), QStringLiteral("等级")});
     for (const TClassExamResultInfo& R : Rows)
     {
         const bool Absent = R.CreateTime.isEmpty() && R.ExamPaperID == 0;
-        const QString Time = Absent ? QStringLiteral("未参加考试") : R.CreateTime;
-        const QString Level = Absent ? QStringLiteral("无") : R.Level;
         G.SetRow(Row, {R.UserAccount, R.UserCode.isEmpty() ? QStringLiteral("无") : R.UserCode, R.UserName});
+        if (Absent)
+        {
+            // No sheet, no scores: a 0 would count in the column's average.
+            G.Set(Row, Listen ? 5 : 7, QStringLiteral("未参加考试"));
+            G.Set(Row, Listen ? 6 : 8, QStringLiteral("无"));
+            ++Row;
+            continue;
+        }
         G.SetNumber(Row, 3, R.Score, Number(R.Score, Locale));
         if (Listen)
         {
@@ -94,8 +106,8 @@ TCellGrid ExamResults(const QString& ClassName, TCheckExamType Kind, const QList
                 G.Set(Row, 4, QStringLiteral("无"));
             else
                 G.SetNumber(Row, 4, R.TrueScore, Number(R.TrueScore, Locale));
-            G.Set(Row, 5, Time);
-            G.Set(Row, 6, Level);
+            G.Set(Row, 5, R.CreateTime);
+            G.Set(Row, 6, R.Level);
         }
         else
         {
@@ -107,8 +119,8 @@ TCellGrid ExamResults(const QString& ClassName, TCheckExamType Kind, const QList
                 G.Set(Row, 6, QStringLiteral("无需人评"));
             else
                 G.SetNumber(Row, 6, R.HumanScore, Number(R.HumanScore, Locale));
-            G.Set(Row, 7, Time);
-            G.Set(Row, 8, Level);
+            G.Set(Row, 7, R.CreateTime);
+            G.Set(Row, 8, R.Level);
         }
         ++Row;
     }
@@ -117,10 +129,13 @@ TCellGrid ExamResults(const QString& ClassName, TCheckExamType Kind, const QList
 
 namespace
 {
-QString RangeText(const QDate& Start, const QDate& End, const QLocale& Locale)
+// The dates in the short form of the sheet's own language: a machine set to another
+// language wrote "11 Dec 2026" into the Chinese sheet.
+QString RangeText(const QDate& Start, const QDate& End)
 {
-    return QStringLiteral("查询时间范围 ") + Locale.toString(Start, QLocale::ShortFormat) + QStringLiteral("至")
-        + Locale.toString(End, QLocale::ShortFormat);
+    const QLocale Chinese(QLocale::Chinese, QLocale::China);
+    return QStringLiteral("查询时间范围 ") + Chinese.toString(Start, QLocale::ShortFormat) + QStringLiteral("至")
+        + Chinese.toString(End, QLocale::ShortFormat);
 }
 }
 
@@ -129,7 +144,7 @@ TCellGrid StudySummary(const QString& ClassName, const QDate& Start, const QDate
 {
     TCellGrid G;
     G.SheetName = SheetName(ClassName);
-    G.Set(0, 0, RangeText(Start, End, Locale));
+    G.Set(0, 0, RangeText(Start, End));
     G.SetRow(1, {QStringLiteral("账号"), QStringLiteral("姓名"), QStringLiteral("在线时间"), QStringLiteral("平均成绩"),
                  QStringLiteral("学习次数"), QStringLiteral("完成作业次数")});
     int Row = 2;
@@ -149,7 +164,7 @@ TCellGrid StudyDetail(const QString& ClassName, const QDate& Start, const QDate&
 {
     TCellGrid G;
     G.SheetName = SheetName(ClassName);
-    G.Set(0, 0, RangeText(Start, End, Locale));
+    G.Set(0, 0, RangeText(Start, End));
     G.Merges << TCellRange{0, 0, 0, 5};
     G.SetRow(1, {QStringLiteral("姓名"), QStringLiteral("课本名称"), QStringLiteral("单元名称"), QStringLiteral("课程名称"),
                  QStringLiteral("总学习次数"), QStringLiteral("平均分"), QStringLiteral("最高分")});

@@ -84,9 +84,11 @@ QString Number(double Value, const QLocale& Locale = QLocale::system());
 // starts at row 1. A row without a finishing time says "未完成".
 TCellGrid HomeworkResults(const QString& ClassName, const QList<THomeworkResultInfo>& Rows,
                           const QLocale& Locale = QLocale::system(), const QString& Homework = QString());
-// The exam results panel, by the kind of exam checked.
+// The exam results panel, by the kind of exam checked. With an Exam name row 0 names it
+// and the table starts at row 1. A student who did not sit the exam has empty score
+// cells (a column's average counts only the sheets) and "未参加考试", "无".
 TCellGrid ExamResults(const QString& ClassName, TCheckExamType Kind, const QList<TClassExamResultInfo>& Rows,
-                      const QLocale& Locale = QLocale::system());
+                      const QLocale& Locale = QLocale::system(), const QString& Exam = QString());
 // The statistics summary: the range in row 0, captions, one row per record.
 TCellGrid StudySummary(const QString& ClassName, const QDate& Start, const QDate& End,
                        const QList<TStudentStudyCountInfo>& Rows, const QLocale& Locale = QLocale::system());

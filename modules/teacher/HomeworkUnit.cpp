@@ -1,6 +1,7 @@
 #include "HomeworkUnit.h"
 
 #include "Clock.h"
+#include "DateTimeField.h"
 #include "FrameKit.h"
 #include "HomeworkCore.h"
 #include "ScaledLayout.h"
@@ -182,6 +183,7 @@ THomeworkFrame::THomeworkFrame(QWidget* Parent) : QWidget(Parent)
     for (QDateEdit* D : {StartDate, EndDate}) {
         D->setCalendarPopup(true);
         D->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        MakeTypable(D);
     }
     SetDesign(StartDate, {110, 164, 140, 28}, 13);
     QLabel* To = MakeLabel(QStringLiteral("ToLabel"), QStringLiteral("至"), Background, {256, 164, 24, 28}, 13);

@@ -27,7 +27,7 @@ struct TQuestion
     int QType = 0;  // the part type the item belongs to (0 a group or a paper)
     double QScore = 0;       // the item's full marks
     double SecondQScore = 0; // a type-5 part's retelling's full marks
-    QString QAnswer;         // the reference answer: text, or JSON text of an array
+    QString QAnswer;         // the reference answer as shown, one reference a line (PaperReference.h)
     int QID = -1;            // -1 a part, a question's "oid" ("orderNo" in subparts), 99 the retelling
     QString GUID;            // the part's "guid"; "root" for a paper
     QString Voice;           // the question audio's entry in the paper package

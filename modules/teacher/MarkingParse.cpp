@@ -4,6 +4,7 @@
 
 #include "ExamJsonText.h"
 #include "JsonValues.h"
+#include "PaperReference.h"
 #include "ServerRequest.h"
 #include "TeacherConst.h"
 #include "TeacherText.h"
@@ -68,14 +69,8 @@ public:
             const QJsonObject First = ListOf(P, "subparts").first().toObject();
             Q.QScore = Num(First, "quesCount") * Num(P, "eachScore");
         }
-        if (Type == 10002 || Type == 10003 || Type == 10004)
-            Q.QAnswer = Str(P, "rightAnswer");
-        else if (Type == 20001)
-            Q.QAnswer.clear();
-        else if (Type == 4)
-            Q.QAnswer = LocalTextCrlf(Str(P, "standard"));
-        else
-            Q.QAnswer = Str(P, "answers");
+        if (Type != 20001)
+            Q.QAnswer = PaperReferenceLines(Type, P, P.value(QLatin1String("origiitem"))).join(Crlf);
         const QString Text = Type == 10001 ? Str(P, "serialNo") + Str(P, "content") : Str(P, "title");
         const int Item = FTree.Add(Parent, Text, Q);
 
@@ -94,7 +89,7 @@ public:
                 C.text = Str(O, "content");
                 C.QType = Type;
                 C.QScore = Num(P, "eachorigiscore");
-                C.QAnswer = Str(O, "answers");
+                C.QAnswer = PaperReferenceLines(Type, O).join(Crlf);
                 C.QID = Int(O, "oid");
                 C.GUID = Q.GUID;
                 C.Voice = Str(O, "voice");
@@ -126,7 +121,7 @@ public:
                 C.text = Str(O, "serialNo") + Str(O, "content");
                 C.QType = Type;
                 C.QScore = Num(P, "eachScore");
-                C.QAnswer = Str(O, "answers");
+                C.QAnswer = PaperReferenceLines(Type, O).join(Crlf);
                 C.QID = Int(O, "orderNo");
                 C.GUID = Q.GUID;
                 C.Voice = Str(O, "voice");

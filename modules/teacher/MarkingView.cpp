@@ -25,75 +25,11 @@ QString Str(const QJsonObject& O, const char* Key)
     return JsonValueText(O.value(QLatin1String(Key)));
 }
 
-bool IsRight(const QJsonObject& O)
-{
-    return Str(O, "isRight").compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
-}
-
 } // namespace
 
 QString ReferenceAnswer(const TQuestion& Q)
 {
-    if (Q.QAnswer.isEmpty())
-        return NoReference;
-    QJsonArray A;
-    if (!ParseJsonArray(Q.QAnswer, &A) || !Q.QAnswer.trimmed().startsWith(QLatin1Char('[')))
-        return Q.QAnswer; // a reference written as text stands as it is
-    QStringList Lines;
-    switch (Q.QType) {
-    case 10005:
-    case 5:
-        for (const QJsonValue& V : A)
-            Lines << Str(V.toObject(), "orderId") + QLatin1Char(' ') + Str(V.toObject(), "content");
-        break;
-    case 10004: {
-        // One line per blank, in blank order: the options that fill it.
-        std::map<int, QString> Blanks;
-        for (const QJsonValue& V : A) {
-            const QJsonObject O = V.toObject();
-            Blanks[JsonInt(O, QStringLiteral("oid"))] += Str(O, "orderId") + QLatin1Char(' ');
-        }
-        for (const auto& [Oid, Text] : Blanks)
-            Lines << Text;
-        break;
-    }
-    case 10003:
-        for (const QJsonValue& V : A)
-            Lines << Str(V.toObject(), "orderId");
-        break;
-    case 10002: {
-        QJsonArray Items;
-        ParseJsonArray(Q.text2, &Items);
-        auto OrderOf = [&Items](const QString& Oid) {
-            for (const QJsonValue& I : Items)
-                if (Str(I.toObject(), "oid") == Oid)
-                    return Str(I.toObject(), "orderId");
-            return QString();
-        };
-        for (const QJsonValue& V : A)
-            Lines << OrderOf(Str(V.toObject(), "start")) + QStringLiteral("→") + OrderOf(Str(V.toObject(), "end"));
-        break;
-    }
-    case 10001:
-        for (const QJsonValue& V : A)
-            if (IsRight(V.toObject()))
-                Lines << Str(V.toObject(), "serialNo") + QLatin1Char(' ') + Str(V.toObject(), "content");
-        break;
-    case 3:
-        // A spoken answer's references are sample answers, not lettered options: the
-        // option letter in front ("A Billy loves America.") would read as part of it.
-        for (const QJsonValue& V : A)
-            if (IsRight(V.toObject()))
-                Lines << Str(V.toObject(), "content");
-        break;
-    default:
-        for (const QJsonValue& V : A)
-            if (IsRight(V.toObject()))
-                Lines << Str(V.toObject(), "orderId") + QLatin1Char(' ') + Str(V.toObject(), "content");
-        break;
-    }
-    // An answer list without a right answer has nothing to show either.
-    return Lines.isEmpty() ? NoReference : Lines.join(Crlf);
+    return Q.QAnswer.trimmed().isEmpty() ? NoReference : Q.QAnswer;
 }
 
 TQuestionView ViewQuestion(const TQuestion& Q, const TAnswer* Answer)

@@ -77,12 +77,12 @@ public:
     {
         TReviewPart F;
         H = PartHeight;
-        F.Title.Rect = {0, 0, 950, 35};
-        F.Desc.Rect = {0, 35, 930, 40};
-        F.Hint.Rect = {0, 75, 930, 40};
+        F.Title.Rect = {TextInset, 0, 950 - TextInset, 35};
+        F.Desc.Rect = {TextInset, 35, 930 - TextInset, 40};
+        F.Hint.Rect = {TextInset, 75, 930 - TextInset, 40};
         F.MainPic = {360, 115, 300, 300};
         F.ChildLayout = {0, 415, Width, 40};
-        F.Second.Rect = {0, 460, Width, 40};
+        F.Second.Rect = {TextInset, 460, Width - TextInset, 40};
         F.Play.Rect = {950, 0, 35, 35};
         F.DescPlay.Rect = {933, 42, 26, 26};
         F.PromptPlay.Rect = {933, 82, 26, 26};

@@ -31,6 +31,10 @@ inline constexpr int OptionWidth = 150;
 inline constexpr int WideOptionWidth = 900;
 inline constexpr int AnswerOptionWidth = 100;
 inline constexpr int OptionHeight = 80;
+// A part's texts (title, description, hint, second description) start this far right of
+// the part's left edge: the parts sit 6 from the preview's left, where the background's
+// sheet has not begun yet, and the texts are read on the sheet.
+inline constexpr int TextInset = 14;
 // Text sizes in pixels: the part title, a member's or sub-part's title, the texts (two
 // above the layout's 15, 13 and 11 points, which read too small on this screen's scale).
 inline constexpr int TitleFont = 17;

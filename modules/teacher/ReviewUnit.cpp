@@ -5,6 +5,7 @@
 #include "ScaledLayout.h"
 #include "TeacherWidgetKit.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -484,6 +485,11 @@ TReviewFrame::TReviewFrame(QWidget* Parent) : QWidget(Parent)
     for (QWidget* W : C->findChildren<QWidget*>())
         SetFamily(W, TeacherFontFamily());
 
+    VoiceSending = MakeLabel(QStringLiteral("VoiceSending"), QStringLiteral("正在发送语音点评，请稍候……"), C, {324, 522, 440, 36}, 14);
+    VoiceSending->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    VoiceSending->setStyleSheet(QStringLiteral("color: #FF8A12;"));
+    VoiceSending->hide();
+
     RecTimer = new QTimer(this);
     RecTimer->setObjectName(QStringLiteral("RecTimer"));
     RecTimer->setInterval(1000);
@@ -631,8 +637,17 @@ void TReviewFrame::SetRecordingVol(int Step)
         VolumeGlyph->setPixmap(P);
 }
 
+void TReviewFrame::ShowVoiceSending(bool Shown)
+{
+    VoiceSending->setVisible(Shown);
+}
+
 void TReviewFrame::RecTimerTimer()
 {
+    // A message box up over the recording (a device that failed says so) holds the
+    // count: the seconds the teacher spends reading it are not recorded.
+    if (QApplication::activeModalWidget())
+        return;
     if (FRecording.Tick()) {
         // The minute is up: the recording is thrown away as if "取消" was pressed.
         ResetRecordingArea();

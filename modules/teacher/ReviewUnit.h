@@ -197,6 +197,9 @@ public:
     // the microphone without a cancel event.
     void RecordingRefused();
     bool RecordingShown() const;
+    // A voice comment being converted and uploaded: a note where the inputs were, so
+    // that their going away for those seconds reads as work under way.
+    void ShowVoiceSending(bool Shown);
     // The level glyph for a meter step 0..4 (ReviewVolumeStep).
     void SetRecordingVol(int Step);
     int VolumeStep() const { return FVolumeStep; }
@@ -237,6 +240,7 @@ public:
     QLabel* RecSeconds;
     QPushButton* ConfirmVoice;
     QPushButton* CancelVoice;
+    QLabel* VoiceSending;
     QPushButton* CancelButton;
     QTimer* RecTimer;
 

@@ -413,6 +413,9 @@ void TTeacherFrame::SendSelfMaterial(const QJsonObject& Reply, const QString& Te
     SentMaterialFile = SelfUploadFile;
     Send(SaveMaterialRequest(Uid(), SentMaterialTitle, SentMaterialText, Key, CheckedIds(MaterialClassList)));
     SelfMaterialPanel->ClearInputs();
+    // The inputs' own checks ran while the file was still named: the emptied form's note
+    // is made once everything is empty, the MP3 file among what it waits for.
+    CheckMaterial();
 }
 
 void TTeacherFrame::SaveSelfMaterialReply(const QJsonObject& Reply)
@@ -420,8 +423,10 @@ void TTeacherFrame::SaveSelfMaterialReply(const QJsonObject& Reply)
     if (Refused(NoticeCode::SaveSelfMaterialReply, Reply)) {
         // The form was emptied when the request went: what the teacher wrote comes back
         // rather than being lost with the refusal.
-        if (SelfMaterialPanel)
+        if (SelfMaterialPanel) {
             SelfMaterialPanel->RestoreInputs(SentMaterialTitle, SentMaterialText, SentMaterialFile);
+            CheckMaterial();
+        }
         return;
     }
     SentMaterialTitle.clear();

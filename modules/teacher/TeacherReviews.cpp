@@ -434,9 +434,11 @@ void TTeacherFrame::ReviewRecord()
     if (FServices.SoundEngine)
         FServices.SoundEngine->StartRecord(ReviewFile(QStringLiteral("review.wav")));
     if (ReviewRecordingFailed()) {
-        // Nothing records (the engine has said why): the panel has its microphone again.
+        // Nothing records (the engine has said why): the panel has its microphone again,
+        // and the cover the engine's message took away comes back under it.
         if (HomeworkReviewPanel)
             HomeworkReviewPanel->CancelVoiceClick();
+        CoverAgain();
         return;
     }
     RecVolTimer->setSingleShot(false);
@@ -450,6 +452,7 @@ void TTeacherFrame::RecVolTimerTimer()
         RecVolTimer->stop();
         if (HomeworkReviewPanel)
             HomeworkReviewPanel->CancelVoiceClick();
+        CoverAgain();
         return;
     }
     if (HomeworkReviewPanel && FServices.SoundEngine)
@@ -474,6 +477,7 @@ void TTeacherFrame::ConfirmRecording()
         if (FServices.SoundEngine->GetRecordFault()) {
             // Cut off in the middle (the engine has said so): nothing is sent.
             DeleteReviewRecord();
+            CoverAgain();
             return;
         }
     }
@@ -481,8 +485,10 @@ void TTeacherFrame::ConfirmRecording()
     const QString Mp3 = ReviewFile(QStringLiteral("review.mp3"));
     // The inputs rest until this comment is saved or has failed: a second recording must
     // not delete the files this one is still converted and uploaded from.
-    if (HomeworkReviewPanel)
+    if (HomeworkReviewPanel) {
         HomeworkReviewPanel->ShowInputs(false);
+        HomeworkReviewPanel->ShowVoiceSending(true);
+    }
     const bool Converted = ReviewToMP3();
     // The conversion waits with the events running: the window may have been closed.
     if (!HomeworkReviewPanel)
@@ -498,8 +504,10 @@ void TTeacherFrame::ConfirmRecording()
 
 void TTeacherFrame::ReviewInputsBack()
 {
-    if (HomeworkReviewPanel)
+    if (HomeworkReviewPanel) {
+        HomeworkReviewPanel->ShowVoiceSending(false);
         HomeworkReviewPanel->ShowInputs(ReviewClassMode() || ReviewSelectedID != 0);
+    }
 }
 
 bool TTeacherFrame::ReviewToMP3()
@@ -590,6 +598,7 @@ void TTeacherFrame::UpdateReview(qint64 CommentId)
         return;
     const bool ClassMode = ReviewClassMode();
     QList<TClassReviewInfo>& List = ClassMode ? ClassReviewInfo : StudentsReviewInfo;
+    HomeworkReviewPanel->ShowVoiceSending(false);
     const TReviewUpdate U = ::UpdateReview(List, RecentCommentInfo, CommentId, TClock::Now());
     if (U.VoiceGone)
         QFile::remove(ReviewFile(ReviewCacheName(U.CommentId)));

@@ -509,6 +509,7 @@ void TTeacherFrame::ExamResultExport()
     if (!ExamResultPanel)
         return;
     const TCheckExamType Kind = CheckListenSpeakPanel ? CheckListenSpeakPanel->CheckExamType() : cetSpeak;
-    WriteSheet(ExportGrids::ExamResults(ChosenClassName(), Kind, ClassExamResultList), ExamResultPanel->FExcelFile,
+    WriteSheet(ExportGrids::ExamResults(ChosenClassName(), Kind, ClassExamResultList, QLocale::system(), FExamTitle),
+               ExamResultPanel->FExcelFile,
                ExamResultPanel->ExportExcel);
 }

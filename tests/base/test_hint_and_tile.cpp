@@ -123,8 +123,9 @@ TEST(CustomHint, DelayStayAndStickyInterval)
     hint.Hide();
 }
 
-// Without a compositor the bubble is opaque and shaped to its rounded box (its see-through
-// corners would show black); with one it keeps its whole rectangle.
+// Without a compositor the bubble is opaque, white behind its box, and shaped to its
+// rounded box (its see-through corners would show black); with one it keeps its whole
+// rectangle.
 TEST(CustomHint, WithoutACompositorTheBubbleIsOpaqueAndRounded)
 {
     for (const bool blend : {false, true}) {
@@ -145,6 +146,11 @@ TEST(CustomHint, WithoutACompositorTheBubbleIsOpaqueAndRounded)
         }
         const QImage shot = Bubble()->grab().toImage();
         EXPECT_EQ(qAlpha(shot.pixel(box.center().x(), 2)), blend ? 221 : 255);
+        // Opaque, the window behind the rounded box is the bubble's white: the box's
+        // smoothed edge blends into white, not into the black of a see-through window.
+        EXPECT_EQ(Bubble()->testAttribute(Qt::WA_TranslucentBackground), blend);
+        if (!blend)
+            EXPECT_EQ(shot.pixel(1, 1), qRgb(255, 255, 255)) << "a corner outside the box";
         hint.Hide();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -46,7 +46,7 @@ TEST_F(Server, LoginNamesTheSecondPortWhereTheSessionGoesOnByItsKey)
     EXPECT_EQ(Login.value("versionType").toInt(), 1);
     EXPECT_EQ(Login.value("versionId").toInt(), 321);
     EXPECT_EQ(Login.value("username").toString(), "student1");
-    EXPECT_EQ(Login.value("schoolUserId").toInteger(), 0);
+    EXPECT_EQ(Login.value("schoolUserId").toInteger(), 5002) << "the school's number of the student";
     EXPECT_EQ(Login.value("engineType").toString(), "cloud");
     EXPECT_EQ(Login.value("sessionKey").toString().size(), 64);
 

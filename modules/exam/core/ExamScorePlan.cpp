@@ -398,7 +398,20 @@ private:
 
 } // namespace
 
-TScorePage ExamScorePlan(TeduExamPaper& Paper, TeduExamScore& Score)
+TScorePage ExamScorePlan(TeduExamPaper& Paper, TeduExamScore& Score, bool AwaitingMarks)
 {
-    return TPlanner(Paper, Score).Build();
+    TScorePage page = TPlanner(Paper, Score).Build();
+    if (!AwaitingMarks)
+        return page;
+    const QString waiting = QString::fromUtf16(AwaitingMarksText);
+    for (TScoreRow& row : page.Rows) {
+        if (row.Kind != TScoreKind::Part3 && row.Kind != TScoreKind::Part4)
+            continue;
+        // No mark exists yet: a 0 here would read as the answer's mark.
+        row.TotalScore = waiting;
+        for (TScoreCell& cell : row.Cells)
+            cell.Score = waiting;
+        page.Provisional = true;
+    }
+    return page;
 }

@@ -85,13 +85,22 @@ struct TScorePage
 {
     double TrueScore = 0; // 卷面得分
     double Score = 0;     // 百分制得分
+    // Some rows wait for the teacher's marks: the figures count only the rest so far.
+    bool Provisional = false;
     QList<TScoreRow> Rows;
 };
 
+// What a row that waits for the teacher's marks shows in place of its total and its
+// scores: the teacher's results table says the same of such a sheet.
+inline constexpr char16_t AwaitingMarksText[] = u"未阅卷";
+
 // The page of a run. The unanswered records are built from Paper (answer letters that
 // options lack are written into it), and Score's unanswered listening records
-// (ExamNoAnswerScoreListen_Select) are made afresh.
-TScorePage ExamScorePlan(TeduExamPaper& Paper, TeduExamScore& Score);
+// (ExamNoAnswerScoreListen_Select) are made afresh. AwaitingMarks: the run's answers to
+// questions (part 3) and its talks (part 4) go to the teacher for marking (the
+// submission's humanScore -1); their rows show AwaitingMarksText instead of the 0 the
+// machine gave them, and the page is provisional.
+TScorePage ExamScorePlan(TeduExamPaper& Paper, TeduExamScore& Score, bool AwaitingMarks = false);
 
 // A number as the page shows it: 37.5, 40.
 QString ScoreNumberText(double Value);

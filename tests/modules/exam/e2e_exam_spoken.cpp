@@ -21,9 +21,15 @@
 //   TypedAnswers   a passage read, then the typed-answer item on the listening page:
 //                  answers typed into two sentences' blanks and one box, mirrored in
 //                  the other, read-only once the answer time is over; the result row
-//                  and the stored content.
+//                  and the stored content;
+//   MarkingLoop    (e2e_exam_marking_loop) an official exam with open parts: the result
+//                  page shows them waiting for the teacher (未阅卷, not 0) with provisional
+//                  figures, the server holds humanScore -1; teacher1 marks the sheet
+//                  (85); the student's score sheet (考试场成绩单) gives the marked score.
+//                  Its rows open no sheet: the score sheet is a list of scores.
 // The test presses "下一步" as soon as a clip is over, so each road takes seconds.
 
+#include "Clock.h"
 #include "CommonFunction.h"
 #include "CustomClass_Vxk.h"
 #include "CustomMessage.h"
@@ -36,6 +42,7 @@
 #include "SevenZip.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -63,6 +70,7 @@ constexpr qint64 Teacher1 = 20001;
 constexpr qint64 MockExam = 33101;
 constexpr qint64 OfficialExam = 33102;
 constexpr qint64 AnswerExam = 33103;
+constexpr qint64 MarkedExam = 33104; // official, the four part types' paper
 const QString Learners = QStringLiteral(LEARNER_SPEECH_DIR "/wav/");
 const QString Passage = Learners + QStringLiteral("000010149.wav"); // "Bob lives in Cairo now."
 const QString OptionB = Learners + QStringLiteral("001030155.wav"); // "Shall we go home."
@@ -743,4 +751,86 @@ TEST_F(ExamSpokenRoad, TypedAnswers)
     EXPECT_EQ(part6.value("trueScore").toDouble(), 4);
     EXPECT_GE(mine.value("trueScore").toDouble(), 4);
     EXPECT_TRUE(FilesUnder(QStringLiteral("Fail/Exam")).isEmpty());
+}
+
+TEST_F(ExamSpokenRoad, MarkingLoopOpenAnswersWaitForTheTeacherAndTheMarkedScoreFollows)
+{
+    Start({Passage, OptionB, OpenAnswer, TopicAnswer});
+    if (IsSkipped())
+        return;
+    OpenExams(QStringLiteral("student1"));
+    SitExam(MarkedExam, true, 100000);
+    EXPECT_EQ(Recordings, 4);
+    EXPECT_TRUE(Kit->Screenshot(QStringLiteral("e2e_exam_marking_loop_result")));
+
+    // The open parts have no mark yet: they say so, and the figures are provisional.
+    const QList<QWidget*> rows = Rows();
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(Cell(rows[2], QStringLiteral("Label_TotalScore")), QStringLiteral("未阅卷"));
+    EXPECT_EQ(Cell(rows[2], QStringLiteral("Label_Score1")), QStringLiteral("未阅卷"));
+    EXPECT_EQ(Cell(rows[3], QStringLiteral("Label_TotalScore")), QStringLiteral("未阅卷"));
+    EXPECT_EQ(Cell(rows[3], QStringLiteral("Label_Score1")), QStringLiteral("未阅卷"));
+    EXPECT_EQ(Cell(rows[1], QStringLiteral("Label_TotalScore")), QStringLiteral("4")) << "the choice keeps its mark";
+    EXPECT_EQ(Text(QStringLiteral("Text1")), QStringLiteral("卷面得分(暂计)"));
+    EXPECT_EQ(Text(QStringLiteral("Text2")), QStringLiteral("百分制得分(暂计)"));
+    EXPECT_TRUE(Kit->Find(QStringLiteral("Text_AwaitingMarks"))->isVisible());
+
+    // The server holds the sheet unmarked, with the figures the page shows.
+    ASSERT_TRUE(Kit->WaitFor([this] { return !StoredAnswer(Student1, MarkedExam).isEmpty(); }, 10000));
+    const QJsonObject mine = StoredAnswer(Student1, MarkedExam);
+    EXPECT_EQ(mine.value("humanScore").toDouble(), -1);
+    const double machine = mine.value("machineScore").toDouble();
+    EXPECT_EQ(Text(QStringLiteral("Text_DisplayTrueScore")).toDouble(), mine.value("trueScore").toDouble());
+    EXPECT_EQ(Text(QStringLiteral("Text_DisplayTotalScore")).toDouble(), mine.value("score").toDouble());
+
+    // teacher1 marks the answer (3 of 4) and the talk (7 of 10).
+    QJsonArray content = QJsonDocument::fromJson(mine.value("content").toString().toUtf8()).array();
+    for (int i = 0; i < content.size(); ++i) {
+        QJsonObject part = content[i].toObject();
+        if (part.value("partType").toInt() == 3) {
+            QJsonArray questions = part.value("Question").toArray();
+            QJsonObject q = questions[0].toObject();
+            q.insert("trueScore", 3);
+            questions[0] = q;
+            part.insert("Question", questions);
+            part.insert("trueScore", 3);
+        } else if (part.value("partType").toInt() == 4) {
+            part.insert("trueScore", 7);
+        }
+        content[i] = part;
+    }
+    TWireClient login, teacher;
+    ASSERT_TRUE(login.Connect(Kit->Server().Port()));
+    ASSERT_EQ(login.Login(QStringLiteral("teacher1"), QStringLiteral("teach123"), 2).value("errorCode").toInt(-1), 0);
+    ASSERT_TRUE(teacher.Connect(Kit->Server().Port2()));
+    const QJsonObject marked = teacher.Request(
+        {{"apiCode", 85}, {"uid", Teacher1}, {"userId", Student1}, {"examId", MarkedExam},
+         {"examAnswerId", mine.value("examAnswerId")}, {"examPaperId", mine.value("examPaperId")}, {"examType", "O"},
+         {"origiScore", mine.value("origiScore")}, {"machineScore", machine}, {"paperFile", mine.value("paperFile")},
+         {"md5Code", mine.value("md5Code")}, {"humanScore", 10}, {"trueScore", machine + 10},
+         {"score", 0}, {"content", QString::fromUtf8(QJsonDocument(content).toJson(QJsonDocument::Compact))}});
+    ASSERT_EQ(marked.value("errorCode").toInt(-1), 0) << QJsonDocument(marked).toJson().toStdString();
+    const double markedScore = marked.value("score").toDouble();
+    EXPECT_GT(markedScore, mine.value("score").toDouble());
+
+    // The student's score sheet gives the marked score.
+    ASSERT_TRUE(Kit->Click(QStringLiteral("CornerButton_Other")));
+    ASSERT_TRUE(Kit->WaitFor([this] { return Kit->Find(QStringLiteral("Panel_Home"))->isVisible(); }));
+    ASSERT_TRUE(Kit->Click(QStringLiteral("Label_ExamHomeQueryScore")));
+    auto* from = Kit->Find<QDateEdit>(QStringLiteral("DateEdit_Start"));
+    ASSERT_NE(from, nullptr);
+    from->setDate(TClock::Today().addDays(-1));
+    ASSERT_TRUE(Kit->Click(QStringLiteral("CornerButton_QuerySpoken")));
+    QLabel* score = nullptr;
+    ASSERT_TRUE(Kit->WaitFor([&] {
+        QWidget* details = Kit->Find(QStringLiteral("VertScrollBox_Details"));
+        score = nullptr;
+        if (details)
+            for (QLabel* name : details->findChildren<QLabel*>(QStringLiteral("Label_ExamName")))
+                if (name->text() == QStringLiteral("测试口语正式考试含开放题"))
+                    score = name->parentWidget()->findChild<QLabel*>(QStringLiteral("Label_Score"));
+        return score != nullptr;
+    }, 10000));
+    EXPECT_EQ(score->text().toDouble(), markedScore);
+    EXPECT_TRUE(Kit->Screenshot(QStringLiteral("e2e_exam_marking_loop_sheet")));
 }

@@ -189,6 +189,34 @@ TEST_F(ExamResultPage, EveryPositionShowsItsJudgedOrUnansweredRecord)
     EXPECT_FALSE(read->ReferenceLines);
 }
 
+TEST_F(ExamResultPage, OpenAnswersWaitingForTheTeacherShowNoMarkAndTheFiguresAreProvisional)
+{
+    // The same run twice: once as a practice whose open answers stay unmarked, once with
+    // them going to the teacher (the submission's humanScore -1).
+    for (const bool Awaiting : {false, true}) {
+        SCOPED_TRACE(Awaiting ? "awaiting marks" : "no marking");
+        auto paper = Paper(RichPaperReply());
+        TeduExamScore score;
+        score.SetTotolOrigiScore(100);
+        score.GetExamScore_Part1s().Add(Read(WithDetails));
+        score.SetPart1TrueTotalScore(8.5);
+        const TScorePage page = ExamScorePlan(*paper, score, Awaiting);
+        EXPECT_EQ(page.Provisional, Awaiting);
+        EXPECT_EQ(page.TrueScore, 8.5) << "the figures count what is marked so far";
+        const QString Mark = Awaiting ? QStringLiteral("未阅卷") : QStringLiteral("0");
+        const TScoreRow* answers = RowOf(page, TScoreKind::Part3);
+        const TScoreRow* talk = RowOf(page, TScoreKind::Part4);
+        ASSERT_TRUE(answers && talk);
+        EXPECT_EQ(answers->TotalScore, Mark);
+        EXPECT_EQ(CellTexts(*answers), (QStringList{"1|an apple||" + Mark, "2|||" + Mark}));
+        EXPECT_EQ(talk->TotalScore, Mark);
+        EXPECT_EQ(CellTexts(*talk), QStringList{"此部分|||" + Mark});
+        // What the machine marks keeps its marks.
+        EXPECT_EQ(RowOf(page, TScoreKind::Part5)->TotalScore, QStringLiteral("0"));
+        EXPECT_EQ(RowOf(page, TScoreKind::Part1)->TotalScore, QStringLiteral("8.5"));
+    }
+}
+
 TEST_F(ExamResultPage, APassageWithoutSentencesShowsItsLinesScoredZero)
 {
     struct TCase

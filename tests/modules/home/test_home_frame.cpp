@@ -11,6 +11,7 @@
 #include "HomeItemUnit.h"
 #include "Rectangle.h"
 #include "RankListItemUnit.h"
+#include "ScaledLayout.h"
 #include "ScrollPager.h"
 #include "SystemMsgUnit.h"
 #include "TrimLabel.h"
@@ -585,6 +586,36 @@ TEST(HomePage, ALongCardTitleEndsInAnEllipsisWithinThreeLines)
     EXPECT_EQ(note->text(), title);
     // A short title keeps the card as small as the design's.
     card->SetDescription(QStringLiteral("1. 期中考试"));
+    EXPECT_EQ(card->DesignHeight(), 40);
+}
+
+TEST(HomePage, TheBadgeLeavesTheWholeDateRangeInSight)
+{
+    // An exam's range with its times is as wide as the card: beside the red badge it
+    // breaks after "~" and the card grows by the line, instead of the badge covering the
+    // end of the range ("2026/12/18 17:0").
+    QWidget column;
+    auto* card = new THomeItemFrame(&column);
+    card->SetFontSize(12);
+    card->SetDescription(QStringLiteral("1. 期中考试"));
+    const QString range = QStringLiteral("2026/12/18 09:14~2026/12/18 17:00");
+    card->SetDateRange(range);
+    auto* time = card->findChild<QLabel*>(QStringLiteral("HomeworkTimeLabel"));
+    auto* badge = card->findChild<QWidget*>(QStringLiteral("WarnRect"));
+    EXPECT_EQ(time->text(), range) << "one line without the badge";
+    EXPECT_EQ(card->DesignHeight(), 40);
+    card->SetWarnStr(QStringLiteral("快过期"));
+    card->SetShowWarn(true);
+    EXPECT_LE(DesignRect(time).right(), DesignRect(badge).left()) << "the line stops short of the badge";
+    EXPECT_EQ(time->text(), QStringLiteral("2026/12/18 09:14~\n2026/12/18 17:00"));
+    EXPECT_GT(card->DesignHeight(), 40);
+    EXPECT_LE(DesignRect(time).bottom(), card->DesignHeight());
+    EXPECT_FALSE(DesignRect(time).intersects(DesignRect(card->findChild<QWidget*>(QStringLiteral("HomeworkNoteLabel")))));
+    column.resize(DesignRect(card).size());
+    SaveShot(&column, QStringLiteral("home-card-badge"));
+    // A short range fits beside the badge on one line.
+    card->SetDateRange(QStringLiteral("12/18~12/20"));
+    EXPECT_EQ(time->text(), QStringLiteral("12/18~12/20"));
     EXPECT_EQ(card->DesignHeight(), 40);
 }
 

@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr qint64 Student1 = 30001, Student2 = 30002, Student4 = 30004, ClassTwo = 2001, Lesson1 = 120111;
+constexpr qint64 Student1 = 30001, Student2 = 30002, Student4 = 30004, ClassTwo = 2001, ClassThree = 2002, Lesson1 = 120111;
 const QString Learner = QStringLiteral(LEARNER_SPEECH_DIR "/wav/000010149.wav");
 
 QJsonObject Parse(const QString& Text)
@@ -258,4 +258,16 @@ TEST(RankRoad, TheTeacherSeesTheSameListsAfterChoosingTheClass)
                             15000));
     Kit.Screenshot("e2e_rank_teacher");
     CheckLists(Kit, Key);
+
+    // The other class: its three lists asked again, voices, gold, study.
+    const int Three = Combo->findText("八年级(3)班");
+    ASSERT_GE(Three, 0);
+    const int Asked = Kit.Received(1065).size();
+    Combo->setCurrentIndex(Three);
+    ASSERT_TRUE(Kit.WaitFor([&] { return Kit.Received(1065).size() == Asked + 3 && Kit.Find("DisableRect")->isHidden(); }, 15000));
+    EXPECT_EQ(Kit.Received(1065).last().value("classesId").toInteger(), ClassThree);
+    Kit.Screenshot("e2e_rank_teacher_class3");
+    // A list without a row this week says so; one with rows does not.
+    for (const auto& [Note, Row] : {std::pair{"VoiceEmptyNote", "CVRank0"}, {"GoldEmptyNote", "CGRank0"}, {"StudyEmptyNote", "CSRank0"}})
+        EXPECT_EQ(Kit.Find(QLatin1String(Note))->isVisible(), Kit.Find(QLatin1String(Row)) == nullptr) << Note;
 }

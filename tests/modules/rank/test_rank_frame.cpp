@@ -91,6 +91,42 @@ TEST(RankFrame, AStudentSeesTheOwnClassWithMedalsAndMemberNames)
     EXPECT_EQ(Kit.Sent.size(), Asked + 1) << "a short page was the last";
 }
 
+// A list its reply left without a row says so; a list reloading says nothing until its
+// reply; a list with rows hides the note. The titles of the good voices span their panel
+// (the play column has a title cell too).
+TEST(RankFrame, AnEmptyListSaysSo)
+{
+    TRankKit Kit;
+    Kit.Start();
+    Kit.Reply(Members());
+    auto Note = [&Kit](const char* Name) { return !Kit.Find(QLatin1String(Name))->isHidden(); };
+    for (const char* Name : {"VoiceEmptyNote", "GoldEmptyNote", "StudyEmptyNote"})
+        EXPECT_FALSE(Note(Name)) << Name << " while loading";
+    Kit.Reply(Voices(0));
+    Kit.Reply(Counts(5, 0));
+    Kit.Reply(Counts(6, 3));
+    EXPECT_TRUE(Note("VoiceEmptyNote"));
+    EXPECT_TRUE(Note("GoldEmptyNote"));
+    EXPECT_FALSE(Note("StudyEmptyNote"));
+    EXPECT_EQ(Kit.Find<QLabel>("GoldEmptyNote")->text(), "暂无数据");
+    SaveShot(&Kit.Parent, QStringLiteral("rank-empty"));
+
+    // The gold list for the month: no note while it loads, none once rows came.
+    QTest::mousePress(Kit.Find("GoldToggleRect"), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return Kit.Last().value("listType").toInt() == 5; }, 2000));
+    EXPECT_FALSE(Note("GoldEmptyNote"));
+    Kit.Reply(Counts(5, 2));
+    EXPECT_FALSE(Note("GoldEmptyNote"));
+    EXPECT_TRUE(Note("VoiceEmptyNote")) << "the other lists keep theirs";
+
+    QRect Titles;
+    for (QLabel* L : Kit.Find("VoiceRankRect")->findChildren<QLabel*>())
+        if (L->property("ColumnTitle").toBool())
+            Titles |= DesignRect(L);
+    EXPECT_EQ(Titles.left(), 4);
+    EXPECT_EQ(Titles.right() + 1, DesignRect(Kit.Find("VoiceRankRect")).width() - 4);
+}
+
 TEST(RankFrame, PlaybackFetchesOnceAndTheEndOfPlaybackHopsToTheMainThread)
 {
     TRankKit Kit;

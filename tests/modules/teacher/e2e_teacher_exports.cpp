@@ -245,7 +245,10 @@ TEST_F(TeacherExportsRoad, StatisticsScoresAndResultsExportedAndReadBack)
     const QJsonObject Summary = ReadBack(Dialogs.Path);
     EXPECT_EQ(Summary.value("name").toString(), ClassName);
     const QMap<int, QString> Accounts = Column(Summary, 0);
-    EXPECT_TRUE(Accounts.value(0).startsWith("查询时间范围 ")) << Accounts.value(0).toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^查询时间范围 \\d{4}/\\d{1,2}/\\d{1,2}至\\d{4}/\\d{1,2}/\\d{1,2}$"))
+                    .match(Accounts.value(0))
+                    .hasMatch())
+        << "the dates in the sheet's language: " << Accounts.value(0).toStdString();
     EXPECT_TRUE(Accounts.value(0).contains("至"));
     EXPECT_EQ(Accounts.value(1), "账号");
     const int SummaryRow = Accounts.key(QStringLiteral("student1"), -1);
@@ -370,10 +373,35 @@ TEST_F(TeacherExportsRoad, StatisticsScoresAndResultsExportedAndReadBack)
     EXPECT_TRUE(Dialogs.LastProposed.startsWith(ClassName + QStringLiteral("_八年级口语期中考试")))
         << Dialogs.LastProposed.toStdString();
     EXPECT_TRUE(Dialogs.LastProposed.endsWith(DayName)) << Dialogs.LastProposed.toStdString();
-    EXPECT_EQ(Column(ExamSheet, 6).value(0), "开放题型");
+    // The exam named above the table, as the homework is; each student a row: one who sat
+    // it with number cells, one awaiting marks says so, one who did not has no score
+    // cells at all (an average over a column counts the sheets only).
+    EXPECT_TRUE(Column(ExamSheet, 0).value(0).startsWith(QStringLiteral("考试：八年级口语期中考试"))) << Column(ExamSheet, 0).value(0).toStdString();
+    EXPECT_TRUE(ExamSheet.value("merges").toArray().contains(QStringLiteral("A1:I1")));
+    const QStringList Captions{"账号", "考试号", "姓名", "百分制得分", "卷面得分", "封闭题型", "开放题型", "完成时间", "等级"};
+    for (int C = 0; C < Captions.size(); ++C)
+        EXPECT_EQ(Column(ExamSheet, C).value(1), Captions[C]) << C;
+    const QJsonArray ExamNumbers = ExamSheet.value("numbers").toArray();
+    int Sat = 0, Absent = 0;
+    for (int Row = 2; Column(ExamSheet, 0).contains(Row); ++Row) {
+        SCOPED_TRACE(Column(ExamSheet, 0).value(Row).toStdString());
+        auto Key = [Row](int C) { return QStringLiteral("%1,%2").arg(Row).arg(C); };
+        if (Column(ExamSheet, 7).value(Row) == QStringLiteral("未参加考试")) {
+            ++Absent;
+            EXPECT_EQ(Column(ExamSheet, 8).value(Row), "无");
+            for (int C = 3; C <= 6; ++C)
+                EXPECT_FALSE(Column(ExamSheet, C).contains(Row)) << "no score cell in column " << C;
+        } else {
+            ++Sat;
+            for (int C : {3, 4, 5})
+                EXPECT_TRUE(ExamNumbers.contains(Key(C))) << C;
+            const QString Open = Column(ExamSheet, 6).value(Row);
+            EXPECT_TRUE(Open == QStringLiteral("未阅卷") || ExamNumbers.contains(Key(6))) << Open.toStdString();
+        }
+    }
+    EXPECT_GE(Sat, 1);
+    EXPECT_GE(Absent, 1);
     EXPECT_TRUE(Column(ExamSheet, 6).values().contains(QStringLiteral("未阅卷")));
-    EXPECT_TRUE(Column(ExamSheet, 7).values().contains(QStringLiteral("未参加考试")));
-    EXPECT_TRUE(Column(ExamSheet, 8).values().contains(QStringLiteral("无")));
 
     // 4. An export below a plain file fails, is told, and leaves nothing.
     QFile Plain(Files.filePath(QStringLiteral("plain")));

@@ -11,8 +11,11 @@
 // checked, answer audio played, a refused mark kept out, marks in halves, the part
 // totals following them, 85 once the sheet is complete), stops the exam, opens the sheet
 // again from the cache, and leaves for the home module while it is open. The student's
-// own score list then gives the marked score. The screens are rendered to
-// build/artefacts/screens/teacher-examcheck-*.png.
+// own score list then gives the marked score. The panel shows the paper's reference
+// answers: the samples its "answers" mark right and the accepted answers of "rightAnswer",
+// each once, and the talk's model text. A second road does the same with the demo's
+// midterm paper, whose answered questions carry their references in "rightAnswer" only.
+// The screens are rendered to build/artefacts/screens/teacher-examcheck-*.png.
 
 #include "AppPath.h"
 #include "ChivoxEngine.h"
@@ -41,6 +44,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
@@ -54,6 +58,8 @@ namespace {
 
 constexpr qint64 Student2 = 30002, Teacher1 = 20001;
 constexpr qint64 Running = 7061, Paper = 9011;
+// The demo's official midterm (on 八年级口语期中考试卷), which student2 has not sat yet.
+constexpr qint64 Midterm = 7002, MidtermPaper = 9002;
 const QString Learner = QStringLiteral(LEARNER_SPEECH_DIR) + QStringLiteral("/wav/");
 const QString ReadText = QStringLiteral("Peter has a beautiful hat.");
 
@@ -107,37 +113,11 @@ protected:
                C.Connect(Kit->Server().Port2());
     }
 
-    // student2's sheet, made and handed in as the exam module does. The machine score.
-    double HandInSheet(TWireClient& Wire)
+    // The read-aloud sentence spoken by flite and scored by the real scorer.
+    bool ReadAloud(TeduExamScore& Score, const QString& Folder)
     {
-        TExamDispatch Dispatch;
-        TExamTransferPorts Ports;
-        auto Messages = std::make_shared<TFakeMessages>();
-        Ports.Msg = Messages;
-        Ports.Uid = [] { return Student2; };
-        Ports.SendMsg = [&](const QString& Request) {
-            const QJsonObject Reply = Wire.Request(QJsonDocument::fromJson(Request.toUtf8()).object());
-            QTimer::singleShot(0, [&Dispatch, Reply] { Dispatch.GetMsg(Text(Reply)); });
-        };
-        TExamTransfers Files(Dispatch, Ports, TExamTransferEvents{});
-
-        const QJsonObject PaperReply = Wire.Request(Req(2079, Student2, {{"queryType", "single"}, {"examPaperId", Paper}}));
-        TSpokenPaperResult Decoded = DecodeSpokenExamPaper(Text(PaperReply));
-        EXPECT_TRUE(Decoded.Paper) << Decoded.Error.toStdString();
-        if (!Decoded.Paper)
-            return -1;
-        TeduExamPaper& P = *Decoded.Paper;
-        TeduExamScore Score;
-        Score.SetTotolOrigiScore(P.GettotalScore());
-        Score.GetExamScore_Part1s() = GetPart1NoAnswerResult(P);
-        Score.GetExamScore_Part3s() = GetPart3NoAnswerResult(P);
-        Score.GetExamScore_Part4s() = GetPart4NoAnswerResult(P);
-
-        // The read-aloud sentence spoken by flite and scored by the real scorer.
-        const QString Exam = TAppPath::ProgramPath(QStringLiteral("tmp/exam/"));
-        QDir().mkpath(Exam);
-        const QString Raw = Exam + QStringLiteral("read8k.wav");
-        const QString Wav = Exam + QStringLiteral("mk-read.wav");
+        const QString Raw = Folder + QStringLiteral("read8k.wav");
+        const QString Wav = Folder + QStringLiteral("mk-read.wav");
         EXPECT_TRUE(RunTool(QStringLiteral("flite"), {QStringLiteral("-voice"), QStringLiteral("slt"), QStringLiteral("-t"), ReadText,
                                                   QStringLiteral("-o"), Raw}));
         EXPECT_TRUE(RunTool(QStringLiteral("sox"), {Raw, QStringLiteral("-r"), QStringLiteral("16000"), QStringLiteral("-c"),
@@ -153,13 +133,49 @@ protected:
         EngineType = 0;
         EXPECT_TRUE(Judged.HasResult && Judged.Overall) << Engine.GetScore().toStdString();
         if (!Judged.Overall)
-            return -1;
+            return false;
         EXPECT_GT(*Judged.Overall, 40) << "flite reads the sentence well";
         TeduExamScore_Part1* Read = Score.GetExamScore_Part1s()[0];
         Read->SettrueScore(PointsOfEngineScore(*Judged.Overall, Read->Getorigiscore()));
         Read->Setvoice(Read->Getguid() + QStringLiteral(".mp3"));
         Score.SetPart1TrueTotalScore(Read->GettrueScore());
-        EXPECT_TRUE(QFile::exists(Exam + QStringLiteral("mk-read.mp3"))) << "the evaluator's MP3";
+        EXPECT_TRUE(QFile::exists(Folder + QStringLiteral("mk-read.mp3"))) << "the evaluator's MP3";
+        return true;
+    }
+
+    // student2's sheet of Exam on PaperId, made and handed in as the exam module does. The
+    // read-aloud sentence of the stage test's paper is spoken and scored; another paper's
+    // read-aloud part and choices stay unanswered. The machine score.
+    double HandInSheet(TWireClient& Wire, qint64 Exam = Running, qint64 PaperId = Paper)
+    {
+        TExamDispatch Dispatch;
+        TExamTransferPorts Ports;
+        auto Messages = std::make_shared<TFakeMessages>();
+        Ports.Msg = Messages;
+        Ports.Uid = [] { return Student2; };
+        Ports.SendMsg = [&](const QString& Request) {
+            const QJsonObject Reply = Wire.Request(QJsonDocument::fromJson(Request.toUtf8()).object());
+            QTimer::singleShot(0, [&Dispatch, Reply] { Dispatch.GetMsg(Text(Reply)); });
+        };
+        TExamTransfers Files(Dispatch, Ports, TExamTransferEvents{});
+
+        const QJsonObject PaperReply = Wire.Request(Req(2079, Student2, {{"queryType", "single"}, {"examPaperId", PaperId}}));
+        TSpokenPaperResult Decoded = DecodeSpokenExamPaper(Text(PaperReply));
+        EXPECT_TRUE(Decoded.Paper) << Decoded.Error.toStdString();
+        if (!Decoded.Paper)
+            return -1;
+        TeduExamPaper& P = *Decoded.Paper;
+        TeduExamScore Score;
+        Score.SetTotolOrigiScore(P.GettotalScore());
+        Score.GetExamScore_Part1s() = GetPart1NoAnswerResult(P);
+        Score.GetExamScore_Part2s() = GetPart2NoAnswerResult(P);
+        Score.GetExamScore_Part3s() = GetPart3NoAnswerResult(P);
+        Score.GetExamScore_Part4s() = GetPart4NoAnswerResult(P);
+
+        const QString Folder = TAppPath::ProgramPath(QStringLiteral("tmp/exam/"));
+        QDir().mkpath(Folder);
+        if (PaperId == Paper && !ReadAloud(Score, Folder))
+            return -1;
 
         // Learner recordings as the open answers.
         TeduExamScore_Part3* Answers = Score.GetExamScore_Part3s()[0];
@@ -167,19 +183,19 @@ protected:
         for (int i = 0; i < 2; ++i) {
             TeduExamScore_Question* Q = Answers->GetExamScore_Questions()[i];
             Q->Setvoice(Answers->Getguid() + QStringLiteral("_%1.mp3").arg(Q->Getoid()));
-            EXPECT_TRUE(Mp3Of(Learner + QLatin1String(Spoken[i]) + QStringLiteral(".wav"), Exam + Q->Getvoice()));
+            EXPECT_TRUE(Mp3Of(Learner + QLatin1String(Spoken[i]) + QStringLiteral(".wav"), Folder + Q->Getvoice()));
         }
         TeduExamScore_Part4* Talk = Score.GetExamScore_Part4s()[0];
         Talk->Setvoice(Talk->Getguid() + QStringLiteral(".mp3"));
-        EXPECT_TRUE(Mp3Of(Learner + QStringLiteral("001040100.wav"), Exam + Talk->Getvoice())); // JOHN LIKES YOUR BLUE JACKET
+        EXPECT_TRUE(Mp3Of(Learner + QStringLiteral("001040100.wav"), Folder + Talk->Getvoice())); // JOHN LIKES YOUR BLUE JACKET
 
         TExamSubmission Sitting;
         Sitting.UserId = Student2;
-        Sitting.ExamId = Running;
+        Sitting.ExamId = Exam;
         Sitting.ExamType = QStringLiteral("O");
-        Sitting.ExamPaperId = Paper;
+        Sitting.ExamPaperId = PaperId;
         Sitting.HumanEvaluation = true; // its open answers wait for the teacher
-        Sitting.BaseName = ExamResultBaseName(Student2, Running);
+        Sitting.BaseName = ExamResultBaseName(Student2, Exam);
         const TAnswerPackage Package = Files.PackAnswers(ExamResultPackName(Sitting.BaseName, false));
         EXPECT_TRUE(Package.Packed);
         Sitting.AnswersRecorded = Package.AnswersRecorded;
@@ -250,13 +266,28 @@ protected:
             Kit->Find<QTreeWidget>(QStringLiteral("PaperTreeView"))->findItems(Text, Qt::MatchStartsWith | Qt::MatchRecursive);
         return Found.isEmpty() ? nullptr : Found.first();
     }
-    void Pick(const QString& Text)
+    // An item of the part whose text starts with Part, by the start of its own text.
+    QTreeWidgetItem* ItemOf(const QString& Part, const QString& Text) const
+    {
+        QTreeWidgetItem* P = Item(Part);
+        for (int i = 0; P && i < P->childCount(); ++i)
+            if (P->child(i)->text(0).startsWith(Text))
+                return P->child(i);
+        return nullptr;
+    }
+    void Pick(const QString& Text, const QString& Part = QString())
     {
         QTreeWidget* Tree = Kit->Find<QTreeWidget>(QStringLiteral("PaperTreeView"));
-        QTreeWidgetItem* I = Item(Text);
-        ASSERT_NE(I, nullptr) << Text.toStdString();
+        QTreeWidgetItem* I = Part.isEmpty() ? Item(Text) : ItemOf(Part, Text);
+        ASSERT_NE(I, nullptr) << Part.toStdString() << " " << Text.toStdString();
         Tree->scrollToItem(I);
         QTest::mouseClick(Tree->viewport(), Qt::LeftButton, {}, Tree->visualItemRect(I).center());
+    }
+    // The reference memo as the teacher reads it.
+    QString Reference() const
+    {
+        auto* Memo = Kit->Find<QPlainTextEdit>(QStringLiteral("Answer1"));
+        return Memo ? Memo->toPlainText() : QString();
     }
     void Mark(const QString& Keys)
     {
@@ -324,6 +355,7 @@ TEST_F(TeacherMarkingRoad, TheTeacherMarksAStudentsSpokenAnswersAndStopsTheExam)
     ASSERT_TRUE(Kit->WaitFor([this] { return Kit->Find(QStringLiteral("Result3")) && !Covered(); }, 10000));
     EXPECT_EQ(Kit->Received(2085).last().value("pageSize").toInt(), 4);
     EXPECT_EQ(Cell("Result1", "UserName"), QStringLiteral("张华"));
+    EXPECT_EQ(Cell("Result1", "UserCode"), QStringLiteral("5003")) << "the school's number of the student";
     EXPECT_EQ(Cell("Result1", "humanScore"), QStringLiteral("未阅卷"));
     EXPECT_EQ(Cell("Result3", "humanScore"), QStringLiteral("未阅卷"));
     for (const char* Absent : {"Result0", "Result2"}) {
@@ -346,9 +378,12 @@ TEST_F(TeacherMarkingRoad, TheTeacherMarksAStudentsSpokenAnswersAndStopsTheExam)
     EXPECT_EQ(ReadAll(AnswerPackage), ReadAll(PackageEntries)) << "the package student2 uploaded";
     ASSERT_NE(Item(QStringLiteral("二、回答问题 得分：0")), nullptr);
 
-    // A question of the type-3 part: the student's recording out of its package, played
-    // until the end of the playback rests the toggle.
+    // A question of the type-3 part: its reference answers (the samples its "answers" mark
+    // right, then the accepted answers of its "rightAnswer" not already among them); the
+    // student's recording out of its package, played until the end of the playback rests
+    // the toggle.
     Pick(QStringLiteral("1 得分"));
+    EXPECT_EQ(Reference(), QStringLiteral("Billy loves America.\nHe loves America"));
     QByteArray Entry;
     ASSERT_EQ(SevenZip::ReadEntry(AnswerPackage, TProgramSettings::Load().PackagePassword(), QStringLiteral("mk-answer_1.mp3"),
                                   SevenZip::TNameMatch::Exact, &Entry),
@@ -374,11 +409,14 @@ TEST_F(TeacherMarkingRoad, TheTeacherMarksAStudentsSpokenAnswersAndStopsTheExam)
     ASSERT_TRUE(Kit->Click(QStringLiteral("ConfirmScore")));
     EXPECT_NE(Item(QStringLiteral("1 得分 √ 3.5分")), nullptr);
     Pick(QStringLiteral("2 得分"));
+    EXPECT_EQ(Reference(), QStringLiteral("Billy can see the van.\nHe can see the van"));
     Mark(QStringLiteral("4"));
     Pick(QStringLiteral("三、话题简述"));
     EXPECT_NE(Item(QStringLiteral("2 得分 √ 4分")), nullptr);
     EXPECT_NE(Item(QStringLiteral("二、回答问题 得分：7.5")), nullptr);
     EXPECT_TRUE(Kit->FakeMessages()->Asked.isEmpty()) << Kit->FakeMessages()->Asked.join('|').toStdString();
+    EXPECT_EQ(Reference(), QStringLiteral("My friend is John.\nHe likes my blue jacket, and we can see the game together."))
+        << "the talk's model answer";
     Mark(QStringLiteral("8"));
     Kit->Screenshot(QStringLiteral("teacher-examcheck-marking"));
 
@@ -447,4 +485,58 @@ TEST_F(TeacherMarkingRoad, TheTeacherMarksAStudentsSpokenAnswersAndStopsTheExam)
     EXPECT_EQ(Mine.value("examId").toInt(), Running);
     EXPECT_EQ(Mine.value("trueScore").toDouble(), Machine + 15.5);
     EXPECT_EQ(Mine.value("score").toDouble(), Score);
+}
+
+// The other form of reference answers: the demo's midterm paper (八年级口语期中考试卷) keeps
+// its answered questions' references only in each question's "rightAnswer", where the
+// stage test's paper above marks samples right in "answers" as well. The teacher marks
+// neither blind.
+TEST_F(TeacherMarkingRoad, TheMidtermPapersAcceptedAnswersAreTheReferences)
+{
+    TWireClient Wire;
+    ASSERT_TRUE(StudentLogIn(Wire));
+    HandInSheet(Wire, Midterm, MidtermPaper);
+    ASSERT_FALSE(HasFailure());
+
+    ASSERT_TRUE(Kit->LogIn(QStringLiteral("teacher1"), QStringLiteral("teach123"), true));
+    OpenTeacher();
+    ASSERT_FALSE(HasFatalFailure());
+    ClickIn(Kit->Find(QStringLiteral("CheckSpeakTitle")));
+    ClickIn(Kit->Find(QStringLiteral("MyComboBox"))->findChild<QWidget*>(QStringLiteral("Edit1")));
+    ClickIn(Kit->Find(QStringLiteral("ComboItems0"))->findChild<QWidget*>(QStringLiteral("Rectangle1")));
+    ASSERT_TRUE(Kit->WaitFor([this] { return Kit->Received(2291).size() == 1 && !Covered(); }, 10000));
+    QWidget* Exam = Label(QStringLiteral("八年级口语期中考试"));
+    ASSERT_NE(Exam, nullptr);
+    ClickIn(Exam);
+    ASSERT_TRUE(Kit->WaitFor([this] { return Kit->Find(QStringLiteral("Result3")) && !Covered(); }, 10000));
+    EXPECT_EQ(Kit->Received(2085).last().value("examId").toInteger(), Midterm);
+    ASSERT_EQ(Cell("Result1", "UserName"), QStringLiteral("张华"));
+    EXPECT_EQ(Cell("Result1", "humanScore"), QStringLiteral("未阅卷"));
+    OpenSheet();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(Kit->Messages().isEmpty()) << Kit->Messages().join('|').toStdString();
+
+    // Each reference from the form the paper gives it in: the choices marked right, the
+    // accepted answers of the questions to answer, the talk's model text.
+    struct TCase
+    {
+        const char* Part;
+        const char* Item;
+        const char* Shown;
+    };
+    const TCase Cases[] = {
+        {"二、情景问答", "1 ", "A In a library."},
+        {"二、情景问答", "2 ", "B It is rainy."},
+        {"三、回答问题", "1 ", "I ran a race\nI played basketball"},
+        {"三、回答问题", "2 ", "My best friend is Tom\nIt is Lily"},
+    };
+    for (const TCase& C : Cases) {
+        Pick(QString::fromUtf8(C.Item), QString::fromUtf8(C.Part));
+        EXPECT_EQ(Reference(), QString::fromUtf8(C.Shown)) << C.Part << " " << C.Item;
+    }
+    Pick(QStringLiteral("1 "), QStringLiteral("三、回答问题"));
+    Kit->Screenshot(QStringLiteral("teacher-examcheck-midterm-reference"));
+    Pick(QStringLiteral("四、话题简述"));
+    EXPECT_EQ(Reference(), QStringLiteral("I live with my parents and my little sister. In the evening we cook dinner together "
+                                          "and talk about our day."));
 }

@@ -285,7 +285,8 @@ TEST(ExamWindowRules, CorrectedWhileEdited)
 {
     const QDateTime Now(QDate(2030, 5, 6), QTime(14, 20, 10));
     const TExamWindow Open = InitialWindow(Now);
-    EXPECT_EQ(Open, (TExamWindow{QDate(2030, 5, 6), QTime(14, 20, 10), QDate(2030, 5, 13), QTime(16, 20, 10)}));
+    EXPECT_EQ(Open, (TExamWindow{QDate(2030, 5, 6), QTime(14, 20), QDate(2030, 5, 13), QTime(16, 20)}))
+        << "the fields show minutes: no hidden second of now goes out with the times set";
     EXPECT_EQ(InitialWindow(QDateTime(QDate(2030, 5, 6), QTime(22, 45))).EndTime, QTime(0, 45)) << "the hour wraps, the day stays";
 
     // A start before today: today, with the message; the end follows the start's day.
@@ -294,7 +295,7 @@ TEST(ExamWindowRules, CorrectedWhileEdited)
     EXPECT_TRUE(StartDateChanged(W, Now));
     EXPECT_EQ(W.StartDate, Now.date());
     EXPECT_EQ(W.EndDate, Now.date());
-    EXPECT_EQ(W.EndTime, QTime(16, 20, 10)) << "two hours after the start stays";
+    EXPECT_EQ(W.EndTime, QTime(16, 20)) << "two hours after the start stays";
     W.StartDate = QDate(2030, 5, 8);
     EXPECT_FALSE(StartDateChanged(W, Now));
     EXPECT_EQ(W.EndDate, QDate(2030, 5, 8));
@@ -303,7 +304,7 @@ TEST(ExamWindowRules, CorrectedWhileEdited)
     W = Open;
     W.StartTime = QTime(8, 0);
     StartTimeChanged(W, Now);
-    EXPECT_EQ(W.StartTime, QTime(14, 21, 10));
+    EXPECT_EQ(W.StartTime, QTime(14, 21));
     W = {QDate(2030, 5, 9), QTime(8, 0), QDate(2030, 5, 12), QTime(9, 0)};
     StartTimeChanged(W, Now);
     EXPECT_EQ(W.StartTime, QTime(8, 0));
@@ -535,6 +536,20 @@ TEST(PaperPreviewSpoken, SubpartQuestionsAndQuestions)
     EXPECT_TRUE(Open.Questions[0].Answer.isEmpty());
     EXPECT_FALSE(Open.Questions[0].AnswerBand);
     EXPECT_EQ(Open.Questions[0].Rect.height(), 20) << "no answer: the band's space closes";
+    // The preview shows a question to answer, not its answers: neither the accepted
+    // answers of "rightAnswer" nor the samples marked right in "answers".
+    const TReviewPart Accepted = BuildSpokenPreview(
+        PaperReply({QJsonObject{{"partType", 3}, {"title", "T"},
+                                {"questions", QJsonArray{QJsonObject{{"orderId", "1"}, {"content", "What did you do?"}, {"answers", QJsonArray{}},
+                                                                     {"rightAnswer", "I ran a race|I played basketball^^^"}},
+                                                         QJsonObject{{"orderId", "2"}, {"content", "What does Billy love?"},
+                                                                     {"answers", QJsonArray{QJsonObject{{"orderId", "A"}, {"content", "Billy loves America."},
+                                                                                                        {"isRight", "True"}}}}}}}}}),
+        TestEnv()).Parts.value(0);
+    for (const TReviewQuestion& Q : Accepted.Questions) {
+        EXPECT_TRUE(Q.Answer.isEmpty()) << Q.Answer.toStdString();
+        EXPECT_FALSE(Q.AnswerBand);
+    }
 }
 
 TEST(PaperPreviewSpoken, AudioButtonsAndGroups)

@@ -9,6 +9,7 @@
 #include "ExamCheckCore.h"
 #include "MarkingCore.h"
 #include "MaterialDownloads.h"
+#include "PaperReference.h"
 #include "ScriptedTransfers.h"
 #include "TeacherRequests.h"
 #include "TimelineLayout.h"
@@ -476,39 +477,48 @@ TEST(MarkingSheet, EveryAnswerIsKeyedAndTheTreeShowsItsScore)
 TEST(MarkingView, TheReferenceAnswerOfEachKind)
 {
     const QString Items = Json({QJsonObject{{"oid", "61"}, {"orderId", "1"}}, QJsonObject{{"oid", "72"}, {"orderId", "B"}}});
+    auto Answers = [](const QJsonArray& A) { return QJsonObject{{"answers", Json(A)}}; };
     struct TCase
     {
         int Type;
-        QJsonArray Answer;
+        QJsonObject Item; // the question or part object of the paper
         const char* Shown;
     };
     const TCase Cases[] = {
-        {2, {QJsonObject{{"orderId", "A"}, {"content", "Yes."}, {"isRight", "True"}}, QJsonObject{{"orderId", "B"}, {"content", "No."}, {"isRight", "False"}}}, "A Yes."},
-        {10005, {QJsonObject{{"orderId", "1"}, {"content", "stamps"}}, QJsonObject{{"orderId", "2"}, {"content", "200"}}}, "1 stamps\r\n2 200"},
-        {10004, {QJsonObject{{"oid", 2}, {"orderId", "B"}}, QJsonObject{{"oid", 1}, {"orderId", "A"}}, QJsonObject{{"oid", 1}, {"orderId", "C"}}}, "A C \r\nB "},
-        {10003, {QJsonObject{{"orderId", "C"}}, QJsonObject{{"orderId", "A"}}}, "C\r\nA"},
-        {10002, {QJsonObject{{"start", "61"}, {"end", "72"}}}, "1→B"},
-        {10001, {QJsonObject{{"serialNo", "A."}, {"content", "Sun"}, {"isRight", "True"}}}, "A. Sun"},
-        {5, {QJsonObject{{"orderId", "1"}, {"content", "dog"}}}, "1 dog"},
-        {3, {}, "没有参考答案。"},
+        {2, Answers({QJsonObject{{"orderId", "A"}, {"content", "Yes."}, {"isRight", "True"}}, QJsonObject{{"orderId", "B"}, {"content", "No."}, {"isRight", "False"}}}), "A Yes."},
+        {10005, Answers({QJsonObject{{"orderId", "1"}, {"content", "stamps"}}, QJsonObject{{"orderId", "2"}, {"content", "200"}}}), "1 stamps\r\n2 200"},
+        {10004, QJsonObject{{"rightAnswer", Json({QJsonObject{{"oid", 2}, {"orderId", "B"}}, QJsonObject{{"oid", 1}, {"orderId", "A"}}, QJsonObject{{"oid", 1}, {"orderId", "C"}}})}}, "A C \r\nB "},
+        {10003, QJsonObject{{"rightAnswer", QJsonArray{QJsonObject{{"orderId", "C"}}, QJsonObject{{"orderId", "A"}}}}}, "C\r\nA"},
+        {10002, QJsonObject{{"rightAnswer", Json({QJsonObject{{"start", "61"}, {"end", "72"}}})}}, "1→B"},
+        {10001, Answers({QJsonObject{{"serialNo", "A."}, {"content", "Sun"}, {"isRight", "True"}}}), "A. Sun"},
+        {5, Answers({QJsonObject{{"orderId", "1"}, {"content", "dog"}}}), "1 dog"},
+        {3, Answers({}), "没有参考答案。"},
+        {3, QJsonObject{{"answers", QJsonArray{}}, {"rightAnswer", ""}}, "没有参考答案。"},
         // A spoken answer's samples, without the letter an option list would carry.
-        {3, {QJsonObject{{"orderId", "A"}, {"content", "Billy loves America."}, {"isRight", "True"}},
-             QJsonObject{{"orderId", "B"}, {"content", "He loves America."}, {"isRight", "True"}}},
+        {3, Answers({QJsonObject{{"orderId", "A"}, {"content", "Billy loves America."}, {"isRight", "True"}},
+                     QJsonObject{{"orderId", "B"}, {"content", "He loves America."}, {"isRight", "True"}}}),
          "Billy loves America.\r\nHe loves America."},
+        // The accepted answers of the question's "rightAnswer", alone (an official paper's
+        // questions carry nothing else) or after the samples, each answer once.
+        {3, QJsonObject{{"answers", QJsonArray{}}, {"rightAnswer", "I ran a race|I played basketball^^^"}},
+         "I ran a race\r\nI played basketball"},
+        {3, QJsonObject{{"answers", Json({QJsonObject{{"orderId", "A"}, {"content", "Billy loves America."}, {"isRight", "True"}}})},
+                        {"rightAnswer", "Billy loves America|He loves America^^^"}},
+         "Billy loves America.\r\nHe loves America"},
+        {3, QJsonObject{{"rightAnswer", "It is red.^^^It is blue^^^"}}, "It is red.\r\nIt is blue"},
+        // A topic talk: its model answer; its "rightAnswer" is keywords, no answer.
+        {4, QJsonObject{{"standard", "My friend is John.\\r\\nHe likes my jacket."}, {"rightAnswer", "friend|John^^^"}},
+         "My friend is John.\r\nHe likes my jacket."},
+        {4, QJsonObject{{"rightAnswer", "friend|John^^^"}}, "没有参考答案。"},
+        // A reference written as text stands as it is.
+        {2, QJsonObject{{"answers", "Any polite answer."}}, "Any polite answer."},
     };
     for (const TCase& C : Cases) {
         TQuestion Q;
         Q.QType = C.Type;
-        Q.text2 = Items;
-        Q.QAnswer = Json(C.Answer);
-        EXPECT_EQ(ReferenceAnswer(Q), QString::fromUtf8(C.Shown)) << C.Type;
+        Q.QAnswer = PaperReferenceLines(C.Type, C.Item, Items).join("\r\n");
+        EXPECT_EQ(ReferenceAnswer(Q), QString::fromUtf8(C.Shown)) << C.Type << " " << Json({C.Item}).toStdString();
     }
-    TQuestion Text;
-    Text.QType = 4;
-    Text.QAnswer = "My friend is John.\r\nHe likes my jacket.";
-    EXPECT_EQ(ReferenceAnswer(Text), Text.QAnswer);
-    Text.QAnswer.clear();
-    EXPECT_EQ(ReferenceAnswer(Text), "没有参考答案。");
 }
 
 TEST(MarkingView, OnlyAnsweredOpenItemsTakeAMark)

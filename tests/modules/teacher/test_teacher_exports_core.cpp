@@ -164,7 +164,11 @@ TEST(TeacherExports, ExamResultsByKind)
     EXPECT_EQ(Speak.At(3, 6), "无需人评");
     EXPECT_EQ(Speak.At(4, 7), "未参加考试");
     EXPECT_EQ(Speak.At(4, 8), "无");
-    EXPECT_EQ(Speak.At(4, 3), "0");
+    // No sheet, no scores: an average over a score column counts only the sheets.
+    for (int Column = 3; Column <= 6; ++Column) {
+        EXPECT_EQ(Speak.At(4, Column), "") << Column;
+        EXPECT_FALSE(Speak.IsNumber(4, Column)) << Column;
+    }
 
     TClassExamResultInfo NoPaperScore = Marked;
     NoPaperScore.TrueScore = 0;
@@ -178,6 +182,20 @@ TEST(TeacherExports, ExamResultsByKind)
     EXPECT_FALSE(Listen.IsNumber(2, 4));
     EXPECT_EQ(Listen.At(3, 5), "未参加考试");
     EXPECT_EQ(Listen.At(3, 6), "无");
+    EXPECT_EQ(Listen.At(3, 3), "");
+    EXPECT_EQ(Listen.At(3, 4), "");
+
+    // With the exam's name, as the homework sheet names its homework: row 0 over the
+    // table's width, the table one row down.
+    const TCellGrid Named = ExportGrids::ExamResults("c", cetSpeak, {Marked, Absent}, C, "八年级口语阶段测试");
+    EXPECT_EQ(Named.At(0, 0), "考试：八年级口语阶段测试");
+    EXPECT_EQ(Named.Merges, (QList<TCellRange>{{0, 0, 0, 8}}));
+    EXPECT_EQ(Named.At(1, 0), "账号");
+    EXPECT_EQ(Named.At(2, 6), "5.7");
+    EXPECT_EQ(Named.At(3, 7), "未参加考试");
+    EXPECT_EQ(Named.At(3, 3), "");
+    const TCellGrid NamedListen = ExportGrids::ExamResults("c", cetListen, {Marked}, C, "听力");
+    EXPECT_EQ(NamedListen.Merges, (QList<TCellRange>{{0, 0, 0, 6}}));
 }
 
 TEST(TeacherExports, StatisticsRules)
@@ -206,7 +224,7 @@ TEST(TeacherExports, StatisticsRules)
     const QList<TStudentStudyCountInfo> Rows = StudyStatistics::ReadStudyCount(Reply);
     ASSERT_EQ(Rows.size(), 1);
     const TCellGrid G = ExportGrids::StudySummary("八年级(2)班", {2026, 12, 1}, {2026, 12, 17}, Rows, C);
-    EXPECT_TRUE(G.At(0, 0).startsWith("查询时间范围 "));
+    EXPECT_EQ(G.At(0, 0), "查询时间范围 2026/12/1至2026/12/17") << "the sheet's dates in its own language, whatever the machine's";
     EXPECT_TRUE(G.Merges.isEmpty());
     EXPECT_EQ(G.At(1, 5), "完成作业次数");
     EXPECT_EQ(G.At(2, 2), "1h2m5s");

@@ -595,6 +595,8 @@ TEST_F(TeacherNoticesFrame, PublishingUploadsUnderTheTeachersFolderAndAFailureKe
     EXPECT_EQ(Messages->Shown.last(), "资料发布成功");
     EXPECT_EQ(SentCodes(2021).size(), 1);
     EXPECT_EQ(Find<QLineEdit>(QStringLiteral("MaterialTitle"))->text(), "");
+    // The emptied form's note names all it waits for again, the recording too.
+    EXPECT_EQ(Find<QLabel>(QStringLiteral("UploadNote"))->text(), "发布前还需：题目、文字内容、MP3文件");
     // An address nobody on this page asked for uploads nothing.
     Jobs.clear();
     Receive(Json(Token));
