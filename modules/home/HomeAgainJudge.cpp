@@ -381,8 +381,10 @@ QString THomeAgainJudge::Evaluate(const TJob& Job, const QString& VoiceFile)
     // The engine keeps the window alive while it works: the page may go meanwhile.
     const std::weak_ptr<int> alive = FAlive;
     FInEngine = true;
-    // Each call's own answer: a call the engine refused (another evaluation runs) leaves
-    // an older result in GetScore, which is none of this answer's.
+    // Each call's own answer: a call the engine refused (another evaluation runs) returns
+    // nothing and leaves an older result in GetScore, which is none of this answer's. A
+    // call that ran has its result in GetScore (the evaluator's reply made into the
+    // result of its score type).
     QString result;
     if (FPorts.EngineType() == 2) {
         engine->SetTempParameter(QJsonObject());
@@ -390,7 +392,10 @@ QString THomeAgainJudge::Evaluate(const TJob& Job, const QString& VoiceFile)
         parameter.insert(QStringLiteral("AgainJudge"), 1);
         engine->SetTempParameter(parameter);
         bool finished = false;
-        result = engine->Excute_Second(scoreType, judgeContent, VoiceFile, 0, &FCancelFlag, &finished);
+        const bool ran = !engine->Excute_Second(scoreType, judgeContent, VoiceFile, 0, &FCancelFlag, &finished).isEmpty();
+        if (alive.expired())
+            return QString();
+        result = ran ? engine->GetScore() : QString();
     } else {
         QString content = judgeContent;
         QString keywords;
@@ -405,9 +410,9 @@ QString THomeAgainJudge::Evaluate(const TJob& Job, const QString& VoiceFile)
         if (auto* files = dynamic_cast<IFileEvaluator*>(engine.get()))
             result = files->EvaluateFile(scoreType, content, keywords, VoiceFile);
         else if (type <= 2)
-            result = engine->Excute(scoreType, VoiceFile, content, 0) < 0 ? QString() : engine->GetScore();
-        else
-            result = engine->Excute_Second(scoreType, content, keywords, 0, &FCancelFlag);
+            result = engine->Excute(scoreType, VoiceFile, content, 0) < 0 || alive.expired() ? QString() : engine->GetScore();
+        else if (!engine->Excute_Second(scoreType, content, keywords, 0, &FCancelFlag).isEmpty() && !alive.expired())
+            result = engine->GetScore();
     }
     if (alive.expired())
         return QString();

@@ -170,7 +170,11 @@ public:
         }
         FileOfLastCall = File;
         FileExisted = QFileInfo::exists(File);
-        return Evaluate(QStringLiteral("Excute_Second2 %1 %2 | %3").arg(T).arg(Content, QFileInfo(File).fileName()), Flag);
+        // Like the cloud evaluator, the call gives the evaluator's reply as it came; the
+        // result made of it is GetScore's.
+        const QString result =
+            Evaluate(QStringLiteral("Excute_Second2 %1 %2 | %3").arg(T).arg(Content, QFileInfo(File).fileName()), Flag);
+        return result.isEmpty() ? QString() : QStringLiteral(R"({"lines":[{"sample":"as it came"}]})");
     }
     QString EvaluateFile(TScoreType T, const QString& Content, const QString& Keywords, const QString& File) override
     {
