@@ -479,7 +479,7 @@ TEST(RejudgeLoop, PausesThatEndInPlaceNeverNest)
     EXPECT_EQ(done, 1);
     EXPECT_TRUE(all);
     EXPECT_EQ(calls, 1000) << "a failed try and a judged one each";
-    EXPECT_EQ(pauses, 4000);
+    EXPECT_EQ(pauses, 2000) << "two before each try";
     EXPECT_EQ(deepest, 1);
 }
 
