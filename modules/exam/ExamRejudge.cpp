@@ -3,6 +3,7 @@
 #include "AudioEngine.h"
 #include "ExamGrammar.h"
 #include "ExamRejudgeRun.h"
+#include "ExamRejudgeWrite.h"
 #include "tools.h"
 
 #include <QFileInfo>
@@ -39,15 +40,23 @@ bool TExamRejudge::AgainJudgeMethod()
     const int count = GetCountAgainJudge(*FState.ExamScore);
     FPorts.DoJob(QStringLiteral("show module"));
     FView.ShowRejudge(count, [this] { AgainJudgeFrameOnClose(); });
-    // Every part type has its turn, also after one failed.
-    bool ok = AgainJudge_ExamPart1();
-    ok = AgainJudge_ExamPart2() && ok;
-    ok = AgainJudge_ExamPart3() && ok;
-    ok = AgainJudge_ExamPart4() && ok;
-    ok = AgainJudge_ExamPart5() && ok;
+    // Every part type has its turn, also after one failed. The waits keep the window
+    // alive: a page gone meanwhile is touched no more.
+    const std::weak_ptr<int> alive = FAlive;
+    bool ok = true;
+    for (bool (TExamRejudge::*part)() : {&TExamRejudge::AgainJudge_ExamPart1, &TExamRejudge::AgainJudge_ExamPart2,
+                                         &TExamRejudge::AgainJudge_ExamPart3, &TExamRejudge::AgainJudge_ExamPart4,
+                                         &TExamRejudge::AgainJudge_ExamPart5}) {
+        ok = (this->*part)() && ok;
+        if (alive.expired())
+            return false;
+    }
     FPorts.DoJob(QStringLiteral("close module"));
     FState.bStop = false;
-    FPorts.Waiter->DelayTime(TryPauseMs);
+    const std::shared_ptr<TExamWaiter> waiter = FPorts.Waiter;
+    waiter->DelayTime(TryPauseMs);
+    if (alive.expired())
+        return false;
     FView.HideRejudge();
     FState.bStop = false;
     return ok;
@@ -90,20 +99,147 @@ QString TExamRejudge::Judge(TScoreType ScoreType, const QString& CloudContent, c
 bool TExamRejudge::RunAnswers(QList<TRejudgeAnswer> Answers)
 {
     TRejudgePorts ports;
+    const std::shared_ptr<TExamWaiter> waiter = FPorts.Waiter;
     // The run waits in place: each pause returns before the loop goes on.
-    ports.Pause = [this](unsigned Ms, std::function<void()> Next) {
+    ports.Pause = [this, waiter](unsigned Ms, std::function<void()> Next) {
         if (Ms > 0)
-            FPorts.Waiter->WaitTime(Ms, &FState.bStop);
+            waiter->WaitTime(Ms, &FState.bStop);
         Next();
     };
     ports.Cancelled = [this] { return FState.bStop; };
     ports.ResetTry = [this] { FView.ResetRejudgeTry(); };
     ports.Judged = [this] { FView.StepRejudge(); };
-    TRejudgeRun run(std::move(ports));
-    bool all = true;
-    run.Start(std::move(Answers), [&all](bool AllJudged) { all = AllJudged; });
-    return all;
+    // The loop is the page's: should the page go during a wait, the loop goes with it.
+    const std::weak_ptr<int> alive = FAlive;
+    FRun = std::make_unique<TRejudgeRun>(std::move(ports));
+    auto all = std::make_shared<bool>(false);
+    FRun->Start(std::move(Answers), [all](bool AllJudged) { *all = AllJudged; });
+    if (alive.expired())
+        return false;
+    FRun.reset();
+    return *all;
 }
+
+namespace {
+
+// One pending answer of a run's score record, for the re-judging's writers: its fields
+// and the totals that count it (the record's part totals; the submission adds them up).
+class TRecordAnswer : public IRejudgeAnswer
+{
+public:
+    TRecordAnswer(TeduExamScore& Score, TeduExamScore_Part1* R) : FScore(Score), FType(1), F1(R) {}
+    TRecordAnswer(TeduExamScore& Score, TeduExamScore_Part2* R, TeduExamScore_Question* Q)
+        : FScore(Score), FType(2), F2(R), FQuestion(Q)
+    {
+    }
+    TRecordAnswer(TeduExamScore& Score, TeduExamScore_Part3* R, TeduExamScore_Question* Q)
+        : FScore(Score), FType(3), F3(R), FQuestion(Q)
+    {
+    }
+    TRecordAnswer(TeduExamScore& Score, TeduExamScore_Part4* R) : FScore(Score), FType(4), F4(R) {}
+    TRecordAnswer(TeduExamScore& Score, TeduExamScore_Part5* R) : FScore(Score), FType(5), F5(R) {}
+
+    int PartType() const override { return FType; }
+    double FullMarks() const override
+    {
+        switch (FType) {
+        case 1: return F1->Getorigiscore();
+        case 2: return F2->Geteachorigiscore();
+        case 3: return F3->Geteachorigiscore();
+        case 4: return F4->Getorigiscore();
+        default: {
+            const TeduExamPart5* item = F5->GeteduExamPart5();
+            return item ? item->Getrepostscore() : F5->GetSecondTotalorigiscore();
+        }
+        }
+    }
+    QString Standard() const override { return FQuestion ? FQuestion->GetStandard() : QString(); }
+    QString OptionOf(const QString& Recognised) const override
+    {
+        return FQuestion && FQuestion->GeteduQuestion() ? GetAnswerOrderID(Recognised, *FQuestion->GeteduQuestion())
+                                                        : QString();
+    }
+    double FirstPoints() const override { return FType == 5 ? F5->GetFirstTotalTruescore() : 0; }
+    double CountedPoints() const override
+    {
+        switch (FType) {
+        case 1: return F1->GettrueScore();
+        case 2:
+        case 3: return FQuestion->GettrueScore();
+        case 4: return F4->GettrueScore();
+        default: return F5->GetSecondTotalTruescore();
+        }
+    }
+    void Judged(const TRejudgedScores& S) override
+    {
+        switch (FType) {
+        case 1:
+            F1->Setresult(S.Result);
+            F1->Setscore(S.Score);
+            F1->SettrueScore(S.TrueScore);
+            F1->SetEngineJudgeContent(QString());
+            F1->SetRecordVoiceFile(QString());
+            FScore.SetPart1TrueTotalScore(FScore.GetPart1TrueTotalScore() + S.Added);
+            break;
+        case 2:
+            FQuestion->SetCurrent(S.Current);
+            FQuestion->SettrueScore(S.TrueScore);
+            ClearQuestion();
+            F2->SettrueScore(F2->GettrueScore() + S.Added);
+            FScore.SetPart2TrueTotalScore(FScore.GetPart2TrueTotalScore() + S.Added);
+            break;
+        case 3:
+            FQuestion->SettrueScore(S.TrueScore);
+            ClearQuestion();
+            F3->SettrueScore(F3->GettrueScore() + S.Added);
+            FScore.SetPart3TrueTotalScore(FScore.GetPart3TrueTotalScore() + S.Added);
+            break;
+        case 4:
+            F4->SettrueScore(S.TrueScore);
+            F4->SetEngineJudgeContent(QString());
+            F4->SetRecordVoiceFile(QString());
+            F4->SetanswerString(QString());
+            FScore.SetPart4TrueTotalScore(FScore.GetPart4TrueTotalScore() + S.Added);
+            break;
+        default:
+            F5->SetSecondTotalTruescore(S.Points);
+            F5->SettrueScore(S.TrueScore);
+            F5->SetEngineJudgeContent(QString());
+            F5->SetRecordVoiceFile(QString());
+            F5->SetanswerString(QString());
+            FScore.SetPart5TrueTotalScore_Second(FScore.GetPart5TrueTotalScore_Second() + S.Added);
+            break;
+        }
+    }
+
+private:
+    void ClearQuestion()
+    {
+        FQuestion->SetEngineJudgeContent(QString());
+        FQuestion->SetRecordVoiceFile(QString());
+        FQuestion->SetAnswerString(QString());
+        FQuestion->SetKeywordString(QString());
+    }
+
+    TeduExamScore& FScore;
+    int FType;
+    TeduExamScore_Part1* F1 = nullptr;
+    TeduExamScore_Part2* F2 = nullptr;
+    TeduExamScore_Part3* F3 = nullptr;
+    TeduExamScore_Part4* F4 = nullptr;
+    TeduExamScore_Part5* F5 = nullptr;
+    TeduExamScore_Question* FQuestion = nullptr;
+};
+
+// The loop's form of one answer: its recording, its engine call and its writer.
+TRejudgeAnswer LoopAnswer(std::shared_ptr<TRecordAnswer> Answer, std::function<QString()> Recording,
+                          std::function<QString(const QString&)> Evaluate)
+{
+    return {std::move(Recording), std::move(Evaluate),
+            [Answer](const QString& Result) { return WriteRejudgeTry(*Answer, Result); }, {}};
+}
+
+} // namespace
 
 bool TExamRejudge::AgainJudge_ExamPart1()
 {
@@ -112,19 +248,11 @@ bool TExamRejudge::AgainJudge_ExamPart1()
     TeduExamScore& score = *FState.ExamScore;
     QList<TRejudgeAnswer> answers;
     for (TeduExamScore_Part1* r : PendingAnswers(score).Part1)
-        answers.append({[r] { return r->GetRecordVoiceFile(); },
-                        [this, r](const QString& File) {
-                            return Judge(stPred, r->GetEngineJudgeContent(), r->GetEngineJudgeContent(), QString(), File);
-                        },
-                        [&score, r](const QString& Text, bool Judged) {
-                            ApplyPart1Result(*r, Text);
-                            if (!Judged)
-                                return;
-                            r->SetEngineJudgeContent(QString());
-                            r->SetRecordVoiceFile(QString());
-                            score.SetPart1TrueTotalScore(score.GetPart1TrueTotalScore() + r->GettrueScore());
-                        },
-                        {}});
+        answers.append(LoopAnswer(std::make_shared<TRecordAnswer>(score, r), [r] { return r->GetRecordVoiceFile(); },
+                                  [this, r](const QString& File) {
+                                      return Judge(stPred, r->GetEngineJudgeContent(), r->GetEngineJudgeContent(),
+                                                   QString(), File);
+                                  }));
     return RunAnswers(std::move(answers));
 }
 
@@ -135,25 +263,11 @@ bool TExamRejudge::AgainJudge_ExamPart2()
     TeduExamScore& score = *FState.ExamScore;
     QList<TRejudgeAnswer> answers;
     for (const auto& [r, q] : PendingAnswers(score).Part2)
-        answers.append({[q = q] { return q->GetRecordVoiceFile(); },
-                        [this, q = q](const QString& File) {
-                            return Judge(stChoc, q->GetEngineJudgeContent(), q->GetEngineJudgeContent(), QString(), File);
-                        },
-                        [&score, r = r, q = q](const QString& Text, bool Judged) {
-                            const QString label =
-                                q->GeteduQuestion() ? GetAnswerOrderID(DecodePart2Score(Text), *q->GeteduQuestion()) : QString();
-                            q->SettrueScore(RejudgedPart2Points(q->GetStandard(), label, r->Geteachorigiscore()));
-                            if (!Judged)
-                                return;
-                            // The answer now judged is the student's answer (an empty label:
-                            // none of the options was said, which is judged too).
-                            q->SetCurrent(label);
-                            q->SetEngineJudgeContent(QString());
-                            q->SetRecordVoiceFile(QString());
-                            r->SettrueScore(r->GettrueScore() + q->GettrueScore());
-                            score.SetPart2TrueTotalScore(score.GetPart2TrueTotalScore() + q->GettrueScore());
-                        },
-                        {}});
+        answers.append(LoopAnswer(std::make_shared<TRecordAnswer>(score, r, q), [q = q] { return q->GetRecordVoiceFile(); },
+                                  [this, q = q](const QString& File) {
+                                      return Judge(stChoc, q->GetEngineJudgeContent(), q->GetEngineJudgeContent(),
+                                                   QString(), File);
+                                  }));
     return RunAnswers(std::move(answers));
 }
 
@@ -169,22 +283,10 @@ bool TExamRejudge::AgainJudge_ExamPart3()
         QString keywords = question ? Part3BridgeKeywords(*question) : q->GetKeywordString();
         if (keywords.isEmpty())
             keywords = QStringLiteral("6");
-        answers.append({[q = q] { return q->GetRecordVoiceFile(); },
-                        [this, q = q, accepted, keywords](const QString& File) {
-                            return Judge(stNone, q->GetEngineJudgeContent(), accepted, keywords, File);
-                        },
-                        [&score, r = r, q = q](const QString& Text, bool Judged) {
-                            q->SettrueScore(OpenAnswerPoints(Text, r->Geteachorigiscore()));
-                            if (!Judged)
-                                return;
-                            q->SetEngineJudgeContent(QString());
-                            q->SetRecordVoiceFile(QString());
-                            q->SetAnswerString(QString());
-                            q->SetKeywordString(QString());
-                            r->SettrueScore(r->GettrueScore() + q->GettrueScore());
-                            score.SetPart3TrueTotalScore(score.GetPart3TrueTotalScore() + q->GettrueScore());
-                        },
-                        {}});
+        answers.append(LoopAnswer(std::make_shared<TRecordAnswer>(score, r, q), [q = q] { return q->GetRecordVoiceFile(); },
+                                  [this, q = q, accepted, keywords](const QString& File) {
+                                      return Judge(stNone, q->GetEngineJudgeContent(), accepted, keywords, File);
+                                  }));
     }
     return RunAnswers(std::move(answers));
 }
@@ -199,20 +301,10 @@ bool TExamRejudge::AgainJudge_ExamPart4()
         const TeduExamPart4* item = r->GeteduExamPart4();
         const QString reference = item ? item->GetOralComposition() : r->GetEngineJudgeContent();
         const QString accepted = item ? item->GetAnswerStr() : r->GetanswerString();
-        answers.append({[r] { return r->GetRecordVoiceFile(); },
-                        [this, reference, accepted](const QString& File) {
-                            return Judge(stNone, reference, accepted, QString(), File);
-                        },
-                        [&score, r](const QString& Text, bool Judged) {
-                            r->SettrueScore(OpenAnswerPoints(Text, r->Getorigiscore()));
-                            if (!Judged)
-                                return;
-                            r->SetEngineJudgeContent(QString());
-                            r->SetRecordVoiceFile(QString());
-                            r->SetanswerString(QString());
-                            score.SetPart4TrueTotalScore(score.GetPart4TrueTotalScore() + r->GettrueScore());
-                        },
-                        {}});
+        answers.append(LoopAnswer(std::make_shared<TRecordAnswer>(score, r), [r] { return r->GetRecordVoiceFile(); },
+                                  [this, reference, accepted](const QString& File) {
+                                      return Judge(stNone, reference, accepted, QString(), File);
+                                  }));
     }
     return RunAnswers(std::move(answers));
 }
@@ -227,25 +319,10 @@ bool TExamRejudge::AgainJudge_ExamPart5()
         const TeduExamPart5* item = r->GeteduExamPart5();
         const QString reference = item ? item->GetOralComposition() : r->GetEngineJudgeContent();
         const QString accepted = item ? item->GetAnswerStr() : r->GetanswerString();
-        const double full = item ? item->Getrepostscore() : r->GetSecondTotalorigiscore();
-        answers.append({[r] { return r->GetRecordVoiceFile(); },
-                        [this, reference, accepted](const QString& File) {
-                            return Judge(stNone, reference, accepted, QString(), File);
-                        },
-                        [&score, r, full](const QString& Text, bool Judged) {
-                            if (!(full > 0))
-                                procSaveLog(QStringLiteral("error:Part5SecondTruescore=0"));
-                            r->SetSecondTotalTruescore(full > 0 ? OpenAnswerPoints(Text, full) : 0);
-                            r->SettrueScore(r->GetSecondTotalTruescore() + r->GetFirstTotalTruescore());
-                            if (!Judged)
-                                return;
-                            r->SetEngineJudgeContent(QString());
-                            r->SetRecordVoiceFile(QString());
-                            r->SetanswerString(QString());
-                            score.SetPart5TrueTotalScore_Second(score.GetPart5TrueTotalScore_Second() +
-                                                                r->GetSecondTotalTruescore());
-                        },
-                        {}});
+        answers.append(LoopAnswer(std::make_shared<TRecordAnswer>(score, r), [r] { return r->GetRecordVoiceFile(); },
+                                  [this, reference, accepted](const QString& File) {
+                                      return Judge(stNone, reference, accepted, QString(), File);
+                                  }));
     }
     return RunAnswers(std::move(answers));
 }

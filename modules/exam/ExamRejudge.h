@@ -2,8 +2,10 @@
 // The re-judging of empty results at the end of a spoken run: every answer that has a
 // recording but no engine result yet (ExamSpokenScores.h) is judged again by the shared
 // loop (ExamRejudgeRun.h: at most twice each), part type by part type, with the
-// re-judging dialog over the host's window; a judged answer loses its pending mark and its
-// points join its part's total.
+// re-judging dialog over the host's window. What a try writes is the shared writers'
+// (ExamRejudgeWrite.h), fed by a thin adapter over the run's score records: a judged
+// answer loses its pending mark and its points join its part's total once; a try the
+// evaluator failed writes nothing and the answer stays pending.
 //
 // The cloud evaluator posts the stored MP3 with the reference kept in the record
 // ("AgainJudge": 1 in its temporary parameters). The bridge-backed engine scores only a
@@ -91,4 +93,8 @@ private:
     std::function<bool()> FUseBridge;
     std::unique_ptr<IExamTicker> FTicker;
     IExamClock* FTickerClock = nullptr;
+    // The running loop: the page's, so it goes with the page.
+    std::unique_ptr<TRejudgeRun> FRun;
+    // Gone with this object: a wait that returns after it sees that.
+    std::shared_ptr<int> FAlive = std::make_shared<int>(0);
 };

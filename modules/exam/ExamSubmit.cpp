@@ -3,6 +3,7 @@
 #include "AppPath.h"
 #include "CommonFunction.h"
 #include "CustomClass_Vxk.h"
+#include "ExamKeptResults.h"
 #include "ExamProtocol.h"
 #include "ExamResults.h"
 #include "tools.h"
@@ -42,6 +43,8 @@ TExamSubmit::TExamSubmit(TExamState& State, TExamPorts& Ports, TExamDispatch& Di
 {
     FPacker = [this](const QString& PackName) { return FTransfers().PackAnswers(PackName); };
 }
+
+TExamSubmit::~TExamSubmit() = default;
 
 QString TExamSubmit::FailFolder()
 {
@@ -104,22 +107,35 @@ QList<TRepackedResult> TExamSubmit::RepackFailedFolders()
 
 void TExamSubmit::SendRepackedResults()
 {
-    const qint64 uid = FPorts.Uid();
-    for (const TRepackedResult& result : RepackFailedFolders()) {
-        if (FState.bStop)
-            break;
-        // Answers still waiting for their engine scores are judged by the home page's
-        // re-send first.
-        if (result.PackName.startsWith(QLatin1Char(',')))
-            continue;
-        TeduReq_ExamScore record;
-        if (!record.ReadFromFile(result.SpnFile) || record.GetuserId() != uid)
-            continue;
-        // Quietly: what is not taken now stays for the home page's re-send.
-        if (!SendRecordOnce(record, result.SpnFile))
-            continue;
-        if (!record.GetpaperFile().isEmpty() && !result.PackName.isEmpty())
-            UploadPackageOnce(result.PackName);
+    QStringList kept;
+    for (const TRepackedResult& result : RepackFailedFolders())
+        kept << QFileInfo(result.SpnFile).fileName();
+    if (!kept.isEmpty() && !FState.bStop) {
+        // The road every kept result goes by (the home page's re-send takes it too), with
+        // this module's transport and no questions: what is not taken now stays for the
+        // home page's re-send, and so do records whose answers await judging (no judge
+        // is given here).
+        TKeptExamPorts ports;
+        ports.Uid = [this] { return FPorts.Uid(); };
+        ports.SendRecord = [this](const QString& Text, std::function<void(TKeptReply)> Then) {
+            const bool taken = SendRecordOnce(Text);
+            Then(taken ? TKeptReply::Taken : FState.bStop ? TKeptReply::Stopped : TKeptReply::NotTaken);
+        };
+        ports.Upload = [this](const QString&, const QString& File, std::function<void(TKeptReply)> Then) {
+            const TUpload upload = UploadPackageOnce(QFileInfo(File).fileName());
+            Then(upload == TUpload::Done ? TKeptReply::Taken
+                 : FState.bStop          ? TKeptReply::Stopped
+                                         : TKeptReply::NotTaken);
+        };
+        ports.Stopped = [this] { return FState.bStop; };
+        // The waits run in place: the road has ended when Start returns, unless the page
+        // went meanwhile (and the road with it).
+        const std::weak_ptr<int> alive = FAlive;
+        FKept = std::make_unique<TKeptExamRoad>(std::move(ports));
+        FKept->Start(FailFolder(), kept, {});
+        if (alive.expired())
+            return;
+        FKept.reset();
     }
     EndSubmission();
 }
@@ -138,14 +154,12 @@ void TExamSubmit::EndSubmission()
     FState.WorkState = wsIdle;
 }
 
-bool TExamSubmit::SendRecordOnce(const TeduReq_ExamScore& Record, const QString& SpnFile)
+bool TExamSubmit::SendRecordOnce(const QString& Request)
 {
     FDispatch.RequestSent(TExamRequest::SendResult);
-    FPorts.SendMsg(Record.AsString());
+    FPorts.SendMsg(Request);
     const bool accepted = AwaitReply(ResultWaitSteps, &TExamDispatch::iSuccessFlag_SendResult);
     FDispatch.RequestEnded(TExamRequest::SendResult);
-    if (accepted)
-        QFile::remove(SpnFile);
     return accepted;
 }
 
@@ -176,7 +190,9 @@ void TExamSubmit::SendSpokenExamResult(const QString& SpnFile)
     }
     // Each "是" sends the record again; a late reply to an earlier request counts no more.
     for (;;) {
-        const bool accepted = SendRecordOnce(*FState.Req_ExamScore, SpnFile);
+        const bool accepted = SendRecordOnce(FState.Req_ExamScore->AsString());
+        if (accepted)
+            QFile::remove(SpnFile);
         if (FState.bStop)
             break; // left meanwhile: what is not sent stays for the re-send
         if (!accepted) {

@@ -27,8 +27,10 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class TExamDispatch;
+class TKeptExamRoad;
 
 class TExamSubmit
 {
@@ -44,6 +46,7 @@ public:
     // when its message service changes).
     TExamSubmit(TExamState& State, TExamPorts& Ports, TExamDispatch& Dispatch,
                 std::function<TExamTransfers&()> Transfers);
+    ~TExamSubmit();
 
     // Packs tmp/exam into Fail/Exam/<PackName> (the transfers' PackAnswers unless a test
     // gives another).
@@ -67,10 +70,11 @@ public:
     // Packs every folder of a failed pack into its package and turns it into the usual
     // pair of files; a folder that fails again stays for the next run.
     QList<TRepackedResult> RepackFailedFolders();
-    // At the module's opening: packs those folders and sends each of the user's judged
-    // records (85) and, once taken, its package, without questions; what is not taken
-    // stays for the home page's re-send (so do records whose answers await judging).
-    // Ends with isInTheExam false and the frame idle.
+    // At the module's opening: packs those folders and asks the road of kept results
+    // (ExamKeptResults.h, the one the home page's re-send runs) to send each of the
+    // user's judged records (85) and, once taken, its package, without questions; what
+    // is not taken stays for the home page's re-send (so do records whose answers await
+    // judging). Ends with isInTheExam false and the frame idle.
     void SendRepackedResults();
 
     // Submits Req_ExamScore (85) and, once accepted, deletes SpnFile and uploads the
@@ -85,8 +89,8 @@ public:
 
 private:
     enum class TUpload { Done, NoFile, Failed };
-    // One request 85 of Record and its wait; SpnFile is deleted when the server took it.
-    bool SendRecordOnce(const TeduReq_ExamScore& Record, const QString& SpnFile);
+    // One request 85 (Request) and its wait; true when the server took it.
+    bool SendRecordOnce(const QString& Request);
     // One request 11 for the package, its wait and the upload; the package is deleted
     // once uploaded.
     TUpload UploadPackageOnce(const QString& PackName);
@@ -98,4 +102,8 @@ private:
     TExamDispatch& FDispatch;
     std::function<TExamTransfers&()> FTransfers;
     std::function<TAnswerPackage(const QString&)> FPacker;
+    // The road of kept results while it runs: the page's, so it goes with the page.
+    std::unique_ptr<TKeptExamRoad> FKept;
+    // Gone with this object: a wait that returns after it sees that.
+    std::shared_ptr<int> FAlive = std::make_shared<int>(0);
 };

@@ -8,6 +8,7 @@
 #include "ExamJsonText.h"
 #include "ExamKeys.h"
 #include "ExamRejudgeRun.h"
+#include "ExamRejudgeWrite.h"
 #include "ExamResults.h"
 #include "ExamSpokenScores.h"
 #include "JclArchive.h"
@@ -37,20 +38,6 @@ QString Text(const QJsonObject& Object, QLatin1String Key)
     return JsonValueText(Object.value(Key));
 }
 
-bool IsPending(const QJsonObject& Answer, int PartType)
-{
-    if (Text(Answer, ExamKey::voice).isEmpty())
-        return false;
-    if (PartType == 3)
-        return !Text(Answer, ExamKey::engineJudgeContent).isEmpty() || !Text(Answer, ExamKey::answerString).isEmpty();
-    return !Text(Answer, ExamKey::engineJudgeContent).isEmpty();
-}
-
-bool HasSubAnswers(int PartType)
-{
-    return PartType == 2 || PartType == 3;
-}
-
 // A number member; false when it is missing or no number.
 bool NumberOf(const QJsonObject& Object, QLatin1String Key, double* Value)
 {
@@ -65,21 +52,86 @@ bool NumberOf(const QJsonObject& Object, QLatin1String Key, double* Value)
     return true;
 }
 
-// The text up to its last ASCII letter, trimmed and upper-cased: "b." and "B" are one
-// answer.
-QString ChoiceText(const QString& Text)
-{
-    int end = Text.size();
-    while (end > 0) {
-        const QChar c = Text.at(end - 1);
-        if ((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z')))
-            break;
-        --end;
-    }
-    return Text.left(end).trimmed().toUpper();
-}
-
 } // namespace
+
+// One pending answer of the answer content, for the re-judging's writers: its members,
+// its part's "trueScore" (parts 2 and 3) and the record's figures that count it.
+class THomeAgainJudge::TContentAnswer : public IRejudgeAnswer
+{
+public:
+    TContentAnswer(THomeAgainJudge& Owner, const TJob& Job) : FOwner(Owner), FJob(Job) {}
+
+    int PartType() const override { return JsonInt(FOwner.FParts.at(FJob.Part), ExamKey::partType); }
+    double FullMarks() const override
+    {
+        double full = 0;
+        NumberOf(FOwner.Answer(FJob), PartType() == 5 ? ExamKey::repostscore : ExamKey::origiScore, &full);
+        return full;
+    }
+    QString Standard() const override { return Text(FOwner.Answer(FJob), ExamKey::Standard); }
+    QString OptionOf(const QString& Recognised) const override
+    {
+        return GetAnswerOrderID(Recognised, FOwner.Answer(FJob).value(ExamKey::answers));
+    }
+    double FirstPoints() const override
+    {
+        const QJsonObject answer = FOwner.Answer(FJob);
+        return JsonDouble(answer, ExamKey::trueScore) - JsonDouble(answer, ExamKey::secondScore);
+    }
+    double CountedPoints() const override
+    {
+        return JsonDouble(FOwner.Answer(FJob), PartType() == 5 ? ExamKey::secondScore : ExamKey::trueScore);
+    }
+    void Judged(const TRejudgedScores& S) override
+    {
+        const int type = PartType();
+        QJsonObject answer = FOwner.Answer(FJob);
+        answer.remove(ExamKey::engineJudgeContent);
+        answer.insert(ExamKey::trueScore, S.TrueScore);
+        bool machine = true;
+        switch (type) {
+        case 1:
+            // A passage's "score" in the answer content is its points.
+            answer.insert(ExamKey::score, S.TrueScore);
+            break;
+        case 2:
+            answer.insert(ExamKey::Current, S.Current);
+            answer.remove(ExamKey::answers);
+            break;
+        case 3:
+            answer.remove(ExamKey::answerString);
+            answer.remove(ExamKey::keywordString);
+            machine = false;
+            break;
+        case 4:
+            answer.remove(ExamKey::answerString);
+            machine = false;
+            break;
+        default:
+            answer.insert(ExamKey::secondScore, S.Points);
+            answer.remove(ExamKey::answerString);
+            answer.remove(ExamKey::repostscore);
+            break;
+        }
+        QJsonObject& part = FOwner.FParts[FJob.Part];
+        if (FJob.Sub < 0) {
+            part = answer;
+        } else {
+            FOwner.FQuestions[FJob.Part][FJob.Sub] = answer;
+            part.insert(ExamKey::trueScore, JsonDouble(part, ExamKey::trueScore) + S.Added);
+        }
+        TeduReq_ExamScore& record = *FOwner.FRecord;
+        if (machine)
+            record.SetmachineScore(record.GetmachineScore() + S.Added);
+        else if (record.GethumanScore() >= 0)
+            record.SethumanScore(record.GethumanScore() + S.Added);
+        record.SettrueScore(record.GettrueScore() + S.Added);
+    }
+
+private:
+    THomeAgainJudge& FOwner;
+    TJob FJob;
+};
 
 THomeAgainJudge::THomeAgainJudge() = default;
 
@@ -103,37 +155,17 @@ void THomeAgainJudge::SetPorts(THomeJudgePorts Ports)
 
 int THomeAgainJudge::GetCountAgainJudge(const QJsonArray& Content)
 {
-    int count = 0;
-    for (const QJsonValue& v : Content) {
-        const QJsonObject part = v.toObject();
-        const int type = JsonInt(part, ExamKey::partType);
-        if (HasSubAnswers(type)) {
-            QJsonArray questions;
-            if (ReadJsonArray(part.value(ExamKey::Question), &questions))
-                for (const QJsonValue& q : questions)
-                    count += IsPending(q.toObject(), type) ? 1 : 0;
-        } else if (type >= 1 && type <= 5) {
-            count += IsPending(part, type) ? 1 : 0;
-        }
-    }
-    return count;
+    return CountPendingContentAnswers(Content);
 }
 
 double THomeAgainJudge::GetPart1Score(const QString& Result)
 {
-    if (Result.isEmpty())
-        return 0;
-    QJsonObject outer, result;
-    if (!ParseJsonObject(Result, &outer) || !ReadJsonObject(outer.value(ExamKey::result), &result)) {
-        procSaveLog(QStringLiteral("error:GetPart1TrueScore"));
-        return 0;
-    }
-    return JsonDouble(result, ExamKey::overall);
+    return ::GetPart1Score(Result);
 }
 
 QString THomeAgainJudge::GetAnswerOrderID(const QString& Recognised, const QJsonValue& Answers)
 {
-    const QString answer = ChoiceText(Recognised);
+    const QString answer = ChoiceKey(Recognised);
     if (answer.isEmpty())
         return QString();
     QJsonArray options;
@@ -143,7 +175,7 @@ QString THomeAgainJudge::GetAnswerOrderID(const QString& Recognised, const QJson
     }
     for (const QJsonValue& v : options) {
         const QJsonObject option = v.toObject();
-        if (ChoiceText(Text(option, ExamKey::content)) == answer)
+        if (ChoiceKey(Text(option, ExamKey::content)) == answer)
             return Text(option, ExamKey::orderId);
     }
     return QString();
@@ -213,9 +245,9 @@ void THomeAgainJudge::AgainJudgeMethod(TeduReq_ExamScore* Record, TDone Done)
         QJsonArray questions;
         if (HasSubAnswers(type) && ReadJsonArray(part.value(ExamKey::Question), &questions)) {
             for (int j = 0; j < questions.size(); ++j)
-                if (IsPending(questions.at(j).toObject(), type))
+                if (IsPendingContentAnswer(questions.at(j).toObject(), type))
                     FJobs.append({i, j});
-        } else if (type >= 1 && type <= 5 && !HasSubAnswers(type) && IsPending(part, type)) {
+        } else if (type >= 1 && type <= 5 && !HasSubAnswers(type) && IsPendingContentAnswer(part, type)) {
             FJobs.append({i, -1});
         }
         FParts.append(part);
@@ -306,8 +338,8 @@ void THomeAgainJudge::RunJobs()
                             return *extracted;
                         },
                         [this, job](const QString& File) { return Evaluate(job, File); },
-                        [this, job](const QString& Result, bool Judged) {
-                            WriteTry(job, Result, Judged);
+                        [answer = std::make_shared<TContentAnswer>(*this, job)](const QString& Result) {
+                            return WriteRejudgeTry(*answer, Result);
                         },
                         [extracted] {
                             if (!extracted->isEmpty())
@@ -341,7 +373,7 @@ QString THomeAgainJudge::Evaluate(const TJob& Job, const QString& VoiceFile)
 {
     const int type = JsonInt(FParts.at(Job.Part), ExamKey::partType);
     const QJsonObject answer = Answer(Job);
-    const TScoreType scoreType = type == 1 ? stPred : type == 2 ? stChoc : stNone;
+    const TScoreType scoreType = RejudgeScoreType(type);
     const QString judgeContent = Text(answer, ExamKey::engineJudgeContent);
     const IAudioEnginePtr engine = FPorts.Engine;
     if (!engine)
@@ -349,13 +381,21 @@ QString THomeAgainJudge::Evaluate(const TJob& Job, const QString& VoiceFile)
     // The engine keeps the window alive while it works: the page may go meanwhile.
     const std::weak_ptr<int> alive = FAlive;
     FInEngine = true;
+    // Each call's own answer: a call the engine refused (another evaluation runs) returns
+    // nothing and leaves an older result in GetScore, which is none of this answer's. A
+    // call that ran has its result in GetScore (the evaluator's reply made into the
+    // result of its score type).
+    QString result;
     if (FPorts.EngineType() == 2) {
         engine->SetTempParameter(QJsonObject());
         QJsonObject parameter = engine->GetTempParameter();
         parameter.insert(QStringLiteral("AgainJudge"), 1);
         engine->SetTempParameter(parameter);
         bool finished = false;
-        engine->Excute_Second(scoreType, judgeContent, VoiceFile, 0, &FCancelFlag, &finished);
+        const bool ran = !engine->Excute_Second(scoreType, judgeContent, VoiceFile, 0, &FCancelFlag, &finished).isEmpty();
+        if (alive.expired())
+            return QString();
+        result = ran ? engine->GetScore() : QString();
     } else {
         QString content = judgeContent;
         QString keywords;
@@ -368,104 +408,16 @@ QString THomeAgainJudge::Evaluate(const TJob& Job, const QString& VoiceFile)
             content = Text(answer, ExamKey::answerString);
         }
         if (auto* files = dynamic_cast<IFileEvaluator*>(engine.get()))
-            files->EvaluateFile(scoreType, content, keywords, VoiceFile);
+            result = files->EvaluateFile(scoreType, content, keywords, VoiceFile);
         else if (type <= 2)
-            engine->Excute(scoreType, VoiceFile, content, 0);
-        else
-            engine->Excute_Second(scoreType, content, keywords, 0, &FCancelFlag);
+            result = engine->Excute(scoreType, VoiceFile, content, 0) < 0 || alive.expired() ? QString() : engine->GetScore();
+        else if (!engine->Excute_Second(scoreType, content, keywords, 0, &FCancelFlag).isEmpty() && !alive.expired())
+            result = engine->GetScore();
     }
     if (alive.expired())
         return QString();
     FInEngine = false;
-    return engine->GetScore();
-}
-
-void THomeAgainJudge::WriteTry(const TJob& Job, const QString& Result, bool Judged)
-{
-    QJsonObject& part = FParts[Job.Part];
-    const int type = JsonInt(part, ExamKey::partType);
-    QJsonObject answer = Job.Sub < 0 ? part : FQuestions.at(Job.Part).at(Job.Sub).toObject();
-    double origi = 0;
-    const bool hasOrigi = NumberOf(answer, ExamKey::origiScore, &origi);
-    double points = 0; // what a judged answer adds to the record
-    bool machine = true;
-    switch (type) {
-    case 1: {
-        const double engineScore = RoundToHalves(GetPart1Score(Result));
-        if (hasOrigi) {
-            points = PointsOfEngineScore(engineScore, origi);
-        } else {
-            procSaveLog(QStringLiteral("error:Part1origiscore=0"));
-            points = 0;
-        }
-        answer.insert(ExamKey::trueScore, points);
-        // A passage's "score" in the answer content is its points.
-        answer.insert(ExamKey::score, points);
-        if (Judged)
-            answer.remove(ExamKey::engineJudgeContent);
-        break;
-    }
-    case 2: {
-        const QString current = GetAnswerOrderID(DecodePart2Score(Result), answer.value(ExamKey::answers));
-        const QString standard = Text(answer, ExamKey::Standard);
-        answer.insert(ExamKey::Current, current);
-        points = RejudgedPart2Points(standard, current, origi);
-        answer.insert(ExamKey::trueScore, points);
-        part.insert(ExamKey::trueScore, JsonDouble(part, ExamKey::trueScore) + points);
-        if (Judged) {
-            answer.remove(ExamKey::engineJudgeContent);
-            answer.remove(ExamKey::answers);
-        }
-        break;
-    }
-    case 3:
-        points = PointsOfEngineScore(DecodeJSGFScore(Result), origi);
-        answer.insert(ExamKey::trueScore, points);
-        part.insert(ExamKey::trueScore, JsonDouble(part, ExamKey::trueScore) + points);
-        machine = false;
-        if (Judged) {
-            answer.remove(ExamKey::engineJudgeContent);
-            answer.remove(ExamKey::answerString);
-            answer.remove(ExamKey::keywordString);
-        }
-        break;
-    case 4:
-        points = PointsOfEngineScore(DecodeJSGFScore(Result), origi);
-        answer.insert(ExamKey::trueScore, points);
-        machine = false;
-        if (Judged) {
-            answer.remove(ExamKey::engineJudgeContent);
-            answer.remove(ExamKey::answerString);
-        }
-        break;
-    case 5: {
-        double repost = 0;
-        NumberOf(answer, ExamKey::repostscore, &repost);
-        points = PointsOfEngineScore(DecodeJSGFScore(Result), repost);
-        answer.insert(ExamKey::secondScore, points);
-        answer.insert(ExamKey::trueScore, JsonDouble(answer, ExamKey::trueScore) + points);
-        if (Judged) {
-            answer.remove(ExamKey::engineJudgeContent);
-            answer.remove(ExamKey::answerString);
-            answer.remove(ExamKey::repostscore);
-        }
-        break;
-    }
-    default:
-        return;
-    }
-    if (Job.Sub < 0)
-        part = answer;
-    else
-        FQuestions[Job.Part][Job.Sub] = answer;
-
-    if (!Judged)
-        return;
-    if (machine)
-        FRecord->SetmachineScore(FRecord->GetmachineScore() + points);
-    else if (FRecord->GethumanScore() >= 0)
-        FRecord->SethumanScore(FRecord->GethumanScore() + points);
-    FRecord->SettrueScore(FRecord->GettrueScore() + points);
+    return result;
 }
 
 void THomeAgainJudge::Finish()

@@ -12,22 +12,22 @@
 //   2        each element of "Question" with "engineJudgeContent" and "voice";
 //   3        each element of "Question" with "voice" and "engineJudgeContent" or
 //            "answerString".
-// The shared loop (ExamRejudgeRun.h) gives each pending answer at most two tries, each after two pauses of 200 ms; a try
-// whose result text is not empty judges it. The scores follow the exam module's maths
-// (ExamCore), so an answer scores here as the exam module scores it:
-//   1  "trueScore" = the passage's "overall", rounded to halves, as points of
-//      "origiScore"; "score" holds the same points (the answer content's "score" of a
-//      passage is its points);
-//   2  "Current" = the option whose text matches the recognised one ("conf" 30 or more);
-//      "trueScore" = "origiScore" when "Standard" and "Current" are equal (both empty
-//      too: RejudgedPart2Points), else 0; the part's "trueScore" grows by it;
-//   3  "trueScore" = the open answer's score as points of "origiScore"; the part's grows;
-//   4  "trueScore" likewise;
-//   5  "secondScore" = the open answer's score as points of "repostscore"; "trueScore"
-//      grows by it.
-// A judged answer adds its points to the record's trueScore and to machineScore (parts
-// 1, 2, 5) or humanScore (parts 3, 4, only while it is 0 or more: -1 waits for a
-// teacher); the record's score is then its percentage (0 when origiScore is 0 or less).
+// The shared loop (ExamRejudgeRun.h) gives each pending answer at most two tries, each
+// after two pauses of 200 ms. What a try writes is decided by the exam module's writers
+// (ExamRejudgeWrite.h), fed by a thin adapter over the content, so an answer scores here
+// exactly as the exam module's own re-judging scores it: only a real result of its kind
+// judges it (an empty text or an evaluator's failure writes nothing: the answer keeps
+// its markers for a later re-send); once judged, its members are written:
+//   1  "trueScore" and "score" (the content's "score" of a passage is its points);
+//   2  "Current" and "trueScore"; "answers" goes;
+//   3  "trueScore"; "answerString" and "keywordString" go;
+//   4  "trueScore"; "answerString" goes;
+//   5  "secondScore" and "trueScore"; "answerString" and "repostscore" go;
+// "engineJudgeContent" goes from each. Its points are counted once: the part's
+// "trueScore" (parts 2 and 3), the record's trueScore and machineScore (parts 1, 2, 5)
+// or humanScore (parts 3, 4, only while it is 0 or more: -1 waits for a teacher) take
+// them in place of what they held of it; the record's score is then its percentage (0
+// when origiScore is 0 or less).
 // Members of the content this does not name are written back as they were.
 //
 // Engines: the cloud evaluator judges the MP3 as it is (the two-flag Excute_Second with
@@ -47,6 +47,7 @@
 
 #include "AgainJudgeUnit.h"
 #include "ExamRejudgeRun.h"
+#include "ExamRejudgeWrite.h"
 #include "AudioEngine.h"
 #include "HomeClock.h"
 #include "InterfaceArchive.h"
@@ -102,12 +103,13 @@ public:
     // The number of pending answers of an answer content.
     static int GetCountAgainJudge(const QJsonArray& Content);
     // "overall" of a result ("result" an object or its JSON text); 0 for an empty text,
-    // 0 and the log line "error:GetPart1TrueScore" for one that cannot be read.
+    // 0 and the log line "error:GetPart1TrueScore" for one that cannot be read (the exam
+    // module's GetPart1Score).
     static double GetPart1Score(const QString& Result);
     // The "orderId" of the first option of Answers (a JSON array of {"content",
-    // "orderId"}, or its text) whose text matches Recognised: both cut after their last
-    // ASCII letter, trimmed and upper-cased ("B." matches "b"); empty for none, for an
-    // empty Recognised and for a text without letters.
+    // "orderId"}, or its text) whose text matches Recognised by the exam module's
+    // ChoiceKey ("B." matches "b"); empty for none, for an empty Recognised and for a text
+    // without letters.
     static QString GetAnswerOrderID(const QString& Recognised, const QJsonValue& Answers);
     // The recording Entry of Package, taken out to <program>/tmp/ under its file name;
     // empty when it is not there, its name is refused, or the package cannot be read.
@@ -129,7 +131,8 @@ private:
     QString Evaluate(const TJob& Job, const QString& VoiceFile);
     void Finish();
     void EndFrame();
-    void WriteTry(const TJob& Job, const QString& Result, bool Judged);
+    // An answer of the content as the re-judging's writers see it (ExamRejudgeWrite.h).
+    class TContentAnswer;
 
     THomeJudgePorts FPorts;
     THomeWait FWait;

@@ -4,6 +4,7 @@
 #include "ContestResendFiles.h"
 #include "CustomClass_Vxk.h"
 #include "ExamJsonText.h"
+#include "ExamKeptResults.h"
 #include "ExamProtocol.h"
 #include "ExamResults.h"
 #include "HomeMessages.h"
@@ -185,7 +186,6 @@ void THomeResend::FinishSteps()
     FStepsRunning = false;
     FStep = TStep::Idle;
     FList.clear();
-    ExamScore.reset();
     FExit.WorkState = 2;
 }
 
@@ -445,82 +445,45 @@ void THomeResend::Study4()
 
 void THomeResend::Exam1()
 {
-    for (;;) {
-        if (Stopped() || FList.isEmpty()) {
-            NextStep();
+    // The exam module's road for a kept result (ExamKeptResults.h), with this page's
+    // re-judging, waits and questions.
+    TKeptExamPorts ports;
+    ports.Uid = [this] { return Uid(); };
+    ports.Judge = [this](TeduReq_ExamScore& Record, std::function<void(bool)> Done) {
+        FJudge.AgainJudgeMethod(&Record, [this, Done](bool AllJudged) {
+            // A re-judging ends by clearing the stop, whatever set it: a leave asked
+            // meanwhile (the host's question is answered once the run is idle) or the
+            // progress frame's close. The run goes on with its next file, so nothing waits
+            // for another home page.
+            FExit.bStop = false;
+            Done(AllJudged);
+        });
+    };
+    ports.SendRecord = [this](const QString& Text, std::function<void(TKeptReply)> Then) {
+        SendResultMethod(Text, [Then](TOutcome Outcome) {
+            Then(Outcome == TOutcome::Accepted  ? TKeptReply::Taken
+                 : Outcome == TOutcome::Stopped ? TKeptReply::Stopped
+                                                : TKeptReply::NotTaken);
+        });
+    };
+    // A package whose upload fails is taken by exam step 2.
+    ports.Upload = [this](const QString&, const QString& File, std::function<void(TKeptReply)> Then) {
+        RepairUploadFile_Exam(QFileInfo(File).fileName(),
+                              [Then](bool Uploaded) { Then(Uploaded ? TKeptReply::Taken : TKeptReply::NotTaken); });
+    };
+    ports.NotJudged = [this] {
+        if (Stopped())
             return;
-        }
-        const QString name = FList.first();
-        const QString path = StoreFolder(ExamKind) + name;
-        if (!name.contains(QLatin1Char('_'))) {
-            QFile::remove(path);
-            Drop();
-            continue;
-        }
-        ExamScore = std::make_unique<TeduReq_ExamScore>();
-        // An unreadable file is logged (by the reader) and kept.
-        if (!ExamScore->ReadFromFile(path)) {
-            Drop();
-            continue;
-        }
-        if (ExamScore->GetuserId() != Uid()) {
-            procSaveLog(QStringLiteral("warning:home RepairUpload: another user's result kept: ") + name);
-            Drop();
-            continue;
-        }
-        FJudge.AgainJudgeMethod(ExamScore.get(), [this, path](bool AllJudged) { ExamJudged(path, AllJudged); });
-        return;
-    }
-}
-
-void THomeResend::ExamJudged(const QString& Path, bool AllJudged)
-{
-    // A re-judging ends by clearing the stop, whatever set it: a leave asked meanwhile
-    // (the host's question is answered once the run is idle) or the progress frame's
-    // close. The run goes on with its next file, so nothing waits for another home page.
-    FExit.bStop = false;
-    if (!AllJudged) {
-        // The scores gained so far and the remaining markers are kept for a later run.
-        ExamScore->SaveToFile(Path);
-        if (!Stopped()) {
-            FPorts.SetMsgButtonText(QStringLiteral("知道了"));
-            FPorts.ShowMessage(RejudgeFailedText);
-        }
-        Drop();
-        Exam1();
-        return;
-    }
-    if (Stopped()) {
-        Exam1();
-        return;
-    }
-    // The package is sent once its answers have their scores: it loses its ",".
-    const QString package = KeyFileName(QString(ExamScore->GetpaperFile()).replace(QLatin1Char('/'), QLatin1Char('\\')));
-    if (!package.isEmpty()) {
-        const QString folder = StoreFolder(ExamKind);
-        if (QFile::exists(folder + QLatin1Char(',') + package) && !QFile::exists(folder + package))
-            QFile::rename(folder + QLatin1Char(',') + package, folder + package);
-    }
-    SendResultMethod(ExamScore->AsString(), [this, Path, package](TOutcome Outcome) {
-        if (Outcome == TOutcome::Accepted) {
-            QFile::remove(Path);
-            // A package left behind (its upload failed) is taken by exam step 2.
-            auto next = [this](bool) {
-                Drop();
-                Exam1();
-            };
-            if (package.isEmpty())
-                next(true);
-            else
-                RepairUploadFile_Exam(package, next);
-            return;
-        }
-        // Not accepted (or stopped): the judged record is kept for the next try.
-        ExamScore->SaveToFile(Path);
-        if (Outcome == TOutcome::Failed && !Stopped() && !FPorts.Ask(RetryText))
-            Drop(); // Yes keeps it first: read, re-judged and sent again
-        Exam1();
-    });
+        FPorts.SetMsgButtonText(QStringLiteral("知道了"));
+        FPorts.ShowMessage(RejudgeFailedText);
+    };
+    // Yes keeps it first: read, re-judged and sent again.
+    ports.SendAgain = [this] { return !Stopped() && FPorts.Ask(RetryText); };
+    ports.Stopped = [this] { return Stopped(); };
+    FKept = std::make_unique<TKeptExamRoad>(std::move(ports));
+    const QStringList files = FList;
+    FList.clear();
+    FKept->Start(StoreFolder(ExamKind), files, [this] { NextStep(); });
 }
 
 void THomeResend::Exam2()
@@ -569,7 +532,7 @@ void THomeResend::RepairUploadFile_Exam(const QString& Name, std::function<void(
     UploadFileName = Name;
     sUploadType = QStringLiteral("exam");
     bSendSuccess_Voice = false;
-    const QString key = QStringLiteral("examAnswer/") + QString::number(uid) + QLatin1Char('/') + Name;
+    const QString key = ExamAnswerKey(uid, Name);
     GetUpLoadURLResource(key);
     Await(
         TAwait::Voice, HomeCode::UploadToken, PackageWaitMs,

@@ -12,8 +12,10 @@
 //   study step 4  Fail/Study/*.sws      request 75
 //   (first)       Fail/Exam/<base>/     a spoken exam's answers that could not be
 //                                       packed: packed into the usual pair
-//   exam step 1   Fail/Exam/*.spn       re-judged (THomeAgainJudge), request 85; the
-//                                       answer package loses its "," and is uploaded
+//   exam step 1   Fail/Exam/*.spn       the exam module's road for a kept result
+//                                       (ExamKeptResults.h): re-judged
+//                                       (THomeAgainJudge), request 85; the answer
+//                                       package loses its "," and is uploaded
 //   exam step 2   Fail/Exam/*.dat       uploads under examAnswer/<uid>/ (not ",*.dat")
 //   listening     Fail/Exam/*.lsn       request 153, one after the other on reply 154
 //   contest       Fail/Contest/*.cnts   request 47; reply 48 names the attempt: its
@@ -40,6 +42,7 @@
 // ends that re-judging only, and the run carries on (the host is answered when it is
 // idle). Main thread only.
 
+#include "ExamKeptResults.h"
 #include "HomeAgainJudge.h"
 #include "HomeClock.h"
 
@@ -137,7 +140,6 @@ private:
     void Study3();
     void Study4();
     void Exam1();
-    void ExamJudged(const QString& Path, bool AllJudged);
     void Exam2();
     // Uploads one answer package of Fail/Exam/ and waits for it; Done(true) on success.
     void RepairUploadFile_Exam(const QString& Name, std::function<void(bool)> Done);
@@ -170,6 +172,7 @@ private:
     THomeExit& FExit;
     THomeResendPorts FPorts;
     THomeAgainJudge FJudge;
+    std::unique_ptr<TKeptExamRoad> FKept; // exam step 1
     THomeWait FWait;
     bool FStarted = false;
     bool FStepsRunning = false; // from the question's Yes to the end of the steps
@@ -188,7 +191,6 @@ private:
     bool bSendSuccess_Voice = false;
     bool bSendSuccess_Match = false;
     qint64 ReceiveAchivementId = 0;
-    std::unique_ptr<TeduReq_ExamScore> ExamScore;
     QString UploadFileName;
     QString sUploadType;
     QString ListenFileName;

@@ -95,14 +95,21 @@ QString TeduExamScore::AsString() const
             }
             return o;
         }));
-    for (const TeduExamScore_Part3* r : FExamScore_Part3s)
-        content.append(ChoiceObject(*r, repeat, [](const TeduExamScore_Question& q) {
+    // A teacher marks the open answers of an item the machine does not score: they wait
+    // for her, never for an engine, so they carry no mark that a re-judging of the kept
+    // result would take for one (the home page's re-judging sees only this content).
+    for (const TeduExamScore_Part3* r : FExamScore_Part3s) {
+        const bool machine = r->GetHumanTypeMachineScore();
+        content.append(ChoiceObject(*r, repeat, [machine](const TeduExamScore_Question& q) {
             QJsonObject o = QuestionObject(q);
+            if (!machine)
+                return o;
             InsertIfNotEmpty(o, ExamKey::answerString, q.GetAnswerString());
             InsertIfNotEmpty(o, ExamKey::keywordString, q.GetKeywordString());
             InsertIfNotEmpty(o, ExamKey::engineJudgeContent, q.GetEngineJudgeContent());
             return o;
         }));
+    }
     for (const TeduExamScore_Part4* r : FExamScore_Part4s) {
         QJsonObject o{{ExamKey::partType, r->GetpartType()},
                       {ExamKey::guid, r->Getguid()},
@@ -110,8 +117,10 @@ QString TeduExamScore::AsString() const
                       {ExamKey::trueScore, RoundToHalves(r->GettrueScore())},
                       {ExamKey::voice, r->Getvoice()},
                       {ExamKey::repeatData, repeat}};
-        InsertIfNotEmpty(o, ExamKey::answerString, r->GetanswerString());
-        InsertIfNotEmpty(o, ExamKey::engineJudgeContent, r->GetEngineJudgeContent());
+        if (r->GeteduExamPart4() && r->GeteduExamPart4()->GetHumanTypeMachineScore()) {
+            InsertIfNotEmpty(o, ExamKey::answerString, r->GetanswerString());
+            InsertIfNotEmpty(o, ExamKey::engineJudgeContent, r->GetEngineJudgeContent());
+        }
         content.append(o);
     }
     for (const TeduExamScore_Part5* r : FExamScore_Part5s) {

@@ -25,10 +25,7 @@ double GetPart1Score(const QString& Result)
     return JsonDouble(result, QStringLiteral("overall"));
 }
 
-namespace {
-
-// The text without trailing characters that are not ASCII letters, trimmed, upper-cased.
-QString AnswerKey(const QString& Text)
+QString ChoiceKey(const QString& Text)
 {
     qsizetype end = Text.size();
     while (end > 0) {
@@ -39,6 +36,8 @@ QString AnswerKey(const QString& Text)
     }
     return Text.left(end).trimmed().toUpper();
 }
+
+namespace {
 
 QStringList FirstFiveContents(const TeduQuestion& Question)
 {
@@ -53,11 +52,11 @@ QStringList FirstFiveContents(const TeduQuestion& Question)
 
 QString GetAnswerOrderID(const QString& Recognized, const TeduQuestion& Question)
 {
-    if (Recognized.isEmpty())
+    const QString said = ChoiceKey(Recognized);
+    if (said.isEmpty())
         return QString();
-    const QString said = AnswerKey(Recognized);
     for (const TeduAnswer* answer : Question.GeteduAnswers())
-        if (AnswerKey(answer->Getcontent()) == said)
+        if (ChoiceKey(answer->Getcontent()) == said)
             return answer->GetorderId();
     return QString();
 }

@@ -21,9 +21,12 @@
 // of one; 0 when there is none. An unreadable text gives 0 and the log line
 // "error:GetPart1TrueScore".
 double GetPart1Score(const QString& Result);
-// The orderId of the first answer of Question whose content equals the recognised text,
-// both stripped of trailing characters that are not ASCII letters, trimmed and compared
-// upper-cased; empty when the text is empty or nothing matches.
+// A choice's text as options are matched by it: stripped of trailing characters that
+// are not ASCII letters, trimmed and upper-cased ("b." and "B" are one answer).
+QString ChoiceKey(const QString& Text);
+// The orderId of the first answer of Question whose content equals the recognised text
+// by their ChoiceKeys; empty when nothing matches, and for a recognised text whose key is
+// empty (nothing said, or no letter in it: it names no option).
 QString GetAnswerOrderID(const QString& Recognized, const TeduQuestion& Question);
 
 // ---- what the engines are given -------------------------------------------------------

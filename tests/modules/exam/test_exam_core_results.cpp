@@ -72,6 +72,7 @@ std::unique_ptr<TeduExamScore> OneOfEach(TeduExamPaper& Paper)
     TeduExamScore_Part3* three = s->GetExamScore_Part3s().Add();
     three->SetpartType(3);
     three->Setguid(QStringLiteral("p3-answer"));
+    three->SetHumanTypeMachineScore(true); // only a machine-scored item's answer waits for an engine
     TeduExamScore_Question* pending = three->GetExamScore_Questions().Add();
     pending->SetEngineJudgeContent(QStringLiteral("{\"Grammar\":\"中\\\\x\"}"));
     pending->SetAnswerString(QStringLiteral("an apple"));

@@ -395,8 +395,11 @@ TEST(RejudgeLoop, TriesPausesAndCancelsPerAnswer)
                                     cancelled = true;
                                 return a.Results.value(n);
                             },
-                            [&writes, i](const QString& Result, bool Judged) {
-                                writes << QStringLiteral("%1:%2:%3").arg(i).arg(Result).arg(Judged ? 1 : 0);
+                            [&writes, i](const QString& Result) {
+                                // This writer takes any text for a result.
+                                const bool judged = !Result.isEmpty();
+                                writes << QStringLiteral("%1:%2:%3").arg(i).arg(Result).arg(judged ? 1 : 0);
+                                return judged;
                             },
                             [&ended, i] { ++ended[i]; }});
         }
@@ -432,7 +435,10 @@ TEST(RejudgeLoop, ALoopDeletedDuringAnEngineCallDoesNothingMore)
                      run.reset(); // the page went while the engine worked
                      return QStringLiteral("r");
                  },
-                 [&](const QString&, bool) { ++writes; },
+                 [&](const QString&) {
+                     ++writes;
+                     return true;
+                 },
                  {}}},
                [&](bool) { ++done; });
     // The two pauses before the call, then the call.
@@ -441,4 +447,74 @@ TEST(RejudgeLoop, ALoopDeletedDuringAnEngineCallDoesNothingMore)
     EXPECT_FALSE(run);
     EXPECT_EQ(writes, 0);
     EXPECT_EQ(done, 0);
+}
+
+// Pauses that end before they return (the exam module's waits in place) carry a whole
+// paper of answers through the loop without one pause inside another: the loop goes on in
+// a loop, not by calling itself.
+TEST(RejudgeLoop, PausesThatEndInPlaceNeverNest)
+{
+    int depth = 0, deepest = 0, pauses = 0;
+    TRejudgePorts ports;
+    ports.Pause = [&](unsigned, std::function<void()> Next) {
+        ++pauses;
+        deepest = std::max(deepest, ++depth);
+        Next();
+        --depth;
+    };
+    QList<TRejudgeAnswer> answers;
+    int calls = 0;
+    for (int i = 0; i < 500; ++i)
+        answers.append({[] { return QStringLiteral("a.mp3"); },
+                        [&calls](const QString&) { return ++calls % 2 ? QString() : QStringLiteral("r"); },
+                        [](const QString& Result) { return !Result.isEmpty(); },
+                        {}});
+    TRejudgeRun run(ports);
+    int done = 0;
+    bool all = false;
+    run.Start(answers, [&](bool All) {
+        ++done;
+        all = All;
+    });
+    EXPECT_EQ(done, 1);
+    EXPECT_TRUE(all);
+    EXPECT_EQ(calls, 1000) << "a failed try and a judged one each";
+    EXPECT_EQ(pauses, 2000) << "two before each try";
+    EXPECT_EQ(deepest, 1);
+}
+
+// The page (and its loop) goes while a pause runs the event loop, the pause then returns
+// and its continuation runs: nothing of the loop is touched any more.
+TEST(RejudgeLoop, ALoopDeletedDuringAPauseDoesNothingMore)
+{
+    for (const int goneAt : {1, 2, 3, 4}) {
+        SCOPED_TRACE(goneAt);
+        std::unique_ptr<TRejudgeRun> run;
+        int pauses = 0, calls = 0, writes = 0, ended = 0, done = 0;
+        TRejudgePorts ports;
+        ports.Pause = [&](unsigned, std::function<void()> Next) {
+            if (++pauses == goneAt)
+                run.reset(); // the page went while the window was kept alive
+            Next();
+        };
+        ports.ResetTry = [] {};
+        run = std::make_unique<TRejudgeRun>(ports);
+        run->Start({{[] { return QStringLiteral("a.mp3"); },
+                     [&](const QString&) {
+                         ++calls;
+                         return QString();
+                     },
+                     [&](const QString&) {
+                         ++writes;
+                         return false;
+                     },
+                     [&] { ++ended; }}},
+                   [&](bool) { ++done; });
+        EXPECT_FALSE(run);
+        EXPECT_EQ(pauses, goneAt) << "no pause after the page went";
+        EXPECT_EQ(calls, (goneAt - 1) / 2) << "an engine call only after both pauses of a try";
+        EXPECT_EQ(writes, calls);
+        EXPECT_EQ(ended, 0);
+        EXPECT_EQ(done, 0);
+    }
 }

@@ -112,6 +112,9 @@ public:
     std::function<void(int Call)> During;
     int Evaluations = 0;
     bool Ready = true;
+    // Every call is refused as while another evaluation runs: nothing happens, and the
+    // last result stays in GetScore.
+    bool Refuse = false;
     QStringList Outside; // what the outside-operation callback was told
 
     QString GetScore() override { return FLast; }
@@ -144,15 +147,21 @@ public:
     void SetAccount(const QString&) override {}
     int Excute(TScoreType T, QString File, QString Content, int) override
     {
+        if (Refuse)
+            return -1;
         Evaluate(QStringLiteral("Excute %1 %2 | %3").arg(T).arg(Content, File), nullptr);
         return 0;
     }
     QString Excute_Second(TScoreType T, QString Content, QString Keywords, int, bool* Flag) override
     {
+        if (Refuse)
+            return {};
         return Evaluate(QStringLiteral("Excute_Second1 %1 %2 | %3").arg(T).arg(Content, Keywords), Flag);
     }
     QString Excute_Second(TScoreType T, QString Content, QString File, int, bool* Flag, bool* Grade) override
     {
+        if (Refuse)
+            return {};
         TempParameters << FTemp;
         // The cloud evaluator skips a call whose stop flag is set (unless grading).
         if (Flag && *Flag && !(Grade && *Grade)) {
@@ -161,10 +170,16 @@ public:
         }
         FileOfLastCall = File;
         FileExisted = QFileInfo::exists(File);
-        return Evaluate(QStringLiteral("Excute_Second2 %1 %2 | %3").arg(T).arg(Content, QFileInfo(File).fileName()), Flag);
+        // Like the cloud evaluator, the call gives the evaluator's reply as it came; the
+        // result made of it is GetScore's.
+        const QString result =
+            Evaluate(QStringLiteral("Excute_Second2 %1 %2 | %3").arg(T).arg(Content, QFileInfo(File).fileName()), Flag);
+        return result.isEmpty() ? QString() : QStringLiteral(R"({"lines":[{"sample":"as it came"}]})");
     }
     QString EvaluateFile(TScoreType T, const QString& Content, const QString& Keywords, const QString& File) override
     {
+        if (Refuse)
+            return {};
         FileOfLastCall = File;
         FileExisted = QFileInfo::exists(File);
         return Evaluate(QStringLiteral("EvaluateFile %1 %2 | %3 | %4").arg(T).arg(Content, Keywords, QFileInfo(File).fileName()),

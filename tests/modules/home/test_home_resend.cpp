@@ -459,21 +459,36 @@ TEST(Resend, AReJudgedResultIsKeptAndSentLaterWithoutAFrame)
 
 TEST(Resend, ARejudgingThatFailsKeepsTheRecordAndItsPackage)
 {
-    TResendKit kit;
-    const QString base = MeText() + "-9001_" + Guid1;
-    const QJsonArray content{QJsonObject{{"partType", 1}, {"guid", "g"}, {"origiScore", 10}, {"trueScore", 0},
-                                         {"voice", "g.mp3"}, {"engineJudgeContent", "I like reading."}}};
-    ASSERT_TRUE(ExamResult(base, content).SaveToFile(kit.Path("Fail/Exam/" + base + ".spn")));
-    kit.AddPackage("," + base + ".dat", {{"g.mp3", "ID3 g"}});
-    kit.Run().RepairUpload(); // the engine gives nothing, twice
-    kit.RunClock();
-    EXPECT_TRUE(kit.Requests.isEmpty());
-    EXPECT_EQ(kit.ButtonTexts, QStringList{"知道了"});
-    EXPECT_EQ(kit.Shown, QStringList{"本次上传仍有部分成绩未传成功，可再次切换到首页进行补传，或者联系客服人工处理"});
-    EXPECT_TRUE(kit.Exists("Fail/Exam/," + base + ".dat"));
-    TeduReq_ExamScore kept;
-    ASSERT_TRUE(kept.ReadFromFile(kit.Path("Fail/Exam/" + base + ".spn")));
-    EXPECT_TRUE(kept.Getcontent().contains("engineJudgeContent"));
+    // The engine gives nothing, or the evaluator fails: its error reply, a body that is
+    // no result, a result without its score. Nothing judged goes from it.
+    const QStringList failures[] = {
+        {},
+        {R"({"errId":60010,"error":"HTTP status 413","eof":1})", R"({"errId":60010,"error":"HTTP status 413","eof":1})"},
+        {"<html>502 Bad Gateway</html>", "{}"},
+        {R"({"result":{}})", R"({"result":{"pron":80}})"},
+    };
+    for (const QStringList& results : failures) {
+        SCOPED_TRACE(results.join(" / ").toStdString());
+        TResendKit kit;
+        const QString base = MeText() + "-9001_" + Guid1;
+        const QJsonArray content{QJsonObject{{"partType", 1}, {"guid", "g"}, {"origiScore", 10}, {"trueScore", 0},
+                                             {"voice", "g.mp3"}, {"engineJudgeContent", "I like reading."}}};
+        ASSERT_TRUE(ExamResult(base, content).SaveToFile(kit.Path("Fail/Exam/" + base + ".spn")));
+        kit.AddPackage("," + base + ".dat", {{"g.mp3", "ID3 g"}});
+        kit.Engine->Results = results;
+        kit.Run().RepairUpload();
+        kit.RunClock();
+        EXPECT_EQ(kit.Engine->Evaluations, 2);
+        EXPECT_TRUE(kit.Requests.isEmpty());
+        EXPECT_EQ(kit.ButtonTexts, QStringList{"知道了"});
+        EXPECT_EQ(kit.Shown, QStringList{"本次上传仍有部分成绩未传成功，可再次切换到首页进行补传，或者联系客服人工处理"});
+        EXPECT_TRUE(kit.Exists("Fail/Exam/," + base + ".dat"));
+        TeduReq_ExamScore kept;
+        ASSERT_TRUE(kept.ReadFromFile(kit.Path("Fail/Exam/" + base + ".spn")));
+        EXPECT_TRUE(kept.Getcontent().contains("engineJudgeContent"));
+        EXPECT_EQ(kept.GettrueScore(), ExamResult(base, content).GettrueScore()) << "no 0 of a failure counted";
+        EXPECT_FALSE(kept.Getcontent().contains("\"score\":0")) << "no score written from a failure";
+    }
 }
 
 TEST(Resend, AnExitDuringAWaitSendsNothingMore)
