@@ -284,6 +284,11 @@ SKEGN_TUNE(kFinalRDropped, 1.0)
 // consonant (0.982, 0.952: no gain).
 SKEGN_TUNE(kFinalStopDropped, 1.0)
 
+// Sentences and passages: the phones of the words read are aligned too (one more pass
+// over each segment), so that a word's fitted score (FittedScores.h) sees its phones;
+// 0 leaves that pass out, each word's own goodness then standing for its phones.
+SKEGN_TUNE(kPhoneMeasures, 1.0)
+
 // Filler words of the model's noise dictionary ([NOISE], [SPEECH]) and silence.
 // The filler probability made no measurable difference (1e-10 to 0.5).
 constexpr const char* kFillerProb = "1e-10";
