@@ -84,11 +84,11 @@ double FittedWordScore(const TWordMeasure& m) {
   return std::clamp(Apply(fit::kWordWeights, WordFeatures(m)), 1.0, 100.0);
 }
 
-double FittedWordScore(const TWordMeasure& m, double pronunciation) {
+double FittedWordScore(const TWordMeasure& m, double usual) {
   const TWordFeatures f = WordFeatures(m);
   std::array<double, kWordFeatureCount + 1> withReading;
   std::copy(f.begin(), f.end(), withReading.begin());
-  withReading[kWordFeatureCount] = pronunciation / 100.0;
+  withReading[kWordFeatureCount] = usual / 100.0;
   return std::clamp(Apply(fit::kWordInReadingWeights, withReading), 1.0, 100.0);
 }
 

@@ -2,8 +2,8 @@
 // Sentence and passage scores fitted to human raters: a word's score by itself from what
 // the passes measured of it and its phones; a reading's pronunciation, fluency and
 // overall from those scores and its time line; then each word's score in its reading
-// from its own features and the reading's pronunciation (raters mark a weak reader's
-// words lower throughout). Each is a linear map of a few features with the weights
+// from its own features and the mean of its reading's words by themselves (raters mark
+// a weak reader's words lower throughout). Each is a linear map of a few features with the weights
 // scripts/fit-scorer wrote into ScoreFit.h. The script works the same
 // features out of the same measures (keep the two in step: its --check compares them).
 
@@ -27,8 +27,9 @@ using TReadingFeatures = std::array<double, kReadingFeatureCount>;
 TWordFeatures WordFeatures(const TWordMeasure& m);
 // A read word's score by itself, 1-100.
 double FittedWordScore(const TWordMeasure& m);
-// A read word's score in a reading whose pronunciation (0-100) is given, 1-100.
-double FittedWordScore(const TWordMeasure& m, double pronunciation);
+// A read word's score in a reading whose read words score `usual` by themselves (their
+// mean, 0-100), 1-100.
+double FittedWordScore(const TWordMeasure& m, double usual);
 
 // A reading's features, over its read words with their fitted scores: 1, their mean
 // score / 100, their lowest / 100, the share of them below 60, their phones' mean

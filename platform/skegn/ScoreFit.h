@@ -3,11 +3,12 @@
 // Fitted on 2500 rated learner recordings of 125 speakers reading sentences. Pearson
 // correlation with the raters' mean, each recording scored by a map fitted without its
 // speaker (5-fold over speakers), the map before this fit -> this fit:
-//   overall ~ raters' total                       0.664 -> 0.728
-//   pronunciation ~ raters' accuracy              0.563 -> 0.730
+//   overall ~ raters' total                       0.664 -> 0.729
+//   pronunciation ~ raters' accuracy              0.563 -> 0.731
 //   fluency ~ raters' fluency                     0.783 -> 0.843
-//   each word's overall ~ raters' word accuracy   0.361 -> 0.489
+//   each word's overall ~ raters' word accuracy   0.361 -> 0.433
 //   AUC overall, own text vs another text         0.981 -> 0.982
+//   word replaced scored below the word said      0.881 -> 0.902
 
 namespace scoring::fit {
 
@@ -16,6 +17,11 @@ namespace scoring::fit {
 // + 0.1 x the pauses, garbage and pace): the fitted map alone marks a weak reader's
 // reading of the own text as low as a reading of another text.
 constexpr double kFittedOverallShare = 0.5;
+// A read word's score in its reading is this share of its fitted score, the rest its
+// base score (the goodness curve): fitted alone, a word the learner did not say where
+// the text has it scores about 50 in a good reading (raters mark a word said badly 5
+// to 7 of 10, seldom lower).
+constexpr double kFittedWordShare = 0.5;
 
 // What each recogniser phone (TDecoder::PhoneWords order) scores in learners' readings.
 constexpr double kPhoneGopMean[39] = {
@@ -26,23 +32,24 @@ constexpr double kPhoneGopMean[39] = {
     -12.883, -12.1235, -21.7468, -14.5614, -8.6308, -14.2668, -20.2499};
 // A read word's score by itself, 1-100: from its features.
 constexpr double kWordWeights[9] = {
-    80.2099, 21.3596, 2.60681, 4.50999, 1.50307, 1.61114, -4.15067, -2.90954,
-    -4.23132};
+    86.9725, 15.5885, 3.56249, 4.95153, 1.37575, 1.54413, -5.5754, -1.91359,
+    -3.56672};
 // A reading's pronunciation, fluency and overall (before integrity and extra speech),
 // 0-100: from the reading's features over its words' scores by themselves.
 constexpr double kPronunciationWeights[12] = {
-    -59.8458, 95.637, -10.9623, -4.43115, 1.46703, -24.1604, -43.4942, 20.2078,
-    1.75082, -0.0167951, 16.809, 48.6258};
+    -63.1574, 99.5241, -10.467, -4.11212, 1.2991, -24.0535, -43.2596, 19.6415,
+    1.65554, -0.0511277, 15.1498, 48.9644};
 constexpr double kFluencyWeights[12] = {
-    61.4226, 31.2125, -1.70985, -2.09405, 1.00869, -41.7784, -13.7955, 8.42088,
-    -0.980187, -9.48215, -1.35547, -1.2057};
+    60.926, 32.0454, -1.84416, -2.72842, 0.96963, -41.6914, -13.6281, 8.24787,
+    -1.01189, -9.51569, -1.91618, -1.0812};
 constexpr double kOverallWeights[12] = {
-    -59.4087, 96.0992, -8.4642, -2.80433, 1.62669, -32.4253, -44.3791, 20.8226,
-    2.0809, -1.75364, 15.0093, 46.2902};
-// A read word's score in its reading, 1-100: from its features and the reading's
-// pronunciation / 100 (raters mark a weak reader's words lower throughout).
+    -61.7129, 98.7045, -7.91045, -2.94255, 1.48843, -32.3177, -44.127, 20.3506,
+    1.9889, -1.78488, 13.3257, 46.6094};
+// A read word's score in its reading, 1-100: from its features and the mean score of
+// the reading's words by themselves / 100 (raters mark a weak reader's words lower
+// throughout).
 constexpr double kWordInReadingWeights[10] = {
-    8.61289, -1.51921, 1.53462, 0.20025, -0.894138, 0.651313, -2.34268, 2.03976,
-    2.95038, 111.912};
+    -26.1553, -0.225696, 3.08043, 2.6228, 0.112758, 0.687259, -4.21602, 2.16296,
+    -0.402568, 150.046};
 
 }  // namespace scoring::fit

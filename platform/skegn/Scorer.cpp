@@ -684,11 +684,13 @@ struct TScorer::TImpl {
     // passage read is a reading of the other half, not of the passage.
     const double integrityExponent = Passage() ? kPassageIntegrityExponent : kIntegrityExponent;
     if (fitted) {
-      const TFittedReading f = FittedReading(ReadingFeatures(r.Words, r.Flow, integrity));
+      const TReadingFeatures features = ReadingFeatures(r.Words, r.Flow, integrity);
+      const TFittedReading f = FittedReading(features);
       for (size_t k = 0; k < r.Words.size(); ++k) {
         TWordScore& w = r.Words[k];
         if (!w.Read) continue;
-        w.Score = std::max(1, Clamp100(FittedWordScore(w.Measure, f.Pronunciation)));
+        w.Score = std::max(1, Clamp100(fit::kFittedWordShare * FittedWordScore(w.Measure, 100.0 * features[1]) +
+                                       (1.0 - fit::kFittedWordShare) * b.Score[k]));
         if (b.Phones[k].empty())
           for (auto& phone : w.Phones) phone.second = w.Score;
       }
