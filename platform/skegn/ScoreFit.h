@@ -19,8 +19,8 @@ namespace scoring::fit {
 constexpr double kFittedOverallShare = 0.5;
 // A read word's score in its reading is this share of its fitted score, the rest its
 // base score (the goodness curve): fitted alone, a word the learner did not say where
-// the text has it scores about 50 in a good reading (raters mark a word said badly 5
-// to 7 of 10, seldom lower).
+// the text has it scores about 50 in a good reading (the raters' marks of words, a
+// mean of 9.1 of 10, leave a word's own measures little weight).
 constexpr double kFittedWordShare = 0.5;
 
 // What each recogniser phone (TDecoder::PhoneWords order) scores in learners' readings.
