@@ -235,6 +235,29 @@ std::string TDecoder::WordCopy(const std::string& word, int n) {
   return it->second ? name : word;
 }
 
+std::vector<std::string> TDecoder::DecodedPhones(const TDecodedWord& word) const {
+  std::vector<std::string> out;
+  const std::string name = word.Variant <= 1 ? word.Word : word.Word + "(" + std::to_string(word.Variant) + ")";
+  if (char* pron = ps_lookup_word(Ps, name.c_str())) {
+    const std::string s = pron;
+    ckd_free(pron);
+    for (size_t pos = 0; pos < s.size();) {
+      size_t end = s.find(' ', pos);
+      if (end == std::string::npos) end = s.size();
+      if (end > pos) out.push_back(s.substr(pos, end - pos));
+      pos = end + 1;
+    }
+  }
+  return out;
+}
+
+int TDecoder::PhoneIndex(const std::string& phone) {
+  const int n = static_cast<int>(sizeof(kPhones) / sizeof(kPhones[0]));
+  for (int i = 0; i < n; ++i)
+    if (phone == kPhones[i]) return i;
+  return -1;
+}
+
 void TDecoder::Run(const std::vector<int16_t>& audio) {
   // +-1 LSB dither from a generator seeded afresh for every pass, so the same audio
   // always gives the same features.
@@ -260,7 +283,10 @@ std::vector<TDecodedWord> TDecoder::Segments() {
     if (!word || std::strcmp(word, "(NULL)") == 0) continue;  // a null transition
     w.Word = word;
     const size_t paren = w.Word.find('(');
-    if (paren != std::string::npos && paren > 0) w.Word.erase(paren);
+    if (paren != std::string::npos && paren > 0) {
+      w.Variant = std::max(1, std::atoi(w.Word.c_str() + paren + 1));
+      w.Word.erase(paren);
+    }
     ps_seg_frames(seg, &w.StartFrame, &w.EndFrame);
     int32 ascr = 0, lscr = 0, lback = 0;
     ps_seg_prob(seg, &ascr, &lscr, &lback);

@@ -28,6 +28,7 @@ struct TGrammar {
 // One decoded word (or filler) with its frames (inclusive) and acoustic score.
 struct TDecodedWord {
   std::string Word;  // dictionary word without its "(2)" variant marker
+  int Variant = 1;   // which of the word's pronunciations was decoded (1 = the first)
   int StartFrame = 0;
   int EndFrame = 0;
   int AcousticScore = 0;
@@ -56,6 +57,10 @@ class TDecoder {
   // said as the word is (its variants too). A grammar names each place of a word in
   // the text apart, so the decoded words say which places were read.
   std::string WordCopy(const std::string& word, int n);
+  // The phones of a decoded word's pronunciation (its variant); empty when unknown.
+  std::vector<std::string> DecodedPhones(const TDecodedWord& word) const;
+  // The index of a recogniser phone among PhoneWords(), or -1.
+  static int PhoneIndex(const std::string& phone);
 
   // Free phone loop: the best score any phone sequence reaches, per frame.
   std::vector<double> LoopPass(const std::vector<int16_t>& audio);

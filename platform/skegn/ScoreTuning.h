@@ -284,6 +284,42 @@ SKEGN_TUNE(kFinalRDropped, 1.0)
 // consonant (0.982, 0.952: no gain).
 SKEGN_TUNE(kFinalStopDropped, 1.0)
 
+// Sentences and passages: the phones of the words read are aligned too (one more pass
+// over each segment), so that a word's fitted score (FittedScores.h) sees its phones;
+// 0 leaves that pass out, each word's own goodness then standing for its phones.
+// Scores fitted to human raters (scripts/fit-scorer on the 2,500 rated recordings of the
+// learner corpus's train half; Pearson correlation with the raters' mean of overall,
+// pronunciation, fluency and each word's score, held out five-fold over speakers; AUC of
+// the overall of own text vs another speaker's text, held out; bench_skegn's sentence
+// AUC on the 150 learner recordings):
+//   without a map (the goodness curve and blend): 0.664, 0.563, 0.783, 0.361; 0.981; 0.982.
+//   Fitted on readings of the own text alone, words by themselves: 0.765, 0.785, 0.842,
+//   0.375; bench AUC 0.954 (the map is flat where no own reading lies: a word forced onto
+//   other speech still scored 65). Each word with its reading's pronunciation beside its
+//   features: words 0.446 (raters' own utterance accuracy alone predicts their word marks
+//   at 0.58); with hinges of the goodness and the word's phone count as well, 0.454, and
+//   the goodness features through logistic curves, no better (not kept).
+//   With readings of another text among them (every third recording against another
+//   speaker's text, all marks 0 but fluency): 0.749, 0.730, 0.843, 0.489; AUC 0.979,
+//   bench 0.974 (weak readers' own readings now fall as low as other texts: the raters
+//   mark them 18-57). Weighing those readings 0.3 / 3: overall 0.752 / 0.745, bench AUC
+//   0.970 / 0.976. A gate (a logistic fit of own vs other text) multiplying overall and
+//   pronunciation: 0.741, 0.706, AUC 0.985. Integrity left out of the reading's
+//   features: pronunciation 0.707. The overall scaled by integrity inside the fit: 0.740.
+//   The overall as 0.9 x fitted pronunciation + 0.1 x fitted fluency: 0.737, bench 0.973.
+//   The fitted overall blended with the one without a map, share 0.5 (chosen) / 0.6:
+//   0.729 / 0.736, bench AUC 0.981 / 0.979 (an own-text-only fit blended at 0.5: 0.748,
+//   bench 0.972; scaled by min(1, overall without a map / 45): 0.758, bench 0.977).
+//   Words: a word's reading's pronunciation beside its features made a passage's words
+//   score half as much when half its sentences were replaced (the reading's pronunciation
+//   falls with its integrity), so the mean of the reading's words by themselves stands
+//   there; with readings whose middle word was replaced by another text's word (that word
+//   marked 0): words 0.474, the replaced word below the word said 90.3% (88.1% without a
+//   map), but a word not said still scored about 50 in a good reading (median 53). Its
+//   fitted score blended with its base score, share 0.5 (chosen) / 0.3: 0.433 / 0.404,
+//   median of a replaced word 28 / 17.
+SKEGN_TUNE(kPhoneMeasures, 1.0)
+
 // Filler words of the model's noise dictionary ([NOISE], [SPEECH]) and silence.
 // The filler probability made no measurable difference (1e-10 to 0.5).
 constexpr const char* kFillerProb = "1e-10";

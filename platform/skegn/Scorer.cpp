@@ -1,7 +1,9 @@
 #include "Scorer.h"
 
 #include "Decoder.h"
+#include "FittedScores.h"
 #include "PhoneCodes.h"
+#include "ScoreFit.h"
 #include "ScoreTuning.h"
 #include "TextWords.h"
 
@@ -51,6 +53,7 @@ struct TBranch {
   std::vector<bool> Read;           // per word
   std::vector<double> Score;        // per word, 0-100
   std::vector<std::vector<std::pair<std::string, int>>> Phones;
+  std::vector<TWordMeasure> Measure;  // per word: what its score was worked out from
   std::vector<TStretch> Timeline;   // choices: what its own decoding heard
   size_t Next = 0;                  // open answers: the word after the last one said
   struct TSaid { size_t Index; double Score; };
@@ -127,6 +130,9 @@ struct TScorer::TImpl {
     b.Read.assign(b.Words.size(), false);
     b.Score.assign(b.Words.size(), 0.0);
     b.Phones.assign(b.Words.size(), {});
+    b.Measure.assign(b.Words.size(), {});
+    for (size_t k = 0; k < b.Words.size(); ++k)
+      for (const std::string& p : b.Words[k].Phones) b.Measure[k].PhoneIds.push_back(TDecoder::PhoneIndex(p));
     Branches.push_back(std::move(b));
     return true;
   }
@@ -454,6 +460,9 @@ struct TScorer::TImpl {
       aligned = Align(places, audio);
     }
     const bool alignedAll = aligned.size() == places.size();
+    // Sentences and passages: each word's phones aligned too, for their fitted scores.
+    const std::vector<std::vector<TPhoneMeasure>> phones =
+        Sentences() && alignedAll && kPhoneMeasures > 0 ? PhoneMeasures(aligned, piece) : std::vector<std::vector<TPhoneMeasure>>();
     for (size_t i = 0; i < places.size(); ++i) {
       if (!places[i].Word && !alignedAll) continue;  // a word said badly needs its alignment
       const TDecodedWord& w = alignedAll ? aligned[i] : *places[i].Word;
@@ -474,6 +483,16 @@ struct TScorer::TImpl {
       if (!b.Read[q] || score > b.Score[q]) {
         b.Read[q] = true;
         b.Score[q] = score;
+        TWordMeasure& m = b.Measure[q];
+        m.PlacedGop = placedGop;
+        m.AlignedGop = alignedGop;
+        m.Frames = w.EndFrame - w.StartFrame + 1;
+        m.Base = score;
+        m.Phones = i < phones.size() ? phones[i] : std::vector<TPhoneMeasure>();
+        if (!m.Phones.empty()) {
+          m.PhoneIds.clear();
+          for (const TPhoneMeasure& p : m.Phones) m.PhoneIds.push_back(p.Phone);
+        }
       }
       if (Open()) b.Said.push_back({q, score});
       if (Reading()) Position = q + 1;
@@ -500,6 +519,29 @@ struct TScorer::TImpl {
     }
   }
 
+  // The phones of the aligned words (each as the pronunciation the alignment took)
+  // aligned in their order to the same audio, and each phone's goodness; per word, or
+  // none when the phones could not be aligned.
+  std::vector<std::vector<TPhoneMeasure>> PhoneMeasures(const std::vector<TDecodedWord>& aligned, const TPiece& piece) {
+    std::vector<std::string> chain;
+    std::vector<size_t> counts;
+    for (const TDecodedWord& w : aligned) {
+      const std::vector<std::string> ph = Decoder.DecodedPhones(w);
+      chain.insert(chain.end(), ph.begin(), ph.end());
+      counts.push_back(ph.size());
+    }
+    std::vector<std::vector<TPhoneMeasure>> out(aligned.size());
+    if (chain.empty()) return out;
+    const std::vector<TDecodedWord> found = Decoder.PhonePass(chain, piece.Audio);
+    if (found.size() != chain.size()) return out;
+    size_t at = 0;
+    for (size_t i = 0; i < aligned.size(); ++i)
+      for (size_t k = 0; k < counts[i]; ++k, ++at)
+        out[i].push_back({TDecoder::PhoneIndex(found[at].Word), Gop(found[at], piece.Loop),
+                          found[at].EndFrame - found[at].StartFrame + 1});
+    return out;
+  }
+
   // word.eval: per-phone scores from a phone alignment, blended with the word score.
   void ScorePhones(const std::vector<int16_t>& audio, const std::vector<double>& loop) {
     TBranch& b = Branches[0];
@@ -522,7 +564,6 @@ struct TScorer::TImpl {
   // pauses inside it, the breaks between sentences (pauses after a word that closes a
   // sentence: they belong to reading a passage and cost nothing), garbage, and the
   // phones of the words read.
-  struct TFlow { long Span = 0, Pauses = 0, Breaks = 0, Garbage = 0, Phones = 0; };
   TFlow Flow(const TBranch& b) const {
     TFlow f;
     const TStretch* prev = nullptr;
@@ -613,12 +654,16 @@ struct TScorer::TImpl {
     double sum = 0;
     int read = 0;
     const std::vector<bool> notRead = NotRead(b);
+    // Sentences and passages are scored by the map fitted to human raters.
+    const bool fitted = Sentences() && &b == &Branches[0];
     for (size_t k = 0; k < b.Words.size(); ++k) {
       TWordScore w;
       w.Text = b.Words[k].Display;
       w.Token = b.Words[k].Token;
       w.Read = b.Read[k] && !notRead[k];
-      w.Score = w.Read ? std::max(1, Clamp100(b.Score[k])) : 0;  // a read word is never 0
+      w.Measure = b.Measure[k];
+      const double score = fitted ? FittedWordScore(b.Measure[k]) : b.Score[k];
+      w.Score = w.Read ? std::max(1, Clamp100(score)) : 0;  // a read word is never 0
       w.Phones = b.Phones[k];
       if (w.Phones.empty())  // without a phone alignment each phone carries its word's score
         for (const std::string& p : b.Words[k].Phones) w.Phones.emplace_back(PhoneCode(p), w.Score);
@@ -634,11 +679,38 @@ struct TScorer::TImpl {
     r.Integrity = Clamp100(integrity);
     r.Fluency = read ? FluencyScore(b) : 0;
     r.ExtraSpeechFactor = ExtraSpeechFactor(b);
+    r.Flow = Flow(b);
     // A passage weighs what was left unread more than a sentence does: half of a
     // passage read is a reading of the other half, not of the passage.
-    r.Overall = AsSentence() ? BlendOverall(pron, r.Fluency, integrity, kReadingPronunciationWeight, r.ExtraSpeechFactor,
-                                           Passage() ? kPassageIntegrityExponent : kIntegrityExponent)
-                            : BlendOverall(pron, r.Fluency, integrity, kPronunciationWeight, 1.0, kIntegrityExponent);
+    const double integrityExponent = Passage() ? kPassageIntegrityExponent : kIntegrityExponent;
+    if (fitted) {
+      const TReadingFeatures features = ReadingFeatures(r.Words, r.Flow, integrity);
+      const TFittedReading f = FittedReading(features);
+      for (size_t k = 0; k < r.Words.size(); ++k) {
+        TWordScore& w = r.Words[k];
+        if (!w.Read) continue;
+        w.Score = std::max(1, Clamp100(fit::kFittedWordShare * FittedWordScore(w.Measure, 100.0 * features[1]) +
+                                       (1.0 - fit::kFittedWordShare) * b.Score[k]));
+        if (b.Phones[k].empty())
+          for (auto& phone : w.Phones) phone.second = w.Score;
+      }
+      // The overall is the fitted one blended with the passes' goodness as it stands
+      // without a map (ScoreFit.h says why).
+      double base = 0;
+      for (size_t k = 0; k < b.Words.size(); ++k)
+        if (r.Words[k].Read) base += std::max(1, Clamp100(b.Score[k]));
+      const double goodness = kReadingPronunciationWeight * (read ? base / read : 0.0) + (1.0 - kReadingPronunciationWeight) * r.Fluency;
+      const double share = fit::kFittedOverallShare;
+      r.Overall = read ? Clamp100((share * f.Overall + (1.0 - share) * goodness) * std::pow(integrity / 100.0, integrityExponent) *
+                                  std::clamp(r.ExtraSpeechFactor, 0.0, 1.0))
+                       : 0;
+      r.Pronunciation = read ? Clamp100(f.Pronunciation) : 0;
+      r.Fluency = read ? Clamp100(f.Fluency) : 0;
+    } else {
+      r.Overall = AsSentence() ? BlendOverall(pron, r.Fluency, integrity, kReadingPronunciationWeight, r.ExtraSpeechFactor,
+                                             integrityExponent)
+                               : BlendOverall(pron, r.Fluency, integrity, kPronunciationWeight, 1.0, kIntegrityExponent);
+    }
     // Sentences: split where the text closes one.
     std::vector<int> current;
     std::string text;

@@ -31,6 +31,27 @@ constexpr size_t kMaxOptions = 26;
 // Why a request goes beyond those limits; empty when it does not.
 std::string LimitError(const TScoreRequest& request);
 
+// What the passes measured of one word of a sentence or passage, from which its fitted
+// score is worked out (FittedScores.h). Goodness is (aligned score - phone-loop score)
+// per frame, in the decoder's scaled log units (about 0.1 nat).
+struct TPhoneMeasure {
+  int Phone = -1;  // index among TDecoder::PhoneWords()
+  double Gop = 0;
+  int Frames = 0;
+};
+struct TWordMeasure {
+  double PlacedGop = 0;   // the word where the reading pass placed it
+  double AlignedGop = 0;  // the word in the alignment of the words read to all of the speech
+  int Frames = 0;         // the aligned word's length
+  double Base = 0;        // the two blended and mapped onto 0-100 (the score choices and answers use)
+  std::vector<int> PhoneIds;           // the phones of the pronunciation read
+  std::vector<TPhoneMeasure> Phones;   // each phone aligned; empty when that failed
+};
+// The time line in fluency terms: frames from the first to the last speech, pauses
+// inside it, breaks between sentences (pauses after a word closing a sentence),
+// garbage, and the phones of the words read.
+struct TFlow { long Span = 0, Pauses = 0, Breaks = 0, Garbage = 0, Phones = 0; };
+
 // The 0-100 judgement of one reading (also used by the other faces).
 struct TWordScore {
   std::string Text;        // the reference word as written
@@ -38,10 +59,12 @@ struct TWordScore {
   bool Read = false;
   int Score = 0;
   std::vector<std::pair<std::string, int>> Phones;  // (phoneme code, score), word.eval only
+  TWordMeasure Measure;    // sentences and passages: what its score was worked out from
 };
 struct TReadingScore {
   int Overall = 0, Pronunciation = 0, Integrity = 0, Fluency = 0;
   double ExtraSpeechFactor = 1.0;  // below 1 when the speech runs far longer than the text needs
+  TFlow Flow;
   std::vector<TWordScore> Words;
   std::vector<std::pair<std::string, std::vector<int>>> Sentences;  // text, word indexes
 };

@@ -4,6 +4,9 @@
 // - one reference word replaced: the replaced word scores below the true word (ties half);
 // - own text: share of words scored 0, median overall;
 // - an unread clause appended: integrity error against the share actually read.
+// Agreement with human raters (scores.jsonl beside the recordings): Pearson correlation
+// of the overall, pronunciation, fluency and each word's score of the readings of their
+// own texts with the raters' mean total, accuracy, fluency and word accuracy.
 // Passages, read as learners read them: a speaker's recordings joined with 0.5 s
 // pauses (cycled when the speaker has fewer than four), and flite readings of the
 // recordings' texts with pauses of 0.3-2 s:
@@ -21,7 +24,8 @@
 // Latency after stop, CPU real-time factor and peak memory through the engine.
 // --quick: three recordings scored (among six, whose texts serve as the other texts),
 // one short passage, a 12 s reading and a 10 s answer through the engine, no flite
-// passages; it fails when a section scored nothing, never on a goal missed.
+// passages (the raters' correlations on six recordings); it fails when a section scored
+// nothing or a correlation cannot be worked out, never on a goal missed.
 
 #include "BenchRun.h"
 
@@ -30,8 +34,14 @@
 #include "Scorer.h"
 #include "WavStream.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -298,7 +308,8 @@ void AnswerLatency(const std::vector<TItem>& items, double pace, const std::vect
 }
 
 // The first `scored` recordings are scored; the others' texts serve as other texts.
-void Sentences(const std::vector<TItem>& items, size_t scored, int jobs, std::vector<int>* ownOverall, TBenchRun& bench) {
+void Sentences(const std::vector<TItem>& items, size_t scored, int jobs, std::vector<int>* ownOverall,
+               std::vector<TReadingScore>* ownReadings, TBenchRun& bench) {
   const size_t n = std::min(scored, items.size());
   // Per recording: own text, another recording's text, one word replaced, an unread
   // clause appended.
@@ -359,6 +370,7 @@ void Sentences(const std::vector<TItem>& items, size_t scored, int jobs, std::ve
     audioSeconds += items[i].Audio.size() / kRate;
     own.push_back(o.Mine.Overall);
     ownOverall->push_back(o.Mine.Overall);
+    ownReadings->push_back(o.Mine);
     other.push_back(o.Theirs.Overall);
     for (const TWordScore& w : o.Mine.Words) {
       ++words;
@@ -391,6 +403,101 @@ void Sentences(const std::vector<TItem>& items, size_t scored, int jobs, std::ve
   bench.Expect(words > 0, "sentences: no word scored");
   bench.Positive(*std::max_element(own.begin(), own.end()), "sentences: the best overall against the own text");
   bench.Positive(cpu / (4 * audioSeconds), "sentences: CPU per audio second");
+}
+
+double Pearson(const std::vector<double>& x, const std::vector<double>& y) {
+  const double n = double(x.size());
+  if (x.size() < 3 || x.size() != y.size()) return std::nan("");
+  const double mx = Mean(x), my = Mean(y);
+  double sxy = 0, sxx = 0, syy = 0;
+  for (size_t i = 0; i < x.size(); ++i) {
+    sxy += (x[i] - mx) * (y[i] - my);
+    sxx += (x[i] - mx) * (x[i] - mx);
+    syy += (y[i] - my) * (y[i] - my);
+  }
+  return sxx > 0 && syy > 0 && n > 0 ? sxy / std::sqrt(sxx * syy) : std::nan("");
+}
+
+// The human raters' marks of one recording (scores.jsonl beside the recordings): the
+// raters' means on 0-100, per word too (empty when the raters' words are not the text's).
+struct TRating {
+  double Total = 0, Accuracy = 0, Fluency = 0;
+  std::vector<double> Words;
+};
+
+std::map<std::string, TRating> LoadRatings(const std::string& path, const std::vector<TItem>& items) {
+  std::map<std::string, TRating> out;
+  QFile f(QString::fromStdString(path));
+  if (!f.open(QIODevice::ReadOnly)) return out;
+  auto mean = [](const QJsonValue& v) {
+    const QJsonArray a = v.toArray();
+    double s = 0;
+    for (const QJsonValue& x : a) s += x.toDouble();
+    return a.isEmpty() ? std::nan("") : 10.0 * s / a.size();
+  };
+  auto letters = [](std::string w) {
+    std::string k;
+    for (char c : w)
+      if (std::isalnum(static_cast<unsigned char>(c)) || c == '\'') k += char(std::tolower(static_cast<unsigned char>(c)));
+    return k;
+  };
+  std::map<std::string, const TItem*> byId;
+  for (const TItem& it : items) byId[it.Id] = &it;
+  while (!f.atEnd()) {
+    const QJsonObject o = QJsonDocument::fromJson(f.readLine()).object();
+    const auto it = byId.find(o["id"].toString().toStdString());
+    if (it == byId.end()) continue;
+    TRating r{mean(o["total"]), mean(o["accuracy"]), mean(o["fluency"]), {}};
+    const QJsonArray words = o["words"].toArray();
+    const std::vector<std::string> text = Words(it->second->Text);
+    bool same = size_t(words.size()) == text.size();
+    for (qsizetype k = 0; same && k < words.size(); ++k)
+      same = letters(words[k].toObject()["text"].toString().toStdString()) == letters(text[size_t(k)]);
+    for (qsizetype k = 0; same && k < words.size(); ++k) r.Words.push_back(mean(words[k].toObject()["accuracy"]));
+    out[it->first] = r;
+  }
+  return out;
+}
+
+// How the scores of readings of their own texts agree with the human raters: Pearson
+// correlation with the raters' mean. Readings the sentence figures scored are taken as
+// they are; the others are scored here.
+void Raters(const std::vector<TItem>& items, const std::string& data, std::vector<TReadingScore>* own, int jobs, TBenchRun& bench) {
+  const std::map<std::string, TRating> ratings = LoadRatings(data + "/scores.jsonl", items);
+  if (!bench.Expect(!ratings.empty(), "no ratings in " + data + "/scores.jsonl")) return;
+  const size_t done = own->size();
+  own->resize(items.size());
+  std::vector<std::function<void(TScorer&)>> tasks;
+  for (size_t i = done; i < items.size(); ++i)
+    tasks.push_back([&, i](TScorer& scorer) { (*own)[i] = Score(scorer, "sent.eval", items[i].Text, items[i].Audio); });
+  Parallel(jobs, tasks, bench);
+  std::vector<double> overall, pron, flu, total, accuracy, fluency, word, wordRated;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const auto it = ratings.find(items[i].Id);
+    if (it == ratings.end()) continue;
+    const TReadingScore& r = (*own)[i];
+    overall.push_back(r.Overall);
+    pron.push_back(r.Pronunciation);
+    flu.push_back(r.Fluency);
+    total.push_back(it->second.Total);
+    accuracy.push_back(it->second.Accuracy);
+    fluency.push_back(it->second.Fluency);
+    for (const TWordScore& w : r.Words)
+      if (w.Token < it->second.Words.size()) {
+        word.push_back(w.Score);
+        wordRated.push_back(it->second.Words[w.Token]);
+      }
+  }
+  const double figures[] = {Pearson(overall, total), Pearson(pron, accuracy), Pearson(flu, fluency), Pearson(word, wordRated)};
+  std::printf("Agreement with human raters (own texts; Pearson correlation with the raters' mean; the map was\n"
+              "fitted on the corpus these recordings come from, so these are not held-out figures)\n");
+  std::printf("recordings / words rated                 %zu / %zu\n", overall.size(), word.size());
+  std::printf("overall ~ raters' total                  %.3f\n", figures[0]);
+  std::printf("pronunciation ~ raters' accuracy         %.3f\n", figures[1]);
+  std::printf("fluency ~ raters' fluency                %.3f\n", figures[2]);
+  std::printf("each word's overall ~ raters' word acc.  %.3f\n\n", figures[3]);
+  const char* names[] = {"overall", "pronunciation", "fluency", "word"};
+  for (size_t k = 0; k < 4; ++k) bench.Finite(figures[k], std::string("raters: the correlation of the ") + names[k]);
 }
 
 // A passage: sentences read one after another.
@@ -771,7 +878,7 @@ int main(int argc, char** argv) {
     else {
       std::fprintf(stderr,
                    "usage: bench_skegn [--quick] [--data DIR] [--limit N] [--jobs N] [--no-latency] [--pace X] "
-                   "[--only sentences|passages|flite|choices|answers|latency|retell]\n");
+                   "[--only sentences|raters|passages|flite|choices|answers|latency|retell]\n");
       return 2;
     }
   }
@@ -807,11 +914,13 @@ int main(int argc, char** argv) {
 
   // Each recording scored alone: the sentence figures, and the passages' sentences one by one.
   std::vector<int> oneByOne;
+  std::vector<TReadingScore> ownReadings;
   // BENCH_SKEGN_PICK (passage numbers, "3,17"): those learner passages alone, for
   // looking into them; the sentences are then not scored (their medians read 0).
   const char* pick = std::getenv("BENCH_SKEGN_PICK");
   if (pick) oneByOne.assign(items.size(), 0);
-  else if (want("sentences") || want("passages")) Sentences(items, scored, jobs, &oneByOne, bench);
+  else if (want("sentences") || want("passages")) Sentences(items, scored, jobs, &oneByOne, &ownReadings, bench);
+  if (!pick && (want("sentences") || only == "raters")) Raters(items, data, &ownReadings, jobs, bench);
 
   if (want("passages")) {
     // A speaker's scored recordings (the first five digits of the name name the
